@@ -1,0 +1,64 @@
+#include "Main_Class/RZ8EditorApplication.h"
+
+#include <iostream>
+
+const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
+const char* const RZ8EditorApplication::applicationVersion = "1.0.2";
+
+const juce::String RZ8EditorApplication::getApplicationName() { return applicationName; }
+const juce::String RZ8EditorApplication::getApplicationVersion() { return applicationVersion; }
+bool RZ8EditorApplication::moreThanOneInstanceAllowed() { return true; }
+
+bool RZ8EditorApplication::hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+void RZ8EditorApplication::initialise (const juce::String&)
+{
+    // Without a display the window code would dereference a null display.
+    if (! hasDisplay())
+    {
+        std::cerr << applicationName << ": no display found (set DISPLAY, or run under xvfb-run)" << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void RZ8EditorApplication::shutdown()
+{
+    mainWindow = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void RZ8EditorApplication::anotherInstanceStarted (const juce::String&) {}
+
+void RZ8EditorApplication::systemRequestedQuit() { quit(); }
+
+//==============================================================================
+RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name)
+    : DocumentWindow (name,
+                      juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                      0)
+{
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (0);
+    setResizable (true, false);
+    setBounds (0, 0, initialWidth, initialHeight);
+    setVisible (true);
+}
+
+RZ8EditorApplication::MainWindow::~MainWindow()
+{
+    clearContentComponent();
+}
+
+void RZ8EditorApplication::MainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}

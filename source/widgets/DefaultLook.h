@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The program-wide default look. Every screen draws its text in "Arial"; where
+    that face is not installed (Linux) it is drawn in "Liberation Sans", which has
+    the same metrics, so layouts measured for Arial still fit. */
+class DefaultLook : public juce::LookAndFeel_V2
+{
+public:
+    DefaultLook();
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    /** The face name "Arial" is drawn with on this machine. */
+    static juce::String resolveTypefaceName (const juce::String& requestedName);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultLook)
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace testsupport
+{
+/** Process-wide test set-up: every run gets its own empty home folder, so the
+    user application-data folder (and the data folder below it) starts empty. */
+struct TestEnvironment
+{
+    static void setUpFreshHome();
+    static void removeFreshHome();
+    static juce::File home();
+
+    /** The per-user application-data folder as the program sees it. */
+    static juce::File applicationDataFolder();
+
+    /** A new empty folder under the fresh home, for one test. */
+    static juce::File makeTempFolder (const juce::String& prefix = "t");
+
+    static bool hasDisplay();
+};
+
+/** Runs the message loop for the given time, so posted messages, async
+    updates, change broadcasts and timers get delivered. */
+void pumpMessages (int milliseconds = 20);
+
+/** Runs the message loop until the condition holds or the time is up.
+    Returns whether the condition held. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+
+/** Skips the current test when no display is there (real windows need one). */
+#define SKIP_WITHOUT_DISPLAY()                                              \
+    if (! ::testsupport::TestEnvironment::hasDisplay())                     \
+    GTEST_SKIP() << "no display (run under xvfb-run)"
+
+} // namespace testsupport
