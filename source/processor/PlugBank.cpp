@@ -317,7 +317,10 @@ void PlugBank::appendBankChunk (juce::MemoryBlock& destination) const
 
 bool PlugBank::restoreBankChunk (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < bankChunkHeaderSize)
+    // The tag is not compared (bank files carry other tags), but an arrangement
+    // chunk is plainly no bank: laid over the slots it would shift every byte.
+    if (data == nullptr || sizeInBytes < bankChunkHeaderSize
+        || startsWith (data, sizeInBytes, programChunkTag, programChunkTagSize))
         return false;
 
     completeWithFactoryPrograms();

@@ -154,8 +154,8 @@ public:
         from slot 0 on. A longer chunk grows the bank, a shorter one leaves the
         bytes past its end as they were; a bank not yet holding all 64 slots is
         first completed with the factory records, so every slot stays a whole
-        record. Fewer than 27 bytes change nothing (false); the processor then
-        falls back to the factory programs. */
+        record. Fewer than 27 bytes, or a single-program chunk, change nothing
+        (false); the processor then falls back to the factory programs. */
     bool restoreBankChunk (const void* data, int sizeInBytes);
 
     //==============================================================================

@@ -554,6 +554,15 @@ TEST (PlugBankBankChunk, AnyTagIsTakenAndAShortChunkStillLeaves64WholeSlots)
     EXPECT_FALSE (none.restoreBankChunk (chunk.getData(), 0));
     EXPECT_FALSE (none.holdsAllSlots());
 
+    // An arrangement chunk is no bank: it would shift every slot byte.
+    BuiltMap live;
+    juce::MemoryBlock arrangement;
+    patterned.appendProgramChunk (arrangement, live.map, 0);
+    EXPECT_FALSE (none.restoreBankChunk (arrangement.getData(), (int) arrangement.getSize()));
+    EXPECT_FALSE (bank.restoreBankChunk (arrangement.getData(), (int) arrangement.getSize()));
+    EXPECT_EQ (bank.getBankData(), patterned.getBankData());
+    EXPECT_FALSE (none.holdsAllSlots());
+
     // Before any fill the bank state is the factory bank.
     juce::MemoryBlock state;
     none.appendBankChunk (state);
