@@ -39,6 +39,15 @@ struct BuiltMap
     ChannelParamMap map;
 };
 
+// Channel c plays firstProgram + c, with the given setup and edit mode.
+void expectArrangement (const ChannelParamMap& map, int firstProgram, int setup, int mode)
+{
+    for (int channel = 0; channel < 16; ++channel)
+        EXPECT_EQ (map.getValue (programRow (channel)), firstProgram + channel) << "channel " << channel;
+    EXPECT_EQ (map.getValue (ChannelParamMap::selectedSetupRow), setup);
+    EXPECT_EQ (map.getValue (ChannelParamMap::playingModeRow), mode);
+}
+
 juce::MemoryBlock blockOfBytes (const Bytes& bytes)
 {
     juce::MemoryBlock block;
@@ -380,10 +389,7 @@ TEST (PlugBankProgramChunk, CarriesTheLiveValuesUnderTheCurrentSlotsName)
     BuiltMap other;
     PlugBank otherBank;
     ASSERT_TRUE (otherBank.restoreProgramChunk (static_cast<const char*> (chunk.getData()) + 3, 329, other.map));
-    for (int channel = 0; channel < 16; ++channel)
-        EXPECT_EQ (other.map.getValue (programRow (channel)), 100 + channel);
-    EXPECT_EQ (other.map.getValue (ChannelParamMap::selectedSetupRow), 12);
-    EXPECT_EQ (other.map.getValue (ChannelParamMap::playingModeRow), 2);
+    expectArrangement (other.map, 100, 12, 2);
 }
 
 TEST (PlugBankProgramChunk, MalformedChunksChangeNothing)
@@ -656,10 +662,7 @@ TEST (PlugBankFactory, RecallingSlot0SelectsPrograms1To16InProgramMode)
     ASSERT_TRUE (bank.getProgramData (0, record));
     ASSERT_TRUE (bank.unpackProgram (record, live.map));
 
-    for (int channel = 0; channel < 16; ++channel)
-        EXPECT_EQ (live.map.getValue (programRow (channel)), channel + 1);
-    EXPECT_EQ (live.map.getValue (ChannelParamMap::playingModeRow), 1);
-    EXPECT_EQ (live.map.getValue (ChannelParamMap::selectedSetupRow), 1);
+    expectArrangement (live.map, 1, 1, 1);
 }
 
 //==============================================================================
