@@ -86,6 +86,31 @@ juce::String numberedRun (const char* word, int value, int first, int count)
 
     return word + number (int64 (value) - first + 1);
 }
+/** Input channels from 1: channels 1 to 16 local and MIDI, 17 to 32 MIDI only,
+    then any channel either way. */
+struct InputTexts
+{
+    const char* localAndMidi;
+    const char* midiOnly;
+    const char* anyLocalAndMidi;
+    const char* anyMidi;
+};
+
+const InputTexts longInputTexts { " Local + MIDI", " MIDI", "Any Local + MIDI", "Any MIDI" };
+const InputTexts shortInputTexts { " L+M", " M", "Any L+M", "Any M" };
+
+juce::String inputChannelTexts (int value, const InputTexts& texts)
+{
+    if (value >= 1 && value <= 16)
+        return number (value) + texts.localAndMidi;
+    if (value >= 17 && value <= 32)
+        return number (value - 16) + texts.midiOnly;
+    if (value == 33)
+        return texts.anyLocalAndMidi;
+    if (value == 34)
+        return texts.anyMidi;
+    return {};
+}
 } // namespace
 
 juce::String ParDes::onOffText (int value)
@@ -125,34 +150,15 @@ juce::String ParDes::padsControlText (int value)
 
 juce::String ParDes::inputChannelText (int value)
 {
-    if (value <= 0)
-        return "None";
-    if (value <= 16)
-        return number (value) + " Local + MIDI";
-    if (value <= 32)
-        return number (value - 16) + " MIDI";
-    if (value == 33)
-        return "Any Local + MIDI";
-    if (value == 34)
-        return "Any MIDI";
-    return {};
+    return value <= 0 ? juce::String ("None") : inputChannelTexts (value, longInputTexts);
 }
 
 juce::String ParDes::inputChannelShortText (int value)
 {
     if (value < 0)
         return {};
-    if (value == 0)
-        return "None";
-    if (value <= 16)
-        return number (value) + " L+M";
-    if (value <= 32)
-        return number (value - 16) + " M";
-    if (value == 33)
-        return "Any L+M";
-    if (value == 34)
-        return "Any M";
-    return {};
+
+    return value == 0 ? juce::String ("None") : inputChannelTexts (value, shortInputTexts);
 }
 
 juce::String ParDes::syncZoneText (int value)

@@ -3,17 +3,6 @@
 
 using namespace pardestest;
 
-namespace
-{
-void expectFormats (std::initializer_list<FormatCase> cases)
-{
-    ParDes parDes;
-    for (const auto& c : cases)
-        EXPECT_EQ (parDes.getParameterValueText (c.formatId, c.value).toStdString(), std::string (c.text))
-            << "format " << c.formatId << ", value " << c.value;
-}
-} // namespace
-
 TEST (ParDesFamilies, ZoneFormats)
 {
     expectFormats ({ { 103, 0, "1.0 Key/s" },   { 103, 127, "3000.0 Key/s" }, { 103, 128, "" },

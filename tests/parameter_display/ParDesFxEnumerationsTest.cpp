@@ -5,13 +5,6 @@ using namespace pardestest;
 
 namespace
 {
-void expectFx (std::initializer_list<FxCase> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ (ParDes::fxParamValueText (c.curve, c.unit, c.value).toStdString(), std::string (c.text))
-            << "curve " << c.curve << ", unit " << c.unit << ", value " << c.value;
-}
-
 struct NameRow
 {
     int curve;

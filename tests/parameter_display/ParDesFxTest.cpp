@@ -5,13 +5,6 @@ using namespace pardestest;
 
 namespace
 {
-void expectFx (std::initializer_list<FxCase> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ (ParDes::fxParamValueText (c.curve, c.unit, c.value).toStdString(), std::string (c.text))
-            << "curve " << c.curve << ", unit " << c.unit << ", value " << c.value;
-}
-
 // Curve lists as the parameter descriptions define them.
 const std::initializer_list<int> ruleCurves {
     0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 21, 22, 23, 24, 25, 26, 27, 28, 34, 35, 36, 41, 42, 43,

@@ -8,13 +8,6 @@ using namespace pardestest;
 
 namespace
 {
-void expectFormats (const ParDes& parDes, std::initializer_list<FormatCase> cases)
-{
-    for (const auto& c : cases)
-        EXPECT_EQ (parDes.getParameterValueText (c.formatId, c.value).toStdString(), std::string (c.text))
-            << "format " << c.formatId << ", value " << c.value;
-}
-
 /** Stands in for the object banks: a few named objects per type. */
 struct FakeBanks
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameter_display/ParDes.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -37,6 +39,28 @@ inline void expectTexts (const char* what,
 {
     for (const auto& c : cases)
         EXPECT_EQ (format (c.value).toStdString(), std::string (c.text)) << what << " (" << c.value << ")";
+}
+
+/** Every format id and value gives exactly its text through the full router. */
+inline void expectFormats (const ParDes& parDes, std::initializer_list<FormatCase> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ (parDes.getParameterValueText (c.formatId, c.value).toStdString(), std::string (c.text))
+            << "format " << c.formatId << ", value " << c.value;
+}
+
+inline void expectFormats (std::initializer_list<FormatCase> cases)
+{
+    ParDes parDes;
+    expectFormats (parDes, cases);
+}
+
+/** Every curve, unit and value gives exactly its FX text. */
+inline void expectFx (std::initializer_list<FxCase> cases)
+{
+    for (const auto& c : cases)
+        EXPECT_EQ (ParDes::fxParamValueText (c.curve, c.unit, c.value).toStdString(), std::string (c.text))
+            << "curve " << c.curve << ", unit " << c.unit << ", value " << c.value;
 }
 
 /** The number a text starts with ("12.5 mS" -> 12.5). */
