@@ -29,6 +29,8 @@ public:
     ParDes();
     ~ParDes() override;
 
+    /** Set once by the model root while the model is built, before any text is
+        asked for; the texts read it from any thread without a lock. */
     void setObjectNameLookup (ObjectNameLookup lookup);
 
     //==============================================================================
