@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Every filmstrip picture, sheet cell and state picture of the skin carries a
+    small dark block in its top-left corner whose colour names the picture: red is
+    the picture's index, green the image's tag, blue a fixed check value. It is
+    close to black, so it hides in the artwork, yet a paint test can read back
+    exactly which picture was drawn. The skin generator writes the blocks; tests
+    read them. */
+namespace SkinMarker
+{
+/** Side of the block in the stored picture; drawn at half size it still has an
+    inner pixel of the exact colour. */
+constexpr int blockSize = 6;
+constexpr juce::uint8 checkValue = 0x07;
+
+enum Tag : juce::uint8
+{
+    knobStrip = 1,
+    smallKnobStrip,
+    faderCaps,
+    bigKnobStrip,
+    wheelStrip,
+    lcdSheet,
+    categoryIcons,
+    texture1,
+    texture3,
+    texture4,
+    button6Body,
+    button20Body,
+    rowCard,
+    panelBody
+};
+
+inline juce::Colour colourFor (Tag tag, int index)
+{
+    return juce::Colour ((juce::uint8) index, (juce::uint8) tag, checkValue);
+}
+
+/** The picture index a sampled pixel names for this tag, or -1. */
+inline int indexOf (juce::Colour c, Tag tag)
+{
+    if (c.getAlpha() != 0xff || c.getGreen() != (juce::uint8) tag || c.getBlue() != checkValue)
+        return -1;
+    return c.getRed();
+}
+} // namespace SkinMarker
