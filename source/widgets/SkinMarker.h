@@ -33,14 +33,33 @@ enum Tag : juce::uint8
     panelBody
 };
 
+/** Textures and the panel body are tiled in plain sight, so their one block
+    takes a colour close to the surface's own that its grain never produces
+    (the grey grains stay grey, the metal stays bluish, the copper keeps its
+    ratios). */
+inline bool isSurface (Tag tag)
+{
+    return tag == texture1 || tag == texture3 || tag == texture4 || tag == panelBody;
+}
+
 inline juce::Colour colourFor (Tag tag, int index)
 {
+    if (tag == texture1)
+        return juce::Colour (0xff2b2723);
+    if (tag == texture3)
+        return juce::Colour (0xff1f1b17);
+    if (tag == texture4)
+        return juce::Colour (0xff805a3c);
+    if (tag == panelBody)
+        return juce::Colour (0xff2e2a26);
     return juce::Colour ((juce::uint8) index, (juce::uint8) tag, checkValue);
 }
 
 /** The picture index a sampled pixel names for this tag, or -1. */
 inline int indexOf (juce::Colour c, Tag tag)
 {
+    if (isSurface (tag))
+        return c == colourFor (tag, 0) ? 0 : -1;
     if (c.getAlpha() != 0xff || c.getGreen() != (juce::uint8) tag || c.getBlue() != checkValue)
         return -1;
     return c.getRed();
