@@ -3,10 +3,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** Every filmstrip picture, sheet cell and state picture of the skin carries a
-    small dark block in its top-left corner whose colour names the picture: red is
-    the picture's index, green the image's tag, blue a fixed check value. It is
-    close to black, so it hides in the artwork, yet a paint test can read back
-    exactly which picture was drawn. The skin generator writes the blocks; tests
+    small dark block in its top-left corner whose colour names the picture: green
+    is the image's tag, red twice the picture's index modulo 16 and blue a check
+    value plus twice the index divided by 16. No channel passes 37, so the block
+    hides in the artwork, yet a paint test can read back exactly which picture
+    was drawn. The skin generator writes the blocks; tests
     read them. */
 namespace SkinMarker
 {
@@ -52,7 +53,8 @@ inline juce::Colour colourFor (Tag tag, int index)
         return juce::Colour (0xff805a3c);
     if (tag == panelBody)
         return juce::Colour (0xff2e2a26);
-    return juce::Colour ((juce::uint8) index, (juce::uint8) tag, checkValue);
+    return juce::Colour ((juce::uint8) ((index % 16) * 2), (juce::uint8) tag,
+                         (juce::uint8) (checkValue + (index / 16) * 2));
 }
 
 /** The picture index a sampled pixel names for this tag, or -1. */
@@ -60,8 +62,11 @@ inline int indexOf (juce::Colour c, Tag tag)
 {
     if (isSurface (tag))
         return c == colourFor (tag, 0) ? 0 : -1;
-    if (c.getAlpha() != 0xff || c.getGreen() != (juce::uint8) tag || c.getBlue() != checkValue)
+    const int red = c.getRed();
+    const int high = c.getBlue() - checkValue;
+    if (c.getAlpha() != 0xff || c.getGreen() != (juce::uint8) tag || red % 2 != 0 || red > 30 || high < 0
+        || high % 2 != 0)
         return -1;
-    return c.getRed();
+    return red / 2 + (high / 2) * 16;
 }
 } // namespace SkinMarker
