@@ -13,7 +13,9 @@ using EventList = juce::Array<EventWord>;
 
 namespace EventWords
 {
-constexpr EventWord build (int kind, int index, int context, int channel, int value) noexcept
+/** The one rule every sender builds its words by; the arguments come in the
+    order of the senders' postEventWord (kind, context, index, channel, value). */
+constexpr EventWord build (int kind, int context, int index, int channel, int value) noexcept
 {
     return ((EventWord) ((juce::uint32) kind & 0xffffu) << 48)
          | ((EventWord) ((juce::uint32) index & 0xffffu) << 32)

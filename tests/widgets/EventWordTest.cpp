@@ -41,7 +41,7 @@ TEST (EventWord, BuildsAndReadsBackEveryField)
     for (const auto& c : wordCases)
     {
         SCOPED_TRACE (juce::String::toHexString ((juce::int64) c.word).toStdString());
-        const auto w = build (c.kind, c.index, c.context, c.channel, c.value);
+        const auto w = build (c.kind, c.context, c.index, c.channel, c.value);
         EXPECT_EQ (w, c.word);
         EXPECT_EQ (eventKind (w), c.readKind);
         EXPECT_EQ (eventIndex (w), c.readIndex);
@@ -83,9 +83,9 @@ TEST (EventWord, ThreeAppendsBeforeTheCallbackArriveTogetherInOrder)
     owner.sender = &sender;
     sender.addChangeListener (&owner);
 
-    sender.post (build (17, 1, 0, 0, 10));
-    sender.post (build (17, 1, 0, 0, -20));
-    sender.post (build (17, 1, 0, 0, 30));
+    sender.post (build (17, 0, 1, 0, 10));
+    sender.post (build (17, 0, 1, 0, -20));
+    sender.post (build (17, 0, 1, 0, 30));
     testsupport::pumpUntil ([&] { return owner.callbacks > 0; });
     testsupport::pumpMessages (30);
 
