@@ -115,8 +115,7 @@ void DovBut::drawShadow (juce::Graphics& g, int dx, int dy, float extra, float c
     if (style == 12 || style == 20)
     {
         g.setColour (juce::Colour (0x55000000));
-        g.fillRoundedRectangle (x + 1.0f, y0 + (float) ((storedHeight - bodyHeight) / 2), w + extra - 3.0f,
-                                b + 2.0f + extra - 1.0f, corner);
+        g.fillRoundedRectangle (x + 1.0f, y0 + (float) ((storedHeight - bodyHeight) / 2), w + extra - 3.0f, b + 2.0f + extra - 1.0f, corner);
     }
     else
     {
@@ -176,10 +175,17 @@ void DovBut::paint (juce::Graphics& g)
     const int h = getHeight();
     switch (style)
     {
-        case 6: paintStyle6 (g, w, h); break;
-        case 12: paintStyle12 (g, w, h); break;
-        case 20: paintStyle20 (g, w, h); break;
-        default: break; // no screen uses another look
+        case 6:
+            paintStyle6 (g, w, h);
+            break;
+        case 12:
+            paintStyle12 (g, w, h);
+            break;
+        case 20:
+            paintStyle20 (g, w, h);
+            break;
+        default:
+            break; // no screen uses another look
     }
 }
 

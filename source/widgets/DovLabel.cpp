@@ -8,8 +8,7 @@ void DovLabel::setText (const juce::String& newText)
     repaint();
 }
 
-void DovLabel::setTextStyle (const juce::String& newText, const juce::String& newFontName, float newFontHeight,
-                             juce::uint32 newTextColour, int newFontStyleFlags, int newJustification)
+void DovLabel::setTextStyle (const juce::String& newText, const juce::String& newFontName, float newFontHeight, juce::uint32 newTextColour, int newFontStyleFlags, int newJustification)
 {
     text = newText;
     fontName = newFontName;

@@ -11,8 +11,7 @@ public:
     DovLabel();
 
     void setText (const juce::String& newText);
-    void setTextStyle (const juce::String& newText, const juce::String& newFontName, float newFontHeight,
-                       juce::uint32 newTextColour, int newFontStyleFlags, int newJustification);
+    void setTextStyle (const juce::String& newText, const juce::String& newFontName, float newFontHeight, juce::uint32 newTextColour, int newFontStyleFlags, int newJustification);
     /** mode -1 picture, 0 none, 1 filled, 2 filled with a one-pixel outline. */
     void setBackground (int mode, juce::uint32 newFillColour, juce::uint32 newOutlineColour);
 

@@ -24,11 +24,11 @@ public:
     static constexpr int knobPictureSize = 108;
     static constexpr int knobPictureCount = 66;
 
-    juce::Image knobShadow;      // 48 x 48, its top-left 47 x 47 is drawn
-    juce::Image knobStrip;       // 66 pictures of 108 x 108 side by side
-    juce::Image faderCaps;       // three 86 x 44 caps at x 0, 100 and 200
-    juce::Image smallKnobStrip;  // pictures 25 pixels apart
-    juce::Image sliderChip;      // 8 x 4
+    juce::Image knobShadow; // 48 x 48, its top-left 47 x 47 is drawn
+    juce::Image knobStrip; // 66 pictures of 108 x 108 side by side
+    juce::Image faderCaps; // three 86 x 44 caps at x 0, 100 and 200
+    juce::Image smallKnobStrip; // pictures 25 pixels apart
+    juce::Image sliderChip; // 8 x 4
     juce::Image channelStripBackground; // 240 x 79
 
 private:

@@ -18,9 +18,9 @@ namespace EventWords
 constexpr EventWord build (int kind, int context, int index, int channel, int value) noexcept
 {
     return ((EventWord) ((juce::uint32) kind & 0xffffu) << 48)
-         | ((EventWord) ((juce::uint32) index & 0xffffu) << 32)
-         | ((EventWord) (((juce::uint32) context * 16u + (juce::uint32) channel) & 0xffffu) << 16)
-         | (EventWord) ((juce::uint32) value & 0xffffu);
+           | ((EventWord) ((juce::uint32) index & 0xffffu) << 32)
+           | ((EventWord) (((juce::uint32) context * 16u + (juce::uint32) channel) & 0xffffu) << 16)
+           | (EventWord) ((juce::uint32) value & 0xffffu);
 }
 
 constexpr int eventKind (EventWord w) noexcept { return (int) ((w >> 48) & 0xffffu); }

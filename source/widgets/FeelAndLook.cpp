@@ -5,7 +5,7 @@
 namespace
 {
 constexpr int textureCell = 100; // textures are stored at 200 x 200 and drawn at half size
-constexpr int bodyBand = 114;    // rows of the brushed-metal body picture
+constexpr int bodyBand = 114; // rows of the brushed-metal body picture
 constexpr int bodyWidth = 1009;
 } // namespace
 
@@ -77,8 +77,7 @@ void FeelAndLook::paintPanelBackground (juce::Graphics& g, int x, int y, int w, 
     drawTiledTexture (g, x, y, w, h, fillColour);
 }
 
-void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h,
-                               juce::uint32 fillColour)
+void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour)
 {
     if (fillColour != 0)
         g.fillAll (juce::Colour (fillColour));
@@ -168,7 +167,8 @@ void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, in
     loadFrameImages();
     g.setColour (juce::Colour (0xff000000));
 
-    auto whole = [&g] (const juce::Image& img, int dx, int dy, int dw, int dh) {
+    auto whole = [&g] (const juce::Image& img, int dx, int dy, int dw, int dh)
+    {
         if (dw > 0 && dh > 0)
             g.drawImage (img, dx, dy, dw, dh, 0, 0, img.getWidth(), img.getHeight());
     };

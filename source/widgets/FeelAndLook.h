@@ -43,8 +43,7 @@ public:
 
 private:
     static void tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h);
-    static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h,
-                             juce::uint32 fillColour);
+    static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)
 };

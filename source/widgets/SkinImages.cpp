@@ -1,7 +1,7 @@
 #include "widgets/SkinImages.h"
 
 #if V7310_HAS_RESOURCES
- #include <BinaryData.h>
+#include <BinaryData.h>
 #endif
 
 namespace SkinImages

@@ -53,8 +53,7 @@ inline juce::Colour colourFor (Tag tag, int index)
         return juce::Colour (0xff805a3c);
     if (tag == panelBody)
         return juce::Colour (0xff2e2a26);
-    return juce::Colour ((juce::uint8) ((index % 16) * 2), (juce::uint8) tag,
-                         (juce::uint8) (checkValue + (index / 16) * 2));
+    return juce::Colour ((juce::uint8) ((index % 16) * 2), (juce::uint8) tag, (juce::uint8) (checkValue + (index / 16) * 2));
 }
 
 /** The picture index a sampled pixel names for this tag, or -1. */

@@ -4,8 +4,7 @@ namespace testsupport
 {
 juce::Image renderComponent (juce::Component& component, juce::Colour background)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
-                       true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (background);
     component.paintEntireComponent (g, false);
@@ -33,12 +32,7 @@ void saveRender (const juce::Image& image, const juce::String& name)
 juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks,
-                             false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, false);
 }
 
 void clickAt (juce::Component& component, juce::Point<float> position)

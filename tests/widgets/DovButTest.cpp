@@ -37,7 +37,7 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
 }
 
 int brightPixels (const juce::Image& img, juce::Rectangle<int> area)
@@ -93,7 +93,8 @@ TEST (DovBut, FrameworkStyleFiresOnItsButtonsClickAndOnPressesBelowIt)
     release (button, { 30.0f, 39.0f });
 
     button.getTextButton()->triggerClick();
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return log.size() == 2; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return log.size() == 2; }));
     EXPECT_EQ (log[1], "A:100");
 
     testsupport::saveRender (render (button), "dovbut_style140");
@@ -268,10 +269,10 @@ TEST (DovBut, OwnerDefersDeletionOutOfTheClick)
             called = true;
             // close the panel later, never inside the button's own handler
             juce::Component::SafePointer<DovBut> safe (source);
-            juce::MessageManager::callAsync ([this, safe] {
+            juce::MessageManager::callAsync ([this, safe]
+                                             {
                 if (safe != nullptr)
-                    button.reset();
-            });
+                    button.reset(); });
         }
     };
     Owner owner;
@@ -282,7 +283,8 @@ TEST (DovBut, OwnerDefersDeletionOutOfTheClick)
     EXPECT_TRUE (owner.called);
     ASSERT_NE (owner.button, nullptr);
     release (*owner.button);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return owner.button == nullptr; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return owner.button == nullptr; }));
 }
 
 TEST (DovBut, NotificationStopsWhenAListenerDeletesTheButton)

@@ -86,7 +86,8 @@ TEST (EventWord, ThreeAppendsBeforeTheCallbackArriveTogetherInOrder)
     sender.post (build (17, 0, 1, 0, 10));
     sender.post (build (17, 0, 1, 0, -20));
     sender.post (build (17, 0, 1, 0, 30));
-    testsupport::pumpUntil ([&] { return owner.callbacks > 0; });
+    testsupport::pumpUntil ([&]
+                            { return owner.callbacks > 0; });
     testsupport::pumpMessages (30);
 
     EXPECT_EQ (owner.callbacks, 1);

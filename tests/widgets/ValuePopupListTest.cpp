@@ -156,7 +156,8 @@ TEST (ValuePopupSlider, RowZeroSitsAtTheBottomAndDragsPickRows)
     slider.addChangeListener (&counter);
     slider.mouseDrag (mouseEventAt (slider, { 40.0f, 16.0f + 21.0f + 203.0f }));
     EXPECT_EQ (slider.getValue(), (int) (127.0 - 203.0 / (406.0 / 127.0))); // 63
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return counter.n == 1; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return counter.n == 1; }));
     slider.removeChangeListener (&counter);
     testsupport::saveRender (testsupport::renderComponent (slider), "value_popup_slider");
 

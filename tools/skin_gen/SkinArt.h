@@ -32,8 +32,7 @@ juce::Colour mix (juce::Colour a, juce::Colour b, float t);
 
 /** A vertical two-colour gradient fill of a rounded rectangle with a dark rim and
     a faint top highlight: the bevel every raised control of the skin shares. */
-void raisedBody (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour top, juce::Colour bottom,
-                 juce::Colour rim);
+void raisedBody (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour top, juce::Colour bottom, juce::Colour rim);
 
 /** The same, sunk: darker at the top, with a light lower lip. */
 void sunkenBody (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour top, juce::Colour bottom);

@@ -40,14 +40,14 @@ float degToRad (float d) { return d * juce::MathConstants<float>::pi / 180.0f; }
 Image texture (int w, int h, Colour base, int grain, int seed, SkinMarker::Tag tag)
 {
     auto img = makeImage (w, h, true);
-    forEachPixel (img, [&] (int x, int y) {
+    forEachPixel (img, [&] (int x, int y)
+                  {
         const float fx = (float) x / (float) w * juce::MathConstants<float>::twoPi;
         const float fy = (float) y / (float) h * juce::MathConstants<float>::twoPi;
         const float blotch = 0.5f * std::sin (3.0f * fx + 2.0f * fy + (float) seed)
                            + 0.35f * std::sin (5.0f * fx - 4.0f * fy)
                            + 0.25f * std::sin (7.0f * fy + 1.3f);
-        return base.withMultipliedBrightness (1.0f + 0.06f * blotch);
-    });
+        return base.withMultipliedBrightness (1.0f + 0.06f * blotch); });
     addGrain (img, img.getBounds(), grain, seed);
     putMarker (img, 0, 0, tag, 0);
     return img;
@@ -69,9 +69,14 @@ Colour panelEdge (int depth, bool lit)
 // depth of a pixel from each outer side: top, left lit; bottom, right shadowed
 Colour panelPixel (int x, int y, int w, int h, bool top, bool left, bool bottom, bool right)
 {
-    struct Side { int depth; bool lit; };
+    struct Side
+    {
+        int depth;
+        bool lit;
+    };
     Side best { 1000, true };
-    auto consider = [&best] (bool use, int depth, bool lit) {
+    auto consider = [&best] (bool use, int depth, bool lit)
+    {
         if (use && depth < best.depth)
             best = { depth, lit };
     };
@@ -84,9 +89,11 @@ Colour panelPixel (int x, int y, int w, int h, bool top, bool left, bool bottom,
 
 void panelPieces()
 {
-    auto piece = [] (int w, int h, bool t, bool l, bool b, bool r) {
+    auto piece = [] (int w, int h, bool t, bool l, bool b, bool r)
+    {
         auto img = makeImage (w, h, true);
-        forEachPixel (img, [&] (int x, int y) { return panelPixel (x, y, w, h, t, l, b, r); });
+        forEachPixel (img, [&] (int x, int y)
+                      { return panelPixel (x, y, w, h, t, l, b, r); });
         return img;
     };
     save (piece (50, 7, true, false, false, false), "panel_top");
@@ -120,12 +127,12 @@ void panelPieces()
 
     // blue-grey tint, fully transparent along a 16-pixel rim
     auto overlay = makeImage (953, 253, true);
-    forEachPixel (overlay, [] (int x, int y) {
+    forEachPixel (overlay, [] (int x, int y)
+                  {
         const int edge = juce::jmin (juce::jmin (x, 952 - x), juce::jmin (y, 252 - y));
         const float a = juce::jlimit (0.0f, 1.0f, (float) (edge - 16) / 24.0f);
         const float t = (float) y / 252.0f;
-        return mix (Colour (0xff5a7391), Colour (0xff1e2a38), t).withAlpha (a);
-    });
+        return mix (Colour (0xff5a7391), Colour (0xff1e2a38), t).withAlpha (a); });
     save (overlay, "panel_overlay");
 }
 
@@ -134,8 +141,7 @@ void panelPieces()
 
 Colour frameShade (float depth)
 {
-    static const Colour steps[] = { Colour (0xff9ca2aa), Colour (0xff6a7078), Colour (0xff3e4248),
-                                    Colour (0xff1e2024) };
+    static const Colour steps[] = { Colour (0xff9ca2aa), Colour (0xff6a7078), Colour (0xff3e4248), Colour (0xff1e2024) };
     const float d = juce::jlimit (0.0f, 3.0f, depth);
     const int i = juce::jmin (2, (int) d);
     return mix (steps[i], steps[i + 1], d - (float) i);
@@ -143,12 +149,13 @@ Colour frameShade (float depth)
 
 void framePieces()
 {
-    auto edge = [] (int w, int h, int side) {
+    auto edge = [] (int w, int h, int side)
+    {
         auto img = makeImage (w, h, true);
-        forEachPixel (img, [&] (int x, int y) {
+        forEachPixel (img, [&] (int x, int y)
+                      {
             const int depth = side == 0 ? y : side == 1 ? 3 - y : side == 2 ? x : 3 - x;
-            return frameShade ((float) depth);
-        });
+            return frameShade ((float) depth); });
         return img;
     };
     save (edge (267, 4, 0), "frame_top");
@@ -156,14 +163,15 @@ void framePieces()
     save (edge (4, 425, 2), "frame_left");
     save (edge (4, 425, 3), "frame_right");
 
-    auto corner = [] (float cx, float cy) {
+    auto corner = [] (float cx, float cy)
+    {
         auto img = makeImage (10, 10, true);
-        forEachPixel (img, [&] (int x, int y) {
+        forEachPixel (img, [&] (int x, int y)
+                      {
             const float r = std::hypot ((float) x + 0.5f - cx, (float) y + 0.5f - cy);
             const float depth = 10.0f - r - 0.5f;
             const float cover = juce::jlimit (0.0f, 1.0f, juce::jmin (depth + 1.0f, 4.0f - depth));
-            return frameShade (depth).withAlpha (cover);
-        });
+            return frameShade (depth).withAlpha (cover); });
         return img;
     };
     save (corner (10, 10), "frame_corner_tl");
@@ -189,8 +197,7 @@ void drawParameterKnob (Graphics& g, float size, float angleDeg, bool small)
         for (int i = 0; i <= 10; ++i)
         {
             const float a = start + (end - start) * (float) i / 10.0f;
-            g.drawLine (c + std::sin (a) * 47.0f, c - std::cos (a) * 47.0f, c + std::sin (a) * 52.0f,
-                        c - std::cos (a) * 52.0f, 2.0f);
+            g.drawLine (c + std::sin (a) * 47.0f, c - std::cos (a) * 47.0f, c + std::sin (a) * 52.0f, c - std::cos (a) * 52.0f, 2.0f);
         }
         juce::Path track;
         track.addCentredArc (c, c, 42.0f, 42.0f, 0.0f, start, end, true);
@@ -208,8 +215,7 @@ void drawParameterKnob (Graphics& g, float size, float angleDeg, bool small)
     const float body = small ? size * 0.38f : 34.0f;
     g.setColour (rimDark);
     g.fillEllipse (c - body, c - body, 2 * body, 2 * body);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff666b72), c - body * 0.6f, c - body * 0.8f,
-                                             Colour (0xff17191b), c + body * 0.5f, c + body, true));
+    g.setGradientFill (juce::ColourGradient (Colour (0xff666b72), c - body * 0.6f, c - body * 0.8f, Colour (0xff17191b), c + body * 0.5f, c + body, true));
     g.fillEllipse (c - body + 1.5f, c - body + 1.5f, 2 * body - 3.0f, 2 * body - 3.0f);
     const float cap = body * 0.78f;
     g.setGradientFill (juce::ColourGradient (Colour (0xff42464c), 0, c - cap, Colour (0xff202326), 0, c + cap, false));
@@ -223,91 +229,106 @@ void drawParameterKnob (Graphics& g, float size, float angleDeg, bool small)
     pointer.startNewSubPath (c + std::sin (angle) * r0, c - std::cos (angle) * r0);
     pointer.lineTo (c + std::sin (angle) * r1, c - std::cos (angle) * r1);
     g.setColour (Colour (0xfff2f2f2));
-    g.strokePath (pointer, juce::PathStrokeType (small ? 2.5f : 5.0f, juce::PathStrokeType::curved,
-                                                 juce::PathStrokeType::rounded));
+    g.strokePath (pointer, juce::PathStrokeType (small ? 2.5f : 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+// A filmstrip: picture n drawn by the painter at x = offset + pitch * n, clipped
+// to its own width, and named by its marker.
+Image filmstrip (int width, int height, int count, int pitch, int offset, int pictureWidth, SkinMarker::Tag tag, const std::function<void (Graphics&, int)>& paintPicture)
+{
+    auto strip = makeImage (width, height, true);
+    {
+        Graphics g (strip);
+        for (int n = 0; n < count; ++n)
+        {
+            juce::Graphics::ScopedSaveState s (g);
+            g.setOrigin (offset + pitch * n, 0);
+            g.reduceClipRegion (0, 0, pictureWidth, height);
+            paintPicture (g, n);
+        }
+    }
+    for (int n = 0; n < count; ++n)
+        putMarker (strip, offset + pitch * n, 0, tag, n);
+    return strip;
+}
+
+// Selector knob picture k: the finger dimple turned 10 degrees clockwise per picture.
+void paintSelectorKnob (Graphics& g, int k)
+{
+    const float c = 100.0f;
+    juce::Path teeth;
+    teeth.addStar ({ c, c }, 48, 88.0f, 95.0f, degToRad ((float) k * 10.0f));
+    g.setColour (Colour (0xff0d0e10));
+    g.fillPath (teeth);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff5d6269), c - 50, c - 70, Colour (0xff141618), c + 60, c + 90, true));
+    g.fillEllipse (c - 86, c - 86, 172, 172);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff3b3f45), 0, c - 70, Colour (0xff1c1e21), 0, c + 70, false));
+    g.fillEllipse (c - 70, c - 70, 140, 140);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawEllipse (c - 70, c - 70, 140, 140, 1.5f);
+    const float a = degToRad ((float) k * 10.0f);
+    const float dx = c + std::sin (a) * 52.0f;
+    const float dy = c - std::cos (a) * 52.0f;
+    g.setGradientFill (juce::ColourGradient (Colour (0xff0b0c0d), dx, dy - 10, Colour (0xff4a4f56), dx, dy + 12, false));
+    g.fillEllipse (dx - 12, dy - 12, 24, 24);
+    g.setColour (accent.withAlpha (0.8f));
+    g.drawEllipse (dx - 12, dy - 12, 24, 24, 2.0f);
 }
 
 void knobs()
 {
     // 66 pictures of 108 x 108; pictures 0 to 63 sweep the 270-degree range
-    auto strip = makeImage (7133, 108, true);
-    {
-        Graphics g (strip);
-        for (int n = 0; n < 66; ++n)
-        {
-            juce::Graphics::ScopedSaveState s (g);
-            g.setOrigin (108 * n, 0);
-            g.reduceClipRegion (0, 0, 108, 108);
-            drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false);
-        }
-    }
-    for (int n = 0; n < 66; ++n)
-        putMarker (strip, 108 * n, 0, SkinMarker::knobStrip, n);
-    save (strip, "knob_strip");
-
-    auto small = makeImage (1651, 25, true);
-    {
-        Graphics g (small);
-        for (int n = 0; n < 66; ++n)
-        {
-            juce::Graphics::ScopedSaveState s (g);
-            g.setOrigin (25 * n, 0);
-            g.reduceClipRegion (0, 0, 25, 25);
-            drawParameterKnob (g, 25.0f, -135.0f + 270.0f * (float) n / 63.0f, true);
-        }
-    }
-    for (int n = 0; n < 66; ++n)
-        putMarker (small, 25 * n, 0, SkinMarker::smallKnobStrip, n);
-    save (small, "small_knob_strip");
+    save (filmstrip (7133, 108, 66, 108, 0, 108, SkinMarker::knobStrip, [] (Graphics& g, int n)
+                     { drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false); }),
+          "knob_strip");
+    save (filmstrip (1651, 25, 66, 25, 0, 25, SkinMarker::smallKnobStrip, [] (Graphics& g, int n)
+                     { drawParameterKnob (g, 25.0f, -135.0f + 270.0f * (float) n / 63.0f, true); }),
+          "small_knob_strip");
 
     auto shadow = makeImage (48, 48, true);
     {
         Graphics g (shadow);
-        g.setGradientFill (juce::ColourGradient (Colour (0x99000000), 23.0f, 20.0f, Colour (0x00000000), 23.0f,
-                                                 42.0f, true));
+        g.setGradientFill (juce::ColourGradient (Colour (0x99000000), 23.0f, 20.0f, Colour (0x00000000), 23.0f, 42.0f, true));
         g.fillEllipse (1.0f, -2.0f, 44.0f, 44.0f);
     }
     save (shadow, "knob_shadow");
 
     // selector knob: 36 pictures at a pitch of 201, the dimple turning 10 degrees each
-    auto big = makeImage (7235, 200, true);
-    {
-        Graphics g (big);
-        for (int k = 0; k < 36; ++k)
-        {
-            juce::Graphics::ScopedSaveState s (g);
-            g.setOrigin (201 * k, 0);
-            g.reduceClipRegion (0, 0, 200, 200);
-            const float c = 100.0f;
-            juce::Path teeth;
-            teeth.addStar ({ c, c }, 48, 88.0f, 95.0f, degToRad ((float) k * 10.0f));
-            g.setColour (Colour (0xff0d0e10));
-            g.fillPath (teeth);
-            g.setGradientFill (juce::ColourGradient (Colour (0xff5d6269), c - 50, c - 70, Colour (0xff141618), c + 60,
-                                                     c + 90, true));
-            g.fillEllipse (c - 86, c - 86, 172, 172);
-            g.setGradientFill (juce::ColourGradient (Colour (0xff3b3f45), 0, c - 70, Colour (0xff1c1e21), 0, c + 70,
-                                                     false));
-            g.fillEllipse (c - 70, c - 70, 140, 140);
-            g.setColour (juce::Colours::white.withAlpha (0.12f));
-            g.drawEllipse (c - 70, c - 70, 140, 140, 1.5f);
-            const float a = degToRad ((float) k * 10.0f);
-            const float dx = c + std::sin (a) * 52.0f;
-            const float dy = c - std::cos (a) * 52.0f;
-            g.setGradientFill (juce::ColourGradient (Colour (0xff0b0c0d), dx, dy - 10, Colour (0xff4a4f56), dx, dy + 12,
-                                                     false));
-            g.fillEllipse (dx - 12, dy - 12, 24, 24);
-            g.setColour (accent.withAlpha (0.8f));
-            g.drawEllipse (dx - 12, dy - 12, 24, 24, 2.0f);
-        }
-    }
-    for (int k = 0; k < 36; ++k)
-        putMarker (big, 201 * k, 0, SkinMarker::bigKnobStrip, k);
-    save (big, "big_knob_strip");
+    save (filmstrip (7235, 200, 36, 201, 0, 200, SkinMarker::bigKnobStrip, paintSelectorKnob),
+          "big_knob_strip");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fader caps, wheel, meter, small pieces of the channel strips.
+
+// Wheel picture f: the ridges roll and the mark climbs from the bottom (0) to the top (34).
+void paintWheel (Graphics& g, int f)
+{
+    g.setColour (Colour (0xff050505));
+    g.fillRoundedRectangle (0.0f, 0.0f, 65.0f, 260.0f, 6.0f);
+    // the cylinder: bright in the middle, dark towards the ends
+    juce::ColourGradient shade (Colour (0xff101113), 0, 4, Colour (0xff101113), 0, 256, false);
+    shade.addColour (0.5, Colour (0xff4c5056));
+    g.setGradientFill (shade);
+    g.fillRoundedRectangle (4.0f, 4.0f, 57.0f, 252.0f, 5.0f);
+    // ridges roll with the wheel, bunched by the perspective near the ends
+    const float turn = (float) f / 34.0f * 2.2f;
+    for (int i = -12; i <= 12; ++i)
+    {
+        const float phase = (float) i * 0.13f + std::fmod (turn, 0.13f) - 0.065f;
+        if (std::abs (phase) >= 1.5f)
+            continue;
+        const float y = 130.0f - std::sin (phase) * 124.0f;
+        const float light = std::cos (phase);
+        g.setColour (juce::Colours::black.withAlpha (0.35f + 0.3f * (1.0f - light)));
+        g.fillRect (6.0f, y - 1.0f, 53.0f, 2.0f * light + 0.5f);
+    }
+    // the position mark
+    const float markPhase = -1.1f + 2.2f * (float) f / 34.0f;
+    const float my = 130.0f - std::sin (markPhase) * 124.0f;
+    g.setColour (accent.withMultipliedBrightness (0.6f + 0.4f * std::cos (markPhase)));
+    g.fillRect (6.0f, my - 3.0f, 53.0f, 6.0f * std::cos (markPhase) + 1.0f);
+}
 
 void faders()
 {
@@ -345,53 +366,19 @@ void faders()
     save (thumb, "fader_thumb");
 
     auto chip = makeImage (8, 4, true);
-    forEachPixel (chip, [] (int, int y) { return y < 3 ? Colour (0xffc3c8ce) : Colour (0xff6b7078); });
+    forEachPixel (chip, [] (int, int y)
+                  { return y < 3 ? Colour (0xffc3c8ce) : Colour (0xff6b7078); });
     save (chip, "slider_chip");
 
     // pitch/modulation wheel: 35 pictures 65 x 260 at pitch 68 (picture f at 68f + 1)
-    auto wheel = makeImage (2378, 260, true);
-    {
-        Graphics g (wheel);
-        for (int f = 0; f < 35; ++f)
-        {
-            juce::Graphics::ScopedSaveState s (g);
-            g.setOrigin (68 * f + 1, 0);
-            g.reduceClipRegion (0, 0, 65, 260);
-            g.setColour (Colour (0xff050505));
-            g.fillRoundedRectangle (0.0f, 0.0f, 65.0f, 260.0f, 6.0f);
-            // the cylinder: bright in the middle, dark towards the ends
-            juce::ColourGradient shade (Colour (0xff101113), 0, 4, Colour (0xff101113), 0, 256, false);
-            shade.addColour (0.5, Colour (0xff4c5056));
-            g.setGradientFill (shade);
-            g.fillRoundedRectangle (4.0f, 4.0f, 57.0f, 252.0f, 5.0f);
-            // ridges roll with the wheel, bunched by the perspective near the ends
-            const float turn = (float) f / 34.0f * 2.2f;
-            for (int i = -12; i <= 12; ++i)
-            {
-                const float phase = (float) i * 0.13f + std::fmod (turn, 0.13f) - 0.065f;
-                if (std::abs (phase) >= 1.5f)
-                    continue;
-                const float y = 130.0f - std::sin (phase) * 124.0f;
-                const float light = std::cos (phase);
-                g.setColour (juce::Colours::black.withAlpha (0.35f + 0.3f * (1.0f - light)));
-                g.fillRect (6.0f, y - 1.0f, 53.0f, 2.0f * light + 0.5f);
-            }
-            // the position mark
-            const float markPhase = -1.1f + 2.2f * (float) f / 34.0f;
-            const float my = 130.0f - std::sin (markPhase) * 124.0f;
-            g.setColour (accent.withMultipliedBrightness (0.6f + 0.4f * std::cos (markPhase)));
-            g.fillRect (6.0f, my - 3.0f, 53.0f, 6.0f * std::cos (markPhase) + 1.0f);
-        }
-    }
-    for (int f = 0; f < 35; ++f)
-        putMarker (wheel, 68 * f + 1, 0, SkinMarker::wheelStrip, f);
-    save (wheel, "wheel_strip");
+    save (filmstrip (2378, 260, 35, 68, 1, 65, SkinMarker::wheelStrip, paintWheel),
+          "wheel_strip");
 
     auto meter = makeImage (3, 107, false);
-    forEachPixel (meter, [] (int x, int y) {
+    forEachPixel (meter, [] (int x, int y)
+                  {
         Colour c = y < 12 ? Colour (0xffe53935) : y < 36 ? Colour (0xfffdd835) : Colour (0xff43a047);
-        return x == 1 ? c.brighter (0.2f) : c;
-    });
+        return x == 1 ? c.brighter (0.2f) : c; });
     save (meter, "meter_scale");
 }
 
@@ -400,7 +387,8 @@ void faders()
 
 void buttons()
 {
-    auto body6 = [] (bool pressed, bool endCap) {
+    auto body6 = [] (bool pressed, bool endCap)
+    {
         auto img = makeImage (endCap ? 10 : 200, 40, true);
         Graphics g (img);
         const auto r = endCap ? Rectangle<float> (-20.0f, 0.0f, 30.0f, 40.0f) : Rectangle<float> (0, 0, 220.0f, 40.0f);
@@ -419,20 +407,19 @@ void buttons()
     save (body6 (false, true), "btn6_cap");
     save (body6 (true, true), "btn6_cap_pressed");
 
-    auto led = [] (bool on) {
+    auto led = [] (bool on)
+    {
         auto img = makeImage (19, 12, true);
         Graphics g (img);
         g.setColour (Colour (0xff050505));
         g.fillRoundedRectangle (0.0f, 0.0f, 19.0f, 12.0f, 3.0f);
         if (on)
         {
-            g.setGradientFill (juce::ColourGradient (Colour (0xffd9ffd9), 9.5f, 5.0f, Colour (0xff1fbf3a), 9.5f, 12.0f,
-                                                     true));
+            g.setGradientFill (juce::ColourGradient (Colour (0xffd9ffd9), 9.5f, 5.0f, Colour (0xff1fbf3a), 9.5f, 12.0f, true));
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (Colour (0xff35473a), 9.5f, 4.0f, Colour (0xff17201a), 9.5f, 12.0f,
-                                                     true));
+            g.setGradientFill (juce::ColourGradient (Colour (0xff35473a), 9.5f, 4.0f, Colour (0xff17201a), 9.5f, 12.0f, true));
         }
         g.fillRoundedRectangle (2.0f, 2.0f, 15.0f, 8.0f, 2.0f);
         return img;
@@ -440,7 +427,8 @@ void buttons()
     save (led (false), "led_off");
     save (led (true), "led_on");
 
-    auto body20 = [] (bool lit) {
+    auto body20 = [] (bool lit)
+    {
         auto img = makeImage (200, 50, true);
         Graphics g (img);
         if (lit)
@@ -454,7 +442,8 @@ void buttons()
     save (body20 (true), "btn20_lit");
 
     // list box: a sunk value field in three pieces
-    auto field = [] (int part) {
+    auto field = [] (int part)
+    {
         auto img = makeImage (10, 24, true);
         Graphics g (img);
         const auto r = part == 0 ? Rectangle<float> (0, 0, 30, 24) : part == 1 ? Rectangle<float> (-10, 0, 30, 24)
@@ -490,7 +479,8 @@ void buttons()
     }
     save (barFace, "bar_face");
 
-    auto smallSwitch = [] (bool pressed, Colour litTop, Colour litBottom) {
+    auto smallSwitch = [] (bool pressed, Colour litTop, Colour litBottom)
+    {
         auto img = makeImage (34, 11, true);
         Graphics g (img);
         if (pressed)
@@ -534,8 +524,7 @@ void lists()
         Graphics g (background);
         g.setGradientFill (juce::ColourGradient (Colour (0xff24272b), 0, 0, Colour (0xff121315), 0, 360, false));
         g.fillAll();
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.05f), 0, 0,
-                                                 juce::Colours::white.withAlpha (0.0f), 120, 200, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.05f), 0, 0, juce::Colours::white.withAlpha (0.0f), 120, 200, false));
         g.fillRect (0, 0, 246, 360);
     }
     save (background, "list_background");
@@ -551,16 +540,25 @@ void lists()
     save (thumb, "scroll_thumb");
 
     // scroll bar caps and thumbs (vertical, then horizontal)
-    auto cap = [] (int side) {
+    auto cap = [] (int side)
+    {
         auto img = makeImage (16, 16, true);
         Graphics g (img);
         Rectangle<float> r;
         switch (side)
         {
-            case 0: r = { 0, 0, 16, 32 }; break;   // top
-            case 1: r = { 0, -16, 16, 32 }; break; // bottom
-            case 2: r = { 0, 0, 32, 16 }; break;   // left
-            default: r = { -16, 0, 32, 16 }; break;
+            case 0:
+                r = { 0, 0, 16, 32 };
+                break; // top
+            case 1:
+                r = { 0, -16, 16, 32 };
+                break; // bottom
+            case 2:
+                r = { 0, 0, 32, 16 };
+                break; // left
+            default:
+                r = { -16, 0, 32, 16 };
+                break;
         }
         sunkenBody (g, r, 7.0f, Colour (0xff141517), Colour (0xff24262a));
         return img;
@@ -569,7 +567,8 @@ void lists()
     save (cap (1), "scroll_cap_bottom");
     save (cap (2), "scroll_cap_left");
     save (cap (3), "scroll_cap_right");
-    auto sthumb = [] (bool vertical) {
+    auto sthumb = [] (bool vertical)
+    {
         auto img = makeImage (vertical ? 16 : 42, vertical ? 42 : 16, true);
         Graphics g (img);
         raisedBody (g, img.getBounds().toFloat().reduced (1.0f), 6.0f, Colour (0xff8f959e), Colour (0xff4b5057), rimDark);
@@ -578,13 +577,13 @@ void lists()
     save (sthumb (true), "scroll_thumb_v");
     save (sthumb (false), "scroll_thumb_h");
 
-    auto card = [] (bool selected) {
+    auto card = [] (bool selected)
+    {
         auto img = makeImage (290, 58, selected);
         Graphics g (img);
         if (selected)
         {
-            raisedBody (g, { 0.0f, 0.0f, 290.0f, 58.0f }, 6.0f, Colour (0xff2a6bb0), Colour (0xff143a66),
-                        Colour (0xff3d8fe0));
+            raisedBody (g, { 0.0f, 0.0f, 290.0f, 58.0f }, 6.0f, Colour (0xff2a6bb0), Colour (0xff143a66), Colour (0xff3d8fe0));
         }
         else
         {
@@ -609,8 +608,7 @@ void lists()
         raisedBody (g, { 0.0f, 0.0f, 49.0f, 24.0f }, 5.0f, Colour (0xff2aa198), Colour (0xff145f59), rimDark);
         g.setColour (Colour (0xffe8fffc));
         for (int i = 0; i < 4; ++i)
-            g.fillRoundedRectangle (9.0f + 8.0f * (float) i, 15.0f - 2.0f * (float) i, 5.0f, 4.0f + 2.0f * (float) i,
-                                    1.0f);
+            g.fillRoundedRectangle (9.0f + 8.0f * (float) i, 15.0f - 2.0f * (float) i, 5.0f, 4.0f + 2.0f * (float) i, 1.0f);
     }
     save (badge, "setup_badge");
 }
@@ -631,8 +629,7 @@ void categorySheets()
                 const auto tint = categoryTint (c, r);
                 g.setColour (panel);
                 g.fillRect (cell);
-                raisedBody (g, cell.reduced (3.0f), 6.0f, tint.withMultipliedBrightness (0.75f),
-                            tint.withMultipliedBrightness (0.35f), rimDark);
+                raisedBody (g, cell.reduced (3.0f), 6.0f, tint.withMultipliedBrightness (0.75f), tint.withMultipliedBrightness (0.35f), rimDark);
                 drawCategoryGlyph (g, cell.reduced (18.0f, 11.0f), c, r, tint.brighter (1.2f));
             }
     }
@@ -657,16 +654,13 @@ void categorySheets()
                 }
                 const auto tint = categoryTint (c, r);
                 // vertical shading only: rows of one colour keep the sheet small
-                juce::ColourGradient back (tint.withMultipliedBrightness (0.22f), 0, cell.getY(),
-                                           tint.withMultipliedBrightness (0.06f), 0, cell.getBottom(), false);
+                juce::ColourGradient back (tint.withMultipliedBrightness (0.22f), 0, cell.getY(), tint.withMultipliedBrightness (0.06f), 0, cell.getBottom(), false);
                 back.addColour (0.35, tint.withMultipliedBrightness (0.42f));
                 g.setGradientFill (back);
                 g.fillRect (cell);
-                drawCategoryGlyph (g, { cell.getX() + 190, cell.getY() + 40, 210, 128 }, c, r,
-                                   tint.brighter (0.9f).withAlpha (0.9f));
+                drawCategoryGlyph (g, { cell.getX() + 190, cell.getY() + 40, 210, 128 }, c, r, tint.brighter (0.9f).withAlpha (0.9f));
                 // the left part stays calm: the display writes its text there
-                g.setGradientFill (juce::ColourGradient (Colour (0x88000000), cell.getX(), 0, Colour (0x00000000),
-                                                         cell.getX() + 240, 0, false));
+                g.setGradientFill (juce::ColourGradient (Colour (0x88000000), cell.getX(), 0, Colour (0x00000000), cell.getX() + 240, 0, false));
                 g.fillRect (cell.withWidth (240));
             }
     }
@@ -677,10 +671,10 @@ void categorySheets()
     save (lcd, "lcd_sheet");
 
     auto frame = makeImage (216, 48, false);
-    forEachPixel (frame, [] (int x, int y) {
+    forEachPixel (frame, [] (int x, int y)
+                  {
         const bool rim = x == 0 || y == 0 || x == 215 || y == 47;
-        return rim ? Colour (0xff2e3236) : mix (Colour (0xff121315), Colour (0xff08090a), (float) y / 47.0f);
-    });
+        return rim ? Colour (0xff2e3236) : mix (Colour (0xff121315), Colour (0xff08090a), (float) y / 47.0f); });
     save (frame, "lcd_frame");
 }
 
@@ -695,8 +689,7 @@ void keyboard (int width, int height, int whiteKey, const juce::String& name)
     const int octave = whiteKey * 7;
     for (int x = 0; x < width; x += whiteKey)
     {
-        g.setGradientFill (juce::ColourGradient (Colour (0xffd8dadc), 0, 0, Colour (0xfff6f6f6), 0, (float) height,
-                                                 false));
+        g.setGradientFill (juce::ColourGradient (Colour (0xffd8dadc), 0, 0, Colour (0xfff6f6f6), 0, (float) height, false));
         g.fillRect (x, 0, whiteKey - 1, height - 1);
     }
     static const float blackAt[] = { 1.0f, 2.0f, 4.0f, 5.0f, 6.0f };
@@ -705,8 +698,7 @@ void keyboard (int width, int height, int whiteKey, const juce::String& name)
         for (float b : blackAt)
         {
             const int x = o * octave + (int) (b * (float) whiteKey) - blackWidth / 2;
-            g.setGradientFill (juce::ColourGradient (Colour (0xff2a2c30), 0, 0, Colour (0xff050505), 0,
-                                                     (float) height * 0.6f, false));
+            g.setGradientFill (juce::ColourGradient (Colour (0xff2a2c30), 0, 0, Colour (0xff050505), 0, (float) height * 0.6f, false));
             g.fillRect (x, 0, blackWidth, height * 3 / 5);
         }
     save (img, name);
