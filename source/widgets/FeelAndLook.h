@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The skin holder of the textured surfaces: panel backgrounds, the framed
+    brushed-metal panel, the selection frame, the black grid backing and the
+    textured column caption. One lives in the engine; it is never shown.
+
+    Every routine draws into the given context in the painted component's
+    coordinates. A colour argument of 0 fills nothing. */
+class FeelAndLook : public juce::Component
+{
+public:
+    FeelAndLook();
+
+    void drawTiledTexture (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
+    void paintPanelBackground (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
+    void tileTexture1 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
+    void tileTexture3 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
+    void drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 overlayColour);
+    void drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight);
+    void drawSelectionFrame (juce::Graphics& g, int x, int y, int w, int h);
+    void drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text);
+
+    /** The framed-panel pictures are loaded by the first drawFramedPanel. Screens
+        that draw two of them directly (drawbar divider, layer rows) call this
+        before they first paint, in case no panel has been drawn yet. */
+    void loadPanelImages();
+    void loadFrameImages();
+
+    juce::Image texture1, texture3, texture4;
+
+    // panel group (loaded on first use)
+    juce::Image panelTop, panelBottom, panelLeft, panelRight;
+    juce::Image panelCornerTL, panelCornerTR, panelCornerBL, panelCornerBR;
+    juce::Image panelBody, panelOverlay;
+    bool panelImagesLoaded = false;
+
+    // selection frame group (loaded on first use)
+    juce::Image frameCornerTL, frameCornerTR, frameCornerBR, frameCornerBL;
+    juce::Image frameTop, frameBottom, frameLeft, frameRight;
+    bool frameImagesLoaded = false;
+
+private:
+    static void tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h);
+    static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)
+};

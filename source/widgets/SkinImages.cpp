@@ -1,0 +1,22 @@
+#include "widgets/SkinImages.h"
+
+#if V7310_HAS_RESOURCES
+#include <BinaryData.h>
+#endif
+
+namespace SkinImages
+{
+juce::Image get (const char* name)
+{
+#if V7310_HAS_RESOURCES
+    // BinaryData names a file "knob_strip.png" as "knob_strip_png"
+    const auto resourceName = juce::String (name) + "_png";
+    int size = 0;
+    if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size))
+        return juce::ImageCache::getFromMemory (data, size);
+#else
+    juce::ignoreUnused (name);
+#endif
+    return {};
+}
+} // namespace SkinImages

@@ -1,0 +1,43 @@
+#include "support/WidgetRender.h"
+
+namespace testsupport
+{
+juce::Image renderComponent (juce::Component& component, juce::Colour background)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::File testOutputFolder()
+{
+    // the test binary lives in build/tests
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory()
+                      .getParentDirectory()
+                      .getChildFile ("test-output");
+    folder.createDirectory();
+    return folder;
+}
+
+void saveRender (const juce::Image& image, const juce::String& name)
+{
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (image, png);
+    testOutputFolder().getChildFile (name + ".png").replaceWithData (png.getData(), png.getDataSize());
+}
+
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, false);
+}
+
+void clickAt (juce::Component& component, juce::Point<float> position)
+{
+    component.mouseDown (mouseEventAt (component, position));
+    component.mouseUp (mouseEventAt (component, position));
+}
+} // namespace testsupport

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace testsupport
+{
+/** The component painted (with its children) into a new ARGB image over the
+    panel colour, as it would appear on a screen. */
+juce::Image renderComponent (juce::Component& component, juce::Colour background = juce::Colour (0xff191919));
+
+/** build/test-output: renders are written there so they can be looked at. */
+juce::File testOutputFolder();
+
+/** Writes the image as <test-output>/<name>.png. */
+void saveRender (const juce::Image& image, const juce::String& name);
+
+/** A left-button mouse event at a point of the component, as the framework
+    would deliver it. */
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks = 1);
+
+/** Mouse-down then mouse-up at the point. */
+void clickAt (juce::Component& component, juce::Point<float> position);
+} // namespace testsupport

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "support/WidgetRender.h"
+#include "widgets/DovResor.h"
+#include "widgets/FeelAndLook.h"
+#include "widgets/SkinMarker.h"
+
+namespace
+{
+const juce::Colour untouched (0xff00ff00);
+
+juce::Image canvas (int w, int h, juce::Colour background = untouched)
+{
+    juce::Image img (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (img);
+    g.fillAll (background);
+    return img;
+}
+
+int markerAt (const juce::Image& img, int x, int y, SkinMarker::Tag tag)
+{
+    return SkinMarker::indexOf (img.getPixelAt (x, y), tag);
+}
+
+juce::Rectangle<int> paintedArea (const juce::Image& img, juce::Colour background)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < img.getHeight(); ++y)
+        for (int x = 0; x < img.getWidth(); ++x)
+            if (img.getPixelAt (x, y) != background)
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                      : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+    return area;
+}
+
+struct Skin : ::testing::Test
+{
+    FeelAndLook look;
+    DovResor res;
+};
+} // namespace
+
+TEST_F (Skin, TiledTextureAnchorsHalfSizeCellsAtTheAreaAndFillsOnlyOnRequest)
+{
+    // 250 x 130: cells at x 0, 100, 200 and y 0, 100, the last column and row cut
+    auto img = canvas (300, 200);
+    {
+        juce::Graphics g (img);
+        look.drawTiledTexture (g, 20, 30, 250, 130, 0);
+    }
+    for (int cx : { 0, 100, 200 })
+        for (int cy : { 0, 100 })
+            EXPECT_EQ (markerAt (img, 20 + cx + 1, 30 + cy + 1, SkinMarker::texture1), 0) << cx << "," << cy;
+    EXPECT_EQ (markerAt (img, 20 + 1 + 4, 30 + 1 + 4, SkinMarker::texture1), -1); // half size: a 3-pixel block
+    EXPECT_EQ (paintedArea (img, untouched), juce::Rectangle<int> (20, 30, 250, 130));
+    testsupport::saveRender (img, "feelandlook_tiled_texture");
+
+    auto filled = canvas (300, 200);
+    {
+        juce::Graphics g (filled);
+        look.drawTiledTexture (g, 20, 30, 250, 130, 0xff161616);
+    }
+    EXPECT_EQ (filled.getPixelAt (5, 5), juce::Colour (0xff161616));
+    EXPECT_EQ (filled.getPixelAt (299, 199), juce::Colour (0xff161616));
+
+    auto transparent = canvas (300, 200);
+    {
+        juce::Graphics g (transparent);
+        look.paintPanelBackground (g, 20, 30, 250, 130, 0x00123456);
+    }
+    EXPECT_EQ (transparent.getPixelAt (5, 5), untouched);
+}
+
+TEST_F (Skin, TileTexture1AlignsTheRemainderToTheFarEdges)
+{
+    auto img = canvas (1000, 400);
+    {
+        juce::Graphics g (img);
+        look.tileTexture1 (g, 10, 20, 950, 358, 0xff000000);
+    }
+    for (int i = 0; i < 9; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ (markerAt (img, 10 + 100 * i + 1, 20 + 100 * j + 1, SkinMarker::texture1), 0) << i << "," << j;
+        EXPECT_EQ (markerAt (img, 10 + 100 * i + 1, 20 + 258 + 1, SkinMarker::texture1), 0) << "bottom row " << i;
+    }
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ (markerAt (img, 10 + 850 + 1, 20 + 100 * j + 1, SkinMarker::texture1), 0) << "right column " << j;
+    EXPECT_EQ (markerAt (img, 10 + 850 + 1, 20 + 258 + 1, SkinMarker::texture1), 0);
+    EXPECT_EQ (img.getPixelAt (5, 5), juce::Colour (0xff000000));
+}
+
+TEST_F (Skin, TileTexture3OnASmallAreaDrawsTheTexturesTopLeftRegion)
+{
+    auto img = canvas (100, 100);
+    {
+        juce::Graphics g (img);
+        look.tileTexture3 (g, 10, 10, 80, 60, 0);
+    }
+    // 160 x 120 of the texture into 80 x 60: one top-left marker at half size
+    EXPECT_EQ (markerAt (img, 11, 11, SkinMarker::texture3), 0);
+    EXPECT_EQ (markerAt (img, 15, 15, SkinMarker::texture3), -1);
+    EXPECT_EQ (paintedArea (img, untouched), juce::Rectangle<int> (10, 10, 80, 60));
+}
+
+TEST_F (Skin, FramedPanelOfTheMixerDrawsBodyBandsEdgesAndOverlay)
+{
+    EXPECT_FALSE (look.panelImagesLoaded);
+    auto img = canvas (1000, 700);
+    {
+        juce::Graphics g (img);
+        look.drawFramedPanel (g, 8, 9, 984, 682, 0x44000000);
+    }
+    EXPECT_TRUE (look.panelImagesLoaded);
+    // bands start at 5, 119, 233, 347, 461 and a last one of 102 rows at 575
+    for (int band : { 5, 119, 233, 347, 461, 575 })
+        EXPECT_EQ (markerAt (img, 8 + 5 + 2, 9 + band + 2, SkinMarker::panelBody), 0) << band;
+    // the body is drawn unscaled: its marker is exactly 6 pixels wide
+    EXPECT_EQ (markerAt (img, 8 + 5 + 5, 9 + 5 + 2, SkinMarker::panelBody), 0);
+    EXPECT_EQ (markerAt (img, 8 + 5 + 6, 9 + 5 + 2, SkinMarker::panelBody), -1);
+    // outermost rows and columns are the black rims of the edges
+    EXPECT_EQ (img.getPixelAt (8 + 500, 9), juce::Colour (0xff000000));
+    EXPECT_EQ (img.getPixelAt (8 + 500, 9 + 681), juce::Colour (0xff000000));
+    EXPECT_EQ (img.getPixelAt (8, 9 + 300), juce::Colour (0xff000000));
+    EXPECT_EQ (img.getPixelAt (8 + 983, 9 + 300), juce::Colour (0xff000000));
+    EXPECT_EQ (paintedArea (img, untouched), juce::Rectangle<int> (8, 9, 984, 682));
+
+    // the overlay tints the middle of the panel at the overlay colour's opacity
+    auto plain = canvas (1000, 700);
+    {
+        juce::Graphics g (plain);
+        look.drawFramedPanel (g, 8, 9, 984, 682, 0x00000000);
+    }
+    EXPECT_NE (img.getPixelAt (500, 350), plain.getPixelAt (500, 350));
+    testsupport::saveRender (img, "feelandlook_framed_panel");
+}
+
+TEST_F (Skin, FramedPanelBodyCoversEveryHeight)
+{
+    // 118 rows: a full first band would run over the bottom edge
+    for (int h : { 60, 118, 240, 1400 })
+    {
+        SCOPED_TRACE (h);
+        auto img = canvas (300, h + 20);
+        {
+            juce::Graphics g (img);
+            look.drawFramedPanel (g, 0, 10, 300, h, 0);
+        }
+        for (int y = 5; y < h - 5; ++y)
+            ASSERT_NE (img.getPixelAt (150, 10 + y), juce::Colour (0xff000000)) << "row " << y;
+        EXPECT_EQ (img.getPixelAt (150, 10 + h - 1), juce::Colour (0xff000000));
+        EXPECT_EQ (img.getPixelAt (150, 10 + h), untouched);
+    }
+}
+
+TEST_F (Skin, SelectionFrameLiesOutsideTheRectangle)
+{
+    auto img = canvas (400, 150);
+    {
+        juce::Graphics g (img);
+        look.drawSelectionFrame (g, 100, 50, 200, 40);
+    }
+    EXPECT_TRUE (look.frameImagesLoaded);
+    EXPECT_EQ (paintedArea (img, untouched), juce::Rectangle<int>::leftTopRightBottom (94, 44, 306, 96));
+    // the band runs from 6 to 2 pixels away; the 2 pixels next to the rectangle stay
+    for (int x : { 94, 95, 96, 97 })
+        EXPECT_NE (img.getPixelAt (x, 70), untouched) << x;
+    for (int x : { 98, 99, 100, 150, 299, 300, 301 })
+        EXPECT_EQ (img.getPixelAt (x, 70), untouched) << x;
+    for (int y : { 44, 45, 46, 47 })
+        EXPECT_NE (img.getPixelAt (200, y), untouched) << y;
+    for (int y : { 48, 49, 50, 89, 90, 91 })
+        EXPECT_EQ (img.getPixelAt (200, y), untouched) << y;
+    testsupport::saveRender (img, "feelandlook_selection_frame");
+}
+
+TEST_F (Skin, BlackBackingIsCentredOnTheInnerArea)
+{
+    auto img = canvas (400, 300);
+    {
+        juce::Graphics g (img);
+        look.drawBlackBacking (g, 100, 100, 210, 110, 200, 100);
+    }
+    EXPECT_EQ (paintedArea (img, untouched), juce::Rectangle<int> (95, 95, 210, 110));
+    EXPECT_EQ (img.getPixelAt (95, 95), juce::Colour (0xff000000));
+
+    auto odd = canvas (400, 300);
+    {
+        juce::Graphics g (odd);
+        look.drawBlackBacking (g, 100, 100, 205, 100, 200, 100);
+    }
+    EXPECT_EQ (paintedArea (odd, untouched), juce::Rectangle<int> (98, 100, 205, 100));
+}
+
+TEST_F (Skin, CaptionsKeepOneLineAtTheTopWithWhiteSideBars)
+{
+    auto img = canvas (140, 220, juce::Colour (0xff000000));
+    {
+        juce::Graphics g (img);
+        look.drawTexturedCaption (g, 20, 10, 92, 200, "A CAPTION FAR TOO WIDE FOR ITS COLUMN");
+        res.drawStripText (g, 20, 10, 92, 0, "ANOTHER CAPTION FAR TOO WIDE");
+    }
+    for (int y = 10; y < 210; ++y)
+    {
+        EXPECT_EQ (img.getPixelAt (20, y), juce::Colour (0xffffffff));
+        EXPECT_EQ (img.getPixelAt (21, y), juce::Colour (0xffffffff));
+        EXPECT_EQ (img.getPixelAt (110, y), juce::Colour (0xffffffff));
+        EXPECT_EQ (img.getPixelAt (111, y), juce::Colour (0xffffffff));
+    }
+    // text only in the 18 rows at the top; below them the texture is dark
+    int brightBelow = 0, brightInCaption = 0;
+    for (int y = 10; y < 210; ++y)
+        for (int x = 22; x < 110; ++x)
+            if (img.getPixelAt (x, y).getBrightness() > 0.6f)
+                ++(y < 28 ? brightInCaption : brightBelow);
+    EXPECT_GT (brightInCaption, 40);
+    EXPECT_EQ (brightBelow, 0);
+    testsupport::saveRender (img, "feelandlook_textured_caption");
+}
+
+TEST_F (Skin, KnobDrawsTheChosenFilmstripPictureAtHalfSizeOverItsShadow)
+{
+    for (int n : { 0, 1, 17, 32, 62, 63, 65 })
+    {
+        SCOPED_TRACE (n);
+        auto img = canvas (120, 120, juce::Colour (0xff191919));
+        {
+            juce::Graphics g (img);
+            res.drawKnob (g, 30, 50, n, false, 1.0f);
+        }
+        // picture n at (x, y - 20), 54 x 54
+        EXPECT_EQ (markerAt (img, 31, 31, SkinMarker::knobStrip), n);
+        EXPECT_EQ (markerAt (img, 35, 35, SkinMarker::knobStrip), -1);
+        const auto area = paintedArea (img, juce::Colour (0xff191919));
+        EXPECT_EQ (area.getX(), 30);
+        EXPECT_EQ (area.getY(), 30);
+        EXPECT_LE (area.getRight(), 30 + 6 + 47);
+        EXPECT_LE (area.getBottom(), 50 - 10 + 47);
+        if (n == 0 || n == 63)
+            testsupport::saveRender (img, "dovresor_knob_" + juce::String (n));
+    }
+}
+
+TEST_F (Skin, FaderCapPicksItsDesignAndOnlyTheShadowFollowsThePress)
+{
+    // design 0 is the cap at x 200, design 1 at x 100, design 2 at x 0
+    const int pictureOfDesign[] = { 2, 1, 0 };
+    for (int d = 0; d < 3; ++d)
+    {
+        auto img = canvas (80, 60, juce::Colour (0xff191919));
+        {
+            juce::Graphics g (img);
+            res.drawFaderCap (g, 20, 20, false, 1.0f, d);
+        }
+        EXPECT_EQ (markerAt (img, 21, 21, SkinMarker::faderCaps), pictureOfDesign[d]) << d;
+        const auto area = paintedArea (img, juce::Colour (0xff191919));
+        EXPECT_EQ (area.getX(), 20);
+        EXPECT_EQ (area.getY(), 20);
+        EXPECT_LE (area.getRight(), 20 + 1 + 34 + 1);
+        testsupport::saveRender (img, "dovresor_fader_cap_" + juce::String (d));
+    }
+
+    auto up = canvas (80, 60, juce::Colour (0xff191919));
+    auto down = canvas (80, 60, juce::Colour (0xff191919));
+    {
+        juce::Graphics g1 (up), g2 (down);
+        res.drawFaderCap (g1, 20, 20, false, 1.0f, 0);
+        res.drawFaderCap (g2, 20, 20, true, 1.0f, 0);
+    }
+    for (int y = 20; y < 36; ++y)
+        for (int x = 20; x < 53; ++x)
+            ASSERT_EQ (up.getPixelAt (x, y), down.getPixelAt (x, y)) << x << "," << y;
+    EXPECT_NE (up.getPixelAt (55, 30), down.getPixelAt (55, 30));
+
+    auto shadowOnly = canvas (80, 60, juce::Colour (0xff191919));
+    {
+        juce::Graphics g (shadowOnly);
+        res.drawFaderCap (g, 20, 20, false, 1.0f, 3);
+    }
+    EXPECT_EQ (markerAt (shadowOnly, 21, 23, SkinMarker::faderCaps), -1);
+    const auto shade = shadowOnly.getPixelAt (37, 28);
+    EXPECT_LT (shade.getRed(), 0x19); // a faint shadow, no cap
+    EXPECT_GT (shade.getRed(), 0x10);
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include "support/WidgetRender.h"
+#include "widgets/SkinImages.h"
+#include "widgets/SkinMarker.h"
+
+namespace
+{
+struct Entry
+{
+    const char* name;
+    int width, height;
+    bool alpha;
+};
+
+// Every picture the widget kit draws, with the size, channel layout and cut the
+// widgets rely on.
+const Entry inventory[] = {
+    { "texture1", 200, 200, true },
+    { "texture3", 200, 200, true },
+    { "texture4", 200, 60, true },
+    { "panel_top", 50, 7, true },
+    { "panel_bottom", 50, 7, true },
+    { "panel_left", 7, 50, true },
+    { "panel_right", 7, 50, true },
+    { "panel_corner_tl", 7, 7, true },
+    { "panel_corner_tr", 7, 7, true },
+    { "panel_corner_bl", 7, 7, true },
+    { "panel_corner_br", 7, 7, true },
+    { "panel_body", 1009, 114, false },
+    { "panel_overlay", 953, 253, true },
+    { "frame_corner_tl", 10, 10, true },
+    { "frame_corner_tr", 10, 10, true },
+    { "frame_corner_br", 10, 10, true },
+    { "frame_corner_bl", 10, 10, true },
+    { "frame_top", 267, 4, true },
+    { "frame_bottom", 267, 4, true },
+    { "frame_left", 4, 425, true },
+    { "frame_right", 4, 425, true },
+    { "knob_shadow", 48, 48, true },
+    { "knob_strip", 7133, 108, true },
+    { "fader_caps", 300, 128, true },
+    { "small_knob_strip", 1651, 25, true },
+    { "slider_chip", 8, 4, true },
+    { "channel_strip_bg", 240, 79, false },
+    { "btn6_body", 200, 40, true },
+    { "btn6_body_pressed", 200, 40, true },
+    { "btn6_cap", 10, 40, true },
+    { "btn6_cap_pressed", 10, 40, true },
+    { "led_off", 19, 12, true },
+    { "led_on", 19, 12, true },
+    { "btn20_unlit", 200, 50, true },
+    { "btn20_lit", 200, 50, true },
+    { "list_mid", 10, 24, true },
+    { "list_left", 10, 24, true },
+    { "list_right", 10, 24, true },
+    { "bar", 200, 22, true },
+    { "bar_end", 14, 22, true },
+    { "bar_face", 113, 17, true },
+    { "switch", 34, 11, true },
+    { "switch_pressed", 34, 11, true },
+    { "value_field", 181, 22, true },
+    { "selector_box", 54, 13, true },
+    { "step_button", 34, 11, true },
+    { "step_button_pressed", 34, 11, true },
+    { "list_background", 246, 360, true },
+    { "scroll_thumb", 25, 43, true },
+    { "row_card_selected", 290, 58, true },
+    { "row_card", 290, 58, false },
+    { "setup_badge", 49, 24, true },
+    { "category_icons", 2108, 252, false },
+    { "lcd_sheet", 8906, 1040, false },
+    { "lcd_frame", 216, 48, false },
+    { "scroll_cap_top", 16, 16, true },
+    { "scroll_cap_bottom", 16, 16, true },
+    { "scroll_thumb_v", 16, 42, true },
+    { "scroll_cap_left", 16, 16, true },
+    { "scroll_cap_right", 16, 16, true },
+    { "scroll_thumb_h", 42, 16, true },
+    { "big_knob_strip", 7235, 200, true },
+    { "wheel_strip", 2378, 260, true },
+    { "meter_scale", 3, 107, false },
+    { "fader_thumb", 13, 17, true },
+    { "keys_505", 505, 34, true },
+    { "keys_341", 341, 14, true },
+};
+
+bool fullyOpaque (const juce::Image& img)
+{
+    for (int y = 0; y < img.getHeight(); ++y)
+        for (int x = 0; x < img.getWidth(); ++x)
+            if (img.getPixelAt (x, y).getAlpha() != 0xff)
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (SkinImages, EveryPictureIsEmbeddedWithItsSizeAndChannels)
+{
+    for (const auto& e : inventory)
+    {
+        SCOPED_TRACE (e.name);
+        const auto img = SkinImages::get (e.name);
+        ASSERT_TRUE (img.isValid());
+        EXPECT_EQ (img.getWidth(), e.width);
+        EXPECT_EQ (img.getHeight(), e.height);
+        EXPECT_EQ (img.hasAlphaChannel(), e.alpha);
+    }
+    EXPECT_FALSE (SkinImages::get ("no_such_picture").isValid());
+}
+
+TEST (SkinImages, LoadsShareOneDecodedImage)
+{
+    const auto a = SkinImages::get ("knob_strip");
+    const auto b = SkinImages::get ("knob_strip");
+    EXPECT_EQ (a.getPixelData(), b.getPixelData());
+}
+
+TEST (SkinImages, TexturesAreOpaqueAndTheLcdSheetStartsWithThePlainBlueField)
+{
+    for (auto name : { "texture1", "texture3", "texture4" })
+        EXPECT_TRUE (fullyOpaque (SkinImages::get (name))) << name;
+
+    const auto lcd = SkinImages::get ("lcd_sheet");
+    for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (211, 104), juce::Point<int> (423, 207) })
+        EXPECT_EQ (lcd.getPixelAt (p.x, p.y), juce::Colour (0xff005cec));
+}
+
+TEST (SkinImages, EveryFilmstripPictureCarriesItsOwnMarker)
+{
+    struct Strip
+    {
+        const char* name;
+        SkinMarker::Tag tag;
+        int count, pitch, offset;
+    };
+    const Strip strips[] = {
+        { "knob_strip", SkinMarker::knobStrip, 66, 108, 0 },
+        { "small_knob_strip", SkinMarker::smallKnobStrip, 66, 25, 0 },
+        { "fader_caps", SkinMarker::faderCaps, 3, 100, 0 },
+        { "big_knob_strip", SkinMarker::bigKnobStrip, 36, 201, 0 },
+        { "wheel_strip", SkinMarker::wheelStrip, 35, 68, 1 },
+    };
+    for (const auto& s : strips)
+    {
+        const auto img = SkinImages::get (s.name);
+        for (int n = 0; n < s.count; ++n)
+            EXPECT_EQ (SkinMarker::indexOf (img.getPixelAt (s.offset + s.pitch * n + 2, 2), s.tag), n) << s.name;
+    }
+
+    // sheets: cell (column c, row r) is named c * 5 + r
+    const auto icons = SkinImages::get ("category_icons");
+    const auto lcd = SkinImages::get ("lcd_sheet");
+    for (int c = 0; c < 21; ++c)
+        for (int r = 0; r < 5; ++r)
+        {
+            EXPECT_EQ (SkinMarker::indexOf (icons.getPixelAt (100 * c + 2, 50 * r + 2), SkinMarker::categoryIcons),
+                       c * 5 + r);
+            if (c != 0 || r != 0)
+            {
+                EXPECT_EQ (SkinMarker::indexOf (lcd.getPixelAt (424 * c + 2, 208 * r + 2), SkinMarker::lcdSheet),
+                           c * 5 + r);
+            }
+        }
+}
+
+TEST (SkinImages, ContactSheetOfTheSkin)
+{
+    // a look at the skin's smaller pictures, written for people
+    juce::Image sheet (juce::Image::ARGB, 1200, 700, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff191919));
+    int x = 10, y = 10, rowHeight = 0;
+    for (const auto& e : inventory)
+    {
+        auto img = SkinImages::get (e.name);
+        int w = juce::jmin (img.getWidth(), 540);
+        int h = juce::jmin (img.getHeight(), 260);
+        if (x + w > 1190)
+        {
+            x = 10;
+            y += rowHeight + 10;
+            rowHeight = 0;
+        }
+        g.drawImage (img, x, y, w, h, 0, 0, w, h);
+        x += w + 10;
+        rowHeight = juce::jmax (rowHeight, h);
+    }
+    testsupport::saveRender (sheet, "skin_contact_sheet");
+    SUCCEED();
+}
