@@ -63,6 +63,21 @@ void MIDI_PORTS_Control::updateDeviceList (bool isInput)
         rebuilt.add (entry != nullptr ? entry : MidiDeviceListEntry::Ptr (new MidiDeviceListEntry (info)));
     }
 
+    // An open device that moved keeps its index pointing at it; one that has
+    // gone leaves its direction closed, so no send goes to another device.
+    auto& index = isInput ? inputIndex : outputIndex;
+    auto& open = isInput ? inputOpen : outputOpen;
+
+    if (open)
+    {
+        const auto moved = rebuilt.indexOf (list[index]);
+
+        if (moved >= 0)
+            index = moved;
+        else
+            open = false;
+    }
+
     released.swapWith (list);
     list.swapWith (rebuilt);
 }

@@ -43,7 +43,9 @@ public:
 
     //==============================================================================
     /** Rebuilds a device list from the platform when it has changed, keeping the
-        entries (and their open devices) of devices still present. */
+        entries (and their open devices) of devices still present. The open
+        index follows its device; when that device has gone, the direction is
+        closed. */
     void updateDeviceList (bool isInput);
 
     /** Closes the device at that position of the list; the index is kept. */
