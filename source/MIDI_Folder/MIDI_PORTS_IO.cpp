@@ -137,10 +137,7 @@ void MIDI_PORTS_Control::openDevice (bool isInput, int position, juce::MidiInput
         }
     }
 
-    if (isInput)
-        getInputNames();
-    else
-        getOutputNames();
+    refreshNames (isInput);
 
     MidiDeviceListEntry::Ptr entry;
     {
@@ -204,29 +201,20 @@ void MIDI_PORTS_Control::openDevice (bool isInput, int position, juce::MidiInput
         replacedInput->stop();
 }
 
-juce::StringArray MIDI_PORTS_Control::getInputNames()
+juce::StringArray MIDI_PORTS_Control::refreshNames (bool isInput)
 {
     juce::StringArray names;
 
-    for (const auto& info : backend->getAvailableDevices (true))
+    for (const auto& info : backend->getAvailableDevices (isInput))
         names.add (info.name);
 
     const juce::ScopedLock sl (lock);
-    inputNames = names;
-    return inputNames;
+    (isInput ? inputNames : outputNames) = names;
+    return names;
 }
 
-juce::StringArray MIDI_PORTS_Control::getOutputNames()
-{
-    juce::StringArray names;
-
-    for (const auto& info : backend->getAvailableDevices (false))
-        names.add (info.name);
-
-    const juce::ScopedLock sl (lock);
-    outputNames = names;
-    return outputNames;
-}
+juce::StringArray MIDI_PORTS_Control::getInputNames() { return refreshNames (true); }
+juce::StringArray MIDI_PORTS_Control::getOutputNames() { return refreshNames (false); }
 
 int MIDI_PORTS_Control::getInputIndex() const
 {

@@ -101,6 +101,7 @@ private:
     static bool hasDeviceListChanged (const juce::Array<juce::MidiDeviceInfo>& available, const DeviceList& list);
     static MidiDeviceListEntry::Ptr findDevice (const juce::MidiDeviceInfo& info, const DeviceList& list);
     MidiOutputPort* getOpenOutput() const; // under the lock
+    juce::StringArray refreshNames (bool isInput);
     void sendSingleMessage (const juce::MidiMessage& message);
 
     std::shared_ptr<MidiPortBackend> backend;

@@ -48,6 +48,17 @@ struct PortsFixture : public ::testing::Test
         return fake->getSentTo (id);
     }
 
+    // Waits a little past the first arrival, so a stray later message shows too.
+    void expectOnlySent (const juce::String& id, const juce::MemoryBlock& bytes)
+    {
+        waitForSent (id, 1);
+        juce::Thread::sleep (30);
+        const auto sent = fake->getSent();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0].device, id);
+        EXPECT_EQ (sent[0].bytes, bytes);
+    }
+
     std::shared_ptr<FakeMidiBackend> fake = std::make_shared<FakeMidiBackend>();
     RecordingMidiCallback callback;
     std::unique_ptr<MIDI_PORTS_Control> ports = std::make_unique<MIDI_PORTS_Control> (fake);
@@ -203,10 +214,7 @@ TEST_F (PortsFixture, ChannelSendersTakeChannels1To16Only)
     }
 
     ports->sendController (16, 7, 1);
-    const auto sent = waitForSent ("fake:Out A", 1);
-    juce::Thread::sleep (30);
-    ASSERT_EQ (fake->getSent().size(), 1u);
-    EXPECT_EQ (sent[0].bytes, bytesOf ({ 0xbf, 7, 1 }));
+    expectOnlySent ("fake:Out A", bytesOf ({ 0xbf, 7, 1 }));
 }
 
 TEST_F (PortsFixture, AnOutputThatFailsToOpenLeavesTheDirectionClosedAndUsable)
@@ -226,10 +234,7 @@ TEST_F (PortsFixture, AnOutputThatFailsToOpenLeavesTheDirectionClosedAndUsable)
     open (false, 0);
     ASSERT_TRUE (ports->isOutputOpen());
     ports->sendController (1, 7, 2);
-    const auto sent = waitForSent ("fake:Out A", 1);
-    juce::Thread::sleep (30);
-    ASSERT_EQ (fake->getSent().size(), 1u);
-    EXPECT_EQ (sent[0].bytes, bytesOf ({ 0xb0, 7, 2 }));
+    expectOnlySent ("fake:Out A", bytesOf ({ 0xb0, 7, 2 }));
 }
 
 TEST_F (PortsFixture, RefreshingKeepsOpenDevicesAndDropsOnlyUnpluggedOnes)

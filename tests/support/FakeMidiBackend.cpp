@@ -362,22 +362,26 @@ juce::Array<juce::MidiDeviceInfo> FakeMidiBackend::getAvailableDevices (bool isI
     return isInput ? inputs : outputs;
 }
 
+bool FakeMidiBackend::canOpen (bool isInput, const juce::String& identifier)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    for (auto& d : (isInput ? inputs : outputs))
+        if (d.identifier == identifier && ! failing.contains (identifier))
+            return true;
+
+    events.add (juce::String ("open failed ") + (isInput ? "in " : "out ") + identifier);
+    return false;
+}
+
 std::unique_ptr<MidiInputPort> FakeMidiBackend::openInput (const juce::String& identifier,
                                                            juce::MidiInputCallback* callback)
 {
     const juce::ScopedLock cl (callbackLock);
     const juce::ScopedLock sl (stateLock);
 
-    bool present = false;
-
-    for (auto& d : inputs)
-        present = present || d.identifier == identifier;
-
-    if (! present || failing.contains (identifier))
-    {
-        events.add ("open failed in " + identifier);
+    if (! canOpen (true, identifier))
         return nullptr;
-    }
 
     auto in = std::make_unique<Input> (*this, identifier, callback);
     openInputs.add (in.get());
@@ -390,16 +394,8 @@ std::unique_ptr<MidiOutputDevice> FakeMidiBackend::openOutput (const juce::Strin
     const juce::ScopedLock cl (callbackLock);
     const juce::ScopedLock sl (stateLock);
 
-    bool present = false;
-
-    for (auto& d : outputs)
-        present = present || d.identifier == identifier;
-
-    if (! present || failing.contains (identifier))
-    {
-        events.add ("open failed out " + identifier);
+    if (! canOpen (false, identifier))
         return nullptr;
-    }
 
     openOutputs.add (identifier);
     events.add ("open out " + identifier);

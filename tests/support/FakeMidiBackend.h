@@ -92,6 +92,7 @@ private:
     };
 
     void log (const juce::String& event);
+    bool canOpen (bool isInput, const juce::String& identifier);
     void record (const juce::String& identifier, const juce::MemoryBlock& bytes, const juce::Array<int>& pieces);
     void deliverInjections();
 

@@ -42,7 +42,9 @@ struct InstrumentFixture : public ::testing::Test
 
     void TearDown() override
     {
+        // No callback may still be using the ports when they go.
         instrument.reset();
+        fake->waitUntilInputDelivered();
         ports.reset();
     }
 
