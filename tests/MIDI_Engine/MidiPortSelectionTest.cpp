@@ -258,3 +258,16 @@ TEST_F (SelectionFixture, SavingReplacesTheFileWithoutLeavingTemporaries)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
     EXPECT_EQ (readPortFile(), juce::MemoryBlock ("NONE\x0fOut A\x10NONE\x11", 16));
 }
+
+TEST_F (SelectionFixture, WithoutABackendGivenTheDefaultOneIsUsed)
+{
+    fake->setDevices (false, juce::StringArray { "Out A" });
+    MidiPortBackend::setDefault (fake);
+
+    MidiPortSelection selection (callback);
+    selection.openMidiPorts();
+    selection.selectOutputPort (1);
+    MidiPortBackend::setDefault (nullptr);
+
+    EXPECT_TRUE (fake->isOpen (false, "fake:Out A"));
+}

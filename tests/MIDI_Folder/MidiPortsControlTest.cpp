@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MIDI_Folder/JuceMidiBackend.h"
 #include "MIDI_Folder/MIDI_PORTS_IO.h"
 #include "support/FakeMidiBackend.h"
 #include "support/RecordingMidiCallback.h"
@@ -354,4 +355,20 @@ TEST_F (PortsFixture, SendingFromTheMidiThreadDoesNotDeadlockAgainstClosingTheIn
     injector.join();
     fake->waitUntilInputDelivered();
     EXPECT_GT (callback.getNumMessages(), 100u);
+}
+
+// The platform's backend: whatever devices this machine has (none, without
+// sound hardware), a missing device does not open and nothing breaks.
+TEST (JuceMidiBackend, AMissingDeviceDoesNotOpenAndTheClosedPortStaysSilent)
+{
+    auto backend = std::make_shared<JuceMidiBackend>();
+    EXPECT_EQ (backend->openOutput ("no such device"), nullptr);
+    EXPECT_EQ (backend->openInput ("no such device", nullptr), nullptr);
+
+    MIDI_PORTS_Control ports (backend);
+    ports.updateDeviceList (false);
+    ports.openDevice (false, ports.getNumDevices (false), nullptr); // one past the list
+    EXPECT_FALSE (ports.isOutputOpen());
+    ports.sendSysex (sysexOfSize (400));
+    ports.sendController (1, 7, 1);
 }
