@@ -1,0 +1,224 @@
+#include "MIDI_Engine/MidiPortSelection.h"
+
+#include "librarian/FileMan.h"
+
+namespace
+{
+const juce::String noPort ("NONE");
+
+constexpr char inputEnd = 0x0f;
+constexpr char outputEnd = 0x10;
+constexpr char fileEnd = 0x11;
+
+// Names go out as UTF-8, which leaves ASCII names byte for byte as the file has
+// always held them; a file holding single-byte names of codes 128 to 255 still
+// reads back as those characters.
+juce::String decodeName (const char* data, size_t size)
+{
+    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return juce::String::fromUTF8 (data, (int) size);
+
+    juce::String name;
+
+    for (size_t i = 0; i < size; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) (juce::uint8) data[i]);
+
+    return name;
+}
+
+int findLast (const juce::MemoryBlock& data, char byte)
+{
+    for (auto i = (int) data.getSize(); --i >= 0;)
+        if (data[(size_t) i] == byte)
+            return i;
+
+    return -1;
+}
+
+bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+MidiPortSelection::MidiPortSelection (juce::MidiInputCallback& inputCallback,
+                                      std::shared_ptr<MidiPortBackend> b)
+    : callback (inputCallback), backend (b != nullptr ? std::move (b) : MidiPortBackend::getDefault())
+{
+}
+
+MidiPortSelection::~MidiPortSelection()
+{
+    deletePorts();
+}
+
+void MidiPortSelection::openMidiPorts()
+{
+    ports = std::make_unique<MIDI_PORTS_Control> (backend);
+    updatePortFile (0);
+    openInputPort (findInputDevice (portNames[0]));
+    openOutputPort (findOutputDevice (portNames[1]));
+}
+
+void MidiPortSelection::deletePorts()
+{
+    ports.reset();
+}
+
+//==============================================================================
+int MidiPortSelection::findDevice (bool isInput, const juce::String& name) const
+{
+    if (name.length() <= 2)
+        return 0;
+
+    const auto devices = backend->getAvailableDevices (isInput);
+
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference (i).name == name)
+            return i + 1;
+
+    return 0;
+}
+
+int MidiPortSelection::findInputDevice (const juce::String& name) const { return findDevice (true, name); }
+int MidiPortSelection::findOutputDevice (const juce::String& name) const { return findDevice (false, name); }
+
+void MidiPortSelection::ensureThreeNames()
+{
+    if (portNames.size() < 3)
+        for (int i = 0; i < 3; ++i)
+            portNames.add (noPort);
+}
+
+void MidiPortSelection::selectPort (bool isInput, int index)
+{
+    if (ports == nullptr)
+        return;
+
+    ensureThreeNames();
+    const auto names = isInput ? ports->getInputNames() : ports->getOutputNames();
+    const int item = isInput ? 0 : 1;
+
+    if (index == 0)
+        portNames.set (item, noPort);
+    else if (index >= 1 && index <= names.size())
+        portNames.set (item, names[index - 1]);
+
+    openPort (isInput, index);
+}
+
+void MidiPortSelection::selectInputPort (int index) { selectPort (true, index); }
+void MidiPortSelection::selectOutputPort (int index) { selectPort (false, index); }
+
+void MidiPortSelection::closePort (bool isInput)
+{
+    if (ports == nullptr)
+        return;
+
+    const auto index = isInput ? ports->getInputIndex() : ports->getOutputIndex();
+
+    if (index >= 0)
+        ports->closeDevice (isInput, index);
+}
+
+void MidiPortSelection::openPort (bool isInput, int index)
+{
+    if (ports == nullptr)
+        return;
+
+    closePort (isInput);
+
+    if (index > 0)
+    {
+        ports->updateDeviceList (isInput);
+        setPort (isInput, index - 1);
+    }
+}
+
+void MidiPortSelection::openInputPort (int index) { openPort (true, index); }
+void MidiPortSelection::closeInputPort (int) { closePort (true); }
+void MidiPortSelection::openOutputPort (int index) { openPort (false, index); }
+void MidiPortSelection::closeOutputPort (int) { closePort (false); }
+
+void MidiPortSelection::setPort (bool isInput, int position)
+{
+    if (ports != nullptr)
+        ports->openDevice (isInput, position, &callback);
+}
+
+//==============================================================================
+juce::File MidiPortSelection::getPortFile()
+{
+    return FileMan().getDataDirectory().getChildFile ("Mivaro V7310").getChildFile ("v7310ports.dat");
+}
+
+void MidiPortSelection::updatePortFile (int mode)
+{
+    ensureThreeNames();
+
+    if (! getPortFile().existsAsFile())
+        savePortNames();
+
+    if (mode == 0)
+        loadPortNames();
+    else if (mode == 1)
+        savePortNames();
+}
+
+void MidiPortSelection::savePortNames()
+{
+    ensureThreeNames();
+
+    juce::MemoryBlock bytes;
+    const char separators[] = { inputEnd, outputEnd, fileEnd };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto utf8 = portNames[i].toRawUTF8();
+        bytes.append (utf8, std::strlen (utf8));
+        bytes.append (separators + i, 1);
+    }
+
+    replaceFileWith (getPortFile(), bytes);
+}
+
+void MidiPortSelection::loadPortNames()
+{
+    ensureThreeNames();
+
+    juce::MemoryBlock data;
+
+    if (! getPortFile().loadFileAsData (data) || data.getSize() <= 2)
+    {
+        savePortNames();
+        return;
+    }
+
+    const auto inputMark = findLast (data, inputEnd);
+    const auto outputMark = findLast (data, outputEnd);
+
+    // An output mark before the input mark leaves no output name between them.
+    if (inputMark > 0 && outputMark > inputMark)
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+        portNames.set (0, decodeName (bytes, (size_t) inputMark));
+        portNames.set (1, decodeName (bytes + inputMark + 1, (size_t) (outputMark - inputMark - 1)));
+    }
+}

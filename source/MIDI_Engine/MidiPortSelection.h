@@ -1,0 +1,70 @@
+#pragma once
+
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
+
+/** The engine's choice of its one MIDI input and one MIDI output: selection by
+    1-based index (0 = none), opening by saved name, and the port-name file
+    "v7310ports.dat". The engine holds one and forwards its port operations
+    (setPort of MIDI_OUTListener included) to it. Message thread only.
+
+    Saved names: 0 the input, 1 the output, 2 a third name that is always
+    "NONE"; "NONE" when no port is chosen. */
+class MidiPortSelection
+{
+public:
+    /** The callback (the engine) must outlive every input this object opens.
+        With no backend given, MidiPortBackend::getDefault(). */
+    explicit MidiPortSelection (juce::MidiInputCallback& inputCallback,
+                                std::shared_ptr<MidiPortBackend> backend = nullptr);
+    ~MidiPortSelection();
+
+    /** Start-up: creates the port object, loads the saved names and opens the
+        input and output that carry them. */
+    void openMidiPorts();
+
+    /** Shut-down: deletes the port object, which closes the input, then the output. */
+    void deletePorts();
+
+    void selectInputPort (int index);
+    void selectOutputPort (int index);
+
+    /** 1-based index of the first device with exactly that name; 0 when none
+        or when the name has 2 characters or fewer. */
+    int findInputDevice (const juce::String& name) const;
+    int findOutputDevice (const juce::String& name) const;
+
+    void openInputPort (int index);
+    void closeInputPort (int unused = 0);
+    void openOutputPort (int index);
+    void closeOutputPort (int unused = 0);
+
+    /** Opens the device at a 0-based position of the port object's list. */
+    void setPort (bool isInput, int position);
+
+    /** Mode 0 loads the port-name file, mode 1 saves it. */
+    void updatePortFile (int mode);
+    void savePortNames();
+    void loadPortNames();
+
+    /** "v7310ports.dat" in the data folder. */
+    static juce::File getPortFile();
+
+    const juce::StringArray& getPortNames() const noexcept { return portNames; }
+
+    /** Null before openMidiPorts and after deletePorts. */
+    MIDI_PORTS_Control* getPorts() const noexcept { return ports.get(); }
+
+private:
+    void ensureThreeNames();
+    int findDevice (bool isInput, const juce::String& name) const;
+    void selectPort (bool isInput, int index);
+    void openPort (bool isInput, int index);
+    void closePort (bool isInput);
+
+    juce::MidiInputCallback& callback;
+    std::shared_ptr<MidiPortBackend> backend;
+    juce::StringArray portNames;
+    std::unique_ptr<MIDI_PORTS_Control> ports;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPortSelection)
+};

@@ -1,0 +1,6 @@
+#include "librarian/FileMan.h"
+
+juce::File FileMan::getDataDirectory() const
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
