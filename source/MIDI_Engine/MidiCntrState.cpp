@@ -127,11 +127,21 @@ void MidiCntrState::muteInputFor (int milliseconds)
         stopTimer();
 
     inputMuted = true;
+    muteEndTime = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     startTimer (milliseconds);
 }
 
 void MidiCntrState::timerCallback()
 {
+    // A timer restarted while the timer thread sleeps may fire early: wait out the rest.
+    const auto remaining = (int) std::ceil (muteEndTime - juce::Time::getMillisecondCounterHiRes());
+
+    if (remaining > 0)
+    {
+        startTimer (remaining);
+        return;
+    }
+
     inputMuted = false;
     stopTimer();
 }

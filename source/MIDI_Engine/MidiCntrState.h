@@ -234,6 +234,7 @@ private:
     static bool isChannelNumberText (const juce::String& text);
     void notifyStateListeners();
 
+    double muteEndTime = 0;
     ChannelParamMap paramMap;
     MidiPortSelection portSelection;
 
