@@ -70,6 +70,8 @@ public:
         without any object. */
     void loadBank (int objectType, const juce::MemoryBlock& image, int firstNumber, int lastNumber);
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+    /** The same, taking over the block instead of copying it. */
+    void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
