@@ -404,49 +404,37 @@ int ObjectBank::getSubCategoryNumber (int n) const
     return sizeOf (n) < 24 ? 0 : (int) (juce::int8) readByteUnlocked (n, subCategoryOffset);
 }
 
+juce::MemoryBlock ObjectBank::imageRange (int position, int numBytes) const
+{
+    if (numBytes <= 0 || ! isInsideImage (position, numBytes))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) numBytes };
+}
+
 juce::MemoryBlock ObjectBank::copyObjectBytes (int n, int start, int count) const
 {
     const juce::ScopedLock sl (lock);
-    const auto position = entry (n) + start;
-
-    if (spanOf (n) < minimumSpanForWords || count <= 0 || ! isInsideImage (position, count))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) count };
+    return spanOf (n) < minimumSpanForWords ? juce::MemoryBlock() : imageRange (entry (n) + start, count);
 }
 
 juce::MemoryBlock ObjectBank::extractObject (int n) const
 {
     const juce::ScopedLock sl (lock);
     const auto size = sizeOf (n);
-
-    if (size < 24 || ! isInsideImage (entry (n), size))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+    return size < 24 ? juce::MemoryBlock() : imageRange (entry (n), size);
 }
 
 juce::MemoryBlock ObjectBank::copyObject (int n) const
 {
     const juce::ScopedLock sl (lock);
-    const auto size = sizeOf (n);
-
-    if (size < 1 || ! isInsideImage (entry (n), size))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+    return imageRange (entry (n), sizeOf (n));
 }
 
 juce::MemoryBlock ObjectBank::extractObjectAfterName (int n) const
 {
     const juce::ScopedLock sl (lock);
-    const auto size = sizeOf (n);
-    const auto start = entry (n) + nameLength;
-
-    if (size <= nameLength || ! isInsideImage (start, size - nameLength))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + start, (size_t) (size - nameLength) };
+    return imageRange (entry (n) + nameLength, sizeOf (n) - nameLength);
 }
 
 //==============================================================================

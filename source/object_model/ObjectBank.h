@@ -162,6 +162,7 @@ private:
     int sizeOf (int n) const noexcept;
     bool isInsideImage (int position, int numBytes) const noexcept;
     juce::uint8 imageByte (int position) const noexcept;
+    juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
     void indexRecords (int firstNumber, int lastNumber);

@@ -139,24 +139,8 @@ juce::MemoryBlock makeProgram (const ProgramSpec& p, int index)
 GeneratedBank makeProgramBank()
 {
     BankImageWriter w (ObjectType::program);
-    int number = 1;
-
-    for (auto& p : romPrograms)
-    {
-        w.addObject (number, makeProgram (p, number));
-        ++number;
-    }
-
-    w.addEmptyRecords (number, firstUserNumber - 1);
-    number = firstUserNumber;
-
-    for (auto& p : userPrograms)
-    {
-        w.addObject (number, makeProgram (p, number));
-        ++number;
-    }
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, romPrograms, makeProgram);
+    addObjects (w, firstUserNumber, userPrograms, makeProgram);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen
