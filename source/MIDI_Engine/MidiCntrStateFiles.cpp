@@ -1,6 +1,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 
 #include "librarian/FileMan.h"
+#include "object_model/FactoryBanks.h"
 
 namespace
 {
@@ -187,10 +188,5 @@ bool MidiCntrState::writeFileBytes (const juce::File& file, const juce::MemoryBl
 
 juce::MemoryBlock MidiCntrState::readFileBytes (const juce::File& file)
 {
-    juce::MemoryBlock data;
-
-    if (file.existsAsFile())
-        file.loadFileAsData (data);
-
-    return data;
+    return FactoryBanks::readDataFile (file);
 }

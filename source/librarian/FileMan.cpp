@@ -1,5 +1,8 @@
 #include "librarian/FileMan.h"
 
+#include "object_model/FactoryBanks.h"
+#include "object_model/ObjectBank.h"
+
 namespace
 {
 const juce::String dataFolderName ("Mivaro V7310");
@@ -57,6 +60,22 @@ juce::File FileMan::getDataFile (const juce::String& fileName) const
 {
     return getDataFolder().getChildFile (fileName);
 }
+
+juce::File FileMan::getBankDataFile (int objectType) const
+{
+    return getDataFile (FactoryBanks::getDataFileName (objectType));
+}
+
+juce::File FileMan::getProgramDataFile() const { return getBankDataFile (ObjectType::program); }
+juce::File FileMan::getMultiDataFile() const { return getBankDataFile (ObjectType::setup); }
+juce::File FileMan::getFxChainDataFile() const { return getBankDataFile (ObjectType::fxChain); }
+juce::File FileMan::getMultiInfoDataFile() const { return getBankDataFile (ObjectType::multiInfo); }
+juce::File FileMan::getKeyMapDataFile() const { return getBankDataFile (ObjectType::keyMap); }
+juce::File FileMan::getPatIntDataFile() const { return getBankDataFile (ObjectType::intonationTable); }
+juce::File FileMan::getPatShiftDataFile() const { return getBankDataFile (ObjectType::shiftPattern); }
+juce::File FileMan::getPatVelDataFile() const { return getBankDataFile (ObjectType::velocityPattern); }
+juce::File FileMan::getSongDataFile() const { return getBankDataFile (ObjectType::song); }
+juce::File FileMan::getAlgDataFile() const { return getBankDataFile (ObjectType::algorithm); }
 
 //==============================================================================
 bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)

@@ -35,17 +35,19 @@ public:
     juce::File getFavouritesFile() const { return getDataFile ("Favorites.dat"); }
     juce::File getPortFile() const { return getDataFile ("v7310ports.dat"); }
 
-    // The user data files of the object banks.
-    juce::File getProgramDataFile() const { return getDataFile ("V73XX_Program Data.dat"); }
-    juce::File getMultiDataFile() const { return getDataFile ("V73XX_Multi Data.dat"); }
-    juce::File getFxChainDataFile() const { return getDataFile ("V73XX_FX Chain Data.dat"); }
-    juce::File getMultiInfoDataFile() const { return getDataFile ("V73XX_Multi Info Data.dat"); }
-    juce::File getKeyMapDataFile() const { return getDataFile ("V73XX_KeyMap_Data.dat"); }
-    juce::File getPatIntDataFile() const { return getDataFile ("V73XX_Pat_Int_Data.dat"); }
-    juce::File getPatShiftDataFile() const { return getDataFile ("V73XX_Pat_Shift_Data.dat"); }
-    juce::File getPatVelDataFile() const { return getDataFile ("V73XX_Pat_Vel_Data.dat"); }
-    juce::File getSongDataFile() const { return getDataFile ("V73XX_Song_Data.dat"); }
-    juce::File getAlgDataFile() const { return getDataFile ("V73XX_Alg Data.dat"); }
+    /** The user data file of an object bank type (138 programs, 155 setups, ...). */
+    juce::File getBankDataFile (int objectType) const;
+
+    juce::File getProgramDataFile() const;
+    juce::File getMultiDataFile() const;
+    juce::File getFxChainDataFile() const;
+    juce::File getMultiInfoDataFile() const;
+    juce::File getKeyMapDataFile() const;
+    juce::File getPatIntDataFile() const;
+    juce::File getPatShiftDataFile() const;
+    juce::File getPatVelDataFile() const;
+    juce::File getSongDataFile() const;
+    juce::File getAlgDataFile() const;
 
     //==============================================================================
     /** Replaces a file with the bytes safely: they go to a temporary file beside
