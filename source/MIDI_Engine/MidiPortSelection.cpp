@@ -34,7 +34,6 @@ int findLast (const juce::MemoryBlock& data, char byte)
 
     return -1;
 }
-
 } // namespace
 
 MidiPortSelection::MidiPortSelection (juce::MidiInputCallback& inputCallback,
