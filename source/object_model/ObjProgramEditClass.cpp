@@ -401,57 +401,41 @@ int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
     return start;
 }
 
-int ObjProgramEditClass::readDescriptionByte (int k) const
+int ObjProgramEditClass::segmentPosition (Segment which, int k, int width) const
 {
-    const juce::ScopedLock sl (lock);
     int length = 0;
-    const auto start = presentSegmentStart (Segment::description, &length);
-    return start >= 0 && k >= 0 && k < length ? (int) image.readByte (start + k) : 0;
+    const auto start = presentSegmentStart (which, &length);
+    return start >= 0 && k >= 0 && k + width <= length ? start + k : -1;
 }
 
-int ObjProgramEditClass::readDescriptionWord (int k) const
+int ObjProgramEditClass::readSegment (Segment which, int k, int width) const
 {
     const juce::ScopedLock sl (lock);
-    int length = 0;
-    const auto start = presentSegmentStart (Segment::description, &length);
-    return start >= 0 && k >= 0 && k + 1 < length ? image.readSignedBe16 (start + k) : 0;
+    const auto position = segmentPosition (which, k, width);
+
+    if (position < 0)
+        return 0;
+
+    return width == 1 ? (int) image.readByte (position) : image.readSignedBe16 (position);
 }
 
-void ObjProgramEditClass::writeDescriptionWord (int k, int value)
+void ObjProgramEditClass::writeSegment (Segment which, int k, int width, int value)
 {
     const juce::ScopedLock sl (lock);
-    int length = 0;
-    const auto start = presentSegmentStart (Segment::description, &length);
+    const auto position = segmentPosition (which, k, width);
 
-    if (start >= 0 && k >= 0 && k + 1 < length)
-        image.writeBe16 (start + k, value);
+    if (position >= 0 && width == 1)
+        image.writeByte (position, value);
+    else if (position >= 0)
+        image.writeBe16 (position, value);
 }
 
-int ObjProgramEditClass::readAssignmentByte (int k) const
-{
-    const juce::ScopedLock sl (lock);
-    int length = 0;
-    const auto start = presentSegmentStart (Segment::assignment, &length);
-    return start >= 0 && k >= 0 && k < length ? (int) image.readByte (start + k) : 0;
-}
-
-int ObjProgramEditClass::readAssignmentWord (int k) const
-{
-    const juce::ScopedLock sl (lock);
-    int length = 0;
-    const auto start = presentSegmentStart (Segment::assignment, &length);
-    return start >= 0 && k >= 0 && k + 1 < length ? image.readSignedBe16 (start + k) : 0;
-}
-
-void ObjProgramEditClass::writeAssignmentByte (int k, int value)
-{
-    const juce::ScopedLock sl (lock);
-    int length = 0;
-    const auto start = presentSegmentStart (Segment::assignment, &length);
-
-    if (start >= 0 && k >= 0 && k < length)
-        image.writeByte (start + k, value);
-}
+int ObjProgramEditClass::readDescriptionByte (int k) const { return readSegment (Segment::description, k, 1); }
+int ObjProgramEditClass::readDescriptionWord (int k) const { return readSegment (Segment::description, k, 2); }
+void ObjProgramEditClass::writeDescriptionWord (int k, int value) { writeSegment (Segment::description, k, 2, value); }
+int ObjProgramEditClass::readAssignmentByte (int k) const { return readSegment (Segment::assignment, k, 1); }
+int ObjProgramEditClass::readAssignmentWord (int k) const { return readSegment (Segment::assignment, k, 2); }
+void ObjProgramEditClass::writeAssignmentByte (int k, int value) { writeSegment (Segment::assignment, k, 1, value); }
 
 int ObjProgramEditClass::getVirtualParameterCount() const { return readDescriptionWord (2); }
 int ObjProgramEditClass::getVirtualAssignmentCount() const { return readAssignmentWord (2); }

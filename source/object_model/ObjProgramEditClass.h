@@ -209,6 +209,10 @@ private:
     ProgramLayout::Segments locate() const;
     /** Start and length of a segment the edit object treats as present, else -1. */
     int presentSegmentStart (Segment which, int* length = nullptr) const;
+    /** Image position of a field of width bytes at k of a present segment, else -1. */
+    int segmentPosition (Segment which, int k, int width) const;
+    int readSegment (Segment which, int k, int width) const;
+    void writeSegment (Segment which, int k, int width, int value);
     int descriptionEntryStart (int entry) const;
     int assignmentEntryByte (int entry, int field) const;
     int readBit (int position, int bit) const;

@@ -35,35 +35,17 @@ juce::String SubObjLayerClass::getLayerName() const
     return ProgramLayout::readName ([this] (int k) { return (int) image.readByte (k); }, nameOffset);
 }
 
-int SubObjLayerClass::getKeyZoneLow() const
+int SubObjLayerClass::readSigned (int position, bool word) const
 {
     const juce::ScopedLock sl (lock);
-    return image.readSignedByte (2);
+    return word ? image.readSignedBe16 (position) : image.readSignedByte (position);
 }
 
-int SubObjLayerClass::getKeyZoneHigh() const
-{
-    const juce::ScopedLock sl (lock);
-    return image.readSignedByte (3);
-}
-
-int SubObjLayerClass::getLevel() const
-{
-    const juce::ScopedLock sl (lock);
-    return image.readSignedByte (208);
-}
-
-int SubObjLayerClass::getKeyMap1() const
-{
-    const juce::ScopedLock sl (lock);
-    return image.readSignedBe16 (142);
-}
-
-int SubObjLayerClass::getKeyMap2() const
-{
-    const juce::ScopedLock sl (lock);
-    return image.readSignedBe16 (138);
-}
+int SubObjLayerClass::getKeyZoneLow() const { return readSigned (2, false); }
+int SubObjLayerClass::getKeyZoneHigh() const { return readSigned (3, false); }
+int SubObjLayerClass::getLevel() const { return readSigned (208, false); }
+int SubObjLayerClass::getKeyMap1() const { return readSigned (142, true); }
+int SubObjLayerClass::getKeyMap2() const { return readSigned (138, true); }
 
 int SubObjLayerClass::getKeyMap2Flag() const
 {

@@ -33,6 +33,8 @@ public:
     static constexpr const char* defaultName = "LayerNameHere0123456";
 
 private:
+    int readSigned (int position, bool word) const;
+
     const juce::CriticalSection& lock;
     ObjectImage image;
 
