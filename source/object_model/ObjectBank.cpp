@@ -271,6 +271,18 @@ int ObjectBank::getIndexEntry (int n) const
     return entry (n);
 }
 
+int ObjectBank::getNumRecords() const
+{
+    const juce::ScopedLock sl (lock);
+    int count = 0;
+
+    for (auto e : offsetIndex)
+        if (e != 0)
+            ++count;
+
+    return count;
+}
+
 //==============================================================================
 int ObjectBank::entry (int n) const noexcept
 {

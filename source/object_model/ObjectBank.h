@@ -82,6 +82,8 @@ public:
     int getIndexEnd() const;
     /** The raw index entry of number n (0 when n has no record). */
     int getIndexEntry (int n) const;
+    /** How many numbers have a record (empty ones included). */
+    int getNumRecords() const;
 
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
