@@ -1,7 +1,8 @@
+#include "object_model/FactoryBanks.h"
 #include "object_model/ObjProgramBankClass.h"
 
 #include "BankImageWriter.h"
-#include "ProgramImageBuilder.h"
+#include "ProgramFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,13 @@ struct ProgramBankFixture : public ::testing::Test
         programs.getBank().loadBank (ObjectType::program, writer.getImage(), 1, ObjProgramBankClass::lastProgramNumber);
     }
 
+    /** The program bank the program embeds, as the generator wrote it. */
+    void loadFactoryBank()
+    {
+        programs.getBank().loadBank (ObjectType::program, FactoryBanks::getFactoryImage (ObjectType::program),
+                                     1, FactoryBanks::getLastNumber (ObjectType::program));
+    }
+
     ObjProgramBankClass programs;
 };
 
@@ -50,7 +58,7 @@ ProgramSpec threeEntrySpec()
 
 TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
 {
-    load();
+    loadFactoryBank();
 
     for (const auto& p : layoutPrograms())
     {
@@ -59,6 +67,7 @@ TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
         const auto layers = (int) p.spec.layers.size();
 
         ASSERT_TRUE (programs.isValidProgram (p.number));
+        EXPECT_EQ (programs.getBank().extractObject (p.number), built.bytes); // the committed resource is current
         EXPECT_EQ (programs.getLayerCount (p.number), layers);
         EXPECT_EQ (programs.getProgramName (p.number), p.spec.name);
         EXPECT_EQ (programs.getCategory (p.number), p.spec.category);

@@ -1,6 +1,6 @@
 #include "object_model/ObjProgramEditClass.h"
 
-#include "ProgramImageBuilder.h"
+#include "ProgramFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+/* The program generator: programs are described by a ProgramSpec and laid out
+   byte for byte by buildProgramImage(); the tests build the same programs to
+   check what the readers make of them. */
 namespace factorygen
 {
 /** One layer of a generated program. */
