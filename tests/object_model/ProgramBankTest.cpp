@@ -1,7 +1,6 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjProgramBankClass.h"
 
-#include "BankImageWriter.h"
 #include "ProgramFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -11,28 +10,19 @@ using namespace factorygen;
 
 namespace
 {
-/** A program bank holding the generator's layout programs and a few hand-made ones. */
+/** The embedded factory program bank, with a few hand-made programs stored into
+    its empty records. */
 struct ProgramBankFixture : public ::testing::Test
 {
     void load (const std::vector<std::pair<int, juce::MemoryBlock>>& extra = {})
     {
-        BankImageWriter writer (ObjectType::program);
-        std::map<int, juce::MemoryBlock> objects;
-
-        for (const auto& p : layoutPrograms())
-            objects[p.number] = buildProgramImage (p.spec).bytes;
+        loadFactoryBank();
 
         for (const auto& e : extra)
-            objects[e.first] = e.second;
-
-        for (const auto& o : objects)
         {
-            writer.addEmptyRecords (1, o.first - 1);
-            writer.addObject (o.first, o.second);
+            ASSERT_FALSE (programs.isValidProgram (e.first));
+            programs.getBank().insertObject (e.first, e.second);
         }
-
-        writer.addEmptyRecords (1, ObjProgramBankClass::lastProgramNumber + 1);
-        programs.getBank().loadBank (ObjectType::program, writer.getImage(), 1, ObjProgramBankClass::lastProgramNumber);
     }
 
     /** The program bank the program embeds, as the generator wrote it. */
@@ -103,7 +93,7 @@ TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
 
 TEST_F (ProgramBankFixture, FourLayerGeometryAndSegmentCopies)
 {
-    load ({ { 10, buildProgramImage (threeEntrySpec()).bytes } });
+    load ({ { 110, buildProgramImage (threeEntrySpec()).bytes } });
 
     // 3002 has four layers: layer 3 at 1203, the separator at 1521, the segment at 1522.
     EXPECT_EQ (ObjProgramBankClass::getLayerOffset (3), 1203);
@@ -112,10 +102,10 @@ TEST_F (ProgramBankFixture, FourLayerGeometryAndSegmentCopies)
 
     // Entries of 7, 9 and 10 characters: 4 + 15 + 17 + 18 = 54 bytes.
     juce::MemoryBlock out;
-    programs.copyDescriptionSegment (10, out, true);
+    programs.copyDescriptionSegment (110, out, true);
     ASSERT_EQ (out.getSize(), 58u);
     EXPECT_EQ (juce::String::toHexString (out.getData(), 4), "00 00 00 36");
-    programs.copyDescriptionSegment (10, out, false);
+    programs.copyDescriptionSegment (110, out, false);
     EXPECT_EQ (out.getSize(), 54u);
 
     // Empty segments measure 4 bytes.
@@ -136,13 +126,13 @@ TEST_F (ProgramBankFixture, NamesKeepBlanksAndSkipZeroAndHighBytes)
     auto withOdd = withBlanks;
     withOdd[2] = 0;
     withOdd[3] = (char) 200;
-    load ({ { 20, withBlanks }, { 21, withOdd } });
+    load ({ { 120, withBlanks }, { 121, withOdd } });
 
-    EXPECT_EQ (programs.getProgramName (20), "Twelve Lette        ");
-    EXPECT_EQ (programs.getProgramName (21), "Twve Lette        ");
+    EXPECT_EQ (programs.getProgramName (120), "Twelve Lette        ");
+    EXPECT_EQ (programs.getProgramName (121), "Twve Lette        ");
 
     juce::MemoryBlock raw;
-    programs.copyProgramName (21, raw);
+    programs.copyProgramName (121, raw);
     ASSERT_EQ (raw.getSize(), 20u);
     EXPECT_EQ ((juce::uint8) raw[3], 200);
 }
@@ -161,28 +151,28 @@ TEST_F (ProgramBankFixture, BrokenLayoutsHaveNoSegments)
     auto longAssignments = built.bytes;
     longAssignments[built.assignmentStart + 2] = 0x7f;
 
-    load ({ { 30, badLayers }, { 31, longDescription }, { 32, longAssignments } });
+    load ({ { 130, badLayers }, { 131, longDescription }, { 132, longAssignments } });
 
-    for (int n : { 30, 31 })
+    for (int n : { 130, 131 })
     {
         EXPECT_EQ (programs.getDescriptionSegmentStart (n), -1);
         EXPECT_EQ (programs.getDescriptionSegmentLength (n), 0);
         EXPECT_EQ (programs.getAssignmentSegmentStart (n), -1);
     }
 
-    EXPECT_EQ (programs.getDescriptionSegmentLength (32), 54);
-    EXPECT_EQ (programs.getAssignmentSegmentStart (32), -1);
+    EXPECT_EQ (programs.getDescriptionSegmentLength (132), 54);
+    EXPECT_EQ (programs.getAssignmentSegmentStart (132), -1);
 
-    for (int n : { 30, 31, 32, 33, 9999 })
+    for (int n : { 130, 131, 132, 133, 9999 })
     {
         juce::MemoryBlock out ("junk", 4);
         programs.copyAssignmentSegment (n, out, true);
         EXPECT_TRUE (out.isEmpty()) << n;
     }
 
-    EXPECT_EQ (programs.getProgramName (33), "");
-    EXPECT_EQ (programs.getProgramOffset (33), -1);
-    EXPECT_EQ (programs.readByte (33, 60), 0);
+    EXPECT_EQ (programs.getProgramName (133), "");
+    EXPECT_EQ (programs.getProgramOffset (133), -1);
+    EXPECT_EQ (programs.readByte (133, 60), 0);
 }
 
 TEST_F (ProgramBankFixture, CurrentImageForStoredPrograms)
