@@ -53,7 +53,7 @@ void ObjProgramEditClass::removeUpdateListener (juce::ChangeListener* listener)
     updateCodes.removeReader (listener);
 }
 
-juce::Array<int> ObjProgramEditClass::takeUpdateCodes (const void* reader)
+juce::Array<int> ObjProgramEditClass::takeUpdateCodes (juce::ChangeListener* reader)
 {
     return updateCodes.take (reader);
 }

@@ -42,8 +42,10 @@ public:
         queued from now on, whatever the other listeners take. */
     void addUpdateListener (juce::ChangeListener* listener);
     void removeUpdateListener (juce::ChangeListener* listener);
-    /** The codes queued since this reader last took them, oldest first. */
-    juce::Array<int> takeUpdateCodes (const void* reader);
+    /** The codes queued since this listener last took them, oldest first. Takes a
+        ChangeListener* (not the caller's own this) so that the key is the same
+        pointer addUpdateListener() was given. */
+    juce::Array<int> takeUpdateCodes (juce::ChangeListener* reader);
 
     //==============================================================================
     /** The image becomes a copy of image and layer objects 0 to L - 1 take their

@@ -45,7 +45,10 @@ juce::MemoryBlock infoBlock (const juce::String& text)
     return block;
 }
 
-struct CodeListener : public juce::ChangeListener
+/** A listener with another base in front, as the screens have, so its this and
+    its ChangeListener* differ. */
+struct CodeListener : public juce::Timer,
+                      public juce::ChangeListener
 {
     explicit CodeListener (ObjProgramEditClass& e) : edit (e) { edit.addUpdateListener (this); }
     ~CodeListener() override { edit.removeUpdateListener (this); }
@@ -55,6 +58,8 @@ struct CodeListener : public juce::ChangeListener
         ++callbacks;
         codes.addArray (edit.takeUpdateCodes (this));
     }
+
+    void timerCallback() override {}
 
     ObjProgramEditClass& edit;
     juce::Array<int> codes;
@@ -70,7 +75,6 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
         const auto built = buildProgramImage (p.spec);
         const auto layers = (int) p.spec.layers.size();
         ObjProgramEditClass edit;
-        const int editReader = 0;
 
         ASSERT_TRUE (edit.setProgramImage (built.bytes));
         EXPECT_EQ (edit.getLayerCount(), layers);
@@ -105,7 +109,7 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
             EXPECT_EQ (0, memcmp (expected.getData(), built.bytes.begin() + 249 + 318 * i, 318));
         }
 
-        EXPECT_TRUE (edit.takeUpdateCodes (&editReader).isEmpty());
+        EXPECT_TRUE (edit.takeUpdateCodes (nullptr).isEmpty());
     }
 }
 
