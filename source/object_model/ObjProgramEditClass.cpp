@@ -305,55 +305,41 @@ void ObjProgramEditClass::setWord (int position, int value)
 // segment's entries must end exactly at its end, a layer is one 318-byte record,
 // the pad block has its 400 bytes, and an arpeggiator segment holds at least its
 // header and fixed fields (its steps follow, so it has no fixed length).
-bool ObjProgramEditClass::setInfoSegment (const juce::MemoryBlock& bytes, bool notify)
+bool ObjProgramEditClass::replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes,
+                                          bool wellFormed, int code, bool notify)
 {
-    if (! ProgramLayout::isWellFormedInfoBlock (bytes))
+    if (! wellFormed)
         return false;
 
+    if (target != nullptr)
     {
         const juce::ScopedLock sl (lock);
-        infoSegment = bytes;
+        *target = bytes;
     }
 
-    queue (infoSegmentCode, notify);
+    queue (code, notify);
     return true;
+}
+
+bool ObjProgramEditClass::setInfoSegment (const juce::MemoryBlock& bytes, bool notify)
+{
+    return replaceSegment (&infoSegment, bytes, ProgramLayout::isWellFormedInfoBlock (bytes), infoSegmentCode, notify);
 }
 
 bool ObjProgramEditClass::notifySegmentKind2 (const juce::MemoryBlock& bytes, bool notify)
 {
-    if ((int) bytes.getSize() != segmentKind2Size)
-        return false;
-
-    queue (segmentKind2Code, notify);
-    return true;
+    // Its bytes are not kept; only the code tells the editors it arrived.
+    return replaceSegment (nullptr, bytes, (int) bytes.getSize() == segmentKind2Size, segmentKind2Code, notify);
 }
 
 bool ObjProgramEditClass::setArpSegment (const juce::MemoryBlock& bytes, bool notify)
 {
-    if ((int) bytes.getSize() < arpSegmentMinimumSize)
-        return false;
-
-    {
-        const juce::ScopedLock sl (lock);
-        arpSegment = bytes;
-    }
-
-    queue (arpSegmentCode, notify);
-    return true;
+    return replaceSegment (&arpSegment, bytes, (int) bytes.getSize() >= arpSegmentMinimumSize, arpSegmentCode, notify);
 }
 
 bool ObjProgramEditClass::setPadBlock (const juce::MemoryBlock& bytes, bool notify)
 {
-    if ((int) bytes.getSize() != padBlockSize)
-        return false;
-
-    {
-        const juce::ScopedLock sl (lock);
-        padBlock = bytes;
-    }
-
-    queue (padBlockCode, notify);
-    return true;
+    return replaceSegment (&padBlock, bytes, (int) bytes.getSize() == padBlockSize, padBlockCode, notify);
 }
 
 juce::MemoryBlock ObjProgramEditClass::getInfoSegment() const

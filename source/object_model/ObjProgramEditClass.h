@@ -221,6 +221,7 @@ private:
     void writeBit (int position, int bit, int value);
     void writeSendField (int position, int level, int prePost);
     void queue (int code, bool notify);
+    bool replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes, bool wellFormed, int code, bool notify);
 
     juce::CriticalSection lock; // first: the layer objects share it
 
