@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <initializer_list>
+
+namespace testsupport
+{
+/** A block of the given byte values (each taken modulo 256). */
+inline juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+
+    for (auto v : values)
+    {
+        const auto b = (juce::uint8) v;
+        block.append (&b, 1);
+    }
+
+    return block;
+}
+} // namespace testsupport
