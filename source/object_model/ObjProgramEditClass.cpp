@@ -196,7 +196,13 @@ void ObjProgramEditClass::writeBit (int position, int bit, int value)
 
 void ObjProgramEditClass::writeSendField (int position, int level, int prePost)
 {
-    image.writeByte (position, (level & 0x7f) + 128 * (prePost & 1));
+    // A send byte is the level (bits 0-6) and the pre/post bit (bit 7); a field
+    // given as -1 keeps its current value.
+    const juce::ScopedLock sl (lock);
+    const auto byte = (int) image.readByte (position);
+    const auto newLevel = level < 0 ? (byte & 0x7f) : (level & 0x7f);
+    const auto newPrePost = prePost < 0 ? (byte >> 7) : (prePost & 1);
+    image.writeByte (position, newLevel + 128 * newPrePost);
 }
 
 #define V7310_BYTE_GETTER(name, position, reader) \
@@ -261,29 +267,10 @@ int ObjProgramEditClass::getAux1SendPrePost() const { return readBit (aux1SendBy
 int ObjProgramEditClass::getAux2SendLevel() const { return getAux2SendByte() & 0x7f; }
 int ObjProgramEditClass::getAux2SendPrePost() const { return readBit (aux2SendByte, 7); }
 
-void ObjProgramEditClass::setAux1SendLevel (int level)
-{
-    const juce::ScopedLock sl (lock);
-    writeSendField (aux1SendByte, level, getAux1SendPrePost());
-}
-
-void ObjProgramEditClass::setAux1SendPrePost (int value)
-{
-    const juce::ScopedLock sl (lock);
-    writeSendField (aux1SendByte, getAux1SendLevel(), value);
-}
-
-void ObjProgramEditClass::setAux2SendLevel (int level)
-{
-    const juce::ScopedLock sl (lock);
-    writeSendField (aux2SendByte, level, getAux2SendPrePost());
-}
-
-void ObjProgramEditClass::setAux2SendPrePost (int value)
-{
-    const juce::ScopedLock sl (lock);
-    writeSendField (aux2SendByte, getAux2SendLevel(), value);
-}
+void ObjProgramEditClass::setAux1SendLevel (int level) { writeSendField (aux1SendByte, level, -1); }
+void ObjProgramEditClass::setAux1SendPrePost (int value) { writeSendField (aux1SendByte, -1, value); }
+void ObjProgramEditClass::setAux2SendLevel (int level) { writeSendField (aux2SendByte, level, -1); }
+void ObjProgramEditClass::setAux2SendPrePost (int value) { writeSendField (aux2SendByte, -1, value); }
 
 int ObjProgramEditClass::getAux1OutputMainSec() const { return readBit (aux1OutputByte, 0); }
 int ObjProgramEditClass::getAux2OutputMainSec() const { return readBit (aux2OutputByte, 0); }
