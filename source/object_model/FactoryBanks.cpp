@@ -116,11 +116,11 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
     if (f == nullptr)
         return false;
 
-    const auto content = readDataFile (dataFile);
+    auto content = readDataFile (dataFile);
 
     if (! content.isEmpty())
     {
-        bank.loadBank (objectType, content, 1, f->lastNumber);
+        bank.loadBank (objectType, std::move (content), 1, f->lastNumber);
 
         if (bank.getNumRecords() > 0)
             return true;

@@ -70,6 +70,8 @@ public:
         without any object. */
     void loadBank (int objectType, const juce::MemoryBlock& image, int firstNumber, int lastNumber);
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+    /** The same, taking over the block instead of copying it. */
+    void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -160,6 +162,7 @@ private:
     int sizeOf (int n) const noexcept;
     bool isInsideImage (int position, int numBytes) const noexcept;
     juce::uint8 imageByte (int position) const noexcept;
+    juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
     void indexRecords (int firstNumber, int lastNumber);

@@ -4,104 +4,30 @@
 
 #include "object_model/ObjectBank.h"
 
-/* The holders of the object types that need nothing but their bank. Each is a
-   data holder (never shown); screens read the bank directly, the bulk receive
-   stores into it and the data files are written from it. */
-
-class ObjAlgClass : public juce::Component, public juce::ChangeBroadcaster
+/** The holder of an object type that needs nothing but its bank. It is a data
+    holder (never shown); screens read the bank directly, the bulk receive stores
+    into it and the data files are written from it. */
+template <int type>
+class ObjectBankHolder : public juce::Component, public juce::ChangeBroadcaster
 {
 public:
-    ObjAlgClass() = default;
+    static constexpr int objectType = type;
 
-    static constexpr int objectType = ObjectType::algorithm;
+    ObjectBankHolder() = default;
+
     ObjectBank bank;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjAlgClass)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjectBankHolder)
 };
 
-class ObjArpClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjArpClass() = default;
-
-    static constexpr int objectType = ObjectType::arpPreset;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjArpClass)
-};
-
-class ObjKeyMapClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjKeyMapClass() = default;
-
-    static constexpr int objectType = ObjectType::keyMap;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjKeyMapClass)
-};
-
-class ObjPatIntClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjPatIntClass() = default;
-
-    static constexpr int objectType = ObjectType::intonationTable;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjPatIntClass)
-};
-
-class ObjPatShiftClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjPatShiftClass() = default;
-
-    static constexpr int objectType = ObjectType::shiftPattern;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjPatShiftClass)
-};
-
-class ObjPatVelClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjPatVelClass() = default;
-
-    static constexpr int objectType = ObjectType::velocityPattern;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjPatVelClass)
-};
-
+using ObjAlgClass = ObjectBankHolder<ObjectType::algorithm>;
+using ObjArpClass = ObjectBankHolder<ObjectType::arpPreset>;
+using ObjKeyMapClass = ObjectBankHolder<ObjectType::keyMap>;
+using ObjPatIntClass = ObjectBankHolder<ObjectType::intonationTable>;
+using ObjPatShiftClass = ObjectBankHolder<ObjectType::shiftPattern>;
+using ObjPatVelClass = ObjectBankHolder<ObjectType::velocityPattern>;
 /** Samples have neither data file nor factory table: the bank is never loaded,
     so a received sample finds no record and is not stored. */
-class ObjSampleClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjSampleClass() = default;
-
-    static constexpr int objectType = ObjectType::sample;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjSampleClass)
-};
-
-class ObjSongClass : public juce::Component, public juce::ChangeBroadcaster
-{
-public:
-    ObjSongClass() = default;
-
-    static constexpr int objectType = ObjectType::song;
-    ObjectBank bank;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjSongClass)
-};
+using ObjSampleClass = ObjectBankHolder<ObjectType::sample>;
+using ObjSongClass = ObjectBankHolder<ObjectType::song>;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "BankImageWriter.h"
 #include "object_model/ObjMasterClass.h"
 #include "object_model/ObjMultiInfoClass.h"
@@ -205,4 +208,34 @@ TEST (ObjectHolders, BanksStartEmptyAndKnowTheirType)
     // A sample bank is never loaded, so a received sample is not stored.
     samples.bank.storeObject (1, text ("sample data of some length"), text ("name"));
     EXPECT_EQ (samples.bank.getBankImageSize(), 0);
+}
+
+TEST (ObjMultiInfoClass, StoresFromTheMidiThreadWhileTheMessageThreadReads)
+{
+    ObjMultiInfoClass infos;
+    loadInfos (infos, { { 1, text ("First setup text") }, { 2, text ("Second setup text") } });
+
+    std::atomic<bool> done { false };
+    std::thread midiThread ([&]
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto t = juce::String ("Text number ") + juce::String (i) + juce::String::repeatedString ("x", i % 50);
+            infos.storeInfoMessage (infoMessage (0, 1 + i % 3, payloadWithText (text (t.toRawUTF8()))));
+        }
+        done = true;
+    });
+
+    int reads = 0;
+    while (! done)
+    {
+        for (int n = 1; n <= 4; ++n)
+            reads += infos.getInfoText (n, true).length() + infos.bank.getObjectName (n).length();
+        reads += infos.bank.listObjects (4, 0).size();
+    }
+    midiThread.join();
+
+    EXPECT_TRUE (infos.getInfoText (3, true).startsWith ("Text number 1997"));
+    EXPECT_TRUE (infos.getInfoText (1, true).startsWith ("Text number 1998"));
+    EXPECT_GT (reads, 0);
 }

@@ -78,15 +78,7 @@ juce::MemoryBlock makePreset (const ArpSpec& a, int index)
 GeneratedBank makeArpBank()
 {
     BankImageWriter w (ObjectType::arpPreset);
-    int number = 1;
-
-    for (auto& a : presets)
-    {
-        w.addObject (number, makePreset (a, number));
-        ++number;
-    }
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, presets, makePreset);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

@@ -101,6 +101,12 @@ GeneratedBank BankImageWriter::finish() const
     return bank;
 }
 
+GeneratedBank BankImageWriter::finishWithEmptyRecordsTo (int lastNumber)
+{
+    addEmptyRecords (1, lastNumber);
+    return finish();
+}
+
 //==============================================================================
 ObjectBytes::ObjectBytes (int size)
 {

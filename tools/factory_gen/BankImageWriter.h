@@ -43,6 +43,8 @@ public:
 
     /** The image together with the records and objects written. */
     GeneratedBank finish() const;
+    /** finish() after empty records up to lastNumber. */
+    GeneratedBank finishWithEmptyRecordsTo (int lastNumber);
 
     static constexpr int fxChainUncountedBytes = 20;
 

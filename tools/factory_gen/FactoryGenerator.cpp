@@ -4,6 +4,19 @@
 
 namespace factorygen
 {
+juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int)
+{
+    constexpr int maxSteps = 16;
+    ObjectBytes b (20 + 2 + maxSteps);
+    b.name (0, pattern.name).byte (20, (int) pattern.steps.size()).byte (21, 0);
+
+    int i = 0;
+    for (auto step : pattern.steps)
+        b.byte (22 + i++, step);
+
+    return b.block();
+}
+
 GeneratedBank generateBank (int objectType)
 {
     switch (objectType)

@@ -26,6 +26,34 @@ GeneratedBank generateBank (int objectType);
     Returns false (with the reason) when a file could not be written. */
 bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error);
 
+/** Adds the objects made from the specs as records numbered from firstNumber
+    on, with empty records in front of them; makeObject (spec, number) gives an
+    object's bytes. Returns the number after the last one added. */
+template <typename Spec, size_t numSpecs, typename MakeObject>
+int addObjects (BankImageWriter& writer, int firstNumber, const Spec (&specs)[numSpecs], MakeObject&& makeObject)
+{
+    writer.addEmptyRecords (1, firstNumber - 1);
+    int number = firstNumber;
+
+    for (auto& spec : specs)
+    {
+        writer.addObject (number, makeObject (spec, number));
+        ++number;
+    }
+
+    return number;
+}
+
+/** Shift and velocity patterns share one layout: a name, the step count and
+    sixteen step bytes. */
+struct StepPatternSpec
+{
+    const char* name;
+    std::initializer_list<int> steps;
+};
+
+juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int number);
+
 /** The last record number every full-range table holds. */
 constexpr int lastRecordNumber = 8192;
 /** The first number of the user objects. */

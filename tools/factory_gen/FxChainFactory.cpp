@@ -59,7 +59,7 @@ const ChainSpec userChains[] =
 };
 // clang-format on
 
-juce::MemoryBlock makeChain (const ChainSpec& c)
+juce::MemoryBlock makeChain (const ChainSpec& c, int)
 {
     const int k = (int) c.effects.size();
     const int base = 26 + 4 * k;
@@ -103,18 +103,8 @@ juce::MemoryBlock makeChain (const ChainSpec& c)
 GeneratedBank makeFxChainBank()
 {
     BankImageWriter w (ObjectType::fxChain);
-    int number = 1;
-
-    for (auto& c : romChains)
-        w.addObject (number++, makeChain (c));
-
-    w.addEmptyRecords (number, firstUserNumber - 1);
-    number = firstUserNumber;
-
-    for (auto& c : userChains)
-        w.addObject (number++, makeChain (c));
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, romChains, makeChain);
+    addObjects (w, firstUserNumber, userChains, makeChain);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

@@ -32,7 +32,7 @@ const TableSpec tables[] =
 
 constexpr int lastRecord = 132;
 
-juce::MemoryBlock makeTable (const TableSpec& t)
+juce::MemoryBlock makeTable (const TableSpec& t, int)
 {
     ObjectBytes b (20 + 2 * 12);
     b.name (0, t.name);
@@ -47,12 +47,7 @@ juce::MemoryBlock makeTable (const TableSpec& t)
 GeneratedBank makeIntonationBank()
 {
     BankImageWriter w (ObjectType::intonationTable);
-    int number = 1;
-
-    for (auto& t : tables)
-        w.addObject (number++, makeTable (t));
-
-    w.addEmptyRecords (number, lastRecord);
-    return w.finish();
+    addObjects (w, 1, tables, makeTable);
+    return w.finishWithEmptyRecordsTo (lastRecord);
 }
 } // namespace factorygen

@@ -41,15 +41,7 @@ juce::MemoryBlock makeKeyMap (const char* name, int index)
 GeneratedBank makeKeyMapBank()
 {
     BankImageWriter w (ObjectType::keyMap);
-    int number = 1;
-
-    for (auto* name : keyMapNames)
-    {
-        w.addObject (number, makeKeyMap (name, number));
-        ++number;
-    }
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, keyMapNames, makeKeyMap);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

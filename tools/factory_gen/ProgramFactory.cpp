@@ -317,31 +317,16 @@ ProgramSpec specOf (const RomProgram& p, int index)
 GeneratedBank makeProgramBank()
 {
     BankImageWriter w (ObjectType::program);
-    int number = 1;
-
-    for (auto& p : romPrograms)
-    {
-        w.addObject (number, buildProgramImage (specOf (p, number)).bytes);
-        ++number;
-    }
+    const auto makeProgram = [] (const RomProgram& p, int number) { return buildProgramImage (specOf (p, number)).bytes; };
+    addObjects (w, 1, romPrograms, makeProgram);
 
     for (const auto& p : layoutPrograms())
     {
-        w.addEmptyRecords (number, p.number - 1);
+        w.addEmptyRecords (1, p.number - 1);
         w.addObject (p.number, buildProgramImage (p.spec).bytes);
-        number = p.number + 1;
     }
 
-    w.addEmptyRecords (number, firstUserNumber - 1);
-    number = firstUserNumber;
-
-    for (auto& p : userPrograms)
-    {
-        w.addObject (number, buildProgramImage (specOf (p, number)).bytes);
-        ++number;
-    }
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, firstUserNumber, userPrograms, makeProgram);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

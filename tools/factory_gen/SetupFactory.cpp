@@ -43,7 +43,7 @@ const SetupSpec userSetups[] =
 
 constexpr int commonSegmentSize = 462;
 
-juce::MemoryBlock makeSetup (const SetupSpec& s)
+juce::MemoryBlock makeSetup (const SetupSpec& s, int)
 {
     ObjectBytes b (commonSegmentSize);
     b.name (0, s.name)
@@ -62,18 +62,8 @@ juce::MemoryBlock makeSetup (const SetupSpec& s)
 GeneratedBank makeSetupBank()
 {
     BankImageWriter w (ObjectType::setup);
-    int number = 1;
-
-    for (auto& s : romSetups)
-        w.addObject (number++, makeSetup (s));
-
-    w.addEmptyRecords (number, firstUserNumber - 1);
-    number = firstUserNumber;
-
-    for (auto& s : userSetups)
-        w.addObject (number++, makeSetup (s));
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, romSetups, makeSetup);
+    addObjects (w, firstUserNumber, userSetups, makeSetup);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

@@ -6,14 +6,8 @@ namespace factorygen
 {
 namespace
 {
-struct PatternSpec
-{
-    const char* name;
-    std::initializer_list<int> steps;
-};
-
 // clang-format off
-const PatternSpec patterns[] =
+const StepPatternSpec patterns[] =
 {
     { "Octave Up Down",  { 0, 12, 0, -12 } },
     { "Fifths",          { 0, 7, 12, 7 } },
@@ -33,31 +27,12 @@ const PatternSpec patterns[] =
     { "Sixteen Steps",   { 0, 0, 12, 0, 7, 0, 12, 5, 0, 0, 12, 0, 7, 0, 10, 12 } },
 };
 // clang-format on
-
-constexpr int maxSteps = 16;
-
-juce::MemoryBlock makePattern (const PatternSpec& p)
-{
-    ObjectBytes b (20 + 2 + maxSteps);
-    b.name (0, p.name).byte (20, (int) p.steps.size()).byte (21, 0);
-
-    int i = 0;
-    for (auto step : p.steps)
-        b.byte (22 + i++, step);
-
-    return b.block();
-}
 } // namespace
 
 GeneratedBank makeShiftPatternBank()
 {
     BankImageWriter w (ObjectType::shiftPattern);
-    int number = 1;
-
-    for (auto& p : patterns)
-        w.addObject (number++, makePattern (p));
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, patterns, makeStepPattern);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

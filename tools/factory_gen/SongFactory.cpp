@@ -35,7 +35,7 @@ constexpr int ticksPerBeat = 96;
 constexpr int eventSize = 6;
 constexpr int headerSize = 30;
 
-juce::MemoryBlock makeSong (const SongSpec& s)
+juce::MemoryBlock makeSong (const SongSpec& s, int)
 {
     // Kick on every beat, snare on the even beats, hats on the eighths, bass on one.
     struct Event
@@ -85,12 +85,7 @@ juce::MemoryBlock makeSong (const SongSpec& s)
 GeneratedBank makeSongBank()
 {
     BankImageWriter w (ObjectType::song);
-    int number = 1;
-
-    for (auto& s : songs)
-        w.addObject (number++, makeSong (s));
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, songs, makeSong);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

@@ -6,14 +6,8 @@ namespace factorygen
 {
 namespace
 {
-struct PatternSpec
-{
-    const char* name;
-    std::initializer_list<int> steps;
-};
-
 // clang-format off
-const PatternSpec patterns[] =
+const StepPatternSpec patterns[] =
 {
     { "Flat Full",       { 127 } },
     { "Flat Medium",     { 90 } },
@@ -31,31 +25,12 @@ const PatternSpec patterns[] =
     { "Soft Pulse",      { 60, 45 } },
 };
 // clang-format on
-
-constexpr int maxSteps = 16;
-
-juce::MemoryBlock makePattern (const PatternSpec& p)
-{
-    ObjectBytes b (20 + 2 + maxSteps);
-    b.name (0, p.name).byte (20, (int) p.steps.size()).byte (21, 0);
-
-    int i = 0;
-    for (auto velocity : p.steps)
-        b.byte (22 + i++, velocity);
-
-    return b.block();
-}
 } // namespace
 
 GeneratedBank makeVelocityPatternBank()
 {
     BankImageWriter w (ObjectType::velocityPattern);
-    int number = 1;
-
-    for (auto& p : patterns)
-        w.addObject (number++, makePattern (p));
-
-    w.addEmptyRecords (number, lastRecordNumber);
-    return w.finish();
+    addObjects (w, 1, patterns, makeStepPattern);
+    return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen
