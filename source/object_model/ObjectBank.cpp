@@ -1,0 +1,685 @@
+#include "object_model/ObjectBank.h"
+#include "object_model/ObjectImage.h"
+
+#include <algorithm>
+#include <limits>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// clang-format off
+const BankFormat bankFormats[] =
+{
+    //  type  bank begin     bank end       record begin   record end     inner begin    inner end     cat sub data trailer adj
+    { 138, "Prog*Bank>", "<Prog*Bank", "Prog*Dat*>", "<Prog*Dat*", "Prog_Dat*>", "<Prog_Dat*", 30, 31, 24, 68, 20 },
+    { 155, "Set**Bank>", "<Set**Bank", "Set**Dat*>", "<Set**Dat*", "Set*-Dat*>", "<Set*-Dat*", 26, 26, 24, 68, 20 },
+    { 156, "FX***Bank>", "<FX***Bank", "FX***Data>", "<FX***Data", "FX*-*Data>", "<FX*-*Data", 26, 26, 24, 68, 0 },
+    { 112, "Song*Bank>", "<Song*Bank", "Song*Dat*>", "<Song*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 149, "Alg**Bank>", "<Alg**Bank", "Alg**Data>", "<Alg**Data", "", "", 50, 50, 14, 28, 0 },
+    { 133, "KeyM*Bank>", "<KeyM*Bank", "KeyM*Dat*>", "<KeyM*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 103, "IntT*Bank>", "<IntT*Bank", "IntT*Dat*>", "<IntT*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 160, "MLTi*Bank>", "<MLTi*Bank", "MLTi*Dat*>", "<MLTi*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 163, "PatS*Bank>", "<PatS*Bank", "PatS*Dat*>", "<PatS*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 164, "PatV*Bank>", "<PatV*Bank", "PatV*Dat*>", "<PatV*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 158, "",           "",           "Samp*Dat*>", "<Samp*Dat*", "", "", 50, 50, 14, 28, 0 },
+    { 168, "Arp *Bank>", "<Arp *Bank", "Arp *Dat*>", "<Arp *Dat*", "", "", 50, 50, 14, 28, 0 },
+};
+// clang-format on
+
+constexpr int minimumSpanForBytes = 50;
+constexpr int minimumSpanForWords = 20;
+constexpr int validObjectSize = 20;
+constexpr int nameLength = 20;
+
+juce::String textFromDescriptionBytes (const juce::uint8* text, int length, bool singleLine)
+{
+    juce::String result;
+    result.preallocateBytes ((size_t) length + 8);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto c = text[i];
+
+        if (c == '@')
+            result << (singleLine ? " " : "\r\n");
+        else if (c < 0x20 || c >= 0x80)
+            result << ' ';
+        else
+            result << (char) c;
+    }
+
+    return result;
+}
+} // namespace
+
+const BankFormat* BankFormat::forType (int type) noexcept
+{
+    for (auto& f : bankFormats)
+        if (f.objectType == type)
+            return &f;
+
+    return nullptr;
+}
+
+//==============================================================================
+void ObjectBank::loadBank (int type, const juce::MemoryBlock& image, int firstNumber, int lastNumber)
+{
+    loadBank (type, image.getData(), image.getSize(), firstNumber, lastNumber);
+}
+
+void ObjectBank::loadBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+{
+    const juce::ScopedLock sl (lock);
+
+    clear();
+    objectType = type;
+    categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
+
+    // Offsets are ints; an image that big cannot be a bank anyway.
+    if (image != nullptr && numBytes > 0 && numBytes < (size_t) std::numeric_limits<int>::max() / 2)
+        bankImage.replaceAll (image, numBytes);
+
+    if (const auto* format = BankFormat::forType (type))
+    {
+        categoryOffset = format->categoryOffset;
+        subCategoryOffset = format->subCategoryOffset;
+        lengthAdjustment = format->lengthAdjustment;
+        recordTrailer = format->recordTrailer;
+        dataOffset = format->dataOffset;
+    }
+
+    indexRecords (firstNumber, lastNumber);
+}
+
+bool ObjectBank::matchTagAt (int position, const char* prefix) const noexcept
+{
+    if (! isInsideImage (position, BankFormat::recordTagLength))
+        return false;
+
+    const auto* bytes = static_cast<const char*> (bankImage.getData()) + position;
+
+    if (std::memcmp (bytes, prefix, (size_t) BankFormat::recordTagPrefixLength) != 0)
+        return false;
+
+    for (int i = BankFormat::recordTagPrefixLength; i < BankFormat::recordTagLength; ++i)
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return false;
+
+    return true;
+}
+
+void ObjectBank::indexRecords (int firstNumber, int lastNumber)
+{
+    // Four digits name a record, so no number above 9999 can have one.
+    lastNumber = juce::jmin (lastNumber, BankFormat::highestTaggedNumber - 1);
+    firstNumber = juce::jmax (1, firstNumber);
+
+    if (lastNumber < 0)
+        return;
+
+    indexEnd = lastNumber + 1;
+    offsetIndex.insertMultiple (0, 0, indexEnd);
+
+    if (firstNumber <= indexEnd)
+        offsetIndex.add (0); // the entry of last + 1, which only marks where object last ends
+
+    const auto* format = BankFormat::forType (objectType);
+
+    if (format == nullptr || firstNumber > indexEnd)
+        return;
+
+    // One forward pass collects every record begin tag of this type; then each
+    // number takes the first of its tags at or behind the previous object found.
+    // That is the same as searching tag by tag from the last find, but stays
+    // linear when many numbers have no record.
+    struct Tag
+    {
+        int number, position;
+    };
+    std::vector<Tag> tags;
+    tags.reserve ((size_t) (indexEnd - firstNumber + 1));
+
+    const auto* bytes = static_cast<const char*> (bankImage.getData());
+    const int size = (int) bankImage.getSize();
+    const char* prefix = format->recordBeginTag;
+    int p = 0;
+
+    while (p + BankFormat::recordTagLength <= size)
+    {
+        const auto* hit = static_cast<const char*> (std::memchr (bytes + p, prefix[0], (size_t) (size - BankFormat::recordTagLength + 1 - p)));
+
+        if (hit == nullptr)
+            break;
+
+        const int q = (int) (hit - bytes);
+
+        if (matchTagAt (q, prefix))
+        {
+            const auto* digits = hit + BankFormat::recordTagPrefixLength;
+            const int number = (digits[0] - '0') * 1000 + (digits[1] - '0') * 100 + (digits[2] - '0') * 10 + (digits[3] - '0');
+
+            if (number >= firstNumber && number <= indexEnd)
+                tags.push_back ({ number, q });
+
+            p = q + BankFormat::recordTagLength;
+        }
+        else
+        {
+            p = q + 1;
+        }
+    }
+
+    // Tags come in ascending position; a stable sort by number keeps that order per number.
+    std::stable_sort (tags.begin(), tags.end(), [] (const Tag& a, const Tag& b) { return a.number < b.number; });
+
+    int searchPosition = 0;
+    auto tag = tags.begin();
+
+    for (int i = firstNumber; i <= indexEnd; ++i)
+    {
+        while (tag != tags.end() && (tag->number < i || (tag->number == i && tag->position < searchPosition)))
+            ++tag;
+
+        if (tag != tags.end() && tag->number == i)
+        {
+            searchPosition = tag->position + dataOffset;
+            offsetIndex.set (i, searchPosition);
+        }
+    }
+
+    markRecordsWithoutTheirEnd (*format);
+}
+
+void ObjectBank::markRecordsWithoutTheirEnd (const BankFormat& format)
+{
+    // An object's extent is taken from the next record's begin tag. When the
+    // bytes in front of that tag are not this record's end tags, something
+    // (a stray, damaged or out-of-order record) lies between them: the object's
+    // real end is unknown, so it is dropped whole rather than read with foreign
+    // bytes glued on.
+    brokenRecords.clearQuick();
+    brokenRecords.insertMultiple (0, false, offsetIndex.size());
+
+    const int innerLength = format.hasInnerTags() ? BankFormat::innerTagLength : 0;
+
+    for (int n = 1; n + 1 < offsetIndex.size(); ++n)
+    {
+        const int start = entry (n), next = entry (n + 1);
+
+        if (start == 0 || next == 0)
+            continue;
+
+        const int endTag = next - dataOffset - BankFormat::recordTagLength;
+        const auto digits = juce::String (n).paddedLeft ('0', 4);
+        bool intact = endTag - innerLength >= start
+                   && matchTextAt (endTag, format.recordEndTag)
+                   && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits.toRawUTF8());
+
+        if (innerLength > 0)
+            intact = intact && matchTextAt (start - innerLength, format.innerBeginTag)
+                  && matchTextAt (endTag - innerLength, format.innerEndTag);
+
+        if (! intact)
+            brokenRecords.set (n, true);
+    }
+}
+
+bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
+{
+    const auto length = (int) std::strlen (text);
+    return isInsideImage (position, length)
+        && std::memcmp (static_cast<const char*> (bankImage.getData()) + position, text, (size_t) length) == 0;
+}
+
+void ObjectBank::clear()
+{
+    const juce::ScopedLock sl (lock);
+    bankImage.reset();
+    offsetIndex.clear();
+    brokenRecords.clear();
+    indexEnd = 0;
+}
+
+int ObjectBank::getObjectType() const
+{
+    const juce::ScopedLock sl (lock);
+    return objectType;
+}
+
+juce::MemoryBlock ObjectBank::getBankImage() const
+{
+    const juce::ScopedLock sl (lock);
+    return bankImage;
+}
+
+int ObjectBank::getBankImageSize() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) bankImage.getSize();
+}
+
+int ObjectBank::getIndexEnd() const
+{
+    const juce::ScopedLock sl (lock);
+    return indexEnd;
+}
+
+int ObjectBank::getIndexEntry (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return entry (n);
+}
+
+//==============================================================================
+int ObjectBank::entry (int n) const noexcept
+{
+    return juce::isPositiveAndBelow (n, offsetIndex.size()) ? offsetIndex.getUnchecked (n) : 0;
+}
+
+bool ObjectBank::isBroken (int n) const noexcept
+{
+    return juce::isPositiveAndBelow (n, brokenRecords.size()) && brokenRecords.getUnchecked (n);
+}
+
+int ObjectBank::spanOf (int n) const noexcept
+{
+    const auto start = entry (n);
+    return start == 0 || isBroken (n) ? 0 : entry (n + 1) - start;
+}
+
+int ObjectBank::sizeOf (int n) const noexcept
+{
+    const auto start = entry (n);
+
+    if (start == 0 || isBroken (n))
+        return 0;
+
+    return juce::jmax (0, entry (n + 1) + lengthAdjustment - recordTrailer - start);
+}
+
+bool ObjectBank::isInsideImage (int position, int numBytes) const noexcept
+{
+    return position >= 0 && numBytes >= 0
+        && (juce::int64) position + numBytes <= (juce::int64) bankImage.getSize();
+}
+
+juce::uint8 ObjectBank::imageByte (int position) const noexcept
+{
+    return readByteAt (bankImage, position);
+}
+
+int ObjectBank::getObjectSize (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return sizeOf (n);
+}
+
+bool ObjectBank::isValid (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return sizeOf (n) > validObjectSize;
+}
+
+int ObjectBank::getObjectOffset (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return sizeOf (n) > validObjectSize ? entry (n) : -1;
+}
+
+//==============================================================================
+int ObjectBank::readByteUnlocked (int n, int k) const noexcept
+{
+    if (spanOf (n) < minimumSpanForBytes)
+        return 0;
+
+    return imageByte (entry (n) + k);
+}
+
+int ObjectBank::readByte (int n, int k) const
+{
+    const juce::ScopedLock sl (lock);
+    return readByteUnlocked (n, k);
+}
+
+int ObjectBank::readWord (int n, int k) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto position = entry (n) + k;
+
+    if (spanOf (n) < minimumSpanForWords || ! isInsideImage (position, 2))
+        return 0;
+
+    return (imageByte (position) << 8) | imageByte (position + 1);
+}
+
+int ObjectBank::readCategoryByte (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return readByteUnlocked (n, categoryOffset);
+}
+
+int ObjectBank::readSubCategoryByte (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return readByteUnlocked (n, subCategoryOffset);
+}
+
+int ObjectBank::getCategoryNumber (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return sizeOf (n) < 24 ? 0 : (int) (juce::int8) readByteUnlocked (n, categoryOffset);
+}
+
+int ObjectBank::getSubCategoryNumber (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    return sizeOf (n) < 24 ? 0 : (int) (juce::int8) readByteUnlocked (n, subCategoryOffset);
+}
+
+juce::MemoryBlock ObjectBank::copyObjectBytes (int n, int start, int count) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto position = entry (n) + start;
+
+    if (spanOf (n) < minimumSpanForWords || count <= 0 || ! isInsideImage (position, count))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) count };
+}
+
+juce::MemoryBlock ObjectBank::extractObject (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto size = sizeOf (n);
+
+    if (size < 24 || ! isInsideImage (entry (n), size))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+}
+
+juce::MemoryBlock ObjectBank::copyObject (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto size = sizeOf (n);
+
+    if (size < 1 || ! isInsideImage (entry (n), size))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+}
+
+juce::MemoryBlock ObjectBank::extractObjectAfterName (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto size = sizeOf (n);
+    const auto start = entry (n) + nameLength;
+
+    if (size <= nameLength || ! isInsideImage (start, size - nameLength))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + start, (size_t) (size - nameLength) };
+}
+
+//==============================================================================
+juce::String ObjectBank::getObjectName (int n) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sizeOf (n) <= 24 || ! isInsideImage (entry (n), nameLength))
+        return {};
+
+    juce::String name;
+    const auto* bytes = static_cast<const juce::uint8*> (bankImage.getData()) + entry (n);
+
+    for (int i = 0; i < nameLength; ++i)
+        if (bytes[i] >= 0x01 && bytes[i] <= 0x7f)
+            name << (char) bytes[i];
+
+    return name;
+}
+
+juce::String ObjectBank::getObjectCategoryName (int n) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sizeOf (n) < 24 || objectType != ObjectType::program)
+        return {};
+
+    return getProgramCategoryName ((juce::int8) readByteUnlocked (n, categoryOffset));
+}
+
+juce::String ObjectBank::getArpStyleText (int n) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sizeOf (n) < 24)
+        return {};
+
+    switch (readByteUnlocked (n, 61))
+    {
+        case 0:
+            return "CLASSIC";
+        case 1:
+            return "STEP. SEQ: " + juce::String ((int) (juce::int8) readByteUnlocked (n, 71));
+        default:
+            return {};
+    }
+}
+
+juce::String ObjectBank::getProgramDescription (int n, bool singleLine) const
+{
+    const juce::ScopedLock sl (lock);
+
+    // Everything is read inside the program's own bytes: the layer count and the
+    // counts and lengths of the segment come from the data and may be anything.
+    const int start = entry (n);
+    const int end = start + sizeOf (n);
+
+    if (start == 0 || ! isInsideImage (start, end - start))
+        return "-";
+
+    auto inside = [end] (juce::int64 position, juce::int64 numBytes) { return position + numBytes <= end; };
+    const auto* bytes = static_cast<const juce::uint8*> (bankImage.getData());
+
+    if (! inside (start + 60, 1))
+        return "-";
+
+    const int layers = (juce::int8) bytes[start + 60];
+
+    if (layers < 0)
+        return "-";
+
+    const juce::int64 segment = (juce::int64) start + 249 + 318 * (juce::int64) layers + (layers != 32 ? 1 : 0);
+
+    if (! inside (segment, 4))
+        return "-";
+
+    const int count = (juce::int8) bytes[segment + 2] * 256 + (juce::int8) bytes[segment + 3];
+
+    if (count > 100)
+        return "***";
+
+    auto e = segment + 4;
+
+    for (int i = 0; i < count && inside (e, 8); ++i)
+    {
+        const int textLength = bytes[e + 7];
+
+        if (bytes[e + 3] == 0x80)
+            return textFromDescriptionBytes (bytes + e + 8, (int) juce::jmin ((juce::int64) textLength, end - (e + 8)), singleLine);
+
+        e += 8 + textLength;
+    }
+
+    return "-";
+}
+
+juce::String ObjectBank::getProgramCategoryName (int category)
+{
+    static const char* const names[] = { "-----------", "PIANO", "E. PIANO", "CLAV", "ORGAN", "STRINGS", "PAD", "SYNTH", "BRASS / WIND", "ENSEMBLE", "HYBRID", "GUITAR / BASS", "DRUM / PERC", "MISC", "FM" };
+
+    if (juce::isPositiveAndBelow (category, (int) juce::numElementsInArray (names)))
+        return names[category];
+
+    return juce::String (category);
+}
+
+juce::String ObjectBank::getProgramSubCategoryName (int category, int subCategory)
+{
+    static const char* const piano[] = { "German", "Japanese", "Triple" };
+    static const char* const ePiano[] = { "77 Rhodes", "73 Rhodes", "Wurly" };
+    static const char* const clav[] = { "Clavier", "Harpsichord", "Celeste" };
+    static const char* const organ[] = { "W5", "Farsifa", "Vox", "Pipe" };
+    static const char* const guitar[] = { "Acoustic", "Electric" };
+    static const char* const drum[] = { "Drum", "Perc" };
+
+    auto pick = [subCategory] (const char* const* names, int count) -> juce::String
+    {
+        return juce::isPositiveAndNotGreaterThan (subCategory, count) && subCategory > 0 ? juce::String (names[subCategory - 1]) : juce::String();
+    };
+
+    switch (category)
+    {
+        case 1:
+            return pick (piano, 3);
+        case 2:
+            return pick (ePiano, 3);
+        case 3:
+            return pick (clav, 3);
+        case 4:
+            return pick (organ, 4);
+        case 11:
+            return pick (guitar, 2);
+        case 12:
+            return pick (drum, 2);
+        default:
+            return {};
+    }
+}
+
+juce::String ObjectBank::getFxCategoryName (int category)
+{
+    static const char* const names[] = { "------", "Reverb", "Chorus", "Flanger", "Phaser", "Tremolo", "Panner", "Organ", "Delay", "Echo", "Distortion", "Compressor", "Enhancer", "Filter", "Drums", "Pitcher", "Guitar", "EQ", "", "", "" };
+
+    if (juce::isPositiveAndBelow (category, (int) juce::numElementsInArray (names)))
+        return names[category];
+
+    return juce::String (category);
+}
+
+juce::String ObjectBank::getBankName (int bank)
+{
+    static const char* const names[] = { "ROM 1", "ROM 2", "USER 1", "USER 2" };
+    return juce::isPositiveAndBelow (bank, 4) ? juce::String (names[bank]) : juce::String();
+}
+
+//==============================================================================
+juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
+{
+    const juce::ScopedLock sl (lock);
+    constexpr int firstUserNumber = 4096;
+    juce::Array<int> numbers;
+
+    auto addRange = [&] (int from, int to, bool validOnly)
+    {
+        for (int n = from; n <= to; ++n)
+            if (! validOnly || sizeOf (n) > validObjectSize)
+                numbers.add (n);
+    };
+
+    switch (mode)
+    {
+        case 0:
+            addRange (1, indexEnd, false);
+            break;
+
+        case 1:
+            if (argument == 0)
+                addRange (0, firstUserNumber - 1, true);
+            else if (argument == 1)
+                addRange (firstUserNumber, indexEnd, true);
+            else if (argument == 100)
+                addRange (firstUserNumber, indexEnd, false);
+            break;
+
+        case 2:
+            for (int n = 0; n < indexEnd; ++n)
+                if (readByteUnlocked (n, categoryOffset) == argument)
+                    numbers.add (n);
+            break;
+
+        case 4:
+            addRange (1, indexEnd, true);
+            break;
+
+        default:
+            break;
+    }
+
+    return numbers;
+}
+
+//==============================================================================
+void ObjectBank::storeObject (int n, const juce::MemoryBlock& body, const juce::MemoryBlock& header)
+{
+    juce::MemoryBlock bytes (header);
+    bytes.append (body.getData(), body.getSize());
+    replaceObject (n, bytes);
+}
+
+void ObjectBank::insertObject (int n, const juce::MemoryBlock& bytes)
+{
+    replaceObject (n, bytes);
+}
+
+bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
+{
+    const juce::ScopedLock sl (lock);
+
+    // Without the next record the object's end is unknown (its size reads 0):
+    // inserting would leave the old bytes behind the new ones and grow the record
+    // with every store, so such a record is left alone.
+    if (entry (n) == 0 || entry (n + 1) == 0 || isBroken (n))
+        return false;
+
+    if ((juce::int64) bankImage.getSize() + (juce::int64) bytes.getSize() >= std::numeric_limits<int>::max() / 2)
+        return false;
+
+    removeObjectUnlocked (n);
+
+    if (bytes.getSize() > 0)
+    {
+        bankImage.insert (bytes.getData(), bytes.getSize(), (size_t) entry (n));
+        shiftOffsets (n + 1, (int) bytes.getSize());
+    }
+
+    return true;
+}
+
+void ObjectBank::removeObject (int n)
+{
+    const juce::ScopedLock sl (lock);
+    removeObjectUnlocked (n);
+}
+
+void ObjectBank::removeObjectUnlocked (int n)
+{
+    const auto size = sizeOf (n);
+
+    if (size <= 0 || ! isInsideImage (entry (n), size))
+        return;
+
+    bankImage.removeSection ((size_t) entry (n), (size_t) size);
+    shiftOffsets (n + 1, -size);
+}
+
+void ObjectBank::shiftOffsets (int first, int delta)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int i = juce::jmax (0, first); i < offsetIndex.size(); ++i)
+        if (auto& value = offsetIndex.getReference (i); value != 0)
+            value += delta;
+}

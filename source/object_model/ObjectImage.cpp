@@ -1,0 +1,107 @@
+#include "object_model/ObjectImage.h"
+
+juce::uint8 readByteAt (const juce::MemoryBlock& block, int index) noexcept
+{
+    if (index < 0 || (size_t) index >= block.getSize())
+        return 0;
+
+    return static_cast<const juce::uint8*> (block.getData())[index];
+}
+
+ObjectImage::ObjectImage (const juce::MemoryBlock& block) : data (block) {}
+
+void ObjectImage::assign (const juce::MemoryBlock& block)
+{
+    data = block;
+}
+
+void ObjectImage::assign (const void* source, size_t numBytes)
+{
+    if (source == nullptr || numBytes == 0)
+        data.reset();
+    else
+        data.replaceAll (source, numBytes);
+}
+
+bool ObjectImage::contains (int position, int numBytes) const noexcept
+{
+    // 64-bit sum: position + numBytes must not wrap for huge arguments.
+    return position >= 0 && numBytes >= 0
+        && (juce::int64) position + numBytes <= (juce::int64) data.getSize();
+}
+
+juce::MemoryBlock ObjectImage::copyRange (int start, int length) const
+{
+    const auto size = (juce::int64) data.getSize();
+    const auto first = juce::jlimit ((juce::int64) 0, size, (juce::int64) start);
+    const auto end = juce::jlimit (first, size, (juce::int64) start + juce::jmax (0, length));
+
+    if (end <= first)
+        return {};
+
+    return { static_cast<const char*> (data.getData()) + first, (size_t) (end - first) };
+}
+
+juce::uint8 ObjectImage::readByte (int position) const noexcept
+{
+    return readByteAt (data, position);
+}
+
+int ObjectImage::readSignedByte (int position) const noexcept
+{
+    return (juce::int8) readByte (position);
+}
+
+int ObjectImage::readBe16 (int position) const noexcept
+{
+    if (! contains (position, 2))
+        return 0;
+
+    return (readByte (position) << 8) | readByte (position + 1);
+}
+
+int ObjectImage::readSignedBe16 (int position) const noexcept
+{
+    return (juce::int16) (juce::uint16) readBe16 (position);
+}
+
+int ObjectImage::readBe32 (int position) const noexcept
+{
+    if (! contains (position, 4))
+        return 0;
+
+    const auto value = ((juce::uint32) readByte (position) << 24)
+                     | ((juce::uint32) readByte (position + 1) << 16)
+                     | ((juce::uint32) readByte (position + 2) << 8)
+                     | (juce::uint32) readByte (position + 3);
+    return (int) value;
+}
+
+void ObjectImage::writeByte (int position, int value) noexcept
+{
+    if (contains (position, 1))
+        static_cast<juce::uint8*> (data.getData())[position] = (juce::uint8) (value & 0xff);
+}
+
+void ObjectImage::writeBe16 (int position, int value) noexcept
+{
+    if (! contains (position, 2))
+        return;
+
+    auto* bytes = static_cast<juce::uint8*> (data.getData()) + position;
+    bytes[0] = (juce::uint8) ((value >> 8) & 0xff);
+    bytes[1] = (juce::uint8) (value & 0xff);
+}
+
+void ObjectImage::writeBe32 (int position, int value) noexcept
+{
+    if (! contains (position, 4))
+        return;
+
+    const auto v = (juce::uint32) value;
+    auto* bytes = static_cast<juce::uint8*> (data.getData()) + position;
+    bytes[0] = (juce::uint8) (v >> 24);
+    bytes[1] = (juce::uint8) ((v >> 16) & 0xff);
+    bytes[2] = (juce::uint8) ((v >> 8) & 0xff);
+    bytes[3] = (juce::uint8) (v & 0xff);
+}

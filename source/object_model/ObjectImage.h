@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The byte at the index of the block; 0 when the index lies outside it.
+    Every field reader of the object images goes through this, so a short or
+    damaged image can never be read past its end. */
+juce::uint8 readByteAt (const juce::MemoryBlock& block, int index) noexcept;
+
+/** The bytes of one object or segment (a program, a layer, a setup, a zone ...)
+    with big-endian field access.
+
+    Reads outside the image give 0 and writes outside it are dropped; the image
+    never grows through a write, it changes size only by assign(). */
+class ObjectImage
+{
+public:
+    ObjectImage() = default;
+    explicit ObjectImage (const juce::MemoryBlock& block);
+
+    ObjectImage (const ObjectImage&) = default;
+    ObjectImage& operator= (const ObjectImage&) = default;
+    ObjectImage (ObjectImage&&) noexcept = default;
+    ObjectImage& operator= (ObjectImage&&) noexcept = default;
+
+    /** The image becomes a copy of the block. */
+    void assign (const juce::MemoryBlock& block);
+    void assign (const void* data, size_t numBytes);
+
+    /** The length bytes from start. A range that leaves the image is cut to the
+        part that lies inside it (empty when nothing does). */
+    juce::MemoryBlock copyRange (int start, int length) const;
+
+    juce::uint8 readByte (int position) const noexcept;
+    /** readByte() taken as a two's complement number (-128 to 127). */
+    int readSignedByte (int position) const noexcept;
+    /** Unsigned 16 bits, most significant byte first (0 to 65535). */
+    int readBe16 (int position) const noexcept;
+    /** readBe16() taken as a two's complement number (-32768 to 32767). */
+    int readSignedBe16 (int position) const noexcept;
+    /** 32 bits, most significant byte first, as a signed number. */
+    int readBe32 (int position) const noexcept;
+
+    void writeByte (int position, int value) noexcept;
+    void writeBe16 (int position, int value) noexcept;
+    void writeBe32 (int position, int value) noexcept;
+
+    /** True when all numBytes bytes from position lie inside the image. */
+    bool contains (int position, int numBytes) const noexcept;
+
+    int getSize() const noexcept { return (int) data.getSize(); }
+    bool isEmpty() const noexcept { return data.isEmpty(); }
+    const juce::MemoryBlock& getBlock() const noexcept { return data; }
+    void clear() { data.reset(); }
+
+    bool operator== (const ObjectImage& other) const noexcept { return data == other.data; }
+    bool operator!= (const ObjectImage& other) const noexcept { return data != other.data; }
+
+private:
+    juce::MemoryBlock data;
+
+    JUCE_LEAK_DETECTOR (ObjectImage)
+};
