@@ -186,7 +186,7 @@ TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
     const Field program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const testsupport::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
 
         for (auto& f : header)
@@ -235,7 +235,7 @@ TEST_P (SetupFields, ContinuousControllerEntries)
     const int pages[] = { 7, 37, 70, 441 };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const testsupport::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int count = (int) l.controllerEntries.size();
 
@@ -282,7 +282,7 @@ TEST_P (SetupFields, SwitchEntries)
     const int pages[] = { 39, 41, 111 };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const testsupport::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int count = (int) l.switchEntries.size();
 
@@ -326,7 +326,7 @@ TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
     };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const testsupport::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int mark = l.arpMark();
 
@@ -357,7 +357,7 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
     };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const testsupport::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
 
         for (auto& f : fields)

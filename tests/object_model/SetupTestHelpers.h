@@ -1,7 +1,7 @@
 #pragma once
 
 #include "object_model/ObjMultiClass.h"
-#include "support/SetupImageBuilder.h"
+#include "SetupImageBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ struct LoadedSetup
 {
     explicit LoadedSetup (int count, juce::uint32 seed = 7)
     {
-        image = testsupport::SetupImageBuilder::buildSetup ("SETUP " + juce::String (count), count, seed, &layouts);
+        image = factorygen::SetupImageBuilder::buildSetup ("SETUP " + juce::String (count), count, seed, &layouts);
         multi.setMultiImage (image);
     }
 
@@ -127,7 +127,7 @@ struct LoadedSetup
     }
 
     juce::MemoryBlock image;
-    std::vector<testsupport::ZoneLayout> layouts;
+    std::vector<factorygen::ZoneLayout> layouts;
     ObjMultiClass multi;
 };
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace testsupport
+namespace factorygen
 {
 /** What one zone record holds, structurally. Bytes that carry no structure
     are filled from the seed, so two zones with different seeds differ in
@@ -76,4 +76,4 @@ struct ByteNoise
     juce::uint32 state;
 };
 
-} // namespace testsupport
+} // namespace factorygen

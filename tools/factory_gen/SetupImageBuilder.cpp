@@ -1,6 +1,6 @@
-#include "support/SetupImageBuilder.h"
+#include "SetupImageBuilder.h"
 
-namespace testsupport
+namespace factorygen
 {
 namespace
 {
@@ -231,4 +231,4 @@ juce::MemoryBlock SetupImageBuilder::buildSetup (const juce::String& name,
     return buildSetup (name, zones, seed);
 }
 
-} // namespace testsupport
+} // namespace factorygen
