@@ -13,7 +13,6 @@ class ObjSetupBankClass : public juce::Component,
                           public juce::ChangeBroadcaster
 {
 public:
-    static constexpr int objectType = 155;
     static constexpr int descriptionCode = 200;
 
     ObjSetupBankClass();
