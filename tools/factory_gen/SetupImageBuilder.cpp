@@ -95,8 +95,11 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
 
     std::vector<juce::uint8> b ((size_t) l.size);
     ByteNoise noise (spec.seed);
-    for (auto& x : b)
-        x = noise.next();
+    if (spec.noiseFill)
+    {
+        for (auto& x : b)
+            x = noise.next();
+    }
 
     // Keep random bytes from looking like markers.
     for (size_t i = 0; i < spec.controllerEmpty.size(); ++i)
@@ -175,6 +178,35 @@ ZoneSpec SetupImageBuilder::defaultZoneSpec (int zoneIndex, juce::uint32 seed)
                                 : std::array<int, 4> { 10 + zoneIndex, 0, 7, 12 };
     s.controllers = { 7, 10, 64 + zoneIndex % 3, 11 };
     return s;
+}
+
+void SetupImageBuilder::setZoneFields (juce::MemoryBlock& zone, const ZoneLayout& l, const ZoneFields& f)
+{
+    auto put = [&zone] (int pos, int v) {
+        if (pos >= 0 && pos < (int) zone.getSize())
+            zone[(size_t) pos] = (char) v;
+    };
+
+    put (2, f.status);
+    put (3, f.channel);
+    put (4, f.channel); // input channel
+    put (6, 2);         // pitch bend up
+    put (18, f.keyLow);
+    put (19, f.keyHigh);
+    put (21, f.transpose >> 8);
+    put (22, f.transpose);
+    put (28, 100); // velocity scale 100 %
+    put (31, 1);
+    put (32, 127);
+    put (l.arpMark() + 16, f.tempo >> 8);
+    put (l.arpMark() + 17, f.tempo);
+    put (l.riff + 19, 0); // riff tempo source: the zone's own
+    put (l.riff + 20, 0);
+    put (l.riff + 45, f.program >> 8);
+    put (l.riff + 46, f.program);
+    put (l.riff + 47, 2); // pitch bend down
+    put (l.riff + 56, f.volume);
+    put (l.riff + 60, f.pan);
 }
 
 juce::MemoryBlock SetupImageBuilder::buildSetup (const juce::String& name,

@@ -19,6 +19,21 @@ struct ZoneSpec
     bool arpModeOne = false;
     std::array<int, 4> arpLengths { 10, 0, 7, 12 }; // mode 1: the four length bytes; else entry lengths (0 = absent)
     std::vector<int> controllers { 7, 10, 64 };     // the controller list
+    bool noiseFill = true;                          // false: bytes without structure are 0
+};
+
+/** The playing fields of a zone that factory setups set. */
+struct ZoneFields
+{
+    int channel = 0;
+    int status = 2; // Active
+    int keyLow = 0;
+    int keyHigh = 127;
+    int program = 1;
+    int volume = 100;
+    int pan = 0;
+    int transpose = 0;
+    int tempo = 12000; // hundredths of a beat per minute
 };
 
 /** Where the parts of a built zone record lie (positions from its first byte). */
@@ -58,6 +73,9 @@ struct SetupImageBuilder
     /** The spec of zone i of the default setups: varied empty entries, types
         and arpeggiator forms, so every path of the walk is used. */
     static ZoneSpec defaultZoneSpec (int zoneIndex, juce::uint32 seed);
+
+    /** Writes the playing fields into a zone record built with that layout. */
+    static void setZoneFields (juce::MemoryBlock& zone, const ZoneLayout& layout, const ZoneFields& fields);
 
     static int typedLength (int type);
 };
