@@ -1,8 +1,6 @@
 #include "object_model/ZoneRecordWalk.h"
 
-namespace
-{
-int typedEntryLength (int type) noexcept
+int ZoneRecordWalk::typedEntryLength (int type) noexcept
 {
     switch (type)
     {
@@ -14,7 +12,6 @@ int typedEntryLength (int type) noexcept
         default: return 6;
     }
 }
-} // namespace
 
 ZoneRecordWalk ZoneRecordWalk::walk (ObjectImage& image, int start)
 {

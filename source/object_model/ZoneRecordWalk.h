@@ -31,6 +31,9 @@ struct ZoneRecordWalk
 
     int getLength() const noexcept { return end - start; }
 
+    /** The length of one of the eight typed entries, by its type. */
+    static int typedEntryLength (int type) noexcept;
+
     /** Walks the record starting at start inside image. When the record fits
         and its controller list begins with controller 1 (low byte) and has
         at least three entries, that first entry is moved behind the next two;

@@ -260,89 +260,104 @@ void subObjZone::setZoneParameter (int id, int value)
         g->write (image, riffMark, value);
 }
 
-int subObjZone::continuousEntryStart (int index) const
+/** One of the two entry blocks of a zone record: entries of a fixed full
+    length, or short empty ones marked by 0xFF in the byte at markerOffset. */
+struct subObjZone::EntryBlock
 {
-    if (! segmentsFound || index < 0 || index >= controllerCount)
+    const SetupField* fields;
+    size_t numFields;
+    int idStride;     // id = entry index * idStride + field
+    int markerOffset;
+    int emptyLength;
+    int fullLength;
+    int subObjZone::*start; // where the first entry lies: this mark ...
+    int startOffset;        // ... plus this
+    int subObjZone::*count;
+
+    const SetupField* findField (int field) const noexcept
+    {
+        for (size_t i = 0; i < numFields; ++i)
+            if (fields[i].id == field)
+                return fields + i;
+
+        return nullptr;
+    }
+};
+
+const subObjZone::EntryBlock subObjZone::continuousBlock {
+    continuousFields, std::size (continuousFields), 10, 3, 3, 53, &subObjZone::controllerBlock, 8, &subObjZone::controllerCount
+};
+
+const subObjZone::EntryBlock subObjZone::switchBlock {
+    switchFields, std::size (switchFields), 100, 4, 4, 157, &subObjZone::switchEntries, 0, &subObjZone::switchCount
+};
+
+int subObjZone::entryStart (const EntryBlock& block, int index) const
+{
+    if (! segmentsFound || index < 0 || index >= this->*block.count)
         return -1;
 
     const int size = image.getSize();
-    int e = controllerBlock + 8;
+    int e = this->*block.start + block.startOffset;
 
     for (int i = 0; i < index && e < size; ++i)
-        e += (image.readByte (e + 3) == 0xff) ? 3 : 53;
+        e += (image.readByte (e + block.markerOffset) == 0xff) ? block.emptyLength : block.fullLength;
 
     return e < size ? e : -1;
 }
 
-int subObjZone::switchEntryStart (int index) const
+const SetupField* subObjZone::locateEntryField (const EntryBlock& block, int id, int& entry) const
 {
-    if (! segmentsFound || index < 0 || index >= switchCount)
-        return -1;
+    entry = -1;
 
-    const int size = image.getSize();
-    int e = switchEntries;
+    if (id < 0)
+        return nullptr;
 
-    for (int i = 0; i < index && e < size; ++i)
-        e += (image.readByte (e + 4) == 0xff) ? 4 : 157;
+    entry = entryStart (block, id / block.idStride);
+    return entry >= 0 ? block.findField (id % block.idStride) : nullptr;
+}
 
-    return e < size ? e : -1;
+int subObjZone::readEntryField (const EntryBlock& block, int id) const
+{
+    int e = 0;
+    auto* f = locateEntryField (block, id, e);
+    return f != nullptr ? f->read (image, e) : 0;
+}
+
+void subObjZone::writeEntryField (const EntryBlock& block, int id, int value)
+{
+    int e = 0;
+    auto* f = locateEntryField (block, id, e);
+
+    if (f == nullptr)
+        return;
+
+    // An empty entry owns only its first bytes and its marker; its other
+    // fields would land in the entry behind it.
+    if (image.readByte (e + block.markerOffset) == 0xff && f->offset >= block.emptyLength && f->offset != block.markerOffset)
+        return;
+
+    f->write (image, e, value);
 }
 
 int subObjZone::getContinuousControlField (int id) const
 {
-    if (id < 0)
-        return 0;
-
-    auto* f = SetupField::find (continuousFields, id % 10);
-    const int e = continuousEntryStart (id / 10);
-    return (f != nullptr && e >= 0) ? f->read (image, e) : 0;
+    return readEntryField (continuousBlock, id);
 }
 
 void subObjZone::setContinuousControlField (int id, int value)
 {
-    if (id < 0)
-        return;
-
-    auto* f = SetupField::find (continuousFields, id % 10);
-    const int e = continuousEntryStart (id / 10);
-
-    if (f == nullptr || e < 0)
-        return;
-
-    // An empty entry is 3 bytes long; its other fields would land in the
-    // entry behind it.
-    if (image.readByte (e + 3) == 0xff && f->offset != 3)
-        return;
-
-    f->write (image, e, value);
+    writeEntryField (continuousBlock, id, value);
 }
 
 int subObjZone::getSwitchControlField (int id) const
 {
-    if (id < 0)
-        return 0;
-
-    auto* f = SetupField::find (switchFields, id % 100);
-    const int e = switchEntryStart (id / 100);
-    return (f != nullptr && e >= 0) ? f->read (image, e) : 0;
+    return readEntryField (switchBlock, id);
 }
 
 void subObjZone::setSwitchControlField (int id, int value)
 {
-    if (id < 0)
-        return;
-
-    auto* f = SetupField::find (switchFields, id % 100);
-    const int e = switchEntryStart (id / 100);
-
-    if (f == nullptr || e < 0)
-        return;
-
-    // An empty entry is 4 bytes long: only its Type and Mode are its own.
-    if (image.readByte (e + 4) == 0xff && f->offset > 4)
-        return;
-
-    f->write (image, e, value);
+    writeEntryField (switchBlock, id, value);
 }
 
 int subObjZone::readTempoWord() const

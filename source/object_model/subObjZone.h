@@ -4,6 +4,8 @@
 
 #include "object_model/ObjectImage.h"
 
+struct SetupField;
+
 /** One zone record of a setup, with the positions of its variable-length
     parts (found by the record walk). Fields are reached by the parameter ids
     of the setup editor's controls. A data holder; never shown. */
@@ -70,8 +72,14 @@ public:
     int getSwitchCount() const noexcept { return switchCount; }
 
 private:
-    int continuousEntryStart (int index) const;
-    int switchEntryStart (int index) const;
+    struct EntryBlock;
+    static const EntryBlock continuousBlock;
+    static const EntryBlock switchBlock;
+
+    int entryStart (const EntryBlock& block, int index) const;
+    const SetupField* locateEntryField (const EntryBlock& block, int id, int& entry) const;
+    int readEntryField (const EntryBlock& block, int id) const;
+    void writeEntryField (const EntryBlock& block, int id, int value);
     int readTempoWord() const;
 
     ObjectImage image;

@@ -29,6 +29,16 @@ void putBe32 (juce::MemoryBlock& b, int pos, juce::uint32 v)
 }
 } // namespace
 
+TEST (ZoneRecordWalk, TypedEntryLengthsByType)
+{
+    const int expected[] = { 10, 12, 21, 39, 9, 6, 6 };
+    for (int type = 0; type < 7; ++type)
+        EXPECT_EQ (ZoneRecordWalk::typedEntryLength (type), expected[type]);
+
+    EXPECT_EQ (ZoneRecordWalk::typedEntryLength (-1), 6);
+    EXPECT_EQ (ZoneRecordWalk::typedEntryLength (0x01000000), 6);
+}
+
 TEST (ZoneRecordWalk, FindsEveryPartOfRecordsOfBothArpeggiatorForms)
 {
     const ZoneSpec specs[] = {

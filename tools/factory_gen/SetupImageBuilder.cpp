@@ -1,5 +1,7 @@
 #include "SetupImageBuilder.h"
 
+#include "object_model/ZoneRecordWalk.h"
+
 namespace factorygen
 {
 namespace
@@ -16,19 +18,6 @@ void putBe32 (std::vector<juce::uint8>& b, int pos, juce::uint32 v)
         b[(size_t) pos + (size_t) i] = (juce::uint8) (v >> (24 - 8 * i));
 }
 } // namespace
-
-int SetupImageBuilder::typedLength (int type)
-{
-    switch (type)
-    {
-        case 0: return 10;
-        case 1: return 12;
-        case 2: return 21;
-        case 3: return 39;
-        case 4: return 9;
-        default: return 6;
-    }
-}
 
 juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout* layoutOut)
 {
@@ -55,7 +44,7 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
     for (int type : spec.types)
     {
         typedStarts.push_back (t);
-        t += typedLength (type);
+        t += ZoneRecordWalk::typedEntryLength (type);
     }
 
     l.arpStart = t + 4;

@@ -76,8 +76,6 @@ struct SetupImageBuilder
 
     /** Writes the playing fields into a zone record built with that layout. */
     static void setZoneFields (juce::MemoryBlock& zone, const ZoneLayout& layout, const ZoneFields& fields);
-
-    static int typedLength (int type);
 };
 
 /** A small deterministic byte source. */
