@@ -31,6 +31,7 @@ constexpr int minimumSpanForBytes = 50;
 constexpr int minimumSpanForWords = 20;
 constexpr int validObjectSize = 20;
 constexpr int nameLength = 20;
+constexpr size_t maximumImageSize = (size_t) std::numeric_limits<int>::max() / 2;
 
 juce::String textFromDescriptionBytes (const juce::uint8* text, int length, bool singleLine)
 {
@@ -70,6 +71,16 @@ void ObjectBank::loadBank (int type, const juce::MemoryBlock& image, int firstNu
 
 void ObjectBank::loadBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
 {
+    juce::MemoryBlock copy;
+
+    if (image != nullptr && numBytes > 0 && numBytes < maximumImageSize)
+        copy.append (image, numBytes);
+
+    loadBank (type, std::move (copy), firstNumber, lastNumber);
+}
+
+void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber, int lastNumber)
+{
     const juce::ScopedLock sl (lock);
 
     clear();
@@ -77,8 +88,8 @@ void ObjectBank::loadBank (int type, const void* image, size_t numBytes, int fir
     categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
 
     // Offsets are ints; an image that big cannot be a bank anyway.
-    if (image != nullptr && numBytes > 0 && numBytes < (size_t) std::numeric_limits<int>::max() / 2)
-        bankImage.replaceAll (image, numBytes);
+    if (image.getSize() < maximumImageSize)
+        bankImage = std::move (image);
 
     if (const auto* format = BankFormat::forType (type))
     {
@@ -170,8 +181,12 @@ void ObjectBank::indexRecords (int firstNumber, int lastNumber)
         }
     }
 
-    // Tags come in ascending position; a stable sort by number keeps that order per number.
-    std::stable_sort (tags.begin(), tags.end(), [] (const Tag& a, const Tag& b) { return a.number < b.number; });
+    // Tags come in ascending position; a stable sort by number keeps that order
+    // per number. A well-formed bank is already in order.
+    auto byNumber = [] (const Tag& a, const Tag& b) { return a.number < b.number; };
+
+    if (! std::is_sorted (tags.begin(), tags.end(), byNumber))
+        std::stable_sort (tags.begin(), tags.end(), byNumber);
 
     int searchPosition = 0;
     auto tag = tags.begin();
@@ -211,10 +226,10 @@ void ObjectBank::markRecordsWithoutTheirEnd (const BankFormat& format)
             continue;
 
         const int endTag = next - dataOffset - BankFormat::recordTagLength;
-        const auto digits = juce::String (n).paddedLeft ('0', 4);
+        const char digits[] = { (char) ('0' + n / 1000 % 10), (char) ('0' + n / 100 % 10), (char) ('0' + n / 10 % 10), (char) ('0' + n % 10), 0 };
         bool intact = endTag - innerLength >= start
                    && matchTextAt (endTag, format.recordEndTag)
-                   && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits.toRawUTF8());
+                   && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits);
 
         if (innerLength > 0)
             intact = intact && matchTextAt (start - innerLength, format.innerBeginTag)
@@ -269,6 +284,18 @@ int ObjectBank::getIndexEntry (int n) const
 {
     const juce::ScopedLock sl (lock);
     return entry (n);
+}
+
+int ObjectBank::getNumRecords() const
+{
+    const juce::ScopedLock sl (lock);
+    int count = 0;
+
+    for (auto e : offsetIndex)
+        if (e != 0)
+            ++count;
+
+    return count;
 }
 
 //==============================================================================
@@ -377,49 +404,37 @@ int ObjectBank::getSubCategoryNumber (int n) const
     return sizeOf (n) < 24 ? 0 : (int) (juce::int8) readByteUnlocked (n, subCategoryOffset);
 }
 
+juce::MemoryBlock ObjectBank::imageRange (int position, int numBytes) const
+{
+    if (numBytes <= 0 || ! isInsideImage (position, numBytes))
+        return {};
+
+    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) numBytes };
+}
+
 juce::MemoryBlock ObjectBank::copyObjectBytes (int n, int start, int count) const
 {
     const juce::ScopedLock sl (lock);
-    const auto position = entry (n) + start;
-
-    if (spanOf (n) < minimumSpanForWords || count <= 0 || ! isInsideImage (position, count))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) count };
+    return spanOf (n) < minimumSpanForWords ? juce::MemoryBlock() : imageRange (entry (n) + start, count);
 }
 
 juce::MemoryBlock ObjectBank::extractObject (int n) const
 {
     const juce::ScopedLock sl (lock);
     const auto size = sizeOf (n);
-
-    if (size < 24 || ! isInsideImage (entry (n), size))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+    return size < 24 ? juce::MemoryBlock() : imageRange (entry (n), size);
 }
 
 juce::MemoryBlock ObjectBank::copyObject (int n) const
 {
     const juce::ScopedLock sl (lock);
-    const auto size = sizeOf (n);
-
-    if (size < 1 || ! isInsideImage (entry (n), size))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + entry (n), (size_t) size };
+    return imageRange (entry (n), sizeOf (n));
 }
 
 juce::MemoryBlock ObjectBank::extractObjectAfterName (int n) const
 {
     const juce::ScopedLock sl (lock);
-    const auto size = sizeOf (n);
-    const auto start = entry (n) + nameLength;
-
-    if (size <= nameLength || ! isInsideImage (start, size - nameLength))
-        return {};
-
-    return { static_cast<const char*> (bankImage.getData()) + start, (size_t) (size - nameLength) };
+    return imageRange (entry (n) + nameLength, sizeOf (n) - nameLength);
 }
 
 //==============================================================================
@@ -644,7 +659,7 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
     if (entry (n) == 0 || entry (n + 1) == 0 || isBroken (n))
         return false;
 
-    if ((juce::int64) bankImage.getSize() + (juce::int64) bytes.getSize() >= std::numeric_limits<int>::max() / 2)
+    if (bankImage.getSize() + bytes.getSize() >= maximumImageSize)
         return false;
 
     removeObjectUnlocked (n);

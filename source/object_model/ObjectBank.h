@@ -70,6 +70,8 @@ public:
         without any object. */
     void loadBank (int objectType, const juce::MemoryBlock& image, int firstNumber, int lastNumber);
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+    /** The same, taking over the block instead of copying it. */
+    void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -82,6 +84,8 @@ public:
     int getIndexEnd() const;
     /** The raw index entry of number n (0 when n has no record). */
     int getIndexEntry (int n) const;
+    /** How many numbers have a record (empty ones included). */
+    int getNumRecords() const;
 
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -158,6 +162,7 @@ private:
     int sizeOf (int n) const noexcept;
     bool isInsideImage (int position, int numBytes) const noexcept;
     juce::uint8 imageByte (int position) const noexcept;
+    juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
     void indexRecords (int firstNumber, int lastNumber);

@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "support/ByteBlocks.h"
+
 #include "object_model/ObjectImage.h"
 
 namespace
 {
-juce::MemoryBlock bytes (std::initializer_list<int> values)
-{
-    juce::MemoryBlock block;
-    for (auto v : values)
-    {
-        const auto b = (juce::uint8) v;
-        block.append (&b, 1);
-    }
-    return block;
-}
+using testsupport::bytes;
 
 ObjectImage tenBytes()
 {

@@ -48,10 +48,14 @@ void BankImageWriter::addRawRecord (int number, const juce::MemoryBlock& recordB
     appendText (records, digits.toRawUTF8());
 
     highestNumber = juce::jmax (highestNumber, number);
+    recordNumbers.add (number);
 }
 
 void BankImageWriter::addObject (int number, const juce::MemoryBlock& objectBytes)
 {
+    if (! objectBytes.isEmpty())
+        objects[number] = objectBytes;
+
     if (format.objectType != ObjectType::fxChain)
     {
         addRawRecord (number, objectBytes);
@@ -85,6 +89,22 @@ juce::MemoryBlock BankImageWriter::getImage() const
     image.append (records.getData(), records.getSize());
     appendText (image, format.bankEndTag);
     return image;
+}
+
+GeneratedBank BankImageWriter::finish() const
+{
+    GeneratedBank bank;
+    bank.objectType = format.objectType;
+    bank.image = getImage();
+    bank.recordNumbers = recordNumbers;
+    bank.objects = objects;
+    return bank;
+}
+
+GeneratedBank BankImageWriter::finishWithEmptyRecordsTo (int lastNumber)
+{
+    addEmptyRecords (1, lastNumber);
+    return finish();
 }
 
 //==============================================================================

@@ -2,10 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 #include "object_model/ObjectBank.h"
 
 namespace factorygen
 {
+/** A bank image with what the generator put into it. */
+struct GeneratedBank
+{
+    int objectType = 0;
+    juce::MemoryBlock image;
+    juce::Array<int> recordNumbers;               // every record, in the order written
+    std::map<int, juce::MemoryBlock> objects;     // number -> the object's bytes as the bank counts them
+};
+
 /** Writes a bank image in the tagged bank format, record by record, in the
     order the records are added (tests add them out of order on purpose). */
 class BankImageWriter
@@ -30,12 +41,19 @@ public:
     /** The whole image: bank begin tag, the records, bank end tag. */
     juce::MemoryBlock getImage() const;
 
+    /** The image together with the records and objects written. */
+    GeneratedBank finish() const;
+    /** finish() after empty records up to lastNumber. */
+    GeneratedBank finishWithEmptyRecordsTo (int lastNumber);
+
     static constexpr int fxChainUncountedBytes = 20;
 
 private:
     const BankFormat& format;
     juce::MemoryBlock records;
     int highestNumber = 0;
+    juce::Array<int> recordNumbers;
+    std::map<int, juce::MemoryBlock> objects;
 
     JUCE_DECLARE_NON_COPYABLE (BankImageWriter)
 };

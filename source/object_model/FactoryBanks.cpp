@@ -1,0 +1,131 @@
+#include "object_model/FactoryBanks.h"
+
+#include "object_model/ObjectBank.h"
+
+#if V7310_HAS_RESOURCES
+ #include <BinaryData.h>
+#endif
+
+namespace
+{
+struct BankFiles
+{
+    int objectType;
+    int lastNumber;
+    const char* dataFileName;
+    const char* resourceFileName;
+};
+
+// In the order the engine loads them at start-up.
+const BankFiles bankFiles[] = {
+    { ObjectType::program, 8191, "V73XX_Program Data.dat", "factory_program.bank" },
+    { ObjectType::setup, 8191, "V73XX_Multi Data.dat", "factory_setup.bank" },
+    { ObjectType::fxChain, 8192, "V73XX_FX Chain Data.dat", "factory_fxchain.bank" },
+    { ObjectType::multiInfo, 8192, "V73XX_Multi Info Data.dat", "factory_multiinfo.bank" },
+    { ObjectType::keyMap, 8192, "V73XX_KeyMap_Data.dat", "factory_keymap.bank" },
+    { ObjectType::intonationTable, 127, "V73XX_Pat_Int_Data.dat", "factory_intonation.bank" },
+    { ObjectType::shiftPattern, 8191, "V73XX_Pat_Shift_Data.dat", "factory_shiftpattern.bank" },
+    { ObjectType::velocityPattern, 8191, "V73XX_Pat_Vel_Data.dat", "factory_velocitypattern.bank" },
+    { ObjectType::arpPreset, 8191, "V73XX_Arp_Data.dat", "factory_arp.bank" },
+    { ObjectType::song, 8191, "V73XX_Song_Data.dat", "factory_song.bank" },
+    { ObjectType::algorithm, 2560, "V73XX_Alg Data.dat", "factory_algorithm.bank" },
+};
+
+const BankFiles* filesOf (int objectType) noexcept
+{
+    for (auto& f : bankFiles)
+        if (f.objectType == objectType)
+            return &f;
+
+    return nullptr;
+}
+} // namespace
+
+juce::Array<int> FactoryBanks::getBankTypes()
+{
+    juce::Array<int> types;
+
+    for (auto& f : bankFiles)
+        types.add (f.objectType);
+
+    return types;
+}
+
+int FactoryBanks::getLastNumber (int objectType)
+{
+    const auto* f = filesOf (objectType);
+    return f != nullptr ? f->lastNumber : 0;
+}
+
+juce::String FactoryBanks::getDataFileName (int objectType)
+{
+    const auto* f = filesOf (objectType);
+    return f != nullptr ? juce::String (f->dataFileName) : juce::String();
+}
+
+juce::String FactoryBanks::getResourceFileName (int objectType)
+{
+    const auto* f = filesOf (objectType);
+    return f != nullptr ? juce::String (f->resourceFileName) : juce::String();
+}
+
+juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
+{
+#if V7310_HAS_RESOURCES
+    const auto wanted = getResourceFileName (objectType);
+
+    if (wanted.isEmpty())
+        return {};
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        if (wanted == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+        {
+            int size = 0;
+
+            if (const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
+                return { data, (size_t) size };
+        }
+    }
+#else
+    juce::ignoreUnused (objectType);
+#endif
+
+    return {};
+}
+
+juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file)
+{
+    juce::MemoryBlock content;
+
+    if (! file.existsAsFile() || file.getSize() > maximumFileSize)
+        return content;
+
+    juce::FileInputStream in (file);
+
+    if (in.openedOk())
+        in.readIntoMemoryBlock (content, maximumFileSize);
+
+    return content;
+}
+
+bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)
+{
+    const auto* f = filesOf (objectType);
+
+    if (f == nullptr)
+        return false;
+
+    auto content = readDataFile (dataFile);
+
+    if (! content.isEmpty())
+    {
+        bank.loadBank (objectType, std::move (content), 1, f->lastNumber);
+
+        if (bank.getNumRecords() > 0)
+            return true;
+    }
+
+    bank.loadBank (objectType, getFactoryImage (objectType), 1, f->lastNumber);
+    return false;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class ObjectBank;
+
+/** The factory bank images compiled into the program and the loading of a
+    bank from its user data file with the fall-back to them. */
+struct FactoryBanks
+{
+    /** The eleven types that have a data file and a factory image, in the order
+        the engine loads them. */
+    static juce::Array<int> getBankTypes();
+
+    /** The last object number a type's bank is indexed for (0 for other types). */
+    static int getLastNumber (int objectType);
+
+    /** The user data file name of a type, e.g. "V73XX_Program Data.dat". */
+    static juce::String getDataFileName (int objectType);
+
+    /** The file name of a type's factory image under resources/factory/. */
+    static juce::String getResourceFileName (int objectType);
+
+    /** A copy of the factory image of a type; empty when there is none. */
+    static juce::MemoryBlock getFactoryImage (int objectType);
+
+    /** The whole content of a data file; empty when it is missing, a folder or
+        cannot be opened. A read failing part-way gives the bytes read so far. */
+    static juce::MemoryBlock readDataFile (const juce::File& file);
+
+    /** Loads the bank of a type from the data file, or from the factory image
+        when the file yields no record of that type (missing, empty, unreadable,
+        another type's file or garbage). A damaged file that still holds records
+        keeps what is valid in it. Returns true when the data file was used;
+        types without a factory image leave the bank untouched and return false. */
+    static bool loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
+
+    /** The largest data file taken: bank offsets are ints, and the biggest real
+        bank is about 11 MB. */
+    static constexpr juce::int64 maximumFileSize = 256 * 1024 * 1024;
+};

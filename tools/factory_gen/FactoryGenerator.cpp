@@ -1,0 +1,77 @@
+#include "FactoryGenerator.h"
+
+#include "object_model/FactoryBanks.h"
+
+namespace factorygen
+{
+juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int)
+{
+    constexpr int maxSteps = 16;
+    ObjectBytes b (20 + 2 + maxSteps);
+    b.name (0, pattern.name).byte (20, (int) pattern.steps.size()).byte (21, 0);
+
+    int i = 0;
+    for (auto step : pattern.steps)
+        b.byte (22 + i++, step);
+
+    return b.block();
+}
+
+GeneratedBank generateBank (int objectType)
+{
+    switch (objectType)
+    {
+        case ObjectType::program:
+            return makeProgramBank();
+        case ObjectType::setup:
+            return makeSetupBank();
+        case ObjectType::fxChain:
+            return makeFxChainBank();
+        case ObjectType::multiInfo:
+            return makeMultiInfoBank();
+        case ObjectType::keyMap:
+            return makeKeyMapBank();
+        case ObjectType::intonationTable:
+            return makeIntonationBank();
+        case ObjectType::shiftPattern:
+            return makeShiftPatternBank();
+        case ObjectType::velocityPattern:
+            return makeVelocityPatternBank();
+        case ObjectType::arpPreset:
+            return makeArpBank();
+        case ObjectType::song:
+            return makeSongBank();
+        case ObjectType::algorithm:
+            return makeAlgorithmBank();
+        default:
+            return {};
+    }
+}
+
+bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error)
+{
+    if (! folder.createDirectory())
+    {
+        error = "cannot create " + folder.getFullPathName();
+        return false;
+    }
+
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        const auto file = folder.getChildFile (FactoryBanks::getResourceFileName (type));
+        const auto bank = generateBank (type);
+
+        // replaceWithData writes a temporary file and moves it over the old one.
+        if (! file.replaceWithData (bank.image.getData(), bank.image.getSize()))
+        {
+            error = "cannot write " + file.getFullPathName();
+            return false;
+        }
+
+        writtenFiles.add (file.getFullPathName() + " (" + juce::String ((int) bank.image.getSize()) + " bytes, "
+                          + juce::String ((int) bank.objects.size()) + " objects)");
+    }
+
+    return true;
+}
+} // namespace factorygen

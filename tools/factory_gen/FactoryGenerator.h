@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BankImageWriter.h"
+
+/* Our own synthetic factory data: one tagged bank image per object type, each
+   with the type's record range and a modest set of objects. Every generator is
+   a pure function of nothing, so the output is the same on every run. */
+namespace factorygen
+{
+GeneratedBank makeProgramBank();
+GeneratedBank makeSetupBank();
+GeneratedBank makeFxChainBank();
+GeneratedBank makeMultiInfoBank();
+GeneratedBank makeKeyMapBank();
+GeneratedBank makeIntonationBank();
+GeneratedBank makeShiftPatternBank();
+GeneratedBank makeVelocityPatternBank();
+GeneratedBank makeArpBank();
+GeneratedBank makeSongBank();
+GeneratedBank makeAlgorithmBank();
+
+/** The bank of one of the factory types; an empty bank for any other type. */
+GeneratedBank generateBank (int objectType);
+
+/** Writes every factory image into the folder under its resource file name.
+    Returns false (with the reason) when a file could not be written. */
+bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error);
+
+/** Adds the objects made from the specs as records numbered from firstNumber
+    on, with empty records in front of them; makeObject (spec, number) gives an
+    object's bytes. Returns the number after the last one added. */
+template <typename Spec, size_t numSpecs, typename MakeObject>
+int addObjects (BankImageWriter& writer, int firstNumber, const Spec (&specs)[numSpecs], MakeObject&& makeObject)
+{
+    writer.addEmptyRecords (1, firstNumber - 1);
+    int number = firstNumber;
+
+    for (auto& spec : specs)
+    {
+        writer.addObject (number, makeObject (spec, number));
+        ++number;
+    }
+
+    return number;
+}
+
+/** Shift and velocity patterns share one layout: a name, the step count and
+    sixteen step bytes. */
+struct StepPatternSpec
+{
+    const char* name;
+    std::initializer_list<int> steps;
+};
+
+juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int number);
+
+/** The last record number every full-range table holds. */
+constexpr int lastRecordNumber = 8192;
+/** The first number of the user objects. */
+constexpr int firstUserNumber = 4096;
+} // namespace factorygen
