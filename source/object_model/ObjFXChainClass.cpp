@@ -1,0 +1,225 @@
+#include "object_model/ObjFXChainClass.h"
+
+namespace
+{
+constexpr int baseByte = 0x14;
+constexpr int firstBaseSearch = 20;
+constexpr int lastBaseSearch = 59;
+constexpr int effectCountOffset = 349;
+constexpr int firstEntryOffset = 350;
+constexpr int entryHeaderSize = 8;
+constexpr int maxCategorisedEffects = 16;
+} // namespace
+
+ObjFXChainClass::ObjFXChainClass() = default;
+ObjFXChainClass::~ObjFXChainClass() = default;
+
+//==============================================================================
+int ObjFXChainClass::findChainBase (int n) const
+{
+    const juce::ScopedLock sl (bank.getLock());
+
+    if (! bank.isValid (n))
+        return -1;
+
+    for (int i = firstBaseSearch; i <= lastBaseSearch; ++i)
+        if (bank.readByte (n, i) == baseByte && bank.readByte (n, i - 1) == 0 && bank.readByte (n, i - 2) == 0)
+            return i;
+
+    return -1;
+}
+
+void ObjFXChainClass::clearParse()
+{
+    effectCount = 0;
+    entryPositions.clearQuick();
+    effectIds.clearQuick();
+    entrySizes.clearQuick();
+    descriptionStart = 0;
+}
+
+void ObjFXChainClass::walkChain (int n, bool keepPositions)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock bankLock (bank.getLock());
+    clearParse();
+
+    const auto base = findChainBase (n);
+
+    if (base < 0)
+        return;
+
+    // The count and every entry come from the chain's bytes: an entry that runs
+    // past the chain makes the whole chain one without effects.
+    const auto chainSize = bank.getObjectSize (n);
+    const auto count = (int) (juce::int8) bank.readByte (n, base + effectCountOffset);
+    auto p = base + firstEntryOffset;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto size = entryHeaderSize + 2 * bank.readWord (n, p + 6);
+
+        if (p + size > chainSize)
+        {
+            clearParse();
+            return;
+        }
+
+        if (keepPositions)
+        {
+            entryPositions.add (p);
+            entrySizes.add (size);
+        }
+
+        effectIds.add (bank.readWord (n, p));
+        p += size;
+    }
+
+    effectCount = count;
+    descriptionStart = p;
+}
+
+void ObjFXChainClass::parseChain (int n)
+{
+    walkChain (n, true);
+}
+
+void ObjFXChainClass::readFxIds (int n)
+{
+    walkChain (n, false);
+}
+
+int ObjFXChainClass::getDescriptionSegmentLength (int n) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto d = descriptionStart;
+    const auto count = bank.readByte (n, d + 3);
+
+    if (count == 0)
+        return 4;
+
+    // Only the low bytes of the count and of each text length count, as the
+    // instrument's own measure does.
+    int a = 3;
+
+    for (int i = 0; i < count; ++i)
+        a += 8 + bank.readByte (n, d + a + 8);
+
+    return a + 1;
+}
+
+int ObjFXChainClass::getDescriptionSegmentLength (int n, int midiChannel) const
+{
+    juce::ignoreUnused (midiChannel);
+    return getDescriptionSegmentLength (n);
+}
+
+juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock bankLock (bank.getLock());
+    parseChain (n);
+
+    if (findChainBase (n) < 0 || descriptionStart <= 0)
+        return {};
+
+    const auto length = getDescriptionSegmentLength (n);
+
+    if (descriptionStart + length > bank.getObjectSize (n))
+        return {};
+
+    return bank.copyObjectBytes (n, descriptionStart, length);
+}
+
+int ObjFXChainClass::getEffectCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return effectCount;
+}
+
+juce::Array<int> ObjFXChainClass::getEntryPositions() const
+{
+    const juce::ScopedLock sl (lock);
+    return entryPositions;
+}
+
+juce::Array<int> ObjFXChainClass::getEffectIds() const
+{
+    const juce::ScopedLock sl (lock);
+    return effectIds;
+}
+
+juce::Array<int> ObjFXChainClass::getEntrySizes() const
+{
+    const juce::ScopedLock sl (lock);
+    return entrySizes;
+}
+
+int ObjFXChainClass::getDescriptionStart() const
+{
+    const juce::ScopedLock sl (lock);
+    return descriptionStart;
+}
+
+//==============================================================================
+void ObjFXChainClass::categorizeChains()
+{
+    const juce::ScopedLock sl (lock);
+
+    // Kept for the whole run: chains received later show after a restart.
+    if (categorised)
+        return;
+
+    categorised = true;
+
+    for (auto& list : categoryLists)
+        list.clearQuick();
+
+    for (int n = 0; n < categorisedChainLimit; ++n)
+    {
+        const auto base = findChainBase (n);
+
+        if (base < 0)
+            continue;
+
+        const auto k = (int) (juce::int8) bank.readByte (n, base + effectCountOffset);
+        readFxIds (n);
+
+        if (k >= maxCategorisedEffects)
+            continue;
+
+        for (auto id : effectIds)
+            for (auto category : getCategoriesOfCode (getAlgorithmCode (id)))
+                categoryLists[category - 1].add (n);
+    }
+}
+
+juce::Array<int> ObjFXChainClass::getChainsInCategory (const juce::String& categoryName)
+{
+    const juce::ScopedLock sl (lock);
+    categorizeChains();
+
+    for (int category = 1; category <= numCategories; ++category)
+        if (categoryName == ObjectBank::getFxCategoryName (category))
+            return categoryLists[category - 1];
+
+    return {};
+}
+
+//==============================================================================
+int ObjFXChainClass::takeChainReply (const juce::MemoryBlock& message, int length, int midiChannel)
+{
+    juce::ignoreUnused (message, length, midiChannel);
+    return 0;
+}
+
+int ObjFXChainClass::takeChainPartReply (const juce::MemoryBlock& message, int length, int midiChannel)
+{
+    juce::ignoreUnused (message, length, midiChannel);
+    return 0;
+}
+
+int ObjFXChainClass::findChainOffset (int n) const
+{
+    return n < 1 ? 0 : bank.getObjectOffset (n);
+}
