@@ -1,5 +1,6 @@
 #include "MIDI_Engine/MidiCntrState.h"
 
+#include "object_model/FactoryBanks.h"
 #include "parameter_display/ParDes.h"
 
 namespace
@@ -54,6 +55,14 @@ void MidiCntrState::initialiseEngine()
     currentChannel = 1;
 
     buildChannelParamMap();
+
+    for (auto type : FactoryBanks::getBankTypes())
+        model.loadFactoryBank (type);
+
+    model.setupBank->loadSetupIntoMulti (1, *model.multiEdit);
+
+    for (int channel = 0; channel < ChannelParamMap::numChannels; ++channel)
+        loadChannelProgram (1, channel);
 
     openPortsAndApplySettings();
 }
@@ -186,12 +195,14 @@ juce::String MidiCntrState::getHostParameterName (int row) const
 
 juce::String MidiCntrState::getParameterValueText (int row, int value) const
 {
-    return paramMap.getParameterValueText (row, value, [] (int, int v) { return juce::String (v); });
+    return paramMap.getParameterValueText (row, value, [this] (int formatId, int v)
+                                           { return model.getParameterValueText (formatId, v); });
 }
 
-int MidiCntrState::showParameterValueMenu (int row) const
+int MidiCntrState::showParameterValueMenu (int row)
 {
-    return paramMap.showParameterValueMenu (row, nullptr);
+    return paramMap.showParameterValueMenu (row, [this] (int formatId, int minimum, int maximum)
+                                            { return model.chooseValueFromMenu (formatId, minimum, maximum); });
 }
 
 void MidiCntrState::prepareMidiState()
@@ -212,6 +223,54 @@ void MidiCntrState::releaseMidiState()
 void MidiCntrState::buildChannelParamMap()
 {
     paramMap.build();
+}
+
+//==============================================================================
+void MidiCntrState::loadChannelProgram (int programNumber, int channel)
+{
+    if (programNumber <= 0 || channel < 0 || channel >= ChannelParamMap::numChannels
+        || programNumber == loadedProgram[(size_t) channel])
+        return;
+
+    loadedProgram[(size_t) channel] = programNumber;
+    copyBankProgramToChannel (channel, programNumber);
+
+    const auto common = model.programEdits[channel]->getCommonSegment();
+
+    if (common.size() < 30)
+        return;
+
+    const auto byteAt = [&common] (int k) { return k < common.size() ? (int) common[k] : 0; };
+    const auto signedByteAt = [&byteAt] (int k) { return (int) (juce::int8) byteAt (k); };
+    const auto setSlot = [this, channel] (int slot, int value)
+    { paramMap.setValue (ChannelParamMap::stripRow (channel, slot), value); };
+
+    setSlot (ChannelParamMap::insertChainSlot, byteAt (84) * 256 + byteAt (85));
+    setSlot (ChannelParamMap::aux1ChainSlot, byteAt (96) * 256 + byteAt (97));
+    setSlot (ChannelParamMap::aux2ChainSlot, byteAt (108) * 256 + byteAt (109));
+    setSlot (ChannelParamMap::insertOutSlot, byteAt (83) & 1);
+    setSlot (ChannelParamMap::aux1LevelSlot, byteAt (86) & 0x7f);
+    setSlot (ChannelParamMap::aux1OutSlot, byteAt (86) >> 7);
+    setSlot (ChannelParamMap::aux2LevelSlot, byteAt (87) & 0x7f);
+    setSlot (ChannelParamMap::aux2OutSlot, byteAt (87) >> 7);
+    setSlot (ChannelParamMap::panSlot, signedByteAt (58));
+    setSlot (ChannelParamMap::levelSlot, signedByteAt (55));
+    setSlot (ChannelParamMap::programSlot, programNumber);
+    setSlot (ChannelParamMap::programBankSlot, programNumber / 128);
+    setSlot (ChannelParamMap::programNumberSlot, programNumber % 128);
+
+    // The channel's three FX chains are installed here once chain handling lands.
+}
+
+void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
+{
+    if (channel < 0 || channel >= model.programEdits.size())
+        return;
+
+    const auto image = model.programBank->getBank().extractObject (programNumber);
+
+    if (! image.isEmpty())
+        model.programEdits[channel]->setProgramImage (image);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "MIDI_Engine/EngineListeners.h"
 #include "MIDI_Engine/MidiPortSelection.h"
+#include "object_model/RZ7Class.h"
+#include "object_model/VP_HolderClass.h"
 #include "processor/PlugBank.h"
 #include "widgets/DovResor.h"
 #include "widgets/EventWord.h"
@@ -147,7 +149,7 @@ public:
     juce::String getHostParameterName (int row) const;
 
     juce::String getParameterValueText (int row, int value) const;
-    int showParameterValueMenu (int row) const;
+    int showParameterValueMenu (int row);
 
     static int getAppBarHeight() noexcept { return 64; }
     void keyPlayCallback (int, int) {}
@@ -158,6 +160,18 @@ public:
     void setChannelIndex (int index) noexcept { currentChannel = index + 1; }
 
     void buildChannelParamMap();
+
+    //==============================================================================
+    // Channel programs
+
+    /** Loads a stored program into a channel's edit object and sets the
+        channel's strip rows from it. Nothing for a number of 0 or less or the
+        number the channel holds already. */
+    void loadChannelProgram (int programNumber, int channel);
+
+    /** The channel's edit object takes the stored program; unchanged when the
+        bank does not hold it. */
+    void copyBankProgramToChannel (int channel, int programNumber);
     ChannelParamMap& getParamMap() noexcept { return paramMap; }
     const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
 
@@ -218,7 +232,9 @@ public:
     std::array<juce::uint8, 16> receivedProgram {};
     std::array<juce::uint16, 16> inputProgram {};
     std::array<int, 6> lastParameterAddress {};
+    VP_HolderClass vpHolder;
     std::array<int, 16> loadedProgram {};
+    RZ7Class model;
 
     PlugBank plugBank;
     FeelAndLook feelAndLook;

@@ -174,6 +174,13 @@ bool MidiCntrState::setFavourite (int slot, int kind, int number)
 //==============================================================================
 void MidiCntrState::saveUserDataFiles()
 {
+    FileMan fileMan;
+
+    // The arpeggiator presets are only ever read.
+    for (auto type : FactoryBanks::getBankTypes())
+        if (type != ObjectType::arpPreset)
+            if (const auto* bank = model.getBankOfType (type))
+                writeDataFile (bank->getBankImage(), fileMan.getBankDataFile (type));
 }
 
 bool MidiCntrState::writeDataFile (const juce::MemoryBlock& block, const juce::File& file)

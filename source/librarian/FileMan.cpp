@@ -63,7 +63,8 @@ juce::File FileMan::getDataFile (const juce::String& fileName) const
 
 juce::File FileMan::getBankDataFile (int objectType) const
 {
-    return getDataFile (FactoryBanks::getDataFileName (objectType));
+    const auto name = FactoryBanks::getDataFileName (objectType);
+    return name.isEmpty() ? juce::File() : getDataFile (name);
 }
 
 juce::File FileMan::getProgramDataFile() const { return getBankDataFile (ObjectType::program); }

@@ -35,7 +35,8 @@ public:
     juce::File getFavouritesFile() const { return getDataFile ("Favorites.dat"); }
     juce::File getPortFile() const { return getDataFile ("v7310ports.dat"); }
 
-    /** The user data file of an object bank type (138 programs, 155 setups, ...). */
+    /** The user data file of an object bank type (138 programs, 155 setups, ...);
+        an invalid File for a type without one. */
     juce::File getBankDataFile (int objectType) const;
 
     juce::File getProgramDataFile() const;
