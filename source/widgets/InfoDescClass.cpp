@@ -1,6 +1,7 @@
 #include "widgets/InfoDescClass.h"
 
 #include "widgets/InfoText.h"
+#include "widgets/ListenerWalk.h"
 
 InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines)
     : objectKind (kind),
@@ -105,14 +106,7 @@ void InfoDescClass::addListener (infoListener* listener)
 void InfoDescClass::notifyListeners (const juce::String& message)
 {
     lastMessage = message;
-    juce::Component::SafePointer<InfoDescClass> self (this);
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked (i)->infoMessage (this, message);
-        if (self == nullptr)
-            return;
-        i = juce::jmin (i, listeners.size());
-    }
+    callListenersLastFirst (this, listeners, [this, &message] (infoListener& l) { l.infoMessage (this, message); });
 }
 
 void InfoDescClass::mouseDown (const juce::MouseEvent&)

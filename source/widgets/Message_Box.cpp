@@ -1,5 +1,7 @@
 #include "widgets/Message_Box.h"
 
+#include "widgets/ListenerWalk.h"
+
 Message_Box::Message_Box (const juce::String& textToShow, int id, int x, int y, int width, int height)
     : boxId (id),
       text (textToShow),
@@ -90,21 +92,15 @@ void Message_Box::timerCallback()
 
 void Message_Box::notify (Answer answer)
 {
-    // Last added first. A listener may delete the box: stop as soon as it is gone.
-    juce::Component::SafePointer<Message_Box> self (this);
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        auto* listener = listeners.getUnchecked (i);
-        const int id = boxId;
-        if (answer == Answer::ok)
-            listener->msgBoxOk (this, id);
-        else if (answer == Answer::cancel)
-            listener->msgBoxCancel (this, id);
-        else
-            listener->msgBoxTimedOut (this, id);
-
-        if (self == nullptr)
-            return;
-        i = juce::jmin (i, listeners.size());
-    }
+    // A listener may delete the box: the walk stops as soon as it is gone.
+    callListenersLastFirst (this, listeners, [this, answer] (MSGBListener& l)
+                            {
+                                const int id = boxId;
+                                if (answer == Answer::ok)
+                                    l.msgBoxOk (this, id);
+                                else if (answer == Answer::cancel)
+                                    l.msgBoxCancel (this, id);
+                                else
+                                    l.msgBoxTimedOut (this, id);
+                            });
 }
