@@ -128,7 +128,8 @@ void DovBut::drawShadow (juce::Graphics& g, int dx, int dy, float extra, float c
 void DovBut::notifyButtonListeners()
 {
     // A listener may (against the rules) delete this button: stop walking then.
-    callListenersLastFirst (this, listeners, [this] (dovbutListener& l) { l.dovButtonClicked (this, buttonId); });
+    callListenersLastFirst (this, listeners, [this] (dovbutListener& l)
+                            { l.dovButtonClicked (this, buttonId); });
 }
 
 void DovBut::mouseDown (const juce::MouseEvent&)

@@ -106,7 +106,8 @@ void InfoDescClass::addListener (infoListener* listener)
 void InfoDescClass::notifyListeners (const juce::String& message)
 {
     lastMessage = message;
-    callListenersLastFirst (this, listeners, [this, &message] (infoListener& l) { l.infoMessage (this, message); });
+    callListenersLastFirst (this, listeners, [this, &message] (infoListener& l)
+                            { l.infoMessage (this, message); });
 }
 
 void InfoDescClass::mouseDown (const juce::MouseEvent&)

@@ -80,8 +80,7 @@ void Message_Box::dovButtonClicked (DovBut* source, int)
     juce::MessageManager::callAsync ([self, answer]
                                      {
                                          if (self != nullptr)
-                                             self->notify (answer);
-                                     });
+                                             self->notify (answer); });
 }
 
 void Message_Box::timerCallback()
@@ -101,6 +100,5 @@ void Message_Box::notify (Answer answer)
                                 else if (answer == Answer::cancel)
                                     l.msgBoxCancel (this, id);
                                 else
-                                    l.msgBoxTimedOut (this, id);
-                            });
+                                    l.msgBoxTimedOut (this, id); });
 }

@@ -133,7 +133,8 @@ TEST (FavBut, PressGivesFiveOhOneAndAHeldPressFiveOhFour)
     slot.setPositionAndScale (0, 0, 1.0f);
     testsupport::ChangeCounter changes (slot);
     juce::Array<int> codes;
-    changes.onChange = [&] { codes.add (slot.code); };
+    changes.onChange = [&]
+    { codes.add (slot.code); };
 
     // released before the hold time: one event
     slot.mouseDown (mouseEventAt (slot, { 0.0f, 0.0f }));
@@ -145,7 +146,9 @@ TEST (FavBut, PressGivesFiveOhOneAndAHeldPressFiveOhFour)
     // held: 501 then 504, and the release adds nothing
     codes.clear();
     slot.handleDisplayCode (FavBut::displayPressCode);
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return codes.size() >= 2; }, 3000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return codes.size() >= 2; },
+                                         3000));
     slot.handleDisplayCode (FavBut::displayReleaseCode);
     slot.handleDisplayCode (505);
     testsupport::pumpMessages (100);

@@ -52,7 +52,8 @@ void clickButton (DovBut& button)
     } watcher;
     button.getTextButton()->addListener (&watcher);
     button.getTextButton()->triggerClick();
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return watcher.done; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return watcher.done; }));
     button.getTextButton()->removeListener (&watcher);
 }
 } // namespace

@@ -19,8 +19,7 @@ void append (juce::MemoryBlock& b, const juce::MemoryBlock& more) { b.append (mo
 
 juce::MemoryBlock entry (juce::uint32 id, int value, const juce::MemoryBlock& text)
 {
-    auto e = bytes ({ (int) (id >> 24), (int) (id >> 16) & 0xff, (int) (id >> 8) & 0xff, (int) id & 0xff, value >> 8,
-                      value & 0xff, (int) text.getSize() >> 8, (int) text.getSize() & 0xff });
+    auto e = bytes ({ (int) (id >> 24), (int) (id >> 16) & 0xff, (int) (id >> 8) & 0xff, (int) id & 0xff, value >> 8, value & 0xff, (int) text.getSize() >> 8, (int) text.getSize() & 0xff });
     append (e, text);
     return e;
 }

@@ -92,8 +92,7 @@ TEST (LscrollClass, SegmentStripsSelectByClickOrByCell)
         int x, segment;
     };
     press (three, 0, 10);
-    for (auto c : { Case { 0, 0 }, Case { 232, 0 }, Case { 233, 1 }, Case { 465, 1 }, Case { 466, 2 }, Case { 699, 2 },
-                    Case { 900, 2 }, Case { 100, 0 } })
+    for (auto c : { Case { 0, 0 }, Case { 232, 0 }, Case { 233, 1 }, Case { 465, 1 }, Case { 466, 2 }, Case { 699, 2 }, Case { 900, 2 }, Case { 100, 0 } })
     {
         drag (three, c.x, 10);
         EXPECT_EQ (three.position, c.segment) << c.x;
@@ -119,7 +118,8 @@ TEST (LscrollClass, DragStripsFollowTheMouseOverTheFullRange)
     testsupport::pumpMessages (30);
     changes.count = 0;
     int actionSeen = 0;
-    changes.onChange = [&] { actionSeen = strip.lastAction; };
+    changes.onChange = [&]
+    { actionSeen = strip.lastAction; };
     press (strip, 20, 300);
     release (strip, 20, 300);
     testsupport::pumpMessages (30);

@@ -41,8 +41,7 @@ TEST (MessageBox, ButtonsAreCentredUnderTheTextBand)
     {
         int w, h, textTop, cancelX, okX, buttonY;
     };
-    for (auto c : { Case { 1024, 768, 369, 422, 522, 415 }, Case { 1023, 768, 369, 421, 521, 415 },
-                    Case { 100, 100, 35, -40, 60, 81 } })
+    for (auto c : { Case { 1024, 768, 369, 422, 522, 415 }, Case { 1023, 768, 369, 421, 521, 415 }, Case { 100, 100, 35, -40, 60, 81 } })
     {
         Message_Box box ("Question", 1, 0, 0, c.w, c.h);
         EXPECT_EQ (box.getTextTop(), c.textTop) << c.w;
@@ -93,7 +92,8 @@ TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
     box.addListener (&a); // once only
 
     pressButton (box.getCancelButton());
-    ASSERT_TRUE (pumpUntil ([&] { return log.size() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 2; }));
     testsupport::pumpMessages (30);
     EXPECT_EQ (log, juce::StringArray ({ "B:cancel:27", "A:cancel:27" }));
 
@@ -102,7 +102,8 @@ TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
     box.removeListener (&b); // not there: nothing changes
     box.boxId = 29;
     pressButton (box.getOkButton());
-    ASSERT_TRUE (pumpUntil ([&] { return log.size() >= 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 1; }));
     testsupport::pumpMessages (30);
     EXPECT_EQ (log, juce::StringArray ({ "A:ok:29" }));
 
@@ -124,7 +125,9 @@ TEST (MessageBox, ARestartedTimerTimesOutOnceAfterTheNewInterval)
     box.hideButtonsAndStartTimer (2000);
     const auto start = juce::Time::getMillisecondCounter();
     box.hideButtonsAndStartTimer (500);
-    ASSERT_TRUE (pumpUntil ([&] { return ! log.isEmpty(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! log.isEmpty(); },
+                            3000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
     EXPECT_GE (elapsed, 450u);
     EXPECT_LT (elapsed, 1800u);
@@ -148,7 +151,8 @@ TEST (MessageBox, AListenerMayMoveToTheNextStageInsideTheTimeOut)
     };
     box.addListener (&a);
     box.hideButtonsAndStartTimer (50);
-    ASSERT_TRUE (pumpUntil ([&] { return log.size() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 2; }));
     EXPECT_EQ (log, juce::StringArray ({ "A:timeout:29", "A:timeout:28" }));
     EXPECT_EQ (box.getText(), "Receiving...");
 }
@@ -182,7 +186,8 @@ TEST (MessageBox, AListenerMayDeleteTheBoxOnCancelOrTimeOut)
             box->hideButtonsAndStartTimer (20);
         }
 
-        ASSERT_TRUE (pumpUntil ([&] { return box == nullptr; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return box == nullptr; }));
         testsupport::pumpMessages (50);
         EXPECT_EQ (cancel, nullptr) << "the box's buttons go with it";
         EXPECT_EQ (log.size(), 1) << "nobody is called after the box is gone";

@@ -17,7 +17,8 @@ TEST (WheelCnt, DraggingMovesOnePerPixelAndSpringsBack)
     EXPECT_EQ (pitch.getPicture(), 17);
     testsupport::ChangeCounter changes (pitch);
     float seen = -1.0f;
-    changes.onChange = [&] { seen = pitch.getValue(); };
+    changes.onChange = [&]
+    { seen = pitch.getValue(); };
 
     pitch.mouseDown (mouseEventAt (pitch, { 20.0f, 100.0f }));
     pitch.mouseDrag (mouseEventAt (pitch, { 20.0f, 90.0f }));
@@ -92,7 +93,9 @@ TEST (Vu_Meter, JumpsUpAndFallsByEightEverySixtyMilliseconds)
 
     // on the real timer: 20, 12, 4 -> 0 after three ticks
     meter.setLevel (20);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! meter.isFalling(); }, 2000));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! meter.isFalling(); },
+                                         2000));
     EXPECT_EQ (meter.getLevel(), 0);
 }
 

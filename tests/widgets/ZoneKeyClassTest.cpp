@@ -79,7 +79,8 @@ TEST (ZoneKeyClass, DraggingMovesTheRangeByWholeKeysWithinTheKeyboard)
     strip.setKeyRange (100, 120);
     testsupport::ChangeCounter changes (strip);
 
-    auto dragTo = [&] (int x) { strip.mouseDrag (mouseEventAt (strip, { (float) x, 10.0f })); };
+    auto dragTo = [&] (int x)
+    { strip.mouseDrag (mouseEventAt (strip, { (float) x, 10.0f })); };
     strip.mouseDown (mouseEventAt (strip, { 100.0f, 10.0f }));
 
     struct Step
