@@ -1,25 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "support/FakeMidiBackend.h"
 #include "widgets/InfoText.h"
+
+using testsupport::bytesOf;
 
 namespace
 {
-juce::MemoryBlock bytes (std::initializer_list<int> values)
-{
-    juce::MemoryBlock b;
-    for (int v : values)
-    {
-        const auto c = (juce::uint8) v;
-        b.append (&c, 1);
-    }
-    return b;
-}
-
 void append (juce::MemoryBlock& b, const juce::MemoryBlock& more) { b.append (more.getData(), more.getSize()); }
 
 juce::MemoryBlock entry (juce::uint32 id, int value, const juce::MemoryBlock& text)
 {
-    auto e = bytes ({ (int) (id >> 24), (int) (id >> 16) & 0xff, (int) (id >> 8) & 0xff, (int) id & 0xff, value >> 8, value & 0xff, (int) text.getSize() >> 8, (int) text.getSize() & 0xff });
+    auto e = bytesOf ({ (int) (id >> 24), (int) (id >> 16) & 0xff, (int) (id >> 8) & 0xff, (int) id & 0xff, value >> 8, value & 0xff, (int) text.getSize() >> 8, (int) text.getSize() & 0xff });
     append (e, text);
     return e;
 }
@@ -29,13 +21,12 @@ juce::MemoryBlock ascii (const char* s) { return juce::MemoryBlock (s, strlen (s
 juce::MemoryBlock segment (std::initializer_list<juce::MemoryBlock> entries, int count = -1)
 {
     const int n = count >= 0 ? count : (int) entries.size();
-    auto s = bytes ({ 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, n >> 8, n & 0xff });
+    auto s = bytesOf ({ 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, n >> 8, n & 0xff });
     for (auto& e : entries)
         append (s, e);
     return s;
 }
 
-juce::String hex (const juce::MemoryBlock& b) { return juce::String::toHexString (b.getData(), (int) b.getSize()); }
 } // namespace
 
 TEST (InfoText, TextsSurviveEncodingAndDecodingBothWays)
@@ -84,7 +75,7 @@ TEST (InfoText, LineBreaksOfEveryFlavourAndForeignCharactersAreEncodedDeliberate
     const juce::String latin = juce::String::charToString (0xe9); // e acute
     const juce::String beyond = juce::String::charToString (0x20ac); // euro sign
     EXPECT_EQ (InfoText::encode ("caf" + latin, InfoText::Kind::program).toString(), "caf?");
-    EXPECT_EQ (InfoText::encode ("caf" + latin, InfoText::Kind::setup), bytes ({ 'c', 'a', 'f', 0xe9 }));
+    EXPECT_EQ (InfoText::encode ("caf" + latin, InfoText::Kind::setup), bytesOf ({ 'c', 'a', 'f', 0xe9 }));
     EXPECT_EQ (InfoText::encode ("5" + beyond, InfoText::Kind::setup).toString(), "5?");
     EXPECT_EQ (InfoText::encode (juce::String ("tab\there"), InfoText::Kind::setup).toString(), "tab\there");
     EXPECT_EQ (InfoText::encode (juce::String ("tab\there"), InfoText::Kind::program).toString(), "tab?here");
@@ -100,7 +91,7 @@ TEST (InfoText, LineBreaksOfEveryFlavourAndForeignCharactersAreEncodedDeliberate
 
 TEST (InfoText, DecodersDropWhatTheInstrumentDoesNotShow)
 {
-    const auto raw = bytes ({ 'A', '@', 'B', 10, 'C', 200, 'D', 0, 19, 20 });
+    const auto raw = bytesOf ({ 'A', '@', 'B', 10, 'C', 200, 'D', 0, 19, 20 });
     const auto* d = static_cast<const juce::uint8*> (raw.getData());
     EXPECT_EQ (InfoText::decodeProgramInfo (d, raw.getSize(), false), juce::String ("A BCD") + juce::String::charToString (20));
     EXPECT_EQ (InfoText::decodeProgramInfo (d, raw.getSize(), true), juce::String ("A\r\nBCD") + juce::String::charToString (20));
@@ -124,7 +115,7 @@ TEST (InfoText, FindsTheProgramInfoAndNeverReadsPastTheSegment)
     EXPECT_EQ (InfoText::findProgramInfoText (cut, true), "");
     cut.setSize (8 + other.getSize() + 5);
     EXPECT_EQ (InfoText::findProgramInfoText (cut, true), "");
-    EXPECT_EQ (InfoText::findProgramInfoText (bytes ({ 1, 2, 3 }), true), "");
+    EXPECT_EQ (InfoText::findProgramInfoText (bytesOf ({ 1, 2, 3 }), true), "");
 
     // an info entry before a broken one is still found
     EXPECT_EQ (InfoText::findProgramInfoText (segment ({ info, other }, 5), false), "Soft keys");
@@ -150,7 +141,7 @@ TEST (InfoText, RebuildsTheDescriptionSegmentWithTheNewInfoLast)
         { "only the header", segment ({}), segment ({ newInfo }) },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (hex (InfoText::rebuildProgramSegment (c.source, "New\r\ntext")), hex (c.expected)) << c.name;
+        EXPECT_EQ (testsupport::toHex (InfoText::rebuildProgramSegment (c.source, "New\r\ntext")), testsupport::toHex (c.expected)) << c.name;
 
     // 200 characters: the first 127 go
     const auto rebuilt = InfoText::rebuildProgramSegment (segment ({ a }), juce::String::repeatedString ("x", 200));
@@ -164,7 +155,7 @@ TEST (InfoText, AMalformedOrMissingSegmentGivesNothingToSend)
 {
     const auto a = entry (7, 3, ascii ("vp"));
     EXPECT_TRUE (InfoText::rebuildProgramSegment (segment ({ a }), "").isEmpty());
-    EXPECT_TRUE (InfoText::rebuildProgramSegment (bytes ({ 1, 2, 3, 4, 5, 6, 7 }), "text").isEmpty());
+    EXPECT_TRUE (InfoText::rebuildProgramSegment (bytesOf ({ 1, 2, 3, 4, 5, 6, 7 }), "text").isEmpty());
     EXPECT_TRUE (InfoText::rebuildProgramSegment ({}, "text").isEmpty());
     EXPECT_TRUE (InfoText::rebuildProgramSegment (segment ({ a }, 3), "text").isEmpty()) << "count beyond the entries";
     auto cut = segment ({ a, a });
@@ -177,7 +168,7 @@ TEST (InfoText, AMalformedOrMissingSegmentGivesNothingToSend)
 
 TEST (InfoText, SetupInfoBlocksAreBuiltAndReadBack)
 {
-    EXPECT_EQ (hex (InfoText::buildSetupInfoBlock ("Hi\r\nyou")), hex (bytes ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 6, 'H', 'i', '@', 'y', 'o', 'u' })));
+    EXPECT_EQ (testsupport::toHex (InfoText::buildSetupInfoBlock ("Hi\r\nyou")), testsupport::toHex (bytesOf ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 6, 'H', 'i', '@', 'y', 'o', 'u' })));
     EXPECT_TRUE (InfoText::buildSetupInfoBlock ("").isEmpty());
     const auto longBlock = InfoText::buildSetupInfoBlock (juce::String::repeatedString ("y", 300));
     EXPECT_EQ (longBlock.getSize(), 10u + 127u);
@@ -185,8 +176,8 @@ TEST (InfoText, SetupInfoBlocksAreBuiltAndReadBack)
 
     EXPECT_EQ (InfoText::readSetupInfoText (InfoText::buildSetupInfoBlock ("Hi\r\nyou"), true), "Hi\r\nyou");
     EXPECT_EQ (InfoText::readSetupInfoText (InfoText::buildSetupInfoBlock ("Hi\r\nyou"), false), "Hi you");
-    EXPECT_EQ (InfoText::readSetupInfoText (bytes ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 0 }), true), "");
+    EXPECT_EQ (InfoText::readSetupInfoText (bytesOf ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 0 }), true), "");
     EXPECT_EQ (InfoText::readSetupInfoText ({}, true), "");
     // a length beyond the block reads only what is there
-    EXPECT_EQ (InfoText::readSetupInfoText (bytes ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 50, 'o', 'k' }), true), "ok");
+    EXPECT_EQ (InfoText::readSetupInfoText (bytesOf ({ 0, 0, 0, 8, 0, 0, 0, 1, 0, 50, 'o', 'k' }), true), "ok");
 }
