@@ -7,8 +7,10 @@ namespace
 {
 const ChannelParamMap::NameTables& nameTables()
 {
-    static const ChannelParamMap::NameTables tables { [] (int id) { return ParDes::channelParamName (id); },
-                                                      [] (int id) { return ParDes::globalParamName (id); } };
+    static const ChannelParamMap::NameTables tables { [] (int id)
+                                                      { return ParDes::channelParamName (id); },
+                                                      [] (int id)
+                                                      { return ParDes::globalParamName (id); } };
     return tables;
 }
 
@@ -240,8 +242,10 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
     if (common.size() < 30)
         return;
 
-    const auto byteAt = [&common] (int k) { return k < common.size() ? (int) common[k] : 0; };
-    const auto signedByteAt = [&byteAt] (int k) { return (int) (juce::int8) byteAt (k); };
+    const auto byteAt = [&common] (int k)
+    { return k < common.size() ? (int) common[k] : 0; };
+    const auto signedByteAt = [&byteAt] (int k)
+    { return (int) (juce::int8) byteAt (k); };
     const auto setSlot = [this, channel] (int slot, int value)
     { paramMap.setValue (ChannelParamMap::stripRow (channel, slot), value); };
 

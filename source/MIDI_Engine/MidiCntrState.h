@@ -62,8 +62,7 @@ public:
     void timerCallback() override;
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
-    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData,
-                                    int numBytesSoFar, double timestamp) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData, int numBytesSoFar, double timestamp) override;
 
     //==============================================================================
     // Ports (the port selection does the work)

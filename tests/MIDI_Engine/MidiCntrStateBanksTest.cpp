@@ -10,10 +10,7 @@ using namespace testsupport;
 
 namespace
 {
-const int savedTypes[] = { ObjectType::program,  ObjectType::setup,           ObjectType::fxChain,
-                           ObjectType::multiInfo, ObjectType::keyMap,         ObjectType::intonationTable,
-                           ObjectType::shiftPattern, ObjectType::velocityPattern, ObjectType::song,
-                           ObjectType::algorithm };
+const int savedTypes[] = { ObjectType::program, ObjectType::setup, ObjectType::fxChain, ObjectType::multiInfo, ObjectType::keyMap, ObjectType::intonationTable, ObjectType::shiftPattern, ObjectType::velocityPattern, ObjectType::song, ObjectType::algorithm };
 
 juce::MemoryBlock bankImage (MidiCntrState& engine, int type)
 {
@@ -80,8 +77,9 @@ TEST_F (EngineFixture, FirstStartRunsOnFactoryDataAndASecondStartReadsBackTheSam
         for (auto type : FactoryBanks::getBankTypes())
             EXPECT_EQ (bankImage (*engine, type), firstImages[type]) << type;
 
+        const auto savedItems = MidiCntrState::splitSettingsText (FileMan().getSettingsFile().loadFileAsString());
         for (int i = 0; i < 55; ++i)
-            EXPECT_EQ (engine->settings[i], MidiCntrState::splitSettingsText (juce::String::fromUTF8 ((const char*) firstSettings.getData(), (int) firstSettings.getSize()))[i]) << i;
+            EXPECT_EQ (engine->settings[i], savedItems[i]) << i;
 
         engine->shutdownEngine();
     }
@@ -198,9 +196,9 @@ TEST_F (EngineFixture, ValueTextsComeFromTheObjectModel)
 {
     auto engine = startEngine();
 
-    EXPECT_EQ (engine->getParameterValueText (1, 1), "ON");           // strip slot 1, format 778
+    EXPECT_EQ (engine->getParameterValueText (1, 1), "ON"); // strip slot 1, format 778
     EXPECT_EQ (engine->getParameterValueText (1, 0), "OFF");
-    EXPECT_EQ (engine->getParameterValueText (4, 50), "50%");         // format 782
-    EXPECT_EQ (engine->getParameterValueText (263, 99), "99");        // controller row
+    EXPECT_EQ (engine->getParameterValueText (4, 50), "50%"); // format 782
+    EXPECT_EQ (engine->getParameterValueText (263, 99), "99"); // controller row
     EXPECT_EQ (engine->getParameterValueText (5000, 1), "");
 }

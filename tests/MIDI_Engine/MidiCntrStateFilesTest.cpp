@@ -40,11 +40,11 @@ TEST (SettingsText, SplittingAndJoining)
 
     const Case cases[] = {
         { "^|a|^^|b|^", { "a", "b" } },
-        { "^||^", { "" } },                  // markers side by side
-        { "|^^|a|^", {} },                    // a closing marker at 0 stops at once
-        { "^|a", {} },                        // no closing marker
-        { "x|^", {} },                        // no opening marker
-        { "^|a|^junk^|b|^", { "a", "b" } },   // text between items is skipped
+        { "^||^", { "" } }, // markers side by side
+        { "|^^|a|^", {} }, // a closing marker at 0 stops at once
+        { "^|a", {} }, // no closing marker
+        { "x|^", {} }, // no opening marker
+        { "^|a|^junk^|b|^", { "a", "b" } }, // text between items is skipped
         { "^|a|^^|b", { "a" } },
         { "", {} },
     };
@@ -155,14 +155,18 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
               EXPECT_EQ (s[55], "0"); // the appended items, not "extra0"
           } },
         { "latin-1 bytes",
-          [] {
+          []
+          {
               juce::MemoryBlock b = bytesOfText ("^|caf");
               b.append ("\xe9|^^|b|^^|c|^", 13);
               return b;
           }(),
-          [] (const juce::StringArray& s) { EXPECT_EQ (s[0], juce::String::fromUTF8 ("caf\xc3\xa9")); } },
-        { "a nul inside", [] { auto b = bytesOfText ("^|a|^^|b|^^|c|^"); b[3] = 0; return b; }(),
-          [] (const juce::StringArray& s) { EXPECT_EQ (s.size(), 87); } },
+          [] (const juce::StringArray& s)
+          { EXPECT_EQ (s[0], juce::String::fromUTF8 ("caf\xc3\xa9")); } },
+        { "a nul inside", []
+          { auto b = bytesOfText ("^|a|^^|b|^^|c|^"); b[3] = 0; return b; }(),
+          [] (const juce::StringArray& s)
+          { EXPECT_EQ (s.size(), 87); } },
     };
 
     for (const auto& c : cases)
@@ -315,7 +319,9 @@ TEST_F (EngineFixture, DamagedPortNameFilesOpenWhatTheyValidlyName)
         { "truncated", truncated, false },
         { "one byte", bytesOfText ("\x0f"), false },
         { "only marks", bytesOfText ("\x0f\x10\x11"), false },
-        { "binary", [] { juce::MemoryBlock b (400); for (int i = 0; i < 400; ++i) b[i] = (char) (i * 37); return b; }(), false },
+        { "binary", []
+          { juce::MemoryBlock b (400); for (int i = 0; i < 400; ++i) b[i] = (char) (i * 37); return b; }(),
+          false },
     };
 
     for (const auto& c : cases)

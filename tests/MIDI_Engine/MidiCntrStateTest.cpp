@@ -45,8 +45,15 @@ TEST_F (EngineFixture, StartUpLeavesChannelOneAndTheTimingReset)
 TEST_F (EngineFixture, ChannelCheckItemIsRepairedButTheChannelAlwaysStartsAtOne)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "0", "1" }, { "17", "1" }, { "abc", "1" }, { "", "1" }, { "-3", "1" }, { "5x", "1" },
-        { "5", "5" }, { "16", "16" }, { "1", "1" },
+        { "0", "1" },
+        { "17", "1" },
+        { "abc", "1" },
+        { "", "1" },
+        { "-3", "1" },
+        { "5x", "1" },
+        { "5", "5" },
+        { "16", "16" },
+        { "1", "1" },
     };
 
     for (const auto& [stored, expected] : cases)
@@ -83,7 +90,8 @@ TEST_F (EngineFixture, IdentityRequestGoesOutAndMarksTheDeviceOffLine)
     EXPECT_TRUE (engine->takeStatusEvents().isEmpty());
     EXPECT_EQ (calls, juce::StringArray ({ "second", "first" }));
 
-    ASSERT_TRUE (pumpUntil ([&] { return fake->getBytesSentTo ("fake:V7310 Out").getSize() >= 6; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->getBytesSentTo ("fake:V7310 Out").getSize() >= 6; }));
     EXPECT_EQ (toHex (fake->getBytesSentTo ("fake:V7310 Out")), toHex (bytesOf ({ 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 })));
 
     // No output: nothing leaves, the device still goes off-line.
@@ -134,13 +142,17 @@ TEST_F (EngineFixture, InputMuteRestartsItsPeriodOnASecondCall)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     engine->muteInputFor (400);
-    pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - start >= 200; }, 1000);
+    pumpUntil ([&]
+               { return juce::Time::getMillisecondCounterHiRes() - start >= 200; },
+               1000);
     EXPECT_TRUE (engine->inputMuted);
 
     const auto second = juce::Time::getMillisecondCounterHiRes();
     engine->muteInputFor (400);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! engine->inputMuted; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! engine->inputMuted; },
+                            3000));
     const auto now = juce::Time::getMillisecondCounterHiRes();
     EXPECT_GE (now - second, 390.0); // the full period again, not what was left of the first
     EXPECT_LT (now - start, 1500.0);

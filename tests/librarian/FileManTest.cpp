@@ -16,8 +16,7 @@ struct ScriptedDialog
         FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& r) -> std::optional<juce::File>
                                   {
                                       requests.push_back (r);
-                                      return answer;
-                                  });
+                                      return answer; });
     }
 
     ~ScriptedDialog() { FileMan::setDialogRunner (nullptr); }
@@ -120,10 +119,14 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
 TEST (FileMan, DialogTableSetsTitleAndWildcard)
 {
     const std::tuple<int, const char*, const char*> table[] = {
-        { 8, "Load Arrangement", "*.v73xx_arr" },        { 108, "Save Arrangement", "*.v73xx_arr" },
-        { 9, "Load Arrangements", "*.v73xx_arrlib" },    { 109, "Save Arrangements", "*.v73xx_arrlib" },
-        { 10, "Load Arrangement Bank", "*.fxb" },        { 110, "Save Arrangement Bank", "*.fxb" },
-        { 11, "Load VST Program", "*.fxp" },             { 111, "Save VST Program", "*.fxp" },
+        { 8, "Load Arrangement", "*.v73xx_arr" },
+        { 108, "Save Arrangement", "*.v73xx_arr" },
+        { 9, "Load Arrangements", "*.v73xx_arrlib" },
+        { 109, "Save Arrangements", "*.v73xx_arrlib" },
+        { 10, "Load Arrangement Bank", "*.fxb" },
+        { 110, "Save Arrangement Bank", "*.fxb" },
+        { 11, "Load VST Program", "*.fxp" },
+        { 111, "Save VST Program", "*.fxp" },
     };
 
     for (const auto& [index, title, wildcard] : table)
@@ -193,8 +196,12 @@ TEST (FileMan, SaveDialogCompletesShortExtensions)
     const auto dir = TestEnvironment::makeTempFolder ("chosen");
 
     const std::pair<const char*, const char*> cases[] = {
-        { "Song", "Song.fxb" },     { "Song.fxb", "Song.fxb" }, { "Song.x", "Song.x.fxb" },
-        { "Song.", "Song..fxb" },   { "Song.a", "Song.a.fxb" }, { "Song.ab", "Song.ab" },
+        { "Song", "Song.fxb" },
+        { "Song.fxb", "Song.fxb" },
+        { "Song.x", "Song.x.fxb" },
+        { "Song.", "Song..fxb" },
+        { "Song.a", "Song.a.fxb" },
+        { "Song.ab", "Song.ab" },
     };
 
     for (const auto& [picked, expected] : cases)
