@@ -88,18 +88,41 @@ void DovGrid::renderToImage()
     if (! canvas.isValid() || canvas.getWidth() != juce::jmax (1, gridWidth) || canvas.getHeight() != juce::jmax (1, gridHeight))
         canvas = juce::Image (juce::Image::RGB, juce::jmax (1, gridWidth), juce::jmax (1, gridHeight), true);
 
-    juce::Graphics g (canvas);
-    g.fillAll (juce::Colour (0xff000000));
+    const auto& stretched = scaledBackground();
 
-    g.setOpacity (0.9f);
-    g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
-    g.setOpacity (1.0f);
+    // black, then the background at 0.9: the same for every paint of this size
+    if (baseLayerCache.getBounds() != canvas.getBounds())
+    {
+        baseLayerCache = juce::Image (juce::Image::RGB, canvas.getWidth(), canvas.getHeight(), false);
+        juce::Graphics base (baseLayerCache);
+        base.fillAll (juce::Colour (0xff000000));
+        base.setOpacity (0.9f);
+        base.drawImageAt (stretched, 0, 0);
+    }
+
+    juce::Graphics g (canvas);
+    g.drawImageAt (baseLayerCache, 0, 0);
 
     paintRows (g);
     paintScrollStrip (g);
 
     g.setOpacity (0.2f);
-    g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImageAt (stretched, 0, 0);
+}
+
+const juce::Image& DovGrid::scaledBackground()
+{
+    const int w = juce::jmax (1, gridWidth), h = juce::jmax (1, gridHeight);
+
+    if (scaledBackgroundCache.getWidth() != w || scaledBackgroundCache.getHeight() != h)
+    {
+        scaledBackgroundCache = juce::Image (juce::Image::ARGB, w, h, true);
+        baseLayerCache = {};
+        juce::Graphics g (scaledBackgroundCache);
+        g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
+    }
+
+    return scaledBackgroundCache;
 }
 
 void DovGrid::paintRows (juce::Graphics& g)

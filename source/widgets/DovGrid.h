@@ -50,6 +50,11 @@ protected:
     juce::Image canvas;
 
 private:
+    /** The background stretched to the grid once per size: the two stretched
+        draws of every paint become plain copies. */
+    const juce::Image& scaledBackground();
+    juce::Image scaledBackgroundCache, baseLayerCache;
+
     int runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovGrid)
