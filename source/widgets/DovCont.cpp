@@ -44,9 +44,8 @@ void DovCont::setup (int index, const juce::String& labelText, int x, int y, int
     setBounds (x, y, width, height);
     style = styleCode;
 
-    for (auto& image : images)
-        image = {};
-
+    // styles without pictures of their own keep what the owner put in (the
+    // drawbar's bar picture survives a second setup)
     switch (style)
     {
         case knobStyle:

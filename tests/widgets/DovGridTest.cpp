@@ -217,6 +217,16 @@ TEST (DovGrid, ScrollingWorksAgainAfterEveryRelist)
         EXPECT_EQ (drain (grid.events), (Words { { 7, 2 } }));
         wheel (grid, 1.0f);
         EXPECT_EQ (grid.getTopRow(), 0);
+
+        // the owner's keypad and previous / next after a relist
+        grid.listObjects (1, 100);
+        grid.stepSelection (1);
+        EXPECT_EQ (drain (grid.events), (Words { { 14, 4096 }, { 7, 4096 } }));
+        grid.selectId (4200, true);
+        EXPECT_EQ (drain (grid.events), (Words { { 14, 4200 }, { 7, 4200 } }));
+        EXPECT_EQ (grid.getTopRow(), 104);
+        wheel (grid, -1.0f); // the view jumps back to where the thumb is
+        EXPECT_EQ (grid.getTopRow(), 1);
     }
 }
 
