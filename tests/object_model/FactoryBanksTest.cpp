@@ -170,7 +170,8 @@ TEST (FactoryBanks, FactoryObjectsReadAsTheScreensShowThem)
     ObjectBank setups;
     setups.loadBank (ObjectType::setup, FactoryBanks::getFactoryImage (ObjectType::setup), 1, 8191);
     EXPECT_EQ (setups.getObjectName (1), "Piano Strings Layer ");
-    EXPECT_EQ (setups.getObjectSize (1), 462);
+    EXPECT_EQ (setups.readByte (1, 67), 4); // zone records follow the 462-byte common segment
+    EXPECT_GT (setups.getObjectSize (1), 462 + 4 * 1000);
 }
 
 TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)

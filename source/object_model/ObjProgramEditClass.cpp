@@ -1,0 +1,630 @@
+#include "object_model/ObjProgramEditClass.h"
+
+#include "object_model/ObjectBank.h"
+
+namespace
+{
+// Image bytes of the common fields.
+constexpr int categoryByte = 30;
+constexpr int subCategoryByte = 31;
+constexpr int songByte = 32;
+constexpr int modeFlagsByte = 61;
+constexpr int pitchBendUpByte = 62;
+constexpr int portamentoRateByte = 63;
+constexpr int drumRemapByte = 65;
+constexpr int pitchBendDownByte = 78;
+constexpr int outGainByte = 80;
+constexpr int outPanModeByte = 82;
+constexpr int outPanByte = 83;
+constexpr int fxFlagsByte = 108;
+constexpr int insertChainByte = 109;
+constexpr int aux1SendByte = 111;
+constexpr int aux2SendByte = 112;
+constexpr int aux1ModSourceByte = 115;
+constexpr int aux2ModSourceByte = 116;
+constexpr int aux1OutputByte = 120;
+constexpr int aux1ChainByte = 121;
+constexpr int aux2OutputByte = 132;
+constexpr int aux2ChainByte = 133;
+
+int padSigned (int byte) noexcept { return byte > 128 ? byte - 256 : byte; }
+} // namespace
+
+ObjProgramEditClass::ObjProgramEditClass()
+    : virtualParams (std::make_unique<VirtualParamTable>()),
+      common (std::make_unique<SubObjProgramCommClass>())
+{
+    for (int i = 0; i < ProgramLayout::maxLayers; ++i)
+        layers.add (new SubObjLayerClass (lock));
+}
+
+ObjProgramEditClass::~ObjProgramEditClass() = default;
+
+//==============================================================================
+void ObjProgramEditClass::addUpdateListener (juce::ChangeListener* listener)
+{
+    updateCodes.addReader (listener);
+    addChangeListener (listener);
+}
+
+void ObjProgramEditClass::removeUpdateListener (juce::ChangeListener* listener)
+{
+    removeChangeListener (listener);
+    updateCodes.removeReader (listener);
+}
+
+juce::Array<int> ObjProgramEditClass::takeUpdateCodes (juce::ChangeListener* reader)
+{
+    return updateCodes.take (reader);
+}
+
+void ObjProgramEditClass::queue (int code, bool notify)
+{
+    if (! notify)
+        return;
+
+    updateCodes.push (code);
+    sendChangeMessage();
+}
+
+//==============================================================================
+bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
+{
+    // Checked before anything is copied: a program from a file or the instrument
+    // whose layer count does not fit its bytes is dropped whole.
+    const auto bytes = ProgramLayout::readerFor (newImage);
+    const auto layerCount = (int) (juce::int8) bytes (ProgramLayout::layerCountByte);
+
+    if (! ProgramLayout::isValidLayerCount (layerCount)
+        || (int) newImage.getSize() < ProgramLayout::getLayerOffset (layerCount))
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    image.assign (newImage);
+
+    for (int i = 0; i < layerCount; ++i)
+        layers[i]->setImage (image.copyRange (getLayerOffset (i), layerRecordSize));
+
+    return true;
+}
+
+juce::MemoryBlock ObjProgramEditClass::getProgramImage() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.getBlock();
+}
+
+int ObjProgramEditClass::getProgramImageSize() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.getSize();
+}
+
+juce::String ObjProgramEditClass::getProgramName() const
+{
+    const juce::ScopedLock sl (lock);
+    return ProgramLayout::readName ([this] (int k)
+                                    { return (int) image.readByte (k); },
+                                    0);
+}
+
+int ObjProgramEditClass::getCategory() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.readSignedByte (categoryByte);
+}
+
+int ObjProgramEditClass::getSubCategory() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.readSignedByte (subCategoryByte);
+}
+
+juce::String ObjProgramEditClass::getCategoryName (int number)
+{
+    return ObjectBank::getProgramCategoryName (number);
+}
+
+int ObjProgramEditClass::getLayerCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.readSignedByte (ProgramLayout::layerCountByte);
+}
+
+bool ObjProgramEditClass::isDW5Program() const
+{
+    const juce::ScopedLock sl (lock);
+    return image.readByte (ProgramLayout::organMarkerByte) == ProgramLayout::organMarker;
+}
+
+void ObjProgramEditClass::copyLayerFromImage (int layer, juce::MemoryBlock& out) const
+{
+    const juce::ScopedLock sl (lock);
+    out.setSize ((size_t) layerRecordSize);
+    const auto start = getLayerOffset (layer);
+
+    for (int k = 0; k < layerRecordSize; ++k)
+        out[k] = (char) image.readByte (start + k);
+}
+
+bool ObjProgramEditClass::setLayerImage (const juce::MemoryBlock& bytes, int layer, bool notify)
+{
+    if (layer < 0 || layer >= ProgramLayout::maxLayers || (int) bytes.getSize() != layerRecordSize)
+        return false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        layers[layer]->setImage (bytes);
+    }
+
+    queue (layer, notify);
+    return true;
+}
+
+SubObjLayerClass* ObjProgramEditClass::getLayer (int layer) const
+{
+    return layers[layer];
+}
+
+void ObjProgramEditClass::copyCommonBlock (juce::MemoryBlock& out) const
+{
+    const juce::ScopedLock sl (lock);
+    out.setSize ((size_t) ProgramLayout::commonLength);
+
+    for (int j = 0; j < ProgramLayout::commonLength; ++j)
+        out[j] = (char) image.readByte (ProgramLayout::commonStart + j);
+}
+
+juce::Array<juce::uint8> ObjProgramEditClass::getCommonSegment() const
+{
+    juce::MemoryBlock block;
+    copyCommonBlock (block);
+    return juce::Array<juce::uint8> (static_cast<const juce::uint8*> (block.getData()), (int) block.getSize());
+}
+
+//==============================================================================
+int ObjProgramEditClass::readBit (int position, int bit) const
+{
+    const juce::ScopedLock sl (lock);
+    return (image.readByte (position) >> bit) & 1;
+}
+
+void ObjProgramEditClass::writeBit (int position, int bit, int value)
+{
+    const juce::ScopedLock sl (lock);
+    const auto byte = (image.readByte (position) & ~(1 << bit)) | ((value & 1) << bit);
+    image.writeByte (position, byte);
+}
+
+void ObjProgramEditClass::writeSendField (int position, int level, int prePost)
+{
+    // A send byte is the level (bits 0-6) and the pre/post bit (bit 7); a field
+    // given as -1 keeps its current value.
+    const juce::ScopedLock sl (lock);
+    const auto byte = (int) image.readByte (position);
+    const auto newLevel = level < 0 ? (byte & 0x7f) : (level & 0x7f);
+    const auto newPrePost = prePost < 0 ? (byte >> 7) : (prePost & 1);
+    image.writeByte (position, newLevel + 128 * newPrePost);
+}
+
+#define V7310_BYTE_GETTER(name, position, reader) \
+    int ObjProgramEditClass::name() const         \
+    {                                             \
+        const juce::ScopedLock sl (lock);         \
+        return image.reader (position);           \
+    }
+
+V7310_BYTE_GETTER (getPitchBendRangeUp, pitchBendUpByte, readSignedByte)
+V7310_BYTE_GETTER (getPortamentoRate, portamentoRateByte, readByte)
+V7310_BYTE_GETTER (getDrumRemap, drumRemapByte, readByte)
+V7310_BYTE_GETTER (getOutGain, outGainByte, readSignedByte)
+V7310_BYTE_GETTER (getOutPanMode, outPanModeByte, readByte)
+V7310_BYTE_GETTER (getOutPan, outPanByte, readSignedByte)
+V7310_BYTE_GETTER (getSongNumber, songByte, readSignedBe16)
+V7310_BYTE_GETTER (getInsertChain, insertChainByte, readSignedBe16)
+V7310_BYTE_GETTER (getAux1Chain, aux1ChainByte, readSignedBe16)
+V7310_BYTE_GETTER (getAux2Chain, aux2ChainByte, readSignedBe16)
+V7310_BYTE_GETTER (getAux1SendModSource, aux1ModSourceByte, readByte)
+V7310_BYTE_GETTER (getAux2SendModSource, aux2ModSourceByte, readByte)
+V7310_BYTE_GETTER (getModeFlagsByte, modeFlagsByte, readByte)
+V7310_BYTE_GETTER (getFxFlagsByte, fxFlagsByte, readByte)
+V7310_BYTE_GETTER (getAux1SendByte, aux1SendByte, readByte)
+V7310_BYTE_GETTER (getAux2SendByte, aux2SendByte, readByte)
+
+#undef V7310_BYTE_GETTER
+
+int ObjProgramEditClass::getPitchBendRangeDown() const
+{
+    const juce::ScopedLock sl (lock);
+    return -image.readSignedByte (pitchBendDownByte);
+}
+
+int ObjProgramEditClass::getMonophonicFlag() const { return readBit (modeFlagsByte, 0); }
+int ObjProgramEditClass::getPortamentoFlag() const { return readBit (modeFlagsByte, 1); }
+int ObjProgramEditClass::getGlobalsFlag() const { return readBit (modeFlagsByte, 2); }
+int ObjProgramEditClass::getPortamentoAttackFlag() const { return readBit (modeFlagsByte, 3); }
+int ObjProgramEditClass::getModeBit3() const { return readBit (modeFlagsByte, 3); }
+int ObjProgramEditClass::getLegatoPlayFlag() const { return readBit (modeFlagsByte, 4); }
+// The image has no bit of its own for this flag; the Common page shows bit 3.
+int ObjProgramEditClass::getMonoSampleXfadeFlag() const { return readBit (modeFlagsByte, 3); }
+void ObjProgramEditClass::setMonophonicFlag (int value) { writeBit (modeFlagsByte, 0, value); }
+void ObjProgramEditClass::setPortamentoFlag (int value) { writeBit (modeFlagsByte, 1, value); }
+void ObjProgramEditClass::setGlobalsFlag (int value) { writeBit (modeFlagsByte, 2, value); }
+void ObjProgramEditClass::setPortamentoAttackFlag (int value) { writeBit (modeFlagsByte, 3, value); }
+void ObjProgramEditClass::setLegatoPlayFlag (int value) { writeBit (modeFlagsByte, 4, value); }
+
+int ObjProgramEditClass::getInsertOutputMainSec() const { return readBit (fxFlagsByte, 0); }
+int ObjProgramEditClass::getAux1SendType() const { return readBit (fxFlagsByte, 1); }
+int ObjProgramEditClass::getAux2SendType() const { return readBit (fxFlagsByte, 2); }
+void ObjProgramEditClass::setInsertOutputMainSec (int value) { writeBit (fxFlagsByte, 0, value); }
+void ObjProgramEditClass::setAux1SendType (int value) { writeBit (fxFlagsByte, 1, value); }
+void ObjProgramEditClass::setAux2SendType (int value) { writeBit (fxFlagsByte, 2, value); }
+
+void ObjProgramEditClass::setInsertChain (int chain) { setWord (insertChainByte, chain); }
+void ObjProgramEditClass::setAux1Chain (int chain) { setWord (aux1ChainByte, chain); }
+void ObjProgramEditClass::setAux2Chain (int chain) { setWord (aux2ChainByte, chain); }
+
+int ObjProgramEditClass::getAux1SendLevel() const { return getAux1SendByte() & 0x7f; }
+int ObjProgramEditClass::getAux1SendPrePost() const { return readBit (aux1SendByte, 7); }
+int ObjProgramEditClass::getAux2SendLevel() const { return getAux2SendByte() & 0x7f; }
+int ObjProgramEditClass::getAux2SendPrePost() const { return readBit (aux2SendByte, 7); }
+
+void ObjProgramEditClass::setAux1SendLevel (int level) { writeSendField (aux1SendByte, level, -1); }
+void ObjProgramEditClass::setAux1SendPrePost (int value) { writeSendField (aux1SendByte, -1, value); }
+void ObjProgramEditClass::setAux2SendLevel (int level) { writeSendField (aux2SendByte, level, -1); }
+void ObjProgramEditClass::setAux2SendPrePost (int value) { writeSendField (aux2SendByte, -1, value); }
+
+int ObjProgramEditClass::getAux1OutputMainSec() const { return readBit (aux1OutputByte, 0); }
+int ObjProgramEditClass::getAux2OutputMainSec() const { return readBit (aux2OutputByte, 0); }
+
+void ObjProgramEditClass::setByte (int position, int value)
+{
+    const juce::ScopedLock sl (lock);
+    image.writeByte (position, value);
+}
+
+void ObjProgramEditClass::setWord (int position, int value)
+{
+    const juce::ScopedLock sl (lock);
+    image.writeBe16 (position, value);
+}
+
+//==============================================================================
+// The instrument's segments are checked before they replace anything: an info
+// segment's entries must end exactly at its end, a layer is one 318-byte record,
+// the pad block has its 400 bytes, and an arpeggiator segment holds at least its
+// header and fixed fields (its steps follow, so it has no fixed length).
+bool ObjProgramEditClass::replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes, bool wellFormed, int code, bool notify)
+{
+    if (! wellFormed)
+        return false;
+
+    if (target != nullptr)
+    {
+        const juce::ScopedLock sl (lock);
+        *target = bytes;
+    }
+
+    queue (code, notify);
+    return true;
+}
+
+bool ObjProgramEditClass::setInfoSegment (const juce::MemoryBlock& bytes, bool notify)
+{
+    return replaceSegment (&infoSegment, bytes, ProgramLayout::isWellFormedInfoBlock (bytes), infoSegmentCode, notify);
+}
+
+bool ObjProgramEditClass::notifySegmentKind2 (const juce::MemoryBlock& bytes, bool notify)
+{
+    // Its bytes are not kept; only the code tells the editors it arrived.
+    return replaceSegment (nullptr, bytes, (int) bytes.getSize() == segmentKind2Size, segmentKind2Code, notify);
+}
+
+bool ObjProgramEditClass::setArpSegment (const juce::MemoryBlock& bytes, bool notify)
+{
+    return replaceSegment (&arpSegment, bytes, (int) bytes.getSize() >= arpSegmentMinimumSize, arpSegmentCode, notify);
+}
+
+bool ObjProgramEditClass::setPadBlock (const juce::MemoryBlock& bytes, bool notify)
+{
+    return replaceSegment (&padBlock, bytes, (int) bytes.getSize() == padBlockSize, padBlockCode, notify);
+}
+
+juce::MemoryBlock ObjProgramEditClass::getInfoSegment() const
+{
+    const juce::ScopedLock sl (lock);
+    return infoSegment;
+}
+
+juce::MemoryBlock ObjProgramEditClass::getArpSegment() const
+{
+    const juce::ScopedLock sl (lock);
+    return arpSegment;
+}
+
+juce::MemoryBlock ObjProgramEditClass::getPadBlock() const
+{
+    const juce::ScopedLock sl (lock);
+    return padBlock;
+}
+
+//==============================================================================
+ProgramLayout::Segments ObjProgramEditClass::locate() const
+{
+    const juce::ScopedLock sl (lock);
+    return ProgramLayout::locateSegments ([this] (int k)
+                                          { return (int) image.readByte (k); },
+                                          image.getSize());
+}
+
+int ObjProgramEditClass::getDescriptionSegmentStart() const { return locate().descriptionStart; }
+int ObjProgramEditClass::getDescriptionSegmentLength() const { return locate().descriptionLength; }
+int ObjProgramEditClass::getAssignmentSegmentStart() const { return locate().assignmentStart; }
+int ObjProgramEditClass::getAssignmentSegmentLength() const { return locate().assignmentLength; }
+
+int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
+{
+    const auto s = locate();
+    const auto start = which == Segment::description ? s.descriptionStart : s.assignmentStart;
+    const auto size = which == Segment::description ? s.descriptionLength : s.assignmentLength;
+
+    if (start < 0 || size < ProgramLayout::minimumSegmentLength)
+        return -1;
+
+    if (length != nullptr)
+        *length = size;
+
+    return start;
+}
+
+int ObjProgramEditClass::segmentPosition (Segment which, int k, int width) const
+{
+    int length = 0;
+    const auto start = presentSegmentStart (which, &length);
+    return start >= 0 && k >= 0 && k + width <= length ? start + k : -1;
+}
+
+int ObjProgramEditClass::readSegment (Segment which, int k, int width) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto position = segmentPosition (which, k, width);
+
+    if (position < 0)
+        return 0;
+
+    return width == 1 ? (int) image.readByte (position) : image.readSignedBe16 (position);
+}
+
+void ObjProgramEditClass::writeSegment (Segment which, int k, int width, int value)
+{
+    const juce::ScopedLock sl (lock);
+    const auto position = segmentPosition (which, k, width);
+
+    if (position >= 0 && width == 1)
+        image.writeByte (position, value);
+    else if (position >= 0)
+        image.writeBe16 (position, value);
+}
+
+int ObjProgramEditClass::readDescriptionByte (int k) const { return readSegment (Segment::description, k, 1); }
+int ObjProgramEditClass::readDescriptionWord (int k) const { return readSegment (Segment::description, k, 2); }
+void ObjProgramEditClass::writeDescriptionWord (int k, int value) { writeSegment (Segment::description, k, 2, value); }
+int ObjProgramEditClass::readAssignmentByte (int k) const { return readSegment (Segment::assignment, k, 1); }
+int ObjProgramEditClass::readAssignmentWord (int k) const { return readSegment (Segment::assignment, k, 2); }
+void ObjProgramEditClass::writeAssignmentByte (int k, int value) { writeSegment (Segment::assignment, k, 1, value); }
+
+int ObjProgramEditClass::getVirtualParameterCount() const { return readDescriptionWord (2); }
+int ObjProgramEditClass::getVirtualAssignmentCount() const { return readAssignmentWord (2); }
+
+int ObjProgramEditClass::descriptionEntryStart (int entry) const
+{
+    int length = 0;
+    const auto start = presentSegmentStart (Segment::description, &length);
+
+    if (start < 0)
+        return -1;
+
+    const auto offset = ProgramLayout::findDescriptionEntry ([this] (int k)
+                                                             { return (int) image.readByte (k); },
+                                                             start,
+                                                             length,
+                                                             entry);
+    return offset < 0 ? -1 : start + offset;
+}
+
+int ObjProgramEditClass::getDescriptionEntryOffset (int entry) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto entryStart = descriptionEntryStart (entry);
+    return entryStart < 0 ? -1 : entryStart - getDescriptionSegmentStart() - ProgramLayout::segmentHeaderSize;
+}
+
+int ObjProgramEditClass::getDescriptionTextLength (int entry) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto entryStart = descriptionEntryStart (entry);
+    return entryStart < 0 ? 0 : image.readBe16 (entryStart + 6);
+}
+
+void ObjProgramEditClass::setDescriptionTextLength (int entry, int length)
+{
+    const juce::ScopedLock sl (lock);
+    const auto entryStart = descriptionEntryStart (entry);
+
+    if (entryStart >= 0)
+        image.writeBe16 (entryStart + 6, length);
+}
+
+juce::String ObjProgramEditClass::getVirtualParameterName (int entry) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto entryStart = descriptionEntryStart (entry);
+
+    if (entryStart < 0)
+        return {};
+
+    juce::String name;
+    const auto length = image.readBe16 (entryStart + 6);
+
+    for (int i = 0; i < length; ++i)
+        if (const auto byte = image.readByte (entryStart + 8 + i); byte != 0)
+            name += juce::String::charToString ((juce::juce_wchar) byte);
+
+    return name;
+}
+
+void ObjProgramEditClass::setVirtualParameterName (int entry, const juce::String& text)
+{
+    const juce::ScopedLock sl (lock);
+    const auto entryStart = descriptionEntryStart (entry);
+
+    if (entryStart < 0)
+        return;
+
+    const auto characters = text.substring (0, maxNameLength);
+    juce::MemoryBlock newText;
+
+    for (auto p = characters.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto byte = (juce::uint8) toDeviceCharacter (*p);
+        newText.append (&byte, 1);
+    }
+
+    const auto textStart = entryStart + ProgramLayout::descriptionEntryHeaderSize;
+    const auto oldLength = image.readBe16 (entryStart + 6);
+    const auto& old = image.getBlock();
+
+    // The entry lies inside the measured segment, so both ranges are inside the image.
+    juce::MemoryBlock rebuilt (old.getData(), (size_t) textStart);
+    rebuilt.append (newText.getData(), newText.getSize());
+    rebuilt.append (static_cast<const char*> (old.getData()) + textStart + oldLength,
+                    old.getSize() - (size_t) (textStart + oldLength));
+
+    image.assign (rebuilt);
+    image.writeBe16 (entryStart + 6, (int) newText.getSize());
+}
+
+int ObjProgramEditClass::assignmentEntryByte (int entry, int field) const
+{
+    if (entry < 0 || entry >= getVirtualAssignmentCount())
+        return -1;
+
+    return ProgramLayout::segmentHeaderSize + ProgramLayout::assignmentEntrySize * entry + field;
+}
+
+int ObjProgramEditClass::getAssignmentValue (int entry) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto k = assignmentEntryByte (entry, 2);
+    return k < 0 ? 0 : readAssignmentByte (k);
+}
+
+int ObjProgramEditClass::getAssignmentSource (int entry) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto k = assignmentEntryByte (entry, 3);
+    return k < 0 ? 0 : readAssignmentByte (k);
+}
+
+void ObjProgramEditClass::setAssignmentValue (int entry, int value)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (const auto k = assignmentEntryByte (entry, 2); k >= 0)
+        writeAssignmentByte (k, value);
+}
+
+void ObjProgramEditClass::setAssignmentSource (int entry, int value)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (const auto k = assignmentEntryByte (entry, 3); k >= 0)
+        writeAssignmentByte (k, value);
+}
+
+void ObjProgramEditClass::decodeVirtualParameters()
+{
+    juce::MemoryBlock description, assignments;
+
+    {
+        const juce::ScopedLock sl (lock);
+        int length = 0;
+        const auto start = presentSegmentStart (Segment::description, &length);
+
+        // Without a description segment neither decoder runs, and the table keeps
+        // what it decoded for the program before.
+        if (start < 0)
+            return;
+
+        description = image.copyRange (start, length);
+
+        if (const auto aStart = presentSegmentStart (Segment::assignment, &length); aStart >= 0)
+            assignments = image.copyRange (aStart, length);
+    }
+
+    virtualParams->decodeDescriptions (description);
+
+    if (! assignments.isEmpty())
+        virtualParams->decodeAssignments (assignments);
+}
+
+void ObjProgramEditClass::setInsertChainParameters (const juce::MemoryBlock& block)
+{
+    if (block.getSize() > 9)
+        virtualParams->decodeInsertChainDescriptions (block);
+}
+
+void ObjProgramEditClass::setAux1ChainParameters (const juce::MemoryBlock& block)
+{
+    if (block.getSize() > 9)
+        virtualParams->decodeAux1ChainDescriptions (block);
+}
+
+void ObjProgramEditClass::setAux2ChainParameters (const juce::MemoryBlock& block)
+{
+    if (block.getSize() > 9)
+        virtualParams->decodeAux2ChainDescriptions (block);
+}
+
+int ObjProgramEditClass::toDeviceCharacter (const juce::String& character)
+{
+    return character.isEmpty() ? 32 : toDeviceCharacter (character[0]);
+}
+
+int ObjProgramEditClass::toDeviceCharacter (juce::juce_wchar character) noexcept
+{
+    // Printable ASCII only: the same bytes travel raw inside the name-write SysEx,
+    // where a byte of 0x80 or more would end the message.
+    return character >= 0x20 && character <= 0x7e ? (int) character : 32;
+}
+
+//==============================================================================
+int ObjProgramEditClass::getPadParameter (int formatId, int pad, int row) const
+{
+    const juce::ScopedLock sl (lock);
+
+    // A short or missing block reads as zeros; the block itself is left as the
+    // instrument sent it.
+    const auto byteAt = [this] (int k)
+    { return (int) readByteAt (padBlock, k); };
+
+    switch (formatId)
+    {
+        case 130:
+            return padSigned (byteAt (27));
+        case 131:
+            return padSigned (byteAt (19));
+        case 132:
+            return padSigned (byteAt (28 + pad + 8 * row));
+        case 134:
+            return byteAt (291);
+        case 135:
+            return padSigned (byteAt (287));
+        case 136:
+            return padSigned (byteAt (164 + pad + 8 * row));
+        case 2103:
+            return (byteAt (22) << 8) | byteAt (23);
+        default:
+            return 0;
+    }
+}

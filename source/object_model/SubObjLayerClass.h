@@ -1,0 +1,42 @@
+#pragma once
+
+#include "object_model/ObjectImage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** One layer record of a program being edited (318 bytes when filled from a
+    program). Owned by an ObjProgramEditClass, whose lock it shares, so reading a
+    layer on the message thread never races a layer reply being stored. */
+class SubObjLayerClass : public juce::Component,
+                         public juce::ChangeBroadcaster
+{
+public:
+    explicit SubObjLayerClass (const juce::CriticalSection& ownerLock);
+    ~SubObjLayerClass() override;
+
+    /** The layer image becomes a copy of the bytes; returns their number. */
+    int setImage (const juce::MemoryBlock& bytes);
+    /** out becomes a copy of the image; returns its length. */
+    int copyImageTo (juce::MemoryBlock& out) const;
+    juce::MemoryBlock getImageBlock() const;
+
+    juce::String getLayerName() const;
+    int getKeyZoneLow() const;
+    int getKeyZoneHigh() const;
+    int getLevel() const;
+    int getKeyMap1() const;
+    int getKeyMap2() const;
+    int getKeyMap2Flag() const;
+
+    /** Layer name bytes, and the texts that mean "no name of its own". */
+    static constexpr int nameOffset = 290;
+    static constexpr const char* defaultName = "LayerNameHere0123456";
+
+private:
+    int readSigned (int position, bool word) const;
+
+    const juce::CriticalSection& lock;
+    ObjectImage image;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubObjLayerClass)
+};

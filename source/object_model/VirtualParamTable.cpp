@@ -1,0 +1,341 @@
+#include "object_model/VirtualParamTable.h"
+
+namespace
+{
+int unsignedByteAt (const juce::MemoryBlock& block, int index)
+{
+    return index >= 0 && (size_t) index < block.getSize() ? (int) static_cast<juce::uint8> (block[index]) : 0;
+}
+
+int signedByteAt (const juce::MemoryBlock& block, int index)
+{
+    return (int) (juce::int8) unsignedByteAt (block, index);
+}
+
+int be16At (const juce::MemoryBlock& block, int index)
+{
+    return (unsignedByteAt (block, index) << 8) | unsignedByteAt (block, index + 1);
+}
+} // namespace
+
+void VirtualParamTable::initTables()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto& g : groups)
+    {
+        g.ids.clear();
+        g.values.clear();
+        g.texts.clear();
+
+        for (int i = 0; i < viewerRows; ++i)
+        {
+            g.ids.add (0);
+            g.values.add (0);
+            g.texts.add ({});
+        }
+    }
+
+    for (auto* list : { &subsystems, &parameterIds, &entryValues, &sources })
+    {
+        list->clear();
+        list->insertMultiple (0, 0, viewerRows);
+    }
+}
+
+void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment)
+{
+    group.count = 0;
+
+    if (segment.getSize() < 20)
+        return;
+
+    group.header = be16At (segment, 0);
+    const auto claimed = be16At (segment, 2);
+    const auto size = (int) segment.getSize();
+    int position = 4;
+    int decoded = 0;
+
+    // A count or length that claims more than the segment holds ends the decode
+    // at the last entry that lies wholly inside it.
+    for (; decoded < claimed; ++decoded)
+    {
+        if (position + 8 > size)
+            break;
+
+        const auto length = be16At (segment, position + 6);
+
+        if (position + 8 + length > size)
+            break;
+
+        const auto id = be16At (segment, position + 2);
+        const auto value = be16At (segment, position + 4);
+        const auto text = decodeText (segment, position + 8, length);
+
+        if (decoded < group.ids.size())
+        {
+            group.ids.set (decoded, id);
+            group.values.set (decoded, value > 127 ? -1 : value);
+            group.texts.set (decoded, text);
+        }
+        else
+        {
+            group.ids.add (id);
+            group.values.add (value > 127 ? -1 : value);
+            group.texts.add (text);
+        }
+
+        position += 8 + length;
+    }
+
+    group.count = decoded;
+}
+
+void VirtualParamTable::decodeGroupLocked (int group, const juce::MemoryBlock& segment)
+{
+    const juce::ScopedLock sl (lock);
+    decodeGroup (groups[group], segment);
+}
+
+void VirtualParamTable::decodeDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (programGroup, segment); }
+void VirtualParamTable::decodeInsertChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (insertGroup, segment); }
+void VirtualParamTable::decodeAux1ChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (aux1Group, segment); }
+void VirtualParamTable::decodeAux2ChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (aux2Group, segment); }
+
+void VirtualParamTable::decodeAssignments (const juce::MemoryBlock& segment)
+{
+    const juce::ScopedLock sl (lock);
+    assignmentCount = 0;
+
+    if (segment.getSize() < 6)
+        return;
+
+    assignmentHeader = be16At (segment, 0);
+
+    // Only entries that lie wholly inside the segment are taken.
+    const auto count = juce::jmin (be16At (segment, 2), ((int) segment.getSize() - 4) / 4);
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto base = 4 + 4 * k;
+        const int fields[] = { signedByteAt (segment, base), signedByteAt (segment, base + 1), signedByteAt (segment, base + 2), signedByteAt (segment, base + 3) };
+        juce::Array<int>* lists[] = { &subsystems, &parameterIds, &entryValues, &sources };
+
+        for (int f = 0; f < 4; ++f)
+        {
+            if (k < lists[f]->size())
+                lists[f]->set (k, fields[f]);
+            else
+                lists[f]->add (fields[f]);
+        }
+    }
+
+    assignmentCount = count;
+}
+
+int VirtualParamTable::getAssignmentCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return assignmentCount;
+}
+
+int VirtualParamTable::getSubsystem (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    return row >= 0 && row < assignmentCount ? subsystems[row] : 0;
+}
+
+int VirtualParamTable::getParameterId (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    return row >= 0 && row < assignmentCount ? parameterIds[row] : 0;
+}
+
+int VirtualParamTable::getControllerSource (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    return row >= 0 && row < assignmentCount ? sources[row] : -1;
+}
+
+int VirtualParamTable::getDescriptionCount (int group) const
+{
+    const juce::ScopedLock sl (lock);
+    return group >= 0 && group < 4 ? groups[group].count : 0;
+}
+
+int VirtualParamTable::getDescriptionValue (int group, int index) const
+{
+    const juce::ScopedLock sl (lock);
+    return group >= 0 && group < 4 && index >= 0 && index < groups[group].count ? groups[group].values[index] : -1;
+}
+
+juce::String VirtualParamTable::getDescriptionText (int group, int index) const
+{
+    const juce::ScopedLock sl (lock);
+    return group >= 0 && group < 4 && index >= 0 && index < groups[group].count ? groups[group].texts[index] : juce::String();
+}
+
+juce::String VirtualParamTable::getParameterName (int row) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (assignmentCount == 0 || row < 0 || row >= assignmentCount)
+        return {};
+
+    const auto id = parameterIds[row];
+
+    for (const auto& g : groups)
+        for (int i = 0; i < g.count; ++i)
+            if (g.ids[i] == id)
+                return g.texts[i];
+
+    return {};
+}
+
+juce::String VirtualParamTable::getSubsystemName (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    return row >= 0 && row < assignmentCount ? getSubsystemNameByNumber (subsystems[row]) : juce::String();
+}
+
+juce::String VirtualParamTable::getSourceName (int row) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (row < 0 || row >= assignmentCount)
+        return {};
+
+    const auto source = sources[row];
+    return getControlSourceName (source == 127 ? parameterIds[row] : source);
+}
+
+int VirtualParamTable::getEntryValue (int row) const
+{
+    const juce::ScopedLock sl (lock);
+    return row >= 0 && row < assignmentCount ? entryValues[row] : -1;
+}
+
+juce::String VirtualParamTable::getEntryValueText (int row) const
+{
+    const auto value = getEntryValue (row);
+    return value < 0 ? juce::String ("---") : juce::String (value);
+}
+
+juce::String VirtualParamTable::getSubsystemNameByNumber (int subsystem)
+{
+    static const char* const names[] = { "Global", "Synth", "Aux 1", "Aux 2", "Prg Insert", "Layer Insert 1", "Layer Insert 2", "Layer Insert 3", "Layer Insert 4", "Layer Insert 5", "Layer Insert 6", "Layer Insert 7", "Layer Insert 8" };
+
+    return subsystem >= 0 && subsystem < (int) juce::numElementsInArray (names) ? juce::String (names[subsystem]) : juce::String();
+}
+
+juce::String VirtualParamTable::getControlSourceName (int controller)
+{
+    switch (controller)
+    {
+        case 1:
+            return "MOD WHEEL";
+        case 2:
+            return "BREATH";
+        case 3:
+            return "KNOB 8";
+        case 4:
+            return "CC PEDAL 2";
+        case 9:
+            return "KNOB 9";
+        case 11:
+            return "CC PEDAL 1";
+        case 12:
+            return "SLIDER 1";
+        case 13:
+            return "SLIDER 2";
+        case 14:
+            return "KNOB 5";
+        case 17:
+            return "KNOB 6";
+        case 18:
+            return "KNOB 7";
+        case 22:
+            return "SLIDER 3";
+        case 23:
+            return "SLIDER 4";
+        case 24:
+            return "SLIDER 5";
+        case 25:
+            return "SLIDER 6";
+        case 26:
+            return "SLIDER 7";
+        case 27:
+            return "SLIDER 8";
+        case 28:
+            return "SLIDER 9";
+        case 29:
+            return "VARIATION";
+        case 64:
+            return "SW.PEDAL 1a";
+        case 66:
+            return "SW.PEDAL 2a";
+        case 67:
+            return "SW.PEDAL 2b";
+        case 69:
+            return "SWITCH 4";
+        case 71:
+            return "KNOB 1";
+        case 72:
+            return "KNOB 3";
+        case 73:
+            return "KNOB 2";
+        case 79:
+            return "KNOB 4";
+        case 80:
+            return "SWITCH 1";
+        case 81:
+            return "SWITCH 2";
+        case 82:
+            return "SWITCH 3";
+        case 83:
+            return "SWITCH 4";
+        case 85:
+            return "SWITCH 5";
+        case 86:
+            return "SWITCH 6";
+        case 87:
+            return "SWITCH 7";
+        case 89:
+            return "SWITCH 8";
+        case 90:
+            return "SWITCH 9";
+        case 128:
+            return "Description";
+        default:
+            break;
+    }
+
+    if (controller < 0)
+        return "NONE";
+
+    if (controller <= 127)
+        return "CONTROLLER #" + juce::String (controller);
+
+    return "CC# " + juce::String (controller);
+}
+
+juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int start, int length)
+{
+    // A leading control or high byte is a prefix, not text: the text begins one
+    // byte later, and the field keeps its length, so the byte behind it is read.
+    if (signedByteAt (bytes, start) < 15)
+        ++start;
+
+    juce::String text;
+    const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
+
+    for (juce::int64 i = juce::jmax (0, start); i < end; ++i)
+    {
+        const auto byte = unsignedByteAt (bytes, (int) i);
+
+        if (byte >= 1 && byte <= 0x7F)
+            text += juce::String::charToString ((juce::juce_wchar) byte);
+    }
+
+    return text;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The decoded virtual parameters of one program being edited: the descriptions
+    of the program and of its insert, Aux 1 and Aux 2 FX chains, and the program's
+    controller assignments.
+
+    It only decodes; edits go into the program image and arrive here with the
+    channel's next decode. Decoding may run on the MIDI input thread while the
+    viewer reads on the message thread, so every call takes the table's lock.
+*/
+class VirtualParamTable
+{
+public:
+    VirtualParamTable() = default;
+
+    /** Fills every list with the viewer's 39 rows of zeros / empty texts. */
+    void initTables();
+
+    void decodeDescriptions (const juce::MemoryBlock& segment);
+    void decodeAssignments (const juce::MemoryBlock& segment);
+    void decodeInsertChainDescriptions (const juce::MemoryBlock& segment);
+    void decodeAux1ChainDescriptions (const juce::MemoryBlock& segment);
+    void decodeAux2ChainDescriptions (const juce::MemoryBlock& segment);
+
+    int getAssignmentCount() const;
+    int getSubsystem (int row) const;
+    int getParameterId (int row) const;
+    int getControllerSource (int row) const;
+
+    juce::String getParameterName (int row) const;
+    juce::String getSubsystemName (int row) const;
+    juce::String getSourceName (int row) const;
+    int getEntryValue (int row) const;
+    juce::String getEntryValueText (int row) const;
+
+    /** Description counts of the four groups: program, insert, Aux 1, Aux 2. */
+    int getDescriptionCount (int group) const;
+    /** Entry index of a group: its value (-1 for none) and its text. */
+    int getDescriptionValue (int group, int index) const;
+    juce::String getDescriptionText (int group, int index) const;
+
+    static juce::String getSubsystemNameByNumber (int subsystem);
+    static juce::String getControlSourceName (int controller);
+
+    /** Text of a description entry; see the cpp for the leading-byte rule.
+        Nothing is read outside the block. */
+    static juce::String decodeText (const juce::MemoryBlock& bytes, int start, int length);
+
+    static constexpr int viewerRows = 39;
+    static constexpr int programGroup = 0, insertGroup = 1, aux1Group = 2, aux2Group = 3;
+
+private:
+    struct DescriptionGroup
+    {
+        int count = 0;
+        juce::Array<int> ids;
+        juce::Array<int> values;
+        juce::StringArray texts;
+        int header = 0;
+    };
+
+    static void decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment);
+    void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
+
+    DescriptionGroup groups[4];
+
+    int assignmentCount = 0;
+    juce::Array<int> subsystems, parameterIds, entryValues, sources;
+    int assignmentHeader = 0;
+
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualParamTable)
+};

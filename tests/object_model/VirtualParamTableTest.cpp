@@ -1,0 +1,202 @@
+#include "object_model/VirtualParamTable.h"
+#include "object_model/VP_HolderClass.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ByteBlocks.h"
+
+namespace
+{
+using testsupport::bytes;
+
+struct Description
+{
+    int id;
+    int value;
+    juce::String text;
+};
+
+juce::MemoryBlock descriptionSegment (std::initializer_list<Description> entries, int claimedCount = -1)
+{
+    auto block = bytes ({ 0x01, 0x02, 0, 0 });
+    const auto count = claimedCount >= 0 ? claimedCount : (int) entries.size();
+    static_cast<juce::uint8*> (block.getData())[2] = (juce::uint8) (count >> 8);
+    static_cast<juce::uint8*> (block.getData())[3] = (juce::uint8) count;
+
+    for (const auto& e : entries)
+    {
+        block.append (bytes ({ 0, 0, e.id >> 8, e.id & 0xff, e.value >> 8, e.value & 0xff, e.text.length() >> 8, e.text.length() & 0xff })
+                          .getData(),
+                      8);
+        block.append (e.text.toRawUTF8(), (size_t) e.text.length());
+    }
+
+    return block;
+}
+
+juce::MemoryBlock assignmentSegment (std::initializer_list<std::array<int, 4>> entries)
+{
+    auto block = bytes ({ 0, 3, (int) entries.size() >> 8, (int) entries.size() & 0xff });
+
+    for (const auto& e : entries)
+        block.append (bytes ({ e[0], e[1], e[2], e[3] }).getData(), 4);
+
+    return block;
+}
+} // namespace
+
+TEST (VirtualParamTable, DescriptionSegmentsUnder20BytesStayEmpty)
+{
+    VirtualParamTable table;
+    const auto twenty = descriptionSegment ({ { 7, 5, "Reverb A" } }); // 4 + 8 + 8 bytes
+    ASSERT_EQ (twenty.getSize(), 20u);
+
+    table.decodeDescriptions (twenty);
+    EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 1);
+
+    juce::MemoryBlock nineteen (twenty.getData(), 19);
+    table.decodeDescriptions (nineteen);
+    EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 0);
+}
+
+TEST (VirtualParamTable, ValuesAbove127MeanNone)
+{
+    VirtualParamTable table;
+    table.decodeDescriptions (descriptionSegment ({ { 1, 0x7f, "Alpha" }, { 2, 0x80, "Beta" }, { 3, 0xffff, "Gamma" } }));
+    const auto g = VirtualParamTable::programGroup;
+
+    EXPECT_EQ (table.getDescriptionValue (g, 0), 127);
+    EXPECT_EQ (table.getDescriptionValue (g, 1), -1);
+    EXPECT_EQ (table.getDescriptionValue (g, 2), -1);
+    EXPECT_EQ (table.getDescriptionText (g, 2), "Gamma");
+}
+
+TEST (VirtualParamTable, DecodeTextRules)
+{
+    // Leading byte below 15: the text starts one later and the byte behind the
+    // field is taken; zero and high bytes are dropped wherever they stand.
+    const auto prefixed = bytes ({ 0x05, 'A', 'B', 'C', 'D', 'E', 'Z', 'Q' });
+    EXPECT_EQ (VirtualParamTable::decodeText (prefixed, 0, 6), "ABCDEZ");
+
+    const auto withZero = bytes ({ 'E', 'x', 'p', 0, 'o', 'l', 0xc3, 'd' });
+    EXPECT_EQ (VirtualParamTable::decodeText (withZero, 0, 8), "Expold");
+
+    // A prefixed field at the very end never reads past the block.
+    const auto atEnd = bytes ({ 0x01, 'A', 'B' });
+    EXPECT_EQ (VirtualParamTable::decodeText (atEnd, 0, 3), "AB");
+}
+
+TEST (VirtualParamTable, AssignmentRowsAreSignExtended)
+{
+    VirtualParamTable table;
+    table.decodeAssignments (assignmentSegment ({ { 0xff, 0x1c, 0xff, 0xff } }));
+
+    ASSERT_EQ (table.getAssignmentCount(), 1);
+    EXPECT_EQ (table.getSubsystem (0), -1);
+    EXPECT_EQ (table.getSubsystemName (0), "");
+    EXPECT_EQ (table.getParameterId (0), 28);
+    EXPECT_EQ (table.getEntryValue (0), -1);
+    EXPECT_EQ (table.getEntryValueText (0), "---");
+    EXPECT_EQ (table.getControllerSource (0), -1);
+    EXPECT_EQ (table.getSourceName (0), "NONE");
+}
+
+TEST (VirtualParamTable, SourceAndSubsystemNames)
+{
+    VirtualParamTable table;
+    table.decodeAssignments (assignmentSegment ({ { 1, 71, 3, 127 }, { 4, 9, 0, 5 }, { 12, 9, 0, 69 } }));
+
+    EXPECT_EQ (table.getSourceName (0), "KNOB 1");
+    EXPECT_EQ (table.getSourceName (1), "CONTROLLER #5");
+    EXPECT_EQ (table.getSourceName (2), "SWITCH 4");
+    EXPECT_EQ (table.getSubsystemName (0), "Synth");
+    EXPECT_EQ (table.getSubsystemName (1), "Prg Insert");
+    EXPECT_EQ (table.getSubsystemName (2), "Layer Insert 8");
+    EXPECT_EQ (table.getEntryValueText (0), "3");
+
+    EXPECT_EQ (VirtualParamTable::getControlSourceName (130), "CC# 130");
+    EXPECT_EQ (VirtualParamTable::getControlSourceName (128), "Description");
+    EXPECT_EQ (VirtualParamTable::getControlSourceName (83), "SWITCH 4");
+    EXPECT_EQ (VirtualParamTable::getSubsystemNameByNumber (13), "");
+}
+
+TEST (VirtualParamTable, ProgramDescriptionsWinOverChainDescriptions)
+{
+    VirtualParamTable table;
+    table.decodeDescriptions (descriptionSegment ({ { 40, 0, "Program Text" } }));
+    table.decodeInsertChainDescriptions (descriptionSegment ({ { 40, 0, "Insert Text" }, { 41, 0, "Insert Only" } }));
+    table.decodeAux2ChainDescriptions (descriptionSegment ({ { 42, 0, "Aux Two Only" } }));
+    table.decodeAssignments (assignmentSegment ({ { 1, 40, 0, 12 }, { 4, 41, 0, 13 }, { 3, 42, 0, 22 }, { 2, 43, 0, 23 } }));
+
+    EXPECT_EQ (table.getParameterName (0), "Program Text");
+    EXPECT_EQ (table.getParameterName (1), "Insert Only");
+    EXPECT_EQ (table.getParameterName (2), "Aux Two Only");
+    EXPECT_EQ (table.getParameterName (3), "");
+
+    table.decodeAssignments (assignmentSegment ({}));
+    EXPECT_EQ (table.getAssignmentCount(), 0);
+    EXPECT_EQ (table.getParameterName (0), "");
+}
+
+TEST (VirtualParamTable, CountsClaimingMoreThanTheSegmentStayInside)
+{
+    VirtualParamTable table;
+
+    // Two entries claimed 500, and the second's text length runs past the end.
+    auto segment = descriptionSegment ({ { 1, 0, "First entry" }, { 2, 0, "Second" } }, 500);
+    static_cast<juce::uint8*> (segment.getData())[4 + 8 + 11 + 6] = 0x40;
+    table.decodeDescriptions (segment);
+    EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 1);
+
+    auto assignments = assignmentSegment ({ { 1, 1, 0, 12 }, { 1, 2, 0, 13 } });
+    static_cast<juce::uint8*> (assignments.getData())[2] = 0xff; // claims 65282 rows
+    table.decodeAssignments (assignments);
+    EXPECT_EQ (table.getAssignmentCount(), 2);
+    EXPECT_EQ (table.getParameterName (0), "First entry");
+}
+
+TEST (VirtualParamTable, InitTablesGivesTheViewerRows)
+{
+    VirtualParamTable table;
+    table.initTables();
+    EXPECT_EQ (table.getAssignmentCount(), 0);
+    EXPECT_EQ (table.getParameterName (0), "");
+}
+
+TEST (VP_HolderClass, RecordsControllersPerChannelAndList)
+{
+    VP_HolderClass holder;
+    juce::Array<int> values;
+    juce::StringArray names;
+    values.insertMultiple (0, 0, 2304);
+
+    for (int i = 0; i < 2304; ++i)
+        names.add ({});
+
+    const auto base = 256 + 128 * 3;
+    holder.addSynthAssignment (3, 74, 12, "Cutoff", values, names, base);
+    holder.addSynthAssignment (3, 71, -1, "Reso", values, names, base);
+    holder.addAux2Assignment (3, 12, 5, "Echo", values, names, base);
+
+    EXPECT_EQ (holder.getCount (VP_HolderClass::synthList, 3), 2);
+    EXPECT_EQ (holder.getCount (VP_HolderClass::synthList, 4), 0);
+    EXPECT_EQ (holder.getCount (VP_HolderClass::aux2List, 3), 1);
+    EXPECT_EQ (holder.getSynthAssignment (3, 0), 74);
+    EXPECT_EQ (holder.getSynthAssignment (3, 1), 71);
+    EXPECT_EQ (holder.getAux2Assignment (3, 0), 12);
+    EXPECT_EQ (names[base + 74], "Cutoff");
+    EXPECT_EQ (values[base + 71], -1);
+    EXPECT_EQ (values[base + 12], 5);
+
+    holder.clearChannel (3);
+    EXPECT_EQ (holder.getCount (VP_HolderClass::synthList, 3), 0);
+    EXPECT_EQ (holder.getSynthAssignment (3, 0), 74); // slots keep what was there
+
+    // Foreign channels and rows outside the columns write nothing.
+    juce::Array<int> shortValues;
+    juce::StringArray shortNames;
+    holder.addInsertAssignment (16, 5, 1, "x", shortValues, shortNames, 0);
+    holder.addInsertAssignment (0, 5, 1, "x", shortValues, shortNames, 0);
+    EXPECT_EQ (holder.getCount (VP_HolderClass::insertList, 0), 1);
+    EXPECT_EQ (holder.getInsertAssignment (-1, 0), 0);
+}
