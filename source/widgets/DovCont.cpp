@@ -2,6 +2,7 @@
 
 #include "widgets/DovResor.h"
 #include "widgets/EngineHooks.h"
+#include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
 namespace
@@ -183,15 +184,8 @@ void DovCont::applyStyleColours (int code)
 void DovCont::notifyListeners (int kind, int eventValue)
 {
     const auto word = (juce::int64) EventWords::build (kind, eventA, eventIndex, eventB, eventValue);
-    const juce::Component::SafePointer<DovCont> self (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked (i)->dovContChanged (this, word);
-
-        if (self == nullptr)
-            return;
-    }
+    callListenersLastFirst (this, listeners, [this, word] (DovContListener& l)
+                            { l.dovContChanged (this, word); });
 }
 
 void DovCont::propose (int newValue)

@@ -2,6 +2,7 @@
 
 #include "object_model/ObjectBank.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
 DovGrid_Prg::DovGrid_Prg (ObjectBank* programBank)
@@ -18,8 +19,8 @@ void DovGrid_Prg::addPrGridListener (PrGridListener* listener)
 
 void DovGrid_Prg::notifyPrGridListeners (int code, int value)
 {
-    for (int i = listeners.size(); --i >= 0;)
-        listeners.getUnchecked (i)->prGridEvent (this, code, value);
+    callListenersLastFirst (this, listeners, [this, code, value] (PrGridListener& l)
+                            { l.prGridEvent (this, code, value); });
 }
 
 void DovGrid_Prg::doubleClicked()
