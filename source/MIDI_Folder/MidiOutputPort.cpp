@@ -71,7 +71,8 @@ bool MidiOutputPort::popDueMessage (juce::MidiMessage& message, int& millisecond
         return false;
     }
 
-    message = std::move (queue.front().message);
+    // Copy, not move: JUCE 7.0.5's move assignment leaks the target's old heap data.
+    message = queue.front().message;
     queue.pop_front();
     return true;
 }
