@@ -2,6 +2,7 @@
 
 #include "object_model/FactoryBanks.h"
 #include "parameter_display/ParDes.h"
+#include "widgets/EngineHooks.h"
 
 namespace
 {
@@ -23,6 +24,14 @@ MidiCntrState::MidiCntrState() : MidiCntrState (nullptr) {}
 MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend)
     : portSelection (*this, std::move (backend))
 {
+    // The widgets that list banks find them through these.
+    EngineHooks::setupBank = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.setupBank->getBank() : nullptr; };
+    EngineHooks::arpPresetBank = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.arpPresets.bank : nullptr; };
+    EngineHooks::multiInfo = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.multiInfo : nullptr; };
+
     initialiseEngine();
 }
 

@@ -5,6 +5,7 @@
 #include "object_model/FactoryBanks.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedFileSizeLimit.h"
+#include "widgets/EngineHooks.h"
 
 using namespace testsupport;
 
@@ -201,4 +202,14 @@ TEST_F (EngineFixture, ValueTextsComeFromTheObjectModel)
     EXPECT_EQ (engine->getParameterValueText (4, 50), "50%"); // format 782
     EXPECT_EQ (engine->getParameterValueText (263, 99), "99"); // controller row
     EXPECT_EQ (engine->getParameterValueText (5000, 1), "");
+}
+
+TEST_F (EngineFixture, WidgetsFindTheBanksOfTheEngine)
+{
+    auto engine = startEngine();
+
+    EXPECT_EQ (EngineHooks::setupBankOf (engine.get()), &engine->model.setupBank->getBank());
+    EXPECT_EQ (EngineHooks::arpPresetBankOf (engine.get()), &engine->model.arpPresets.bank);
+    EXPECT_EQ (EngineHooks::multiInfoOf (engine.get()), &engine->model.multiInfo);
+    EXPECT_EQ (EngineHooks::setupBankOf (nullptr), nullptr);
 }
