@@ -6,8 +6,8 @@
 #include "object_model/ObjectBank.h"
 
 #if V7310_HAS_FACTORY_GEN
- #include "BankImageWriter.h"
- #include "FactoryGenerator.h"
+#include "BankImageWriter.h"
+#include "FactoryGenerator.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "object_model/ObjectBank.h"
 
 #if V7310_HAS_RESOURCES
- #include <BinaryData.h>
+#include <BinaryData.h>
 #endif
 
 namespace

@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr int switchKeyEntries = 46;   // walked
-constexpr int switchKeyStored = 45;    // stored, eight key bytes each
+constexpr int switchKeyEntries = 46; // walked
+constexpr int switchKeyStored = 45; // stored, eight key bytes each
 constexpr int switchKeyFirstEntry = 19;
 constexpr int switchKeyTableSize = 500;
 
@@ -19,15 +19,24 @@ int singleValueIdForPage (int page) noexcept
 {
     switch (page)
     {
-        case 27:  return 3167; // AUX 1 Override
-        case 29:  return 3171; // AUX 1 Output
-        case 31:  return 3169; // AUX 2 Override
-        case 33:  return 3173; // AUX 2 Output
-        case 271: return 3174; // AUX 1 Modulation
-        case 272: return 3162; // AUX 1 Chain
-        case 311: return 3175; // AUX 2 Modulation
-        case 312: return 3164; // AUX 2 Chain
-        default:  return 0;
+        case 27:
+            return 3167; // AUX 1 Override
+        case 29:
+            return 3171; // AUX 1 Output
+        case 31:
+            return 3169; // AUX 2 Override
+        case 33:
+            return 3173; // AUX 2 Output
+        case 271:
+            return 3174; // AUX 1 Modulation
+        case 272:
+            return 3162; // AUX 1 Chain
+        case 311:
+            return 3175; // AUX 2 Modulation
+        case 312:
+            return 3164; // AUX 2 Chain
+        default:
+            return 0;
     }
 }
 
@@ -36,15 +45,22 @@ int zoneArrayBaseForPage (int page) noexcept
 {
     switch (page)
     {
-        case 13: return 3000; // FX allocation
-        case 19: return 3100; // AUX 1 send position
-        case 25: return 3200; // AUX 2 send position
-        case 17: return 3300; // AUX 1 send
-        case 23: return 3400; // AUX 2 send
+        case 13:
+            return 3000; // FX allocation
+        case 19:
+            return 3100; // AUX 1 send position
+        case 25:
+            return 3200; // AUX 2 send position
+        case 17:
+            return 3300; // AUX 1 send
+        case 23:
+            return 3400; // AUX 2 send
         case 15:
         case 21:
-        case 46: return 0;    // the id itself, which no array has below 3000
-        default: return -1;
+        case 46:
+            return 0; // the id itself, which no array has below 3000
+        default:
+            return -1;
     }
 }
 
@@ -52,9 +68,16 @@ bool isZoneRecordPage (int page) noexcept
 {
     switch (page)
     {
-        case 7: case 37: case 70: case 441:
-        case 39: case 41: case 111:
-        case 35: case 43: case 470:
+        case 7:
+        case 37:
+        case 70:
+        case 441:
+        case 39:
+        case 41:
+        case 111:
+        case 35:
+        case 43:
+        case 470:
             return true;
         default:
             return false;
@@ -280,7 +303,8 @@ void ObjMultiClass::setSwitchKeyTable (const juce::MemoryBlock& block, int zone,
     // The last byte of the segment is not part of the entries.
     const int size = juce::jmax (0, (int) block.getSize() - 1);
     auto* b = static_cast<const juce::uint8*> (block.getData());
-    auto byteAt = [b, size] (int pos) { return (pos >= 0 && pos < size) ? (int) b[pos] : 0; };
+    auto byteAt = [b, size] (int pos)
+    { return (pos >= 0 && pos < size) ? (int) b[pos] : 0; };
 
     int entryStart[switchKeyEntries] {};
     int entryLength[switchKeyEntries] {};
@@ -454,10 +478,15 @@ void ObjMultiClass::setParameter (int page, int zone, int id, int value)
         case 43:
             z.setZoneParameter (id, value);
             break;
-        case 7: case 37: case 70: case 441:
+        case 7:
+        case 37:
+        case 70:
+        case 441:
             z.setContinuousControlField (id, value);
             break;
-        case 39: case 41: case 111:
+        case 39:
+        case 41:
+        case 111:
             z.setSwitchControlField (id, value);
             break;
         case 35:

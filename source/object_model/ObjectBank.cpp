@@ -2,8 +2,8 @@
 #include "object_model/ObjectImage.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -183,7 +183,8 @@ void ObjectBank::indexRecords (int firstNumber, int lastNumber)
 
     // Tags come in ascending position; a stable sort by number keeps that order
     // per number. A well-formed bank is already in order.
-    auto byNumber = [] (const Tag& a, const Tag& b) { return a.number < b.number; };
+    auto byNumber = [] (const Tag& a, const Tag& b)
+    { return a.number < b.number; };
 
     if (! std::is_sorted (tags.begin(), tags.end(), byNumber))
         std::stable_sort (tags.begin(), tags.end(), byNumber);
@@ -228,12 +229,12 @@ void ObjectBank::markRecordsWithoutTheirEnd (const BankFormat& format)
         const int endTag = next - dataOffset - BankFormat::recordTagLength;
         const char digits[] = { (char) ('0' + n / 1000 % 10), (char) ('0' + n / 100 % 10), (char) ('0' + n / 10 % 10), (char) ('0' + n % 10), 0 };
         bool intact = endTag - innerLength >= start
-                   && matchTextAt (endTag, format.recordEndTag)
-                   && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits);
+                      && matchTextAt (endTag, format.recordEndTag)
+                      && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits);
 
         if (innerLength > 0)
             intact = intact && matchTextAt (start - innerLength, format.innerBeginTag)
-                  && matchTextAt (endTag - innerLength, format.innerEndTag);
+                     && matchTextAt (endTag - innerLength, format.innerEndTag);
 
         if (! intact)
             brokenRecords.set (n, true);
@@ -244,7 +245,7 @@ bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
 {
     const auto length = (int) std::strlen (text);
     return isInsideImage (position, length)
-        && std::memcmp (static_cast<const char*> (bankImage.getData()) + position, text, (size_t) length) == 0;
+           && std::memcmp (static_cast<const char*> (bankImage.getData()) + position, text, (size_t) length) == 0;
 }
 
 void ObjectBank::clear()
@@ -328,7 +329,7 @@ int ObjectBank::sizeOf (int n) const noexcept
 bool ObjectBank::isInsideImage (int position, int numBytes) const noexcept
 {
     return position >= 0 && numBytes >= 0
-        && (juce::int64) position + numBytes <= (juce::int64) bankImage.getSize();
+           && (juce::int64) position + numBytes <= (juce::int64) bankImage.getSize();
 }
 
 juce::uint8 ObjectBank::imageByte (int position) const noexcept
@@ -495,7 +496,8 @@ juce::String ObjectBank::getProgramDescription (int n, bool singleLine) const
     if (start == 0 || ! isInsideImage (start, end - start))
         return "-";
 
-    auto inside = [end] (juce::int64 position, juce::int64 numBytes) { return position + numBytes <= end; };
+    auto inside = [end] (juce::int64 position, juce::int64 numBytes)
+    { return position + numBytes <= end; };
     const auto* bytes = static_cast<const juce::uint8*> (bankImage.getData());
 
     if (! inside (start + 60, 1))

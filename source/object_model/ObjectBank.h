@@ -23,17 +23,17 @@ constexpr int arpPreset = 168;
 struct BankFormat
 {
     int objectType = 0;
-    const char* bankBeginTag = "";   // 10 characters, empty for types without a bank image
+    const char* bankBeginTag = ""; // 10 characters, empty for types without a bank image
     const char* bankEndTag = "";
     const char* recordBeginTag = ""; // 10 characters, followed by four decimal digits
     const char* recordEndTag = "";
-    const char* innerBeginTag = "";  // programs, setups and FX chains only
+    const char* innerBeginTag = ""; // programs, setups and FX chains only
     const char* innerEndTag = "";
     int categoryOffset = 0;
     int subCategoryOffset = 0;
-    int dataOffset = 0;        // record begin tag to the object's first byte
-    int recordTrailer = 0;     // bytes the bank counts between two objects' bytes
-    int lengthAdjustment = 0;  // 20 for programs and setups
+    int dataOffset = 0; // record begin tag to the object's first byte
+    int recordTrailer = 0; // bytes the bank counts between two objects' bytes
+    int lengthAdjustment = 0; // 20 for programs and setups
 
     bool hasInnerTags() const noexcept { return innerBeginTag[0] != 0; }
     bool hasBankImage() const noexcept { return bankBeginTag[0] != 0; }

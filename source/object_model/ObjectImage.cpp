@@ -27,7 +27,7 @@ bool ObjectImage::contains (int position, int numBytes) const noexcept
 {
     // 64-bit sum: position + numBytes must not wrap for huge arguments.
     return position >= 0 && numBytes >= 0
-        && (juce::int64) position + numBytes <= (juce::int64) data.getSize();
+           && (juce::int64) position + numBytes <= (juce::int64) data.getSize();
 }
 
 juce::MemoryBlock ObjectImage::copyRange (int start, int length) const
@@ -71,9 +71,9 @@ int ObjectImage::readBe32 (int position) const noexcept
         return 0;
 
     const auto value = ((juce::uint32) readByte (position) << 24)
-                     | ((juce::uint32) readByte (position + 1) << 16)
-                     | ((juce::uint32) readByte (position + 2) << 8)
-                     | (juce::uint32) readByte (position + 3);
+                       | ((juce::uint32) readByte (position + 1) << 16)
+                       | ((juce::uint32) readByte (position + 2) << 8)
+                       | (juce::uint32) readByte (position + 3);
     return (int) value;
 }
 

@@ -16,7 +16,7 @@ struct SetupField
     };
 
     int id;
-    int offset;  // from the start of the part the table belongs to
+    int offset; // from the start of the part the table belongs to
     Kind kind;
     bool writable;
 

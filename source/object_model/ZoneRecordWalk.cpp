@@ -4,12 +4,18 @@ int ZoneRecordWalk::typedEntryLength (int type) noexcept
 {
     switch (type)
     {
-        case 0: return 10;
-        case 1: return 12;
-        case 2: return 21;
-        case 3: return 39;
-        case 4: return 9;
-        default: return 6;
+        case 0:
+            return 10;
+        case 1:
+            return 12;
+        case 2:
+            return 21;
+        case 3:
+            return 39;
+        case 4:
+            return 9;
+        default:
+            return 6;
     }
 }
 
@@ -19,7 +25,8 @@ ZoneRecordWalk ZoneRecordWalk::walk (ObjectImage& image, int start)
     w.start = start;
 
     const int size = image.getSize();
-    auto byteAt = [&image] (int pos) { return (int) image.readByte (pos); };
+    auto byteAt = [&image] (int pos)
+    { return (int) image.readByte (pos); };
 
     if (start < 0 || start >= size)
         return w;

@@ -17,17 +17,17 @@ struct ZoneRecordWalk
     static constexpr int headerSize = 35;
     static constexpr int controllerBlockOffset = 35; // relative to the record start
 
-    int start = 0;           // S
+    int start = 0; // S
     int controllerCount = 0; // nc as read
-    int switchBlock = 0;     // B
-    int switchCount = 0;     // ns as read
-    int typedEntries = 0;    // D
-    int arpStart = 0;        // P
-    int riffStart = 0;       // Q
-    int controllerList = 0;  // L
-    int end = 0;             // first byte behind the record
-    bool fits = false;       // every part of the record lies inside the image
-    bool rotated = false;    // the controller list was normalised by this walk
+    int switchBlock = 0; // B
+    int switchCount = 0; // ns as read
+    int typedEntries = 0; // D
+    int arpStart = 0; // P
+    int riffStart = 0; // Q
+    int controllerList = 0; // L
+    int end = 0; // first byte behind the record
+    bool fits = false; // every part of the record lies inside the image
+    bool rotated = false; // the controller list was normalised by this walk
 
     int getLength() const noexcept { return end - start; }
 

@@ -26,8 +26,8 @@ const SetupField commonFields[] = {
 
 // Single setup values among the zone arrays.
 const SetupField singleValues[] = {
-    { 3162, 294, F::signed16, true },     // AUX 1 Chain
-    { 3164, 296, F::signed16, true },     // AUX 2 Chain
+    { 3162, 294, F::signed16, true }, // AUX 1 Chain
+    { 3164, 296, F::signed16, true }, // AUX 2 Chain
     { 3167, 301, F::unsignedByte, true }, // AUX 1 Override
     { 3169, 303, F::unsignedByte, true }, // AUX 2 Override
     { 3171, 307, F::unsignedByte, true }, // AUX 1 Output
@@ -47,8 +47,8 @@ struct ZoneArray
 };
 
 const ZoneArray zoneArrays[] = {
-    { 3300, 102, 2, F::signed16 },     // AUX 1 send
-    { 3400, 134, 2, F::signed16 },     // AUX 2 send
+    { 3300, 102, 2, F::signed16 }, // AUX 1 send
+    { 3400, 134, 2, F::signed16 }, // AUX 2 send
     { 3100, 199, 2, F::unsignedByte }, // AUX 1 send position (second byte of the entry)
     { 3200, 231, 2, F::unsignedByte }, // AUX 2 send position
     { 4600, 429, 2, F::unsignedByte }, // FX channel
@@ -67,7 +67,13 @@ struct ZoneRange
 };
 
 const ZoneRange perZoneRanges[] = {
-    { 70, 1 }, { 86, 1 }, { 102, 2 }, { 134, 2 }, { 198, 2 }, { 230, 2 }, { 428, 2 },
+    { 70, 1 },
+    { 86, 1 },
+    { 102, 2 },
+    { 134, 2 },
+    { 198, 2 },
+    { 230, 2 },
+    { 428, 2 },
 };
 
 bool zoneArrayField (int id, SetupField& out)

@@ -9,21 +9,21 @@ using F = SetupField;
 
 // Page 43: single fields of the zone header, positions from the record start.
 const SetupField headerFields[] = {
-    { 2, 2, F::signedByte, true },     // Status
-    { 3, 3, F::unsignedByte, true },   // Channel
-    { 4, 5, F::signedByte, true },     // Destination
-    { 5, 6, F::signedByte, false },    // Pitch Bend Up
-    { 11, 11, F::signed16, true },     // MIDI Bank
+    { 2, 2, F::signedByte, true }, // Status
+    { 3, 3, F::unsignedByte, true }, // Channel
+    { 4, 5, F::signedByte, true }, // Destination
+    { 5, 6, F::signedByte, false }, // Pitch Bend Up
+    { 11, 11, F::signed16, true }, // MIDI Bank
     { 12, 13, F::unsignedByte, true }, // MIDI Program
-    { 13, 14, F::signedByte, true },   // Entry Prog Change
-    { 14, 15, F::signedByte, true },   // Bank Mode
+    { 13, 14, F::signedByte, true }, // Entry Prog Change
+    { 14, 15, F::signedByte, true }, // Bank Mode
     { 17, 18, F::unsignedByte, true }, // Key Zone Low
     { 18, 19, F::unsignedByte, true }, // Key Zone High
-    { 19, 20, F::signedByte, true },   // Note Map
-    { 21, 21, F::signed16, true },     // Transpose
-    { 22, 23, F::signedByte, true },   // Arp Off / On
-    { 31, 27, F::signed16, true },     // velocity Scale
-    { 33, 29, F::signed16, true },     // velocity Offset
+    { 19, 20, F::signedByte, true }, // Note Map
+    { 21, 21, F::signed16, true }, // Transpose
+    { 22, 23, F::signedByte, true }, // Arp Off / On
+    { 31, 27, F::signed16, true }, // velocity Scale
+    { 33, 29, F::signed16, true }, // velocity Offset
     { 34, 31, F::unsignedByte, true }, // Velocity Low
     { 35, 32, F::unsignedByte, true }, // Velocity High
     { 36, 33, F::unsignedByte, true }, // Velocity Curve
@@ -31,14 +31,14 @@ const SetupField headerFields[] = {
     { 38, 35, F::unsignedByte, true }, // first byte of the controller block header
     { 97, 8, F::unsignedByte, false }, // Aux Pitch Bend Up
     { 98, 9, F::unsignedByte, false }, // Aux Pitch Bend Down
-    { 99, 17, F::signedByte, false },  // ChnOut Gain
+    { 99, 17, F::signedByte, false }, // ChnOut Gain
 };
 
 // Page 43 fields behind the arpeggiator segment, positions from the riff block (Q).
 const SetupField programBlockFields[] = {
     { 26, 56, F::signedByte, true }, // Volume: value byte of the first controller-list entry
     { 28, 60, F::signedByte, true }, // Pan: value byte of the second
-    { 93, 45, F::signed16, true },   // Program Assign
+    { 93, 45, F::signed16, true }, // Program Assign
     { 95, 47, F::signedByte, false } // Pitch Bend Down
 };
 
@@ -47,24 +47,24 @@ constexpr int inputChannelOffset = 4;
 
 // Pages 7, 37, 70, 441: field = id % 10, positions from the entry's first byte.
 const SetupField continuousFields[] = {
-    { 0, 4, F::signed16, true },   // Destination
-    { 2, 14, F::signed16, true },  // Scale
-    { 3, 16, F::signed16, true },  // Add
+    { 0, 4, F::signed16, true }, // Destination
+    { 2, 14, F::signed16, true }, // Scale
+    { 3, 16, F::signed16, true }, // Add
     { 4, 21, F::signedByte, true }, // Entry
     { 5, 23, F::signedByte, true }, // Exit
     { 6, 18, F::signedByte, true }, // Curve
-    { 7, 3, F::signedByte, true },  // Mode (-1 marks a 3-byte empty entry)
+    { 7, 3, F::signedByte, true }, // Mode (-1 marks a 3-byte empty entry)
 };
 
 // Pages 39, 41, 111: field = id % 100, positions from the entry's first byte.
 const SetupField switchFields[] = {
-    { 0, 5, F::signed16, true },    // Destination
-    { 2, 25, F::signed16, true },   // ON Value
-    { 3, 27, F::signed16, true },   // OFF Value
+    { 0, 5, F::signed16, true }, // Destination
+    { 2, 25, F::signed16, true }, // ON Value
+    { 3, 27, F::signed16, true }, // OFF Value
     { 4, 33, F::signedByte, true }, // Entry State
     { 5, 35, F::signedByte, true }, // Exit State
-    { 6, 3, F::signedByte, true },  // Type
-    { 7, 4, F::signedByte, true },  // Mode (-1 marks a 4-byte empty entry)
+    { 6, 3, F::signedByte, true }, // Type
+    { 7, 4, F::signedByte, true }, // Mode (-1 marks a 4-byte empty entry)
     { 8, 54, F::signedByte, true }, // Key
     { 9, 55, F::signedByte, true }, // Do
     { 10, 46, F::signedByte, true }, // Key 1
@@ -81,21 +81,21 @@ const SetupField switchFields[] = {
 
 // Page 470, read only: positions from arpMark (P + 1).
 const SetupField arpFields[] = {
-    { 1, 13, F::unsignedByte, false },  // Beats
-    { 2, 15, F::unsignedByte, false },  // Duration
-    { 3, 37, F::unsignedByte, false },  // Duration Mode
-    { 4, 39, F::unsignedByte, false },  // Duration Pattern
-    { 5, 5, F::unsignedByte, false },   // Key Zone High
-    { 6, 4, F::unsignedByte, false },   // Key Zone Low
-    { 7, 7, F::unsignedByte, false },   // Latch
-    { 8, 23, F::unsignedByte, false },  // Limit Option
-    { 9, 41, F::signedByte, false },    // Mode
-    { 11, 8, F::unsignedByte, false },  // Play Order
-    { 12, 21, F::signedByte, false },   // Amount
+    { 1, 13, F::unsignedByte, false }, // Beats
+    { 2, 15, F::unsignedByte, false }, // Duration
+    { 3, 37, F::unsignedByte, false }, // Duration Mode
+    { 4, 39, F::unsignedByte, false }, // Duration Pattern
+    { 5, 5, F::unsignedByte, false }, // Key Zone High
+    { 6, 4, F::unsignedByte, false }, // Key Zone Low
+    { 7, 7, F::unsignedByte, false }, // Latch
+    { 8, 23, F::unsignedByte, false }, // Limit Option
+    { 9, 41, F::signedByte, false }, // Mode
+    { 11, 8, F::unsignedByte, false }, // Play Order
+    { 12, 21, F::signedByte, false }, // Amount
     { 13, 22, F::unsignedByte, false }, // Shift Limit
     { 14, 26, F::unsignedByte, false }, // Shift Mode
     { 15, 45, F::unsignedByte, false }, // Shift Pattern
-    { 16, 6, F::unsignedByte, false },  // State
+    { 16, 6, F::unsignedByte, false }, // State
     { 19, 18, F::unsignedByte, false }, // Velocity
     { 20, 19, F::unsignedByte, false }, // Fixed Velocity
     { 21, 11, F::unsignedByte, false }, // Velocity Pattern
@@ -107,11 +107,11 @@ constexpr int arpFractionId = 18;
 
 // Page 35: positions from riffMark (Q).
 const SetupField riffFields[] = {
-    { 257, 2, F::signedByte, true },  // Active
-    { 260, 3, F::signed32, true },    // Song
-    { 262, 7, F::signedByte, true },  // Loop
-    { 263, 8, F::signedByte, true },  // Rec Channel
-    { 264, 9, F::signedByte, true },  // Transpose
+    { 257, 2, F::signedByte, true }, // Active
+    { 260, 3, F::signed32, true }, // Song
+    { 262, 7, F::signedByte, true }, // Loop
+    { 263, 8, F::signedByte, true }, // Rec Channel
+    { 264, 9, F::signedByte, true }, // Transpose
     { 265, 10, F::signedByte, true }, // Root Note
     { 266, 11, F::signedByte, true }, // Trigger Low
     { 267, 12, F::signedByte, true }, // Trigger High
@@ -123,13 +123,13 @@ const SetupField riffFields[] = {
     { 273, 18, F::signedByte, true }, // Sync Type
     { 274, 17, F::signedByte, true }, // Rel Sync Zone (the Sync Zone byte)
     { 275, 18, F::signedByte, true }, // Rel Sync Type (the Sync Type byte)
-    { 276, 19, F::signed16, true },   // Tempo Source
+    { 276, 19, F::signed16, true }, // Tempo Source
     { 278, 23, F::signedByte, true }, // Src Track
     { 281, 27, F::signed32, true },
     { 285, 31, F::signed32, true },
     { 288, 33, F::signedByte, true }, // Velocity
-    { 290, 34, F::signed16, true },   // Duration
-    { 291, 36, F::signed16, true },   // Tick Offset
+    { 290, 34, F::signed16, true }, // Duration
+    { 291, 36, F::signed16, true }, // Tick Offset
 };
 
 constexpr int riffTempoId = 292;
@@ -266,12 +266,12 @@ struct subObjZone::EntryBlock
 {
     const SetupField* fields;
     size_t numFields;
-    int idStride;     // id = entry index * idStride + field
+    int idStride; // id = entry index * idStride + field
     int markerOffset;
     int emptyLength;
     int fullLength;
     int subObjZone::*start; // where the first entry lies: this mark ...
-    int startOffset;        // ... plus this
+    int startOffset; // ... plus this
     int subObjZone::*count;
 
     const SetupField* findField (int field) const noexcept
@@ -285,11 +285,27 @@ struct subObjZone::EntryBlock
 };
 
 const subObjZone::EntryBlock subObjZone::continuousBlock {
-    continuousFields, std::size (continuousFields), 10, 3, 3, 53, &subObjZone::controllerBlock, 8, &subObjZone::controllerCount
+    continuousFields,
+    std::size (continuousFields),
+    10,
+    3,
+    3,
+    53,
+    &subObjZone::controllerBlock,
+    8,
+    &subObjZone::controllerCount
 };
 
 const subObjZone::EntryBlock subObjZone::switchBlock {
-    switchFields, std::size (switchFields), 100, 4, 4, 157, &subObjZone::switchEntries, 0, &subObjZone::switchCount
+    switchFields,
+    std::size (switchFields),
+    100,
+    4,
+    4,
+    157,
+    &subObjZone::switchEntries,
+    0,
+    &subObjZone::switchCount
 };
 
 int subObjZone::entryStart (const EntryBlock& block, int index) const
@@ -388,10 +404,14 @@ int subObjZone::getTempoField (int id) const
 
     switch (id)
     {
-        case 100: return tempoWholePart (t);
-        case 101: return t / 100 < 20 ? 1 : 0;
-        case 102: return t % 100;
-        default:  return 0;
+        case 100:
+            return tempoWholePart (t);
+        case 101:
+            return t / 100 < 20 ? 1 : 0;
+        case 102:
+            return t % 100;
+        default:
+            return 0;
     }
 }
 
@@ -405,10 +425,17 @@ void subObjZone::setTempoField (int id, int value)
 
     switch (id)
     {
-        case 100: newValue = value * 100 + t % 100; break;
-        case 101: newValue = value != 0 ? 0 : 12000; break; // external clock, else 120 BPM
-        case 102: newValue = (t / 100) * 100 + value; break;
-        default:  return;
+        case 100:
+            newValue = value * 100 + t % 100;
+            break;
+        case 101:
+            newValue = value != 0 ? 0 : 12000;
+            break; // external clock, else 120 BPM
+        case 102:
+            newValue = (t / 100) * 100 + value;
+            break;
+        default:
+            return;
     }
 
     image.writeBe16 (arpMark + arpTempoOffset, newValue);
@@ -447,13 +474,19 @@ int subObjZone::getParameter (int page, int id) const
         case 7:
         case 37:
         case 70:
-        case 441: return getContinuousControlField (id);
+        case 441:
+            return getContinuousControlField (id);
         case 39:
         case 41:
-        case 111: return getSwitchControlField (id);
-        case 35:  return getRiffParameter (id);
-        case 43:  return getZoneParameter (id);
-        case 470: return getArpParameter (id);
-        default:  return 0;
+        case 111:
+            return getSwitchControlField (id);
+        case 35:
+            return getRiffParameter (id);
+        case 43:
+            return getZoneParameter (id);
+        case 470:
+            return getArpParameter (id);
+        default:
+            return 0;
     }
 }

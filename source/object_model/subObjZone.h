@@ -83,10 +83,10 @@ private:
     int readTempoWord() const;
 
     ObjectImage image;
-    int arpMark = 0;         // P + 1
-    int riffMark = 0;        // Q
-    int programMark = 0;     // Q + 45
-    int switchEntries = 0;   // B + 8
+    int arpMark = 0; // P + 1
+    int riffMark = 0; // Q
+    int programMark = 0; // Q + 45
+    int switchEntries = 0; // B + 8
     int controllerBlock = 0; // 35
     int controllerCount = 0;
     int switchCount = 0;

@@ -283,27 +283,58 @@ juce::MemoryBlock filled (int size, int value)
 std::vector<Corruption> corruptionsOf (const ObjectBank& original, const juce::MemoryBlock& image, int dataOffset, int innerTagLength)
 {
     const int size = (int) image.getSize();
-    auto tagAt = [&] (int n) { return original.getIndexEntry (n) - dataOffset; };
-    auto recordEnd = [&] (int n) { return tagAt (n + 1); };
+    auto tagAt = [&] (int n)
+    { return original.getIndexEntry (n) - dataOffset; };
+    auto recordEnd = [&] (int n)
+    { return tagAt (n + 1); };
 
     std::vector<Corruption> c;
     for (int cut : { 0, 1, 10, 100, size / 3, size / 2, size - 1 })
-        c.push_back ({ "truncated to " + juce::String (cut), [cut] (auto& i) { return truncated (i, cut); }, cut, size, cut < 100 });
+        c.push_back ({ "truncated to " + juce::String (cut), [cut] (auto& i)
+                       { return truncated (i, cut); },
+                       cut,
+                       size,
+                       cut < 100 });
 
     // The lambdas run after this function returns: they capture positions by value.
     const int tag3 = tagAt (3), tag4 = tagAt (4), tag5 = tagAt (5), tag6 = tagAt (6), tag7 = tagAt (7), tag8 = tagAt (8), tag9 = tagAt (9), tag101 = tagAt (101);
     const int end10 = recordEnd (10), end12 = recordEnd (12), object20 = original.getIndexEntry (20);
 
-    c.push_back ({ "bank begin tag damaged", [] (auto& i) { return overwrite (i, 0, filled (10, 'x')); }, 0, 10, false });
-    c.push_back ({ "record 3 begin tag digits damaged", [=] (auto& i) { return overwrite (i, tag3 + 12, juce::MemoryBlock ("X", 1)); }, tag3, tag3 + 14, false });
-    c.push_back ({ "record 3 renumbered 5", [=] (auto& i) { return overwrite (i, tag3 + 13, juce::MemoryBlock ("5", 1)); }, tag3, tag3 + 14, false });
-    c.push_back ({ "record 10 end tag damaged", [=] (auto& i) { return overwrite (i, end10 - 6, juce::MemoryBlock ("??", 2)); }, end10 - 6, end10 - 4, false });
+    c.push_back ({ "bank begin tag damaged", [] (auto& i)
+                   { return overwrite (i, 0, filled (10, 'x')); },
+                   0,
+                   10,
+                   false });
+    c.push_back ({ "record 3 begin tag digits damaged", [=] (auto& i)
+                   { return overwrite (i, tag3 + 12, juce::MemoryBlock ("X", 1)); },
+                   tag3,
+                   tag3 + 14,
+                   false });
+    c.push_back ({ "record 3 renumbered 5", [=] (auto& i)
+                   { return overwrite (i, tag3 + 13, juce::MemoryBlock ("5", 1)); },
+                   tag3,
+                   tag3 + 14,
+                   false });
+    c.push_back ({ "record 10 end tag damaged", [=] (auto& i)
+                   { return overwrite (i, end10 - 6, juce::MemoryBlock ("??", 2)); },
+                   end10 - 6,
+                   end10 - 4,
+                   false });
     if (innerTagLength > 0)
     {
         const int innerEnd12 = end12 - BankFormat::recordTagLength - innerTagLength;
-        c.push_back ({ "record 12 inner end tag damaged", [=] (auto& i) { return overwrite (i, innerEnd12 + 3, filled (2, 0x3c)); }, innerEnd12 + 3, innerEnd12 + 5, false });
+        c.push_back ({ "record 12 inner end tag damaged", [=] (auto& i)
+                       { return overwrite (i, innerEnd12 + 3, filled (2, 0x3c)); },
+                       innerEnd12 + 3,
+                       innerEnd12 + 5,
+                       false });
     }
-    c.push_back ({ "object 20 bytes overwritten", [=] (auto& i) { return overwrite (i, object20 + 5, filled (64, 0xff)); }, object20 + 5, object20 + 69, false, true });
+    c.push_back ({ "object 20 bytes overwritten", [=] (auto& i)
+                   { return overwrite (i, object20 + 5, filled (64, 0xff)); },
+                   object20 + 5,
+                   object20 + 69,
+                   false,
+                   true });
 
     c.push_back ({ "records 6 and 7 swapped", [=] (auto& i)
                    {
@@ -314,7 +345,9 @@ std::vector<Corruption> corruptionsOf (const ObjectBank& original, const juce::M
                        out.append (bytes + tag8, i.getSize() - (size_t) tag8);
                        return out;
                    },
-                   tag6, tag8, false });
+                   tag6,
+                   tag8,
+                   false });
 
     c.push_back ({ "record 4 repeated after 8", [=] (auto& i)
                    {
@@ -322,9 +355,15 @@ std::vector<Corruption> corruptionsOf (const ObjectBank& original, const juce::M
                        out.insert (static_cast<const char*> (i.getData()) + tag4, (size_t) (tag5 - tag4), (size_t) tag9);
                        return out;
                    },
-                   tag9, tag9 + 1, false });
+                   tag9,
+                   tag9 + 1,
+                   false });
 
-    c.push_back ({ "everything past record 100 zeroed", [=] (auto& i) { return overwrite (i, tag101, juce::MemoryBlock ((size_t) (size - tag101), true)); }, tag101, size, false });
+    c.push_back ({ "everything past record 100 zeroed", [=] (auto& i)
+                   { return overwrite (i, tag101, juce::MemoryBlock ((size_t) (size - tag101), true)); },
+                   tag101,
+                   size,
+                   false });
     return c;
 }
 } // namespace

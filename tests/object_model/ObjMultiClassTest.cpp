@@ -307,7 +307,8 @@ TEST (ObjMultiClass, StoresQueueTheirCodesInArrivalOrder)
 
     // The change messages are asynchronous and coalesce.
     EXPECT_EQ (counter.count, 0);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return counter.count > 0; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return counter.count > 0; }));
     s.multi.removeChangeListener (&counter);
 
     EXPECT_EQ (s.multi.getDescription(), text ("Warm pad split"));
@@ -319,10 +320,10 @@ TEST (ObjMultiClass, StoresFromAnotherThreadReachTheDrainingThread)
     const auto zone = SetupImageBuilder::buildZone (ZoneSpec());
     constexpr int stores = 300;
 
-    std::thread midi ([&] {
+    std::thread midi ([&]
+                      {
         for (int i = 0; i < stores; ++i)
-            s.multi.setZoneImage (zone, i % 4, true);
-    });
+            s.multi.setZoneImage (zone, i % 4, true); });
 
     juce::Array<juce::uint16> all;
     while (all.size() < stores)
@@ -535,7 +536,10 @@ TEST (ObjMultiClass, DeleteMovesLaterZonesAndTheirArraysDown)
     // Each per-zone array entry went with its zone.
     auto expectedCommon = before.common;
     expectedCommon[67] = 4;
-    const struct { int first, stride; } perZone[] = { { 70, 1 }, { 86, 1 }, { 102, 2 }, { 134, 2 }, { 198, 2 }, { 230, 2 }, { 428, 2 } };
+    const struct
+    {
+        int first, stride;
+    } perZone[] = { { 70, 1 }, { 86, 1 }, { 102, 2 }, { 134, 2 }, { 198, 2 }, { 230, 2 }, { 428, 2 } };
     for (auto& a : perZone)
         for (int z = 1; z <= 3; ++z)
             for (int k = 0; k < a.stride; ++k)

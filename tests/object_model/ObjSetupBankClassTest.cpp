@@ -18,9 +18,9 @@ struct SetupBank
         four = SetupImageBuilder::buildSetup ("FOUR ZONES", 4, 12);
         sixteen = SetupImageBuilder::buildSetup ("SIXTEEN", 16, 13);
         odd = SetupImageBuilder::buildSetup ("ODD", 0, 14);
-        odd[1] = 0;              // skipped
-        odd[2] = (char) 0x80;    // skipped
-        odd[3] = (char) 0xe9;    // skipped, reads -23
+        odd[1] = 0; // skipped
+        odd[2] = (char) 0x80; // skipped
+        odd[3] = (char) 0xe9; // skipped, reads -23
 
         w.addObject (1, one);
         w.addObject (2, four);
@@ -56,8 +56,15 @@ TEST (ObjSetupBankClass, LoadsStoredSetupsOf1And4And16Zones)
     SetupBank b;
     ObjMultiClass multi;
 
-    const struct { int number; int zones; const juce::MemoryBlock* image; } cases[] = {
-        { 3, 16, &b.sixteen }, { 1, 1, &b.one }, { 2, 4, &b.four },
+    const struct
+    {
+        int number;
+        int zones;
+        const juce::MemoryBlock* image;
+    } cases[] = {
+        { 3, 16, &b.sixteen },
+        { 1, 1, &b.one },
+        { 2, 4, &b.four },
     };
 
     for (auto& c : cases)
@@ -111,6 +118,7 @@ TEST (ObjSetupBankClass, CurrentImageRecordsCodeAndNumberOnlyWithNotify)
     EXPECT_EQ (holder.getCurrentImage(), second);
     EXPECT_EQ (holder.getCurrentCode(), 200);
     EXPECT_EQ (holder.getCurrentNumber(), 4100);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return counter.count == 1; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return counter.count == 1; }));
     holder.removeChangeListener (&counter);
 }

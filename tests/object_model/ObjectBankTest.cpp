@@ -66,10 +66,10 @@ TEST (ObjectBank, LoaderIndexesRecordsAndMeasuresSizes)
         { 0, 0, false, 0, "" },
         { 1, 100, true, 100, "Alpha Grand         " },
         { 2, 0, false, 0, "" },
-        { 3, 22, true, 0, "" },    // valid, but too short to extract or name
-        { 4, 24, true, 24, "" },   // extracted whole; names need 25 bytes
+        { 3, 22, true, 0, "" }, // valid, but too short to extract or name
+        { 4, 24, true, 24, "" }, // extracted whole; names need 25 bytes
         { 5, 300, true, 300, "Echo Strings        " },
-        { 6, 0, false, 0, "" },    // last + 1 only marks where object 5 ends
+        { 6, 0, false, 0, "" }, // last + 1 only marks where object 5 ends
         { 7, 0, false, 0, "" },
         { -1, 0, false, 0, "" },
     };

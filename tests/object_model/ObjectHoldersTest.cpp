@@ -79,7 +79,8 @@ TEST (ObjMultiInfoClass, StoresReceivedMessagesByTheirNumber)
     EXPECT_EQ (infos.bank.copyObject (131), imageBefore);
 
     // The text ends before a byte below 0x14.
-    infos.storeInfoMessage (infoMessage (0, 1, payloadWithText (text ("Kept\x13" "dropped"))));
+    infos.storeInfoMessage (infoMessage (0, 1, payloadWithText (text ("Kept\x13"
+                                                                      "dropped"))));
     EXPECT_EQ (infos.bank.copyObject (1), text ("Kept"));
 
     // Payload bytes 8 and 9 both 0: an empty text, the object has no bytes.
@@ -102,7 +103,7 @@ TEST (ObjMultiInfoClass, BadMessagesChangeNothing)
         infoMessage (0x7f, 0x7f, payloadWithText (text ("beyond the index"))),
         infoMessage (1, 72, payloadWithText (text ("record 200 has no end"))),
         truncated,
-        infoMessage (0, 5, text ("short")),     // payload too short for its header
+        infoMessage (0, 5, text ("short")), // payload too short for its header
         {},
         text ("\x07\x46"),
         juce::MemoryBlock (good.getData(), 11), // header only
@@ -163,7 +164,8 @@ TEST (ObjMasterClass, NotifyingStoreSetsTheCodeAndBroadcastsOnce)
     master.addChangeListener (&counter);
 
     master.storeImage2 (text ("segment"), true);
-    testsupport::pumpUntil ([&] { return counter.calls > 0; });
+    testsupport::pumpUntil ([&]
+                            { return counter.calls > 0; });
     testsupport::pumpMessages (30);
     EXPECT_EQ (counter.calls, 1);
     EXPECT_EQ (master.getChangeCode(), 2);
@@ -190,10 +192,14 @@ TEST (ObjectHolders, BanksStartEmptyAndKnowTheirType)
     ObjSongClass songs;
 
     const std::pair<const ObjectBank*, int> holders[] = {
-        { &alg.bank, ObjAlgClass::objectType }, { &arp.bank, ObjArpClass::objectType },
-        { &keyMaps.bank, ObjKeyMapClass::objectType }, { &intonation.bank, ObjPatIntClass::objectType },
-        { &shift.bank, ObjPatShiftClass::objectType }, { &velocity.bank, ObjPatVelClass::objectType },
-        { &samples.bank, ObjSampleClass::objectType }, { &songs.bank, ObjSongClass::objectType },
+        { &alg.bank, ObjAlgClass::objectType },
+        { &arp.bank, ObjArpClass::objectType },
+        { &keyMaps.bank, ObjKeyMapClass::objectType },
+        { &intonation.bank, ObjPatIntClass::objectType },
+        { &shift.bank, ObjPatShiftClass::objectType },
+        { &velocity.bank, ObjPatVelClass::objectType },
+        { &samples.bank, ObjSampleClass::objectType },
+        { &songs.bank, ObjSongClass::objectType },
     };
 
     juce::Array<int> types;
@@ -217,14 +223,13 @@ TEST (ObjMultiInfoClass, StoresFromTheMidiThreadWhileTheMessageThreadReads)
 
     std::atomic<bool> done { false };
     std::thread midiThread ([&]
-    {
+                            {
         for (int i = 0; i < 2000; ++i)
         {
             const auto t = juce::String ("Text number ") + juce::String (i) + juce::String::repeatedString ("x", i % 50);
             infos.storeInfoMessage (infoMessage (0, 1 + i % 3, payloadWithText (text (t.toRawUTF8()))));
         }
-        done = true;
-    });
+        done = true; });
 
     int reads = 0;
     while (! done)

@@ -105,7 +105,8 @@ TEST_P (SetupFields, CommonFieldsOfPage3)
     const int ids[] = { 15, 16, 22, 24, 26, 27, 28, 30, 31, 32, 34, 35, 36, 54 };
     const int bytes[] = { 38, 39, 46, 48, 26, 27, 28, 30, 31, 32, 34, 35, 36, 54 };
     auto& m = setup->multi;
-    auto raw = [&m] { return m.getCommon().getImage().getBlock(); };
+    auto raw = [&m]
+    { return m.getCommon().getImage().getBlock(); };
 
     for (size_t i = 0; i < std::size (ids); ++i)
         checkField (m, 3, 0, ids[i], bytes[i], u8, true, raw, "common id " + juce::String (ids[i]));
@@ -119,7 +120,8 @@ TEST_P (SetupFields, CommonFieldsOfPage3)
 TEST_P (SetupFields, ZoneArraysAndSingleValues)
 {
     auto& m = setup->multi;
-    auto raw = [&m] { return m.getCommon().getImage().getBlock(); };
+    auto raw = [&m]
+    { return m.getCommon().getImage().getBlock(); };
 
     for (int z = 0; z < 16; ++z)
     {
@@ -132,9 +134,19 @@ TEST_P (SetupFields, ZoneArraysAndSingleValues)
         checkField (m, 50, z, 77, 429 + 2 * z, u8, true, raw, "FX channel" + at);
     }
 
-    const struct { int page, offset; Kind kind; } singles[] = {
-        { 27, 301, u8 }, { 29, 307, u8 }, { 31, 303, u8 }, { 33, 309, u8 },
-        { 271, 312, u8 }, { 311, 313, u8 }, { 272, 294, s16 }, { 312, 296, s16 },
+    const struct
+    {
+        int page, offset;
+        Kind kind;
+    } singles[] = {
+        { 27, 301, u8 },
+        { 29, 307, u8 },
+        { 31, 303, u8 },
+        { 33, 309, u8 },
+        { 271, 312, u8 },
+        { 311, 313, u8 },
+        { 272, 294, s16 },
+        { 312, 296, s16 },
     };
 
     for (auto& s : singles)
@@ -175,18 +187,36 @@ TEST_P (SetupFields, FxAllocationReadsAPlusB)
 TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
 {
     const Field header[] = {
-        { 2, 2, s8, true }, { 3, 3, u8, true }, { 4, 5, s8, true }, { 5, 6, s8, false },
-        { 11, 11, s16, true }, { 12, 13, u8, true }, { 13, 14, s8, true }, { 14, 15, s8, true },
-        { 17, 18, u8, true }, { 18, 19, u8, true }, { 19, 20, s8, true }, { 21, 21, s16, true },
-        { 22, 23, s8, true }, { 31, 27, s16, true }, { 33, 29, s16, true }, { 34, 31, u8, true },
-        { 35, 32, u8, true }, { 36, 33, u8, true }, { 37, 34, u8, true }, { 38, 35, u8, true },
-        { 97, 8, u8, false }, { 98, 9, u8, false }, { 99, 17, s8, false },
+        { 2, 2, s8, true },
+        { 3, 3, u8, true },
+        { 4, 5, s8, true },
+        { 5, 6, s8, false },
+        { 11, 11, s16, true },
+        { 12, 13, u8, true },
+        { 13, 14, s8, true },
+        { 14, 15, s8, true },
+        { 17, 18, u8, true },
+        { 18, 19, u8, true },
+        { 19, 20, s8, true },
+        { 21, 21, s16, true },
+        { 22, 23, s8, true },
+        { 31, 27, s16, true },
+        { 33, 29, s16, true },
+        { 34, 31, u8, true },
+        { 35, 32, u8, true },
+        { 36, 33, u8, true },
+        { 37, 34, u8, true },
+        { 38, 35, u8, true },
+        { 97, 8, u8, false },
+        { 98, 9, u8, false },
+        { 99, 17, s8, false },
     };
     // Positions from the riff block Q.
     const Field program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
+                 {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
 
         for (auto& f : header)
@@ -200,8 +230,7 @@ TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
 
         EXPECT_EQ (m.getZone (z)->getProgramAssign(), m.getParameter (43, z, 93));
         EXPECT_EQ (m.getZone (z)->getKeyZoneLow(), m.getParameter (43, z, 17));
-        EXPECT_EQ (m.getZone (z)->getKeyZoneHigh(), m.getParameter (43, z, 18));
-    });
+        EXPECT_EQ (m.getZone (z)->getKeyZoneHigh(), m.getParameter (43, z, 18)); });
 }
 
 TEST_P (SetupFields, InputChannelAbove127ReadsZero)
@@ -229,13 +258,19 @@ TEST_P (SetupFields, InputChannelAbove127ReadsZero)
 TEST_P (SetupFields, ContinuousControllerEntries)
 {
     const Field fields[] = {
-        { 0, 4, s16, true }, { 2, 14, s16, true }, { 3, 16, s16, true }, { 4, 21, s8, true },
-        { 5, 23, s8, true }, { 6, 18, s8, true }, { 7, 3, s8, true },
+        { 0, 4, s16, true },
+        { 2, 14, s16, true },
+        { 3, 16, s16, true },
+        { 4, 21, s8, true },
+        { 5, 23, s8, true },
+        { 6, 18, s8, true },
+        { 7, 3, s8, true },
     };
     const int pages[] = { 7, 37, 70, 441 };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
+                 {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int count = (int) l.controllerEntries.size();
 
@@ -265,16 +300,23 @@ TEST_P (SetupFields, ContinuousControllerEntries)
 
         // Beyond the count read from the record: nothing.
         checkField (m, 37, z, 10 * count, -1, u8, false, raw, "controller beyond count");
-        checkField (m, 37, z, -10, -1, u8, false, raw, "negative id");
-    });
+        checkField (m, 37, z, -10, -1, u8, false, raw, "negative id"); });
 }
 
 TEST_P (SetupFields, SwitchEntries)
 {
     std::vector<Field> fields = {
-        { 0, 5, s16, true }, { 2, 25, s16, true }, { 3, 27, s16, true }, { 4, 33, s8, true },
-        { 5, 35, s8, true }, { 6, 3, s8, true }, { 7, 4, s8, true }, { 8, 54, s8, true },
-        { 9, 55, s8, true }, { 18, 45, s8, true }, { 19, 54, s8, true },
+        { 0, 5, s16, true },
+        { 2, 25, s16, true },
+        { 3, 27, s16, true },
+        { 4, 33, s8, true },
+        { 5, 35, s8, true },
+        { 6, 3, s8, true },
+        { 7, 4, s8, true },
+        { 8, 54, s8, true },
+        { 9, 55, s8, true },
+        { 18, 45, s8, true },
+        { 19, 54, s8, true },
     };
     for (int key = 0; key < 8; ++key)
         fields.push_back ({ 10 + key, 46 + key, s8, true });
@@ -282,7 +324,8 @@ TEST_P (SetupFields, SwitchEntries)
     const int pages[] = { 39, 41, 111 };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
+                 {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int count = (int) l.switchEntries.size();
 
@@ -311,22 +354,35 @@ TEST_P (SetupFields, SwitchEntries)
                 checkField (m, 39, z, 100 * k + field, -1, u8, false, raw, "unused field");
         }
 
-        checkField (m, 39, z, 100 * count, -1, u8, false, raw, "switch beyond count");
-    });
+        checkField (m, 39, z, 100 * count, -1, u8, false, raw, "switch beyond count"); });
 }
 
 TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 {
     const Field fields[] = {
-        { 1, 13, u8, false }, { 2, 15, u8, false }, { 3, 37, u8, false }, { 4, 39, u8, false },
-        { 5, 5, u8, false }, { 6, 4, u8, false }, { 7, 7, u8, false }, { 8, 23, u8, false },
-        { 9, 41, s8, false }, { 11, 8, u8, false }, { 12, 21, s8, false }, { 13, 22, u8, false },
-        { 14, 26, u8, false }, { 15, 45, u8, false }, { 16, 6, u8, false }, { 19, 18, u8, false },
-        { 20, 19, u8, false }, { 21, 11, u8, false },
+        { 1, 13, u8, false },
+        { 2, 15, u8, false },
+        { 3, 37, u8, false },
+        { 4, 39, u8, false },
+        { 5, 5, u8, false },
+        { 6, 4, u8, false },
+        { 7, 7, u8, false },
+        { 8, 23, u8, false },
+        { 9, 41, s8, false },
+        { 11, 8, u8, false },
+        { 12, 21, s8, false },
+        { 13, 22, u8, false },
+        { 14, 26, u8, false },
+        { 15, 45, u8, false },
+        { 16, 6, u8, false },
+        { 19, 18, u8, false },
+        { 20, 19, u8, false },
+        { 21, 11, u8, false },
     };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
+                 {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
         const int mark = l.arpMark();
 
@@ -341,23 +397,40 @@ TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 
         const int t = decode (raw(), mark + 16, s16) & 0xffff;
         EXPECT_EQ (m.getParameter (470, z, 17), t / 100 < 20 ? 19 : t / 100);
-        EXPECT_EQ (m.getParameter (470, z, 18), t % 100);
-    });
+        EXPECT_EQ (m.getParameter (470, z, 18), t % 100); });
 }
 
 TEST_P (SetupFields, RiffFieldsOfPage35)
 {
     const Field fields[] = {
-        { 257, 2, s8, true }, { 260, 3, s32, true }, { 262, 7, s8, true }, { 263, 8, s8, true },
-        { 264, 9, s8, true }, { 265, 10, s8, true }, { 266, 11, s8, true }, { 267, 12, s8, true },
-        { 268, 13, s8, true }, { 269, 14, s8, true }, { 270, 15, s8, true }, { 271, 16, s8, true },
-        { 272, 17, s8, true }, { 273, 18, s8, true }, { 274, 17, s8, true }, { 275, 18, s8, true },
-        { 276, 19, s16, true }, { 278, 23, s8, true }, { 281, 27, s32, true }, { 285, 31, s32, true },
-        { 288, 33, s8, true }, { 290, 34, s16, true }, { 291, 36, s16, true },
+        { 257, 2, s8, true },
+        { 260, 3, s32, true },
+        { 262, 7, s8, true },
+        { 263, 8, s8, true },
+        { 264, 9, s8, true },
+        { 265, 10, s8, true },
+        { 266, 11, s8, true },
+        { 267, 12, s8, true },
+        { 268, 13, s8, true },
+        { 269, 14, s8, true },
+        { 270, 15, s8, true },
+        { 271, 16, s8, true },
+        { 272, 17, s8, true },
+        { 273, 18, s8, true },
+        { 274, 17, s8, true },
+        { 275, 18, s8, true },
+        { 276, 19, s16, true },
+        { 278, 23, s8, true },
+        { 281, 27, s32, true },
+        { 285, 31, s32, true },
+        { 288, 33, s8, true },
+        { 290, 34, s16, true },
+        { 291, 36, s16, true },
     };
     auto& m = setup->multi;
 
-    forEachZone ([&] (int z, const factorygen::ZoneLayout& l) {
+    forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
+                 {
         auto raw = [&m, z] { juce::MemoryBlock b; m.getZoneImage (z, b); return b; };
 
         for (auto& f : fields)
@@ -376,16 +449,17 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
         const auto before = raw();
         m.setParameter (35, z, 292, 77); // derived, so not stored
         EXPECT_EQ (raw(), before);
-        EXPECT_EQ (m.getParameter (35, z, 272), m.getParameter (35, z, 274));
-    });
+        EXPECT_EQ (m.getParameter (35, z, 272), m.getParameter (35, z, 274)); });
 }
 
 TEST_P (SetupFields, SetupTempoLivesInZoneZerosArpeggiator)
 {
     auto& m = setup->multi;
     const int mark = setup->layouts[0].arpMark();
-    auto raw = [&m] { juce::MemoryBlock b; m.getZoneImage (0, b); return b; };
-    auto setTempoWord = [&] (int t) {
+    auto raw = [&m]
+    { juce::MemoryBlock b; m.getZoneImage (0, b); return b; };
+    auto setTempoWord = [&] (int t)
+    {
         auto b = raw();
         b[(size_t) mark + 16] = (char) (t >> 8);
         b[(size_t) mark + 17] = (char) t;

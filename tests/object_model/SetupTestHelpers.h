@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object_model/ObjMultiClass.h"
 #include "SetupImageBuilder.h"
+#include "object_model/ObjMultiClass.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,22 @@ inline int byteLength (Kind k) { return k == s16 ? 2 : (k == s32 ? 4 : 1); }
 /** Decodes a field straight from raw bytes, as the instrument lays it out. */
 inline int decode (const juce::MemoryBlock& b, int pos, Kind k)
 {
-    auto at = [&b] (int p) -> juce::uint32 { return (p >= 0 && p < (int) b.getSize()) ? (juce::uint8) b[(size_t) p] : 0u; };
+    auto at = [&b] (int p) -> juce::uint32
+    { return (p >= 0 && p < (int) b.getSize()) ? (juce::uint8) b[(size_t) p] : 0u; };
 
     if (pos < 0 || pos + byteLength (k) > (int) b.getSize())
         return 0;
 
     switch (k)
     {
-        case u8:  return (int) at (pos);
-        case s8:  return (int) (juce::int8) at (pos);
-        case s16: return (int) (juce::int16) ((at (pos) << 8) | at (pos + 1));
-        case s32: return (int) ((at (pos) << 24) | (at (pos + 1) << 16) | (at (pos + 2) << 8) | at (pos + 3));
+        case u8:
+            return (int) at (pos);
+        case s8:
+            return (int) (juce::int8) at (pos);
+        case s16:
+            return (int) (juce::int16) ((at (pos) << 8) | at (pos + 1));
+        case s32:
+            return (int) ((at (pos) << 24) | (at (pos + 1) << 16) | (at (pos + 2) << 8) | at (pos + 3));
     }
 
     return 0;
@@ -41,10 +46,14 @@ inline int probeValue (Kind k)
 {
     switch (k)
     {
-        case u8:  return 0xc9;
-        case s8:  return -3;
-        case s16: return -1234;
-        case s32: return -123456789;
+        case u8:
+            return 0xc9;
+        case s8:
+            return -3;
+        case s16:
+            return -1234;
+        case s32:
+            return -123456789;
     }
 
     return 0;
@@ -93,7 +102,8 @@ inline void expectOnlyChanged (const Snapshot& before, const Snapshot& after, in
         expected.push_back (i);
 
     auto commonDiff = differences (before.common, after.common);
-    auto filter = [&] (std::vector<int> d) {
+    auto filter = [&] (std::vector<int> d)
+    {
         std::vector<int> out;
         for (int x : d)
             if (std::find (expected.begin(), expected.end(), x) == expected.end())

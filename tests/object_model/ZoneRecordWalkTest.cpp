@@ -103,7 +103,8 @@ TEST (ZoneRecordWalk, ControllerListStartingWithController1IsRotatedOnce)
     EXPECT_EQ (image.readBe16 (l.list + 10), 1);
     EXPECT_EQ (image.readBe16 (l.list + 14), 64);
     EXPECT_EQ (image.copyRange (l.list + 2, 12),
-               [&] { juce::MemoryBlock b; b.append (before.begin() + l.list + 6, 8); b.append (before.begin() + l.list + 2, 4); return b; }());
+               [&]
+               { juce::MemoryBlock b; b.append (before.begin() + l.list + 6, 8); b.append (before.begin() + l.list + 2, 4); return b; }());
 
     const auto once = image.getBlock();
     w = ZoneRecordWalk::walk (image, 0);
@@ -141,8 +142,12 @@ TEST (ZoneRecordWalk, HugeAndNegativeCountsEndTheWalkWithoutTrustingThem)
         juce::uint32 count;
     };
     const Case cases[] = {
-        { 40, 0x7fffffffu }, { 40, 0xffffffffu }, { 40, 0x80000000u }, { 40, 1000000u },
-        { l.switchBlock + 5, 0x7fffffffu }, { l.switchBlock + 5, 0x80000000u },
+        { 40, 0x7fffffffu },
+        { 40, 0xffffffffu },
+        { 40, 0x80000000u },
+        { 40, 1000000u },
+        { l.switchBlock + 5, 0x7fffffffu },
+        { l.switchBlock + 5, 0x80000000u },
     };
 
     for (auto& c : cases)

@@ -11,9 +11,9 @@ const BankFormat& formatOf (int objectType)
     return format != nullptr ? *format : *BankFormat::forType (ObjectType::program);
 }
 
-void appendText (juce::MemoryBlock& block, const char* text)
+void appendText (juce::OutputStream& out, const char* text)
 {
-    block.append (text, std::strlen (text));
+    out.write (text, std::strlen (text));
 }
 
 juce::String fourDigits (int number)
@@ -39,7 +39,7 @@ void BankImageWriter::addRawRecord (int number, const juce::MemoryBlock& recordB
     if (format.hasInnerTags())
         appendText (records, format.innerBeginTag);
 
-    records.append (recordBytes.getData(), recordBytes.getSize());
+    records.write (recordBytes.getData(), recordBytes.getSize());
 
     if (format.hasInnerTags())
         appendText (records, format.innerEndTag);
@@ -82,13 +82,11 @@ void BankImageWriter::addEmptyRecords (int firstNumber, int lastNumber)
 
 juce::MemoryBlock BankImageWriter::getImage() const
 {
-    juce::MemoryBlock image;
-    image.ensureSize (records.getSize() + 2 * BankFormat::bankTagLength);
-    image.setSize (0);
+    juce::MemoryOutputStream image (records.getDataSize() + 2 * BankFormat::bankTagLength);
     appendText (image, format.bankBeginTag);
-    image.append (records.getData(), records.getSize());
+    image.write (records.getData(), records.getDataSize());
     appendText (image, format.bankEndTag);
-    return image;
+    return image.getMemoryBlock();
 }
 
 GeneratedBank BankImageWriter::finish() const

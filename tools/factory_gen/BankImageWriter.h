@@ -50,7 +50,7 @@ public:
 
 private:
     const BankFormat& format;
-    juce::MemoryBlock records;
+    juce::MemoryOutputStream records; // grows geometrically: a bank has thousands of records
     int highestNumber = 0;
     juce::Array<int> recordNumbers;
     std::map<int, juce::MemoryBlock> objects;

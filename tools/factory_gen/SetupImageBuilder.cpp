@@ -6,17 +6,17 @@ namespace factorygen
 {
 namespace
 {
-void putBe16 (std::vector<juce::uint8>& b, int pos, int v)
-{
-    b[(size_t) pos] = (juce::uint8) (v >> 8);
-    b[(size_t) pos + 1] = (juce::uint8) v;
-}
+    void putBe16 (std::vector<juce::uint8>& b, int pos, int v)
+    {
+        b[(size_t) pos] = (juce::uint8) (v >> 8);
+        b[(size_t) pos + 1] = (juce::uint8) v;
+    }
 
-void putBe32 (std::vector<juce::uint8>& b, int pos, juce::uint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[(size_t) pos + (size_t) i] = (juce::uint8) (v >> (24 - 8 * i));
-}
+    void putBe32 (std::vector<juce::uint8>& b, int pos, juce::uint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[(size_t) pos + (size_t) i] = (juce::uint8) (v >> (24 - 8 * i));
+    }
 } // namespace
 
 juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout* layoutOut)
@@ -171,7 +171,8 @@ ZoneSpec SetupImageBuilder::defaultZoneSpec (int zoneIndex, juce::uint32 seed)
 
 void SetupImageBuilder::setZoneFields (juce::MemoryBlock& zone, const ZoneLayout& l, const ZoneFields& f)
 {
-    auto put = [&zone] (int pos, int v) {
+    auto put = [&zone] (int pos, int v)
+    {
         if (pos >= 0 && pos < (int) zone.getSize())
             zone[(size_t) pos] = (char) v;
     };
@@ -179,7 +180,7 @@ void SetupImageBuilder::setZoneFields (juce::MemoryBlock& zone, const ZoneLayout
     put (2, f.status);
     put (3, f.channel);
     put (4, f.channel); // input channel
-    put (6, 2);         // pitch bend up
+    put (6, 2); // pitch bend up
     put (18, f.keyLow);
     put (19, f.keyHigh);
     put (21, f.transpose >> 8);

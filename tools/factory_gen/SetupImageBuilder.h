@@ -14,12 +14,12 @@ struct ZoneSpec
 {
     juce::uint32 seed = 1;
     std::vector<bool> controllerEmpty = std::vector<bool> (28, false); // one per continuous controller
-    std::vector<bool> switchEmpty = std::vector<bool> (46, false);     // one per switch
+    std::vector<bool> switchEmpty = std::vector<bool> (46, false); // one per switch
     std::array<int, 8> types { 0, 1, 2, 3, 4, 5, 0, 1 };
     bool arpModeOne = false;
     std::array<int, 4> arpLengths { 10, 0, 7, 12 }; // mode 1: the four length bytes; else entry lengths (0 = absent)
-    std::vector<int> controllers { 7, 10, 64 };     // the controller list
-    bool noiseFill = true;                          // false: bytes without structure are 0
+    std::vector<int> controllers { 7, 10, 64 }; // the controller list
+    bool noiseFill = true; // false: bytes without structure are 0
 };
 
 /** The playing fields of a zone that factory setups set. */
@@ -42,11 +42,11 @@ struct ZoneLayout
     std::vector<int> controllerEntries;
     std::vector<int> switchEntries;
     int switchBlock = 0; // B
-    int typed = 0;       // D
-    int arpStart = 0;    // P
-    int riff = 0;        // Q
-    int list = 0;        // L
-    int size = 0;        // the record's length
+    int typed = 0; // D
+    int arpStart = 0; // P
+    int riff = 0; // Q
+    int list = 0; // L
+    int size = 0; // the record's length
 
     int arpMark() const { return arpStart + 1; }
 };
