@@ -328,8 +328,15 @@ TEST (RZ7Class, RealValueMenuDismissedReturnsMinus1000)
     SKIP_WITHOUT_DISPLAY();
     RZ7Class model;
 
-    juce::Timer::callAfterDelay (200, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // Without a window manager the menu may close on its own before this runs.
+    bool fired = false;
+    juce::Timer::callAfterDelay (200, [&fired]
+                                 {
+                                     juce::PopupMenu::dismissAllActiveMenus();
+                                     fired = true;
+                                 });
     EXPECT_EQ (model.chooseValueFromMenu (400, 0, 2), RZ7Class::menuDismissed);
+    EXPECT_TRUE (testsupport::pumpUntil ([&fired] { return fired; }));
 }
 
 //==============================================================================
