@@ -71,7 +71,9 @@ bool MidiOutputPort::popDueMessage (juce::MidiMessage& message, int& millisecond
         return false;
     }
 
-    message = std::move (queue.front().message);
+    // Copied, not moved: JUCE's move assignment does not free a long message
+    // the target already holds, and sendDueMessagesNow reuses its target.
+    message = queue.front().message;
     queue.pop_front();
     return true;
 }
