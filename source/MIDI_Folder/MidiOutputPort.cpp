@@ -71,8 +71,7 @@ bool MidiOutputPort::popDueMessage (juce::MidiMessage& message, int& millisecond
         return false;
     }
 
-    // Copied, not moved: JUCE's move assignment does not free a long message
-    // the target already holds, and sendDueMessagesNow reuses its target.
+    // Copy, not move: JUCE 7.0.5's move assignment leaks the target's old heap data.
     message = queue.front().message;
     queue.pop_front();
     return true;

@@ -14,7 +14,8 @@ int ObjProgramBankClass::readLayerWord (int n, int layer, int k) const { return 
 
 ProgramLayout::ByteReader ObjProgramBankClass::readerFor (int n) const
 {
-    return [this, n] (int k) { return bank.readByte (n, k) & 0xff; };
+    return [this, n] (int k)
+    { return bank.readByte (n, k) & 0xff; };
 }
 
 juce::String ObjProgramBankClass::getProgramName (int n) const

@@ -103,7 +103,9 @@ int ObjProgramEditClass::getProgramImageSize() const
 juce::String ObjProgramEditClass::getProgramName() const
 {
     const juce::ScopedLock sl (lock);
-    return ProgramLayout::readName ([this] (int k) { return (int) image.readByte (k); }, 0);
+    return ProgramLayout::readName ([this] (int k)
+                                    { return (int) image.readByte (k); },
+                                    0);
 }
 
 int ObjProgramEditClass::getCategory() const
@@ -206,10 +208,10 @@ void ObjProgramEditClass::writeSendField (int position, int level, int prePost)
 }
 
 #define V7310_BYTE_GETTER(name, position, reader) \
-    int ObjProgramEditClass::name() const           \
-    {                                               \
-        const juce::ScopedLock sl (lock);           \
-        return image.reader (position);             \
+    int ObjProgramEditClass::name() const         \
+    {                                             \
+        const juce::ScopedLock sl (lock);         \
+        return image.reader (position);           \
     }
 
 V7310_BYTE_GETTER (getPitchBendRangeUp, pitchBendUpByte, readSignedByte)
@@ -292,8 +294,7 @@ void ObjProgramEditClass::setWord (int position, int value)
 // segment's entries must end exactly at its end, a layer is one 318-byte record,
 // the pad block has its 400 bytes, and an arpeggiator segment holds at least its
 // header and fixed fields (its steps follow, so it has no fixed length).
-bool ObjProgramEditClass::replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes,
-                                          bool wellFormed, int code, bool notify)
+bool ObjProgramEditClass::replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes, bool wellFormed, int code, bool notify)
 {
     if (! wellFormed)
         return false;
@@ -351,7 +352,9 @@ juce::MemoryBlock ObjProgramEditClass::getPadBlock() const
 ProgramLayout::Segments ObjProgramEditClass::locate() const
 {
     const juce::ScopedLock sl (lock);
-    return ProgramLayout::locateSegments ([this] (int k) { return (int) image.readByte (k); }, image.getSize());
+    return ProgramLayout::locateSegments ([this] (int k)
+                                          { return (int) image.readByte (k); },
+                                          image.getSize());
 }
 
 int ObjProgramEditClass::getDescriptionSegmentStart() const { return locate().descriptionStart; }
@@ -421,8 +424,11 @@ int ObjProgramEditClass::descriptionEntryStart (int entry) const
     if (start < 0)
         return -1;
 
-    const auto offset = ProgramLayout::findDescriptionEntry ([this] (int k) { return (int) image.readByte (k); },
-                                                             start, length, entry);
+    const auto offset = ProgramLayout::findDescriptionEntry ([this] (int k)
+                                                             { return (int) image.readByte (k); },
+                                                             start,
+                                                             length,
+                                                             entry);
     return offset < 0 ? -1 : start + offset;
 }
 
@@ -599,17 +605,26 @@ int ObjProgramEditClass::getPadParameter (int formatId, int pad, int row) const
 
     // A short or missing block reads as zeros; the block itself is left as the
     // instrument sent it.
-    const auto byteAt = [this] (int k) { return (int) readByteAt (padBlock, k); };
+    const auto byteAt = [this] (int k)
+    { return (int) readByteAt (padBlock, k); };
 
     switch (formatId)
     {
-        case 130: return padSigned (byteAt (27));
-        case 131: return padSigned (byteAt (19));
-        case 132: return padSigned (byteAt (28 + pad + 8 * row));
-        case 134: return byteAt (291);
-        case 135: return padSigned (byteAt (287));
-        case 136: return padSigned (byteAt (164 + pad + 8 * row));
-        case 2103: return (byteAt (22) << 8) | byteAt (23);
-        default: return 0;
+        case 130:
+            return padSigned (byteAt (27));
+        case 131:
+            return padSigned (byteAt (19));
+        case 132:
+            return padSigned (byteAt (28 + pad + 8 * row));
+        case 134:
+            return byteAt (291);
+        case 135:
+            return padSigned (byteAt (287));
+        case 136:
+            return padSigned (byteAt (164 + pad + 8 * row));
+        case 2103:
+            return (byteAt (22) << 8) | byteAt (23);
+        default:
+            return 0;
     }
 }

@@ -152,7 +152,7 @@ public:
     juce::MemoryBlock getPadBlock() const;
 
     static constexpr int layerRecordSize = ProgramLayout::layerSize;
-    static constexpr int segmentKind2Size = 92;   // the unpacked payload of its 118-byte message
+    static constexpr int segmentKind2Size = 92; // the unpacked payload of its 118-byte message
     static constexpr int arpSegmentMinimumSize = 56; // header and every fixed field the panel reads
     static constexpr int padBlockSize = 400;
 

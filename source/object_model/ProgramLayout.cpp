@@ -115,6 +115,6 @@ bool isWellFormedInfoBlock (const juce::MemoryBlock& block)
 {
     const auto size = (int) block.getSize();
     return size >= 2 * segmentHeaderSize
-        && measureDescriptionSegment (readerFor (block), segmentHeaderSize, size) == size - segmentHeaderSize;
+           && measureDescriptionSegment (readerFor (block), segmentHeaderSize, size) == size - segmentHeaderSize;
 }
 } // namespace ProgramLayout

@@ -32,7 +32,9 @@ juce::MemoryBlock SubObjLayerClass::getImageBlock() const
 juce::String SubObjLayerClass::getLayerName() const
 {
     const juce::ScopedLock sl (lock);
-    return ProgramLayout::readName ([this] (int k) { return (int) image.readByte (k); }, nameOffset);
+    return ProgramLayout::readName ([this] (int k)
+                                    { return (int) image.readByte (k); },
+                                    nameOffset);
 }
 
 int SubObjLayerClass::readSigned (int position, bool word) const

@@ -36,8 +36,7 @@ int VP_HolderClass::getAssignment (List list, int channel, int slot) const
     return (int) (juce::int8) tables[list][channel * slotsPerChannel + slot];
 }
 
-void VP_HolderClass::addAssignment (List list, int channel, int controller, int value, const juce::String& name,
-                                    juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase)
+void VP_HolderClass::addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase)
 {
     const juce::ScopedLock sl (lock);
 

@@ -27,14 +27,10 @@ public:
         numLists
     };
 
-    void addSynthAssignment (int channel, int controller, int value, const juce::String& name,
-                             juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
-    void addInsertAssignment (int channel, int controller, int value, const juce::String& name,
-                              juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
-    void addAux1Assignment (int channel, int controller, int value, const juce::String& name,
-                            juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
-    void addAux2Assignment (int channel, int controller, int value, const juce::String& name,
-                            juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    void addSynthAssignment (int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    void addInsertAssignment (int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    void addAux1Assignment (int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    void addAux2Assignment (int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
 
     int getSynthAssignment (int channel, int slot) const { return getAssignment (synthList, channel, slot); }
     int getInsertAssignment (int channel, int slot) const { return getAssignment (insertList, channel, slot); }
@@ -49,8 +45,7 @@ public:
     void clearChannel (int channel);
 
     int getAssignment (List list, int channel, int slot) const;
-    void addAssignment (List list, int channel, int controller, int value, const juce::String& name,
-                        juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    void addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
 
 private:
     static bool isChannel (int channel) noexcept { return channel >= 0 && channel < numChannels; }

@@ -118,8 +118,7 @@ void VirtualParamTable::decodeAssignments (const juce::MemoryBlock& segment)
     for (int k = 0; k < count; ++k)
     {
         const auto base = 4 + 4 * k;
-        const int fields[] = { signedByteAt (segment, base), signedByteAt (segment, base + 1),
-                               signedByteAt (segment, base + 2), signedByteAt (segment, base + 3) };
+        const int fields[] = { signedByteAt (segment, base), signedByteAt (segment, base + 1), signedByteAt (segment, base + 2), signedByteAt (segment, base + 3) };
         juce::Array<int>* lists[] = { &subsystems, &parameterIds, &entryValues, &sources };
 
         for (int f = 0; f < 4; ++f)
@@ -224,9 +223,7 @@ juce::String VirtualParamTable::getEntryValueText (int row) const
 
 juce::String VirtualParamTable::getSubsystemNameByNumber (int subsystem)
 {
-    static const char* const names[] = { "Global", "Synth", "Aux 1", "Aux 2", "Prg Insert",
-                                         "Layer Insert 1", "Layer Insert 2", "Layer Insert 3", "Layer Insert 4",
-                                         "Layer Insert 5", "Layer Insert 6", "Layer Insert 7", "Layer Insert 8" };
+    static const char* const names[] = { "Global", "Synth", "Aux 1", "Aux 2", "Prg Insert", "Layer Insert 1", "Layer Insert 2", "Layer Insert 3", "Layer Insert 4", "Layer Insert 5", "Layer Insert 6", "Layer Insert 7", "Layer Insert 8" };
 
     return subsystem >= 0 && subsystem < (int) juce::numElementsInArray (names) ? juce::String (names[subsystem]) : juce::String();
 }
@@ -235,44 +232,82 @@ juce::String VirtualParamTable::getControlSourceName (int controller)
 {
     switch (controller)
     {
-        case 1: return "MOD WHEEL";
-        case 2: return "BREATH";
-        case 3: return "KNOB 8";
-        case 4: return "CC PEDAL 2";
-        case 9: return "KNOB 9";
-        case 11: return "CC PEDAL 1";
-        case 12: return "SLIDER 1";
-        case 13: return "SLIDER 2";
-        case 14: return "KNOB 5";
-        case 17: return "KNOB 6";
-        case 18: return "KNOB 7";
-        case 22: return "SLIDER 3";
-        case 23: return "SLIDER 4";
-        case 24: return "SLIDER 5";
-        case 25: return "SLIDER 6";
-        case 26: return "SLIDER 7";
-        case 27: return "SLIDER 8";
-        case 28: return "SLIDER 9";
-        case 29: return "VARIATION";
-        case 64: return "SW.PEDAL 1a";
-        case 66: return "SW.PEDAL 2a";
-        case 67: return "SW.PEDAL 2b";
-        case 69: return "SWITCH 4";
-        case 71: return "KNOB 1";
-        case 72: return "KNOB 3";
-        case 73: return "KNOB 2";
-        case 79: return "KNOB 4";
-        case 80: return "SWITCH 1";
-        case 81: return "SWITCH 2";
-        case 82: return "SWITCH 3";
-        case 83: return "SWITCH 4";
-        case 85: return "SWITCH 5";
-        case 86: return "SWITCH 6";
-        case 87: return "SWITCH 7";
-        case 89: return "SWITCH 8";
-        case 90: return "SWITCH 9";
-        case 128: return "Description";
-        default: break;
+        case 1:
+            return "MOD WHEEL";
+        case 2:
+            return "BREATH";
+        case 3:
+            return "KNOB 8";
+        case 4:
+            return "CC PEDAL 2";
+        case 9:
+            return "KNOB 9";
+        case 11:
+            return "CC PEDAL 1";
+        case 12:
+            return "SLIDER 1";
+        case 13:
+            return "SLIDER 2";
+        case 14:
+            return "KNOB 5";
+        case 17:
+            return "KNOB 6";
+        case 18:
+            return "KNOB 7";
+        case 22:
+            return "SLIDER 3";
+        case 23:
+            return "SLIDER 4";
+        case 24:
+            return "SLIDER 5";
+        case 25:
+            return "SLIDER 6";
+        case 26:
+            return "SLIDER 7";
+        case 27:
+            return "SLIDER 8";
+        case 28:
+            return "SLIDER 9";
+        case 29:
+            return "VARIATION";
+        case 64:
+            return "SW.PEDAL 1a";
+        case 66:
+            return "SW.PEDAL 2a";
+        case 67:
+            return "SW.PEDAL 2b";
+        case 69:
+            return "SWITCH 4";
+        case 71:
+            return "KNOB 1";
+        case 72:
+            return "KNOB 3";
+        case 73:
+            return "KNOB 2";
+        case 79:
+            return "KNOB 4";
+        case 80:
+            return "SWITCH 1";
+        case 81:
+            return "SWITCH 2";
+        case 82:
+            return "SWITCH 3";
+        case 83:
+            return "SWITCH 4";
+        case 85:
+            return "SWITCH 5";
+        case 86:
+            return "SWITCH 6";
+        case 87:
+            return "SWITCH 7";
+        case 89:
+            return "SWITCH 8";
+        case 90:
+            return "SWITCH 9";
+        case 128:
+            return "Description";
+        default:
+            break;
     }
 
     if (controller < 0)

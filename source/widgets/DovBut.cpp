@@ -1,5 +1,6 @@
 #include "widgets/DovBut.h"
 
+#include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
 DovBut::DovBut (const juce::String& captionText, int id, int styleCode, bool noPressed, float height, int body)
@@ -127,14 +128,8 @@ void DovBut::drawShadow (juce::Graphics& g, int dx, int dy, float extra, float c
 void DovBut::notifyButtonListeners()
 {
     // A listener may (against the rules) delete this button: stop walking then.
-    juce::Component::SafePointer<DovBut> self (this);
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked (i)->dovButtonClicked (this, buttonId);
-        if (self == nullptr)
-            return;
-        i = juce::jmin (i, listeners.size());
-    }
+    callListenersLastFirst (this, listeners, [this] (dovbutListener& l)
+                            { l.dovButtonClicked (this, buttonId); });
 }
 
 void DovBut::mouseDown (const juce::MouseEvent&)

@@ -28,8 +28,7 @@ struct ProgramBankFixture : public ::testing::Test
     /** The program bank the program embeds, as the generator wrote it. */
     void loadFactoryBank()
     {
-        programs.getBank().loadBank (ObjectType::program, FactoryBanks::getFactoryImage (ObjectType::program),
-                                     1, FactoryBanks::getLastNumber (ObjectType::program));
+        programs.getBank().loadBank (ObjectType::program, FactoryBanks::getFactoryImage (ObjectType::program), 1, FactoryBanks::getLastNumber (ObjectType::program));
     }
 
     ObjProgramBankClass programs;
@@ -205,7 +204,8 @@ TEST_F (ProgramBankFixture, CurrentImageForStoredPrograms)
     EXPECT_EQ (programs.getCurrentImage(), info);
     EXPECT_EQ (programs.getChangeCode(), 33);
     EXPECT_EQ (programs.getChangeProgramNumber(), 3002);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return listener.calls == 1; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return listener.calls == 1; }));
 
     programs.removeChangeListener (&listener);
 }

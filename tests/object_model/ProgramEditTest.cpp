@@ -231,18 +231,42 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
     };
 
     const Case cases[] = {
-        { "layer 5", [] (auto& e, auto& b) { return e.setLayerImage (b, 5, true); },
-          [] (auto& e) { return e.getLayer (5)->getImageBlock(); }, filled (318, 1), 5 },
-        { "layer 31", [] (auto& e, auto& b) { return e.setLayerImage (b, 31, true); },
-          [] (auto& e) { return e.getLayer (31)->getImageBlock(); }, filled (318, 2), 31 },
-        { "info", [] (auto& e, auto& b) { return e.setInfoSegment (b, true); },
-          [] (auto& e) { return e.getInfoSegment(); }, infoBlock ("Bright@piano"), 33 },
-        { "kind 2", [] (auto& e, auto& b) { return e.notifySegmentKind2 (b, true); },
-          [] (auto&) { return juce::MemoryBlock(); }, filled (92, 3), 35 },
-        { "arpeggiator", [] (auto& e, auto& b) { return e.setArpSegment (b, true); },
-          [] (auto& e) { return e.getArpSegment(); }, filled (56, 4), 36 },
-        { "pads", [] (auto& e, auto& b) { return e.setPadBlock (b, true); },
-          [] (auto& e) { return e.getPadBlock(); }, filled (400, 5), 37 },
+        { "layer 5", [] (auto& e, auto& b)
+          { return e.setLayerImage (b, 5, true); },
+          [] (auto& e)
+          { return e.getLayer (5)->getImageBlock(); },
+          filled (318, 1),
+          5 },
+        { "layer 31", [] (auto& e, auto& b)
+          { return e.setLayerImage (b, 31, true); },
+          [] (auto& e)
+          { return e.getLayer (31)->getImageBlock(); },
+          filled (318, 2),
+          31 },
+        { "info", [] (auto& e, auto& b)
+          { return e.setInfoSegment (b, true); },
+          [] (auto& e)
+          { return e.getInfoSegment(); },
+          infoBlock ("Bright@piano"),
+          33 },
+        { "kind 2", [] (auto& e, auto& b)
+          { return e.notifySegmentKind2 (b, true); },
+          [] (auto&)
+          { return juce::MemoryBlock(); },
+          filled (92, 3),
+          35 },
+        { "arpeggiator", [] (auto& e, auto& b)
+          { return e.setArpSegment (b, true); },
+          [] (auto& e)
+          { return e.getArpSegment(); },
+          filled (56, 4),
+          36 },
+        { "pads", [] (auto& e, auto& b)
+          { return e.setPadBlock (b, true); },
+          [] (auto& e)
+          { return e.getPadBlock(); },
+          filled (400, 5),
+          37 },
     };
 
     for (const auto& c : cases)
@@ -254,7 +278,8 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
         CodeListener listener (edit);
 
         ASSERT_TRUE (c.store (edit, c.good));
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return listener.codes.size() == 1; }));
+        EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                             { return listener.codes.size() == 1; }));
         EXPECT_EQ (listener.codes, juce::Array<int> ({ c.code }));
 
         if (c.code != 35)
@@ -310,11 +335,11 @@ TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
                       {
                           edit.setLayerImage (filled (318, 1), 4, true);
                           edit.setLayerImage (filled (318, 2), 9, true);
-                          edit.setInfoSegment (infoBlock ("Hello"), true);
-                      });
+                          edit.setInfoSegment (infoBlock ("Hello"), true); });
     midi.join();
 
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return editor.codes.size() == 3 && infoPanel.codes.size() == 3; }));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return editor.codes.size() == 3 && infoPanel.codes.size() == 3; }));
     EXPECT_EQ (editor.codes, juce::Array<int> ({ 4, 9, 33 }));
     EXPECT_EQ (infoPanel.codes, juce::Array<int> ({ 4, 9, 33 }));
     EXPECT_LE (editor.callbacks, 3);
@@ -398,7 +423,7 @@ TEST (ProgramEdit, PadParameters)
 {
     ObjProgramEditClass edit;
     EXPECT_EQ (edit.getPadParameter (131, 0, 0), 0); // no block yet: zeros
-    EXPECT_TRUE (edit.getPadBlock().isEmpty());      // and reading does not grow it
+    EXPECT_TRUE (edit.getPadBlock().isEmpty()); // and reading does not grow it
 
     auto pads = filled (400, 0);
     pads[19] = (char) 255;

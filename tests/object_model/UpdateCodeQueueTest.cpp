@@ -56,8 +56,7 @@ TEST (UpdateCodeQueue, PushFromAnotherThread)
     std::thread producer ([&queue]
                           {
                               for (int i = 0; i < 200; ++i)
-                                  queue.push (i % 40);
-                          });
+                                  queue.push (i % 40); });
 
     juce::Array<int> seen;
 

@@ -1,5 +1,5 @@
-#include "object_model/VP_HolderClass.h"
 #include "object_model/VirtualParamTable.h"
+#include "object_model/VP_HolderClass.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ juce::MemoryBlock descriptionSegment (std::initializer_list<Description> entries
 
     for (const auto& e : entries)
     {
-        block.append (bytes ({ 0, 0, e.id >> 8, e.id & 0xff, e.value >> 8, e.value & 0xff,
-                               e.text.length() >> 8, e.text.length() & 0xff })
+        block.append (bytes ({ 0, 0, e.id >> 8, e.id & 0xff, e.value >> 8, e.value & 0xff, e.text.length() >> 8, e.text.length() & 0xff })
                           .getData(),
                       8);
         block.append (e.text.toRawUTF8(), (size_t) e.text.length());

@@ -10,30 +10,30 @@ namespace factorygen
 {
 namespace
 {
-constexpr int firstLayerByte = 249;
-constexpr int layerSize = 318;
-constexpr int maxLayers = 32;
+    constexpr int firstLayerByte = 249;
+    constexpr int layerSize = 318;
+    constexpr int maxLayers = 32;
 
-int descriptionLength (const ProgramSpec& spec)
-{
-    int length = 4;
+    int descriptionLength (const ProgramSpec& spec)
+    {
+        int length = 4;
 
-    for (const auto& d : spec.descriptions)
-        length += 8 + d.text.length();
+        for (const auto& d : spec.descriptions)
+            length += 8 + d.text.length();
 
-    return length;
-}
+        return length;
+    }
 
-void writeLayer (ObjectBytes& out, int start, const LayerSpec& layer)
-{
-    out.byte (start + 2, layer.keyZoneLow)
-        .byte (start + 3, layer.keyZoneHigh)
-        .byte (start + 7, layer.usesKeyMap2 ? 0x20 : 0)
-        .be16 (start + 138, layer.keyMap2)
-        .be16 (start + 142, layer.keyMap1)
-        .byte (start + 208, layer.level)
-        .name (start + 290, layer.name.isEmpty() ? juce::String ("LayerNameHere0123456") : layer.name);
-}
+    void writeLayer (ObjectBytes& out, int start, const LayerSpec& layer)
+    {
+        out.byte (start + 2, layer.keyZoneLow)
+            .byte (start + 3, layer.keyZoneHigh)
+            .byte (start + 7, layer.usesKeyMap2 ? 0x20 : 0)
+            .be16 (start + 138, layer.keyMap2)
+            .be16 (start + 142, layer.keyMap1)
+            .byte (start + 208, layer.level)
+            .name (start + 290, layer.name.isEmpty() ? juce::String ("LayerNameHere0123456") : layer.name);
+    }
 } // namespace
 
 BuiltProgram buildProgramImage (const ProgramSpec& spec)
@@ -99,96 +99,94 @@ BuiltProgram buildProgramImage (const ProgramSpec& spec)
 
 namespace
 {
-std::vector<LayerSpec> makeLayers (int count, const juce::String& prefix)
-{
-    std::vector<LayerSpec> layers;
-
-    for (int i = 0; i < count; ++i)
+    std::vector<LayerSpec> makeLayers (int count, const juce::String& prefix)
     {
-        LayerSpec layer;
-        // Every third layer keeps the placeholder name, as layers without a name do.
-        layer.name = i % 3 == 2 ? juce::String() : (prefix + " " + juce::String (i + 1)).paddedRight (' ', 20);
-        layer.keyZoneLow = (i * 4) % 128;
-        layer.keyZoneHigh = juce::jmin (127, layer.keyZoneLow + 24 + i);
-        layer.level = -(i % 25);
-        layer.keyMap1 = 10 + i;
-        layer.keyMap2 = 200 + i;
-        layer.usesKeyMap2 = i % 2 == 1;
-        layers.push_back (layer);
-    }
+        std::vector<LayerSpec> layers;
 
-    return layers;
-}
-
-std::vector<DescriptionSpec> makeDescriptions (int count, const juce::String& programText)
-{
-    static const char* const names[] = { "Filter Cutoff", "Resonance", "Attack Time", "Release Time", "Vibrato Depth",
-                                         "Chorus Mix", "Reverb Amount", "Drive", "Brightness", "Layer Balance" };
-    std::vector<DescriptionSpec> descriptions;
-
-    for (int i = 0; i < count; ++i)
-        descriptions.push_back ({ 20 + i, i % 4 == 3 ? 0xffff : i * 9, juce::String (names[i % 10]) + (i >= 10 ? " 2" : "") });
-
-    if (programText.isNotEmpty())
-        descriptions.push_back ({ 128, 0, programText });
-
-    return descriptions;
-}
-
-std::vector<AssignmentSpec> makeAssignments (int count)
-{
-    static const int sources[] = { 12, 13, 22, 23, 71, 73, 72, 79, 1, 11, 80, 81, 64, 0xff };
-    static const int subsystems[] = { 1, 1, 4, 2, 3, 1, 5, 0 };
-    std::vector<AssignmentSpec> assignments;
-
-    for (int i = 0; i < count; ++i)
-        assignments.push_back ({ subsystems[i % 8], 20 + (i % 12), i % 5 == 4 ? 0xff : 64 + i, sources[i % 14] });
-
-    return assignments;
-}
-
-ProgramSpec layoutProgram (const juce::String& name, int category, int layerCount, int descriptionCount,
-                           int assignmentCount, const juce::String& programText = {})
-{
-    ProgramSpec spec;
-    spec.name = name.paddedRight (' ', 20);
-    spec.category = category;
-    spec.layers = makeLayers (layerCount, name.upToFirstOccurrenceOf (" ", false, false));
-    spec.descriptions = makeDescriptions (descriptionCount, programText);
-    spec.assignments = makeAssignments (assignmentCount);
-    spec.insertChain = 1 + layerCount;
-    spec.aux1Chain = 4096;
-    spec.aux2Chain = 0;
-    spec.aux1Send = 0x80 | 40;
-    spec.aux2Send = 20;
-    spec.modeFlags = 0x11;
-    return spec;
-}
-
-ProgramSpec organProgram (const juce::String& name, int layerCount, bool withSegments)
-{
-    auto spec = layoutProgram (name, 4, layerCount, 0, 0);
-    spec.organ = true;
-    spec.subCategory = 1;
-    spec.modeFlags = 0x04;
-
-    if (withSegments)
-    {
-        // Nine drawbars on the nine sliders, as the organ editor expects them.
-        static const char* const footages[] = { "16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'" };
-        static const int sliders[] = { 12, 13, 22, 23, 24, 25, 26, 27, 28 };
-
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            spec.descriptions.push_back ({ 40 + i, 0xffff, juce::String ("Drawbar ") + footages[i] });
-            spec.assignments.push_back ({ 1, 40 + i, i == 2 ? 127 : 0, sliders[i] });
+            LayerSpec layer;
+            // Every third layer keeps the placeholder name, as layers without a name do.
+            layer.name = i % 3 == 2 ? juce::String() : (prefix + " " + juce::String (i + 1)).paddedRight (' ', 20);
+            layer.keyZoneLow = (i * 4) % 128;
+            layer.keyZoneHigh = juce::jmin (127, layer.keyZoneLow + 24 + i);
+            layer.level = -(i % 25);
+            layer.keyMap1 = 10 + i;
+            layer.keyMap2 = 200 + i;
+            layer.usesKeyMap2 = i % 2 == 1;
+            layers.push_back (layer);
         }
 
-        spec.descriptions.push_back ({ 128, 0, "Full drawbar organ@with percussion" });
+        return layers;
     }
 
-    return spec;
-}
+    std::vector<DescriptionSpec> makeDescriptions (int count, const juce::String& programText)
+    {
+        static const char* const names[] = { "Filter Cutoff", "Resonance", "Attack Time", "Release Time", "Vibrato Depth", "Chorus Mix", "Reverb Amount", "Drive", "Brightness", "Layer Balance" };
+        std::vector<DescriptionSpec> descriptions;
+
+        for (int i = 0; i < count; ++i)
+            descriptions.push_back ({ 20 + i, i % 4 == 3 ? 0xffff : i * 9, juce::String (names[i % 10]) + (i >= 10 ? " 2" : "") });
+
+        if (programText.isNotEmpty())
+            descriptions.push_back ({ 128, 0, programText });
+
+        return descriptions;
+    }
+
+    std::vector<AssignmentSpec> makeAssignments (int count)
+    {
+        static const int sources[] = { 12, 13, 22, 23, 71, 73, 72, 79, 1, 11, 80, 81, 64, 0xff };
+        static const int subsystems[] = { 1, 1, 4, 2, 3, 1, 5, 0 };
+        std::vector<AssignmentSpec> assignments;
+
+        for (int i = 0; i < count; ++i)
+            assignments.push_back ({ subsystems[i % 8], 20 + (i % 12), i % 5 == 4 ? 0xff : 64 + i, sources[i % 14] });
+
+        return assignments;
+    }
+
+    ProgramSpec layoutProgram (const juce::String& name, int category, int layerCount, int descriptionCount, int assignmentCount, const juce::String& programText = {})
+    {
+        ProgramSpec spec;
+        spec.name = name.paddedRight (' ', 20);
+        spec.category = category;
+        spec.layers = makeLayers (layerCount, name.upToFirstOccurrenceOf (" ", false, false));
+        spec.descriptions = makeDescriptions (descriptionCount, programText);
+        spec.assignments = makeAssignments (assignmentCount);
+        spec.insertChain = 1 + layerCount;
+        spec.aux1Chain = 4096;
+        spec.aux2Chain = 0;
+        spec.aux1Send = 0x80 | 40;
+        spec.aux2Send = 20;
+        spec.modeFlags = 0x11;
+        return spec;
+    }
+
+    ProgramSpec organProgram (const juce::String& name, int layerCount, bool withSegments)
+    {
+        auto spec = layoutProgram (name, 4, layerCount, 0, 0);
+        spec.organ = true;
+        spec.subCategory = 1;
+        spec.modeFlags = 0x04;
+
+        if (withSegments)
+        {
+            // Nine drawbars on the nine sliders, as the organ editor expects them.
+            static const char* const footages[] = { "16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'" };
+            static const int sliders[] = { 12, 13, 22, 23, 24, 25, 26, 27, 28 };
+
+            for (int i = 0; i < 9; ++i)
+            {
+                spec.descriptions.push_back ({ 40 + i, 0xffff, juce::String ("Drawbar ") + footages[i] });
+                spec.assignments.push_back ({ 1, 40 + i, i == 2 ? 127 : 0, sliders[i] });
+            }
+
+            spec.descriptions.push_back ({ 128, 0, "Full drawbar organ@with percussion" });
+        }
+
+        return spec;
+    }
 } // namespace
 
 std::vector<NumberedProgram> layoutPrograms()
@@ -213,19 +211,19 @@ namespace factorygen
 {
 namespace
 {
-/** A one-layer factory program as the table below lists it. */
-struct RomProgram
-{
-    const char* name;
-    int category, subCategory;
-    bool organ;
-    int insertChain, aux1Chain, aux2Chain;
-    int keyMap;
-    int lowKey, highKey;
-    const char* description;
-};
+    /** A one-layer factory program as the table below lists it. */
+    struct RomProgram
+    {
+        const char* name;
+        int category, subCategory;
+        bool organ;
+        int insertChain, aux1Chain, aux2Chain;
+        int keyMap;
+        int lowKey, highKey;
+        const char* description;
+    };
 
-// clang-format off
+    // clang-format off
 const RomProgram romPrograms[] =
 {
     { "Concert Grand",      1, 1, false,  0,  1,  5,  1,  0, 127, "Full concert grand@hall reverb" },
@@ -282,42 +280,43 @@ const RomProgram userPrograms[] =
     { "My Pad",             6, 0, false,  0,  4,  8, 13,  0, 127, "Edited pad" },
     { "Split Bass Piano",  10, 0, false,  0,  1,  5,  1,  0, 127, "Bass left, piano right" },
 };
-// clang-format on
+    // clang-format on
 
-ProgramSpec specOf (const RomProgram& p, int index)
-{
-    ProgramSpec spec;
-    spec.name = p.name;
-    spec.category = p.category;
-    spec.subCategory = p.subCategory;
-    spec.song = 0;
-    spec.organ = p.organ;
-    spec.portamentoRate = 20;
-    spec.outGain = -(index % 4);
-    spec.outPan = (index % 5) * 4 - 8;
-    spec.insertChain = p.insertChain;
-    spec.aux1Chain = p.aux1Chain;
-    spec.aux2Chain = p.aux2Chain;
-    spec.aux1Send = p.aux1Chain != 0 ? 40 + index % 30 : 0;
-    spec.aux2Send = p.aux2Chain != 0 ? 20 + index % 20 : 0;
-    spec.tailBytes = 0;
+    ProgramSpec specOf (const RomProgram& p, int index)
+    {
+        ProgramSpec spec;
+        spec.name = p.name;
+        spec.category = p.category;
+        spec.subCategory = p.subCategory;
+        spec.song = 0;
+        spec.organ = p.organ;
+        spec.portamentoRate = 20;
+        spec.outGain = -(index % 4);
+        spec.outPan = (index % 5) * 4 - 8;
+        spec.insertChain = p.insertChain;
+        spec.aux1Chain = p.aux1Chain;
+        spec.aux2Chain = p.aux2Chain;
+        spec.aux1Send = p.aux1Chain != 0 ? 40 + index % 30 : 0;
+        spec.aux2Send = p.aux2Chain != 0 ? 20 + index % 20 : 0;
+        spec.tailBytes = 0;
 
-    LayerSpec layer;
-    layer.keyZoneLow = p.lowKey;
-    layer.keyZoneHigh = p.highKey;
-    layer.keyMap1 = p.keyMap;
-    spec.layers.push_back (layer);
+        LayerSpec layer;
+        layer.keyZoneLow = p.lowKey;
+        layer.keyZoneHigh = p.highKey;
+        layer.keyMap1 = p.keyMap;
+        spec.layers.push_back (layer);
 
-    // The program's description text is the entry with id 128; no assignments.
-    spec.descriptions.push_back ({ 128, 0, p.description });
-    return spec;
-}
+        // The program's description text is the entry with id 128; no assignments.
+        spec.descriptions.push_back ({ 128, 0, p.description });
+        return spec;
+    }
 } // namespace
 
 GeneratedBank makeProgramBank()
 {
     BankImageWriter w (ObjectType::program);
-    const auto makeProgram = [] (const RomProgram& p, int number) { return buildProgramImage (specOf (p, number)).bytes; };
+    const auto makeProgram = [] (const RomProgram& p, int number)
+    { return buildProgramImage (specOf (p, number)).bytes; };
     addObjects (w, 1, romPrograms, makeProgram);
 
     for (const auto& p : layoutPrograms())

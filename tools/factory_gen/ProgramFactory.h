@@ -12,7 +12,7 @@ namespace factorygen
 /** One layer of a generated program. */
 struct LayerSpec
 {
-    juce::String name;          // empty: the placeholder name of a layer without one
+    juce::String name; // empty: the placeholder name of a layer without one
     int keyZoneLow = 0;
     int keyZoneHigh = 127;
     int level = 0;
@@ -24,7 +24,7 @@ struct LayerSpec
 struct DescriptionSpec
 {
     int id = 0;
-    int value = 0xffff;         // above 127: the entry has no value
+    int value = 0xffff; // above 127: the entry has no value
     juce::String text;
 };
 
@@ -59,7 +59,7 @@ struct ProgramSpec
     std::vector<LayerSpec> layers;
     std::vector<DescriptionSpec> descriptions;
     std::vector<AssignmentSpec> assignments;
-    int tailBytes = 24;         // instrument data behind the assignment segment
+    int tailBytes = 24; // instrument data behind the assignment segment
 };
 
 /** A program image and where the builder put its segments. */

@@ -1,0 +1,179 @@
+#include "widgets/InfoDescClass.h"
+
+#include "widgets/InfoText.h"
+#include "widgets/ListenerWalk.h"
+
+InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines)
+    : objectKind (kind),
+      fromBank (bankBound),
+      multiLine (severalLines)
+{
+    editor.setMultiLine (false);
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setText ("");
+    addChildComponent (editor);
+    editor.setBounds (-1000, 0, 10, 10);
+
+    for (auto* b : { &okButton, &cancelButton })
+    {
+        addChildComponent (*b);
+        b->addListener (this);
+    }
+    setSize (20, 20);
+}
+
+InfoDescClass::~InfoDescClass() = default;
+
+void InfoDescClass::setPanelBounds (int x, int y, int w, int h)
+{
+    setBounds (x, y, w, h);
+}
+
+void InfoDescClass::setInfoText (int number, const juce::String& text)
+{
+    shownNumber = number;
+    infoText = text;
+    repaint();
+}
+
+void InfoDescClass::showText (const juce::String& text)
+{
+    editor.setMultiLine (multiLine, true);
+    infoText = text;
+    editor.setText (infoText, false);
+}
+
+void InfoDescClass::readProgramInfo (const juce::MemoryBlock& descriptionBlock)
+{
+    if (objectKind == programKind)
+    {
+        descriptionCopy = descriptionBlock;
+        showText (InfoText::findProgramInfoText (descriptionBlock, multiLine));
+    }
+    repaint();
+}
+
+void InfoDescClass::readMultiInfo (const juce::MemoryBlock& infoBlock)
+{
+    setupInfoCopy = infoBlock;
+    if (objectKind == setupKind)
+        showText (InfoText::readSetupInfoText (infoBlock, multiLine));
+    repaint();
+}
+
+void InfoDescClass::openEditor (int w, int h)
+{
+    savedMode = mode;
+    savedBounds = getBounds();
+    mode = editingMode;
+    editor.setText (infoText, false);
+    editor.setVisible (true);
+    okButton.setVisible (true);
+    cancelButton.setVisible (true);
+    setBounds (0, 0, w, h);
+    resized();
+    toFront (true);
+}
+
+void InfoDescClass::closeEditor()
+{
+    mode = savedMode;
+    setBounds (savedBounds);
+    editor.setVisible (false);
+    okButton.setVisible (false);
+    cancelButton.setVisible (false);
+    if (mode == showingMode)
+        repaint();
+}
+
+bool InfoDescClass::rebuildProgramInfo()
+{
+    rebuiltSegment = InfoText::rebuildProgramSegment (descriptionCopy, infoText);
+    return ! rebuiltSegment.isEmpty();
+}
+
+juce::MemoryBlock InfoDescClass::buildSetupInfo() const
+{
+    return InfoText::buildSetupInfoBlock (infoText);
+}
+
+void InfoDescClass::addListener (infoListener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void InfoDescClass::notifyListeners (const juce::String& message)
+{
+    lastMessage = message;
+    callListenersLastFirst (this, listeners, [this, &message] (infoListener& l)
+                            { l.infoMessage (this, message); });
+}
+
+void InfoDescClass::mouseDown (const juce::MouseEvent&)
+{
+    if (mode == showingMode)
+        notifyListeners ("ShowInfoInput");
+}
+
+void InfoDescClass::paint (juce::Graphics& g)
+{
+    if (mode == editingMode)
+    {
+        g.fillAll (juce::Colour (0xdd000000));
+        g.setColour (juce::Colour (0xff222222));
+        g.fillRoundedRectangle (editor.getBounds().expanded (10).toFloat(), 5.0f);
+        return;
+    }
+
+    if (mode != showingMode)
+        return;
+
+    g.setFont (juce::Font (11.0f, juce::Font::plain));
+    if (! multiLine)
+    {
+        if (backgroundColour != 0)
+        {
+            g.setColour (juce::Colour (backgroundColour));
+            g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), 16.0f, 5.0f);
+        }
+        g.setColour (juce::Colours::white);
+        g.drawText (infoText, 6, -1, getWidth(), 16, juce::Justification::centredLeft, true);
+    }
+    else
+    {
+        if (backgroundColour != 0)
+        {
+            g.setColour (juce::Colour (backgroundColour));
+            g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
+        }
+        g.setColour (juce::Colours::white);
+        g.drawMultiLineText (infoText, 6, 10, getWidth() - 12, juce::Justification::left);
+    }
+}
+
+void InfoDescClass::resized()
+{
+    if (! editor.isVisible())
+        return;
+    editor.setBounds ((getWidth() - 500) / 2, 140, 500, 140);
+    const int cancelX = juce::jmax (0, (getWidth() - 230) / 2);
+    const int buttonY = 140 + editor.getHeight() + 20;
+    cancelButton.setButtonBounds (cancelX, buttonY, 100, 20);
+    okButton.setButtonBounds (cancelX + 130, buttonY, 100, 20);
+}
+
+void InfoDescClass::dovButtonClicked (DovBut* source, int)
+{
+    if (source == &cancelButton)
+    {
+        closeEditor();
+    }
+    else if (source == &okButton)
+    {
+        infoText = editor.getText();
+        closeEditor();
+        if (objectKind == programKind)
+            rebuildProgramInfo();
+    }
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "support/TestEnvironment.h"
+#include "support/WidgetRender.h"
+#include "widgets/Message_Box.h"
+
+using testsupport::mouseEventAt;
+using testsupport::pumpUntil;
+
+namespace
+{
+struct Recorder : MSGBListener
+{
+    Recorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    void msgBoxOk (Message_Box*, int id) override { record ("ok", id); }
+    void msgBoxCancel (Message_Box*, int id) override { record ("cancel", id); }
+    void msgBoxTimedOut (Message_Box*, int id) override { record ("timeout", id); }
+
+    void record (const char* what, int id)
+    {
+        log->add (name + ":" + what + ":" + juce::String (id));
+        if (onCall)
+            onCall();
+    }
+
+    juce::String name;
+    juce::StringArray* log;
+    std::function<void()> onCall;
+};
+
+void pressButton (DovBut* button)
+{
+    button->mouseDown (mouseEventAt (*button, { 5.0f, 5.0f }));
+    button->mouseUp (mouseEventAt (*button, { 5.0f, 5.0f }));
+}
+} // namespace
+
+TEST (MessageBox, ButtonsAreCentredUnderTheTextBand)
+{
+    struct Case
+    {
+        int w, h, textTop, cancelX, okX, buttonY;
+    };
+    for (auto c : { Case { 1024, 768, 369, 422, 522, 415 }, Case { 1023, 768, 369, 421, 521, 415 }, Case { 100, 100, 35, -40, 60, 81 } })
+    {
+        Message_Box box ("Question", 1, 0, 0, c.w, c.h);
+        EXPECT_EQ (box.getTextTop(), c.textTop) << c.w;
+        EXPECT_EQ (box.getCancelButton()->getBounds(), juce::Rectangle<int> (c.cancelX, c.buttonY, 80, 30)) << c.w;
+        EXPECT_EQ (box.getOkButton()->getBounds(), juce::Rectangle<int> (c.okX, c.buttonY, 80, 30)) << c.w;
+        EXPECT_EQ (box.getCancelButton()->getCaption(), "CANCEL");
+        EXPECT_EQ (box.getOkButton()->getCaption(), "OK");
+        EXPECT_TRUE (box.getOkButton()->isVisible());
+    }
+}
+
+TEST (MessageBox, PaintsADarkLayerWithTheTextAndTheButtons)
+{
+    Message_Box box ("Duplicate Zone 3  ?", 29, 0, 0, 400, 300);
+    const auto image = testsupport::renderComponent (box, juce::Colour (0xff808080));
+    testsupport::saveRender (image, "message_box");
+
+    // the panel colour shows through, darkened
+    const auto dark = image.getPixelAt (5, 5);
+    EXPECT_LT (dark.getBrightness(), 0.1f);
+    EXPECT_GT (dark.getRed(), 0);
+
+    int whiteInBand = 0;
+    for (int y = box.getTextTop(); y < box.getTextTop() + 30; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.9f)
+                ++whiteInBand;
+    EXPECT_GT (whiteInBand, 30);
+
+    // a text wider than the box stays on its one line
+    box.setText (juce::String::repeatedString ("Receiving ", 30));
+    const auto longText = testsupport::renderComponent (box, juce::Colour (0xff808080));
+    for (int x = 0; x < 400; ++x)
+        EXPECT_LT (longText.getPixelAt (x, box.getTextTop() - 2).getBrightness(), 0.5f);
+
+    box.hideButtonsAndStartTimer (60000);
+    EXPECT_FALSE (box.getOkButton()->isVisible());
+    EXPECT_FALSE (box.getCancelButton()->isVisible());
+}
+
+TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
+{
+    juce::StringArray log;
+    Recorder a ("A", log), b ("B", log);
+    Message_Box box ("Delete Zone 2 ?", 27, 0, 0, 1024, 768);
+    box.addListener (&a);
+    box.addListener (&b);
+    box.addListener (&a); // once only
+
+    pressButton (box.getCancelButton());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 2; }));
+    testsupport::pumpMessages (30);
+    EXPECT_EQ (log, juce::StringArray ({ "B:cancel:27", "A:cancel:27" }));
+
+    log.clear();
+    box.removeListener (&b);
+    box.removeListener (&b); // not there: nothing changes
+    box.boxId = 29;
+    pressButton (box.getOkButton());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 1; }));
+    testsupport::pumpMessages (30);
+    EXPECT_EQ (log, juce::StringArray ({ "A:ok:29" }));
+
+    // the dark area does nothing
+    log.clear();
+    box.mouseDown (mouseEventAt (box, { 5.0f, 5.0f }));
+    box.mouseUp (mouseEventAt (box, { 5.0f, 5.0f }));
+    testsupport::pumpMessages (50);
+    EXPECT_TRUE (log.isEmpty());
+}
+
+TEST (MessageBox, ARestartedTimerTimesOutOnceAfterTheNewInterval)
+{
+    juce::StringArray log;
+    Recorder a ("A", log);
+    Message_Box box ("Duplicating...", 29, 0, 0, 400, 300);
+    box.addListener (&a);
+
+    box.hideButtonsAndStartTimer (2000);
+    const auto start = juce::Time::getMillisecondCounter();
+    box.hideButtonsAndStartTimer (500);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! log.isEmpty(); },
+                            3000));
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+    EXPECT_GE (elapsed, 450u);
+    EXPECT_LT (elapsed, 1800u);
+    testsupport::pumpMessages (2200);
+    EXPECT_EQ (log, juce::StringArray ({ "A:timeout:29" })) << "one-shot";
+}
+
+TEST (MessageBox, AListenerMayMoveToTheNextStageInsideTheTimeOut)
+{
+    juce::StringArray log;
+    Recorder a ("A", log);
+    Message_Box box ("Duplicating...", 29, 0, 0, 400, 300);
+    a.onCall = [&]
+    {
+        if (log.size() == 1)
+        {
+            box.boxId = 28;
+            box.setText ("Receiving...");
+            box.hideButtonsAndStartTimer (50);
+        }
+    };
+    box.addListener (&a);
+    box.hideButtonsAndStartTimer (50);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return log.size() >= 2; }));
+    EXPECT_EQ (log, juce::StringArray ({ "A:timeout:29", "A:timeout:28" }));
+    EXPECT_EQ (box.getText(), "Receiving...");
+}
+
+TEST (MessageBox, AListenerMayDeleteTheBoxOnCancelOrTimeOut)
+{
+    for (int path = 0; path < 2; ++path)
+    {
+        juce::StringArray log;
+        Recorder first ("first", log), last ("last", log);
+        auto box = std::make_unique<Message_Box> ("Delete Zone 1 ?", 27, 0, 0, 400, 300);
+        juce::Component owner;
+        owner.setSize (400, 300);
+        owner.addAndMakeVisible (*box);
+        box->addListener (&first);
+        box->addListener (&last);
+        last.onCall = [&]
+        {
+            box->removeListener (&last);
+            box = nullptr; // the owner removes the box from inside the answer
+        };
+
+        juce::Component::SafePointer<DovBut> cancel (box->getCancelButton());
+        if (path == 0)
+        {
+            pressButton (cancel);
+            EXPECT_NE (cancel, nullptr) << "the button is not deleted inside its own click";
+        }
+        else
+        {
+            box->hideButtonsAndStartTimer (20);
+        }
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return box == nullptr; }));
+        testsupport::pumpMessages (50);
+        EXPECT_EQ (cancel, nullptr) << "the box's buttons go with it";
+        EXPECT_EQ (log.size(), 1) << "nobody is called after the box is gone";
+        EXPECT_EQ (owner.getNumChildComponents(), 0);
+    }
+}
