@@ -31,8 +31,13 @@ void saveRender (const juce::Image& image, const juce::String& name)
 
 juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks)
 {
+    return mouseEventAt (component, position, clicks, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks, juce::ModifierKeys modifiers)
+{
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks, false);
 }
 
 void clickAt (juce::Component& component, juce::Point<float> position)

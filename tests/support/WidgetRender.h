@@ -18,6 +18,9 @@ void saveRender (const juce::Image& image, const juce::String& name);
     would deliver it. */
 juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks = 1);
 
+/** The same with other buttons or keys held (e.g. the right button). */
+juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks, juce::ModifierKeys modifiers);
+
 /** Mouse-down then mouse-up at the point. */
 void clickAt (juce::Component& component, juce::Point<float> position);
 } // namespace testsupport

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "widgets/ObjectGridBase.h"
+
+#include <functional>
+
+/** The scrolling list of stored objects of one bank: number, name and, for
+    programs, the category name; selection by mouse or by the owner, reported as
+    event words (7 selected, 13 double-click, 14 chosen by number, 88/91 right
+    clicks). It also offers the WRITE dialog's category menus. */
+class DovGrid : public ObjectGridBase
+{
+public:
+    explicit DovGrid (ObjectBank* bankToList);
+    ~DovGrid() override;
+
+    /** Posts kind 7 carrying 0 as the number (SELECT NONE); the selection and the
+        current number stay as they are. */
+    void postNoneSelected();
+
+    /** A category 1 to 20 from a menu of the program category names; -999 when
+        dismissed. */
+    int chooseCategoryFromMenu (juce::LookAndFeel* look);
+    /** A sub-category 1 to 20 of the category, from a menu of the named ones;
+        -999 when none is named or the menu is dismissed. */
+    int chooseSubCategoryFromMenu (int category, juce::LookAndFeel* look);
+
+    /** Shows a menu and answers the chosen item id, 0 when dismissed. Empty: the
+        menu is shown modally. Tests put a chooser here. */
+    std::function<int (const juce::PopupMenu&, juce::LookAndFeel*)> menuRunner;
+
+    ObjectBank* listedBank() const override { return bank; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    ObjectBank* bank;
+
+    static constexpr int menuDismissed = -999;
+
+protected:
+    /** The right-aligned text of a row: the program category name. */
+    virtual juce::String rowSideText (int id) const;
+
+    /** The whole grid into the off-screen canvas. */
+    void renderToImage();
+    void paintRows (juce::Graphics& g);
+
+    juce::Image background;
+    juce::Image canvas;
+
+private:
+    /** The background stretched to the grid once per size: the two stretched
+        draws of every paint become plain copies. */
+    const juce::Image& scaledBackground();
+    juce::Image scaledBackgroundCache, baseLayerCache;
+
+    int runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovGrid)
+};
