@@ -75,7 +75,8 @@ void ObjFXChainClass::walkChain (int n, bool keepPositions)
         p += size;
     }
 
-    effectCount = count;
+    // A negative count byte gives no entries, so the count callers see is 0.
+    effectCount = effectIds.size();
     descriptionStart = p;
 }
 

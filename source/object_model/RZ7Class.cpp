@@ -7,6 +7,11 @@
 namespace
 {
 constexpr int numChannels = 16;
+RZ7Class::MenuRunner& menuRunner()
+{
+    static RZ7Class::MenuRunner runner;
+    return runner;
+}
 } // namespace
 
 juce::File getArpDataFile (const FileMan& fileMan)
@@ -166,10 +171,17 @@ int RZ7Class::chooseValueFromMenu (int formatId, int firstValue, int lastValue)
     for (const auto& item : getValueMenuItems (formatId, firstValue, lastValue))
         menu.addItem (item.itemId, item.text, true, false);
 
+    // The menu keeps only a reference to its look, which lives until it closes.
     const auto look = ParDes::makePopupLookAndFeel();
     menu.setLookAndFeel (look.get());
 
-    return menu.show() - menuItemIdOffset;
+    const auto chosen = menuRunner() != nullptr ? menuRunner() (menu) : menu.show();
+    return chosen - menuItemIdOffset;
+}
+
+void RZ7Class::setMenuRunner (MenuRunner runner)
+{
+    menuRunner() = std::move (runner);
 }
 
 //==============================================================================

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 
 class FileMan;
 
@@ -93,6 +94,12 @@ public:
 
     static constexpr int menuItemIdOffset = 1000;
     static constexpr int menuDismissed = -1000;
+
+    /** Shows a menu modally and returns the chosen item id, 0 when dismissed. */
+    using MenuRunner = std::function<int (juce::PopupMenu&)>;
+
+    /** Replaces the modal menu (tests answer with it); null restores it. */
+    static void setMenuRunner (MenuRunner runner);
 
     //==============================================================================
     // Messages

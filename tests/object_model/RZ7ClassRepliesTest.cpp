@@ -6,7 +6,9 @@
 #include "support/ByteBlocks.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using testsupport::bytes;
 
@@ -483,4 +485,43 @@ TEST_F (RepliesFixture, ProgramSegmentGettersCopyStoredPrograms)
         model.getProgramAssignmentSegment (missing, out, true);
         EXPECT_TRUE (out.isEmpty());
     }
+}
+
+TEST_F (RepliesFixture, RepliesFromTheMidiThreadWhileTheScreensRead)
+{
+    // Replies arrive on the MIDI input thread while the editors read and take
+    // their codes on the message thread.
+    const juce::MemoryBlock replies[] = {
+        reply (2, 0, 2, 4, 0, infoSegment ("One")),
+        reply (2, 0, 2, 4, 0, infoSegment ("Two texts")),
+        reply (2, 0, 2, 1, 3, patterned (318, 5)),
+        reply (2, 0, 2, 11, 0, patterned (400, 6)),
+        reply (11, 0, 0, 51, 0, patterned (50, 7)),
+        reply (4, 0, 0, 3, 0, patterned (200, 8)),
+    };
+    constexpr int rounds = 60; // 240 codes for channel 3: within what an edit object holds for a reader
+    std::atomic<bool> done { false };
+
+    std::thread midi ([&]
+                      {
+                          for (int i = 0; i < rounds; ++i)
+                              for (const auto& m : replies)
+                                  model.handleObjectMessage (m);
+                          done = true;
+                      });
+
+    int codes = 0;
+    while (! done)
+    {
+        const auto info = model.programEdits[2]->getInfoSegment();
+        EXPECT_TRUE (info.isEmpty() || info == infoSegment ("One") || info == infoSegment ("Two texts"));
+        codes += takeCodes().size();
+        model.master->getChannelProgram (15);
+        model.multiEdit->getDescription();
+    }
+
+    midi.join();
+    codes += takeCodes().size();
+    EXPECT_EQ (codes, rounds * 5); // every code of the edit objects and the setup buffer, none lost
+    EXPECT_EQ (model.programEdits[2]->getInfoSegment(), infoSegment ("Two texts"));
 }

@@ -289,16 +289,54 @@ TEST (RZ7Class, ValueMenuItemsSkipTheNoTextMark)
     EXPECT_EQ (items[2].itemId, 1003);
 }
 
-TEST (RZ7Class, DismissedValueMenuReturnsMinus1000)
+TEST (RZ7Class, ValueMenuReturnsTheChosenValue)
+{
+    RZ7Class model;
+    juce::StringArray offered;
+    juce::Array<int> ids;
+    int answer = 0;
+
+    RZ7Class::setMenuRunner ([&] (juce::PopupMenu& menu)
+                             {
+                                 offered.clear();
+                                 ids.clear();
+                                 for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                                 {
+                                     offered.add (it.getItem().text);
+                                     ids.add (it.getItem().itemID);
+                                     EXPECT_TRUE (it.getItem().isEnabled);
+                                     EXPECT_FALSE (it.getItem().isTicked);
+                                 }
+                                 return answer;
+                             });
+
+    answer = 1002;
+    EXPECT_EQ (model.chooseValueFromMenu (400, 0, 2), 2);
+    EXPECT_EQ (offered, juce::StringArray ({ "NONE", "PROGRAM", "MULTI" }));
+    EXPECT_EQ (ids, juce::Array<int> ({ 1000, 1001, 1002 }));
+
+    answer = 0; // dismissed
+    EXPECT_EQ (model.chooseValueFromMenu (400, 0, 2), RZ7Class::menuDismissed);
+    EXPECT_EQ (model.chooseValueFromMenu (400, 3, 0), RZ7Class::menuDismissed);
+    EXPECT_TRUE (offered.isEmpty());
+
+    RZ7Class::setMenuRunner (nullptr);
+}
+
+TEST (RZ7Class, RealValueMenuDismissedReturnsMinus1000)
 {
     SKIP_WITHOUT_DISPLAY();
     RZ7Class model;
 
-    juce::Timer::callAfterDelay (200, [] { juce::PopupMenu::dismissAllActiveMenus(); });
+    // Without a window manager the menu may close on its own before this runs.
+    bool fired = false;
+    juce::Timer::callAfterDelay (200, [&fired]
+                                 {
+                                     juce::PopupMenu::dismissAllActiveMenus();
+                                     fired = true;
+                                 });
     EXPECT_EQ (model.chooseValueFromMenu (400, 0, 2), RZ7Class::menuDismissed);
-
-    // An empty range shows an empty menu, which closes at once.
-    EXPECT_EQ (model.chooseValueFromMenu (400, 3, 0), RZ7Class::menuDismissed);
+    EXPECT_TRUE (testsupport::pumpUntil ([&fired] { return fired; }));
 }
 
 //==============================================================================
