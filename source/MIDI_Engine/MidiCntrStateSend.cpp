@@ -85,8 +85,7 @@ juce::MemoryBlock MidiCntrState::encodeNameField (const juce::String& name)
     return field;
 }
 
-void MidiCntrState::sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10,
-                                         const juce::String& name)
+void MidiCntrState::sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10, const juce::String& name)
 {
     // An id or header byte beyond 7 bits would be cut on the wire and could
     // name another object, so such a write is not sent at all.
