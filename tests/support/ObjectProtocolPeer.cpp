@@ -1,7 +1,6 @@
 #include "support/ObjectProtocolPeer.h"
 
 #include "object_model/SeptetPacking.h"
-#include "support/SimulatedInstrument.h"
 
 namespace testsupport
 {
@@ -279,19 +278,6 @@ juce::MemoryBlock ObjectProtocolPeer::answerRequest (const juce::MemoryBlock& bl
     m.append (packed.getData(), packed.getSize());
     put (m, 0xf7);
     return m;
-}
-
-//==============================================================================
-void ObjectProtocolPeer::attach (SimulatedInstrument& instrument)
-{
-    auto respond = [this] (SimulatedInstrument& inst, const SimulatedInstrument::Message& message)
-    {
-        for (auto& reply : answer (unframe (message.bytes)))
-            inst.reply (frame (reply));
-    };
-
-    instrument.setHandler (SimulatedInstrument::Kind::objectProtocol, respond);
-    instrument.setHandler (SimulatedInstrument::Kind::objectRequest, respond);
 }
 
 } // namespace testsupport
