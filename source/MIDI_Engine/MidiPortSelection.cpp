@@ -34,28 +34,6 @@ int findLast (const juce::MemoryBlock& data, char byte)
 
     return -1;
 }
-
-bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file);
-
-    {
-        juce::FileOutputStream out (temp.getFile());
-
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 MidiPortSelection::MidiPortSelection (juce::MidiInputCallback& inputCallback,
@@ -166,7 +144,7 @@ void MidiPortSelection::setPort (bool isInput, int position)
 //==============================================================================
 juce::File MidiPortSelection::getPortFile()
 {
-    return FileMan().getDataDirectory().getChildFile ("Mivaro V7310").getChildFile ("v7310ports.dat");
+    return FileMan().getPortFile();
 }
 
 void MidiPortSelection::updatePortFile (int mode)
@@ -196,7 +174,7 @@ void MidiPortSelection::savePortNames()
         bytes.append (separators + i, 1);
     }
 
-    replaceFileWith (getPortFile(), bytes);
+    FileMan::replaceFileWith (getPortFile(), bytes);
 }
 
 void MidiPortSelection::loadPortNames()

@@ -1,6 +1,234 @@
 #include "librarian/FileMan.h"
 
+#include "object_model/FactoryBanks.h"
+#include "object_model/ObjectBank.h"
+
+namespace
+{
+const juce::String dataFolderName ("Mivaro V7310");
+
+struct DialogEntry
+{
+    int index;
+    const char* title;
+    const char* extension;
+};
+
+const DialogEntry dialogTable[] = {
+    { 8, "Load Arrangement", ".v73xx_arr" },
+    { 108, "Save Arrangement", ".v73xx_arr" },
+    { 9, "Load Arrangements", ".v73xx_arrlib" },
+    { 109, "Save Arrangements", ".v73xx_arrlib" },
+    { 10, "Load Arrangement Bank", ".fxb" },
+    { 110, "Save Arrangement Bank", ".fxb" },
+    { 11, "Load VST Program", ".fxp" },
+    { 111, "Save VST Program", ".fxp" },
+};
+
+FileMan::DialogRunner& dialogRunner()
+{
+    static FileMan::DialogRunner runner;
+    return runner;
+}
+
+// The extension of a file name: from its last "." on, the dot included.
+juce::String extensionOf (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot < 0 ? juce::String() : name.substring (dot);
+}
+} // namespace
+
+//==============================================================================
 juce::File FileMan::getDataDirectory() const
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+juce::String FileMan::getAppDataFolder()
+{
+    return dataFolderName + juce::File::getSeparatorString();
+}
+
+juce::File FileMan::getDataFolder() const
+{
+    return getDataDirectory().getChildFile (dataFolderName);
+}
+
+juce::File FileMan::getDataFile (const juce::String& fileName) const
+{
+    return getDataFolder().getChildFile (fileName);
+}
+
+juce::File FileMan::getBankDataFile (int objectType) const
+{
+    const auto name = FactoryBanks::getDataFileName (objectType);
+    return name.isEmpty() ? juce::File() : getDataFile (name);
+}
+
+juce::File FileMan::getProgramDataFile() const { return getBankDataFile (ObjectType::program); }
+juce::File FileMan::getMultiDataFile() const { return getBankDataFile (ObjectType::setup); }
+juce::File FileMan::getFxChainDataFile() const { return getBankDataFile (ObjectType::fxChain); }
+juce::File FileMan::getMultiInfoDataFile() const { return getBankDataFile (ObjectType::multiInfo); }
+juce::File FileMan::getKeyMapDataFile() const { return getBankDataFile (ObjectType::keyMap); }
+juce::File FileMan::getPatIntDataFile() const { return getBankDataFile (ObjectType::intonationTable); }
+juce::File FileMan::getPatShiftDataFile() const { return getBankDataFile (ObjectType::shiftPattern); }
+juce::File FileMan::getPatVelDataFile() const { return getBankDataFile (ObjectType::velocityPattern); }
+juce::File FileMan::getSongDataFile() const { return getBankDataFile (ObjectType::song); }
+juce::File FileMan::getAlgDataFile() const { return getBankDataFile (ObjectType::algorithm); }
+
+//==============================================================================
+bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
+{
+    const auto fail = [&file] (const juce::String& why)
+    {
+        juce::Logger::writeToLog ("Could not write " + file.getFullPathName() + " (" + why + "); the old file is kept");
+        return false;
+    };
+
+    if (! file.getParentDirectory().createDirectory())
+        return fail ("no folder");
+
+    if (file.isDirectory())
+        return fail ("a folder has that name");
+
+    juce::TemporaryFile temp (file);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (! out.openedOk())
+            return fail ("temporary file not created");
+
+        if (numBytes > 0 && ! out.write (data, numBytes))
+            return fail ("write failed");
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return fail ("write failed");
+    }
+
+    if (temp.getFile().getSize() != (juce::int64) numBytes)
+        return fail ("short write");
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return fail ("could not replace");
+
+    return true;
+}
+
+bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& data)
+{
+    return replaceFileWith (file, data.getData(), data.getSize());
+}
+
+//==============================================================================
+void FileMan::setupDialog (int dialogIndex)
+{
+    wildcards.clear();
+
+    for (const auto& entry : dialogTable)
+    {
+        if (entry.index == dialogIndex)
+        {
+            dialogTitle = entry.title;
+            wildcards.add (juce::String ("*") + entry.extension);
+            return;
+        }
+    }
+}
+
+bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defaultName)
+{
+    setupDialog (dialogIndex);
+
+    if (mode != openMode && mode != saveMode)
+        return false;
+
+    DialogRequest request;
+    request.isSave = mode == saveMode;
+    request.title = dialogTitle;
+    request.warnAboutOverwriting = request.isSave;
+
+    if (request.isSave)
+    {
+        request.patterns = wildcards.joinIntoString (";");
+
+        // The default name may come from a loaded file: it must not lead out of the folder.
+        const auto cleanName = juce::File::createLegalFileName (defaultName).trimCharactersAtStart (".");
+        request.initialLocation = cleanName.isEmpty() ? getDataDirectory() : getDataDirectory().getChildFile (cleanName);
+    }
+    else
+    {
+        for (const auto& w : wildcards)
+            request.patterns << w << ";";
+
+        if (wildcards.isEmpty())
+            request.patterns = ";";
+
+        request.initialLocation = getDataDirectory();
+    }
+
+    const auto& runner = dialogRunner();
+    const auto result = runner != nullptr ? runner (request) : runPlatformDialog (request);
+
+    if (! result.has_value())
+        return false;
+
+    chosenFile = *result;
+
+    if (request.isSave && extensionOf (chosenFile).length() < 3 && ! wildcards.isEmpty())
+        chosenFile = juce::File (chosenFile.getFullPathName() + wildcards[0].substring (1));
+
+    return true;
+}
+
+std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& request)
+{
+#if JUCE_MODAL_LOOPS_PERMITTED
+    juce::FileChooser chooser (request.title, request.initialLocation, request.patterns, true);
+
+    const bool chosen = request.isSave ? chooser.browseForFileToSave (request.warnAboutOverwriting)
+                                       : chooser.browseForFileToOpen();
+
+    if (chosen)
+        return chooser.getResult();
+#else
+    juce::ignoreUnused (request);
+#endif
+
+    return std::nullopt;
+}
+
+void FileMan::setDialogRunner (DialogRunner runner)
+{
+    dialogRunner() = std::move (runner);
+}
+
+//==============================================================================
+int FileMan::findTag (const juce::String& tag, const juce::MemoryBlock& block, int start, int span)
+{
+    const auto utf8 = tag.toStdString();
+    const auto n = (juce::int64) utf8.size();
+
+    if (n < 2 || span <= 0)
+        return -1;
+
+    const auto first = (char) utf8.front();
+    const auto last = (char) utf8.back();
+    const auto size = (juce::int64) block.getSize();
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    for (auto j = (juce::int64) juce::jmax (0, start); j < (juce::int64) start + span; ++j)
+    {
+        if (j + n - 1 >= size)
+            break;
+
+        if (bytes[j] == first && bytes[j + n - 1] == last)
+            return (int) j;
+    }
+
+    return -1;
 }

@@ -2,18 +2,114 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <optional>
+
 /** The system's file utility; created as a short-lived local wherever a file
-    location is needed. */
+    location or a file dialog is needed. It touches no file itself.
+
+    Every data file lives in the folder "Mivaro V7310" inside the user's
+    application-data directory; the getters below name them. They create
+    nothing and do not check that the file exists. */
 class FileMan : public juce::Component
 {
 public:
     FileMan() = default;
     ~FileMan() override = default;
 
+    //==============================================================================
     /** The user's application-data directory; the data folder lies inside it.
         Creates nothing. */
     juce::File getDataDirectory() const;
 
+    /** "Mivaro V7310" followed by the platform's path separator. */
+    static juce::String getAppDataFolder();
+
+    /** The data folder itself, and a file of that name inside it. */
+    juce::File getDataFolder() const;
+    juce::File getDataFile (const juce::String& fileName) const;
+
+    static juce::String getSettingsFileName() { return "tavripv73xx.dat"; }
+
+    juce::File getSettingsFile() const { return getDataFile (getSettingsFileName()); }
+    juce::File getFavouritesFile() const { return getDataFile ("Favorites.dat"); }
+    juce::File getPortFile() const { return getDataFile ("v7310ports.dat"); }
+
+    /** The user data file of an object bank type (138 programs, 155 setups, ...);
+        an invalid File for a type without one. */
+    juce::File getBankDataFile (int objectType) const;
+
+    juce::File getProgramDataFile() const;
+    juce::File getMultiDataFile() const;
+    juce::File getFxChainDataFile() const;
+    juce::File getMultiInfoDataFile() const;
+    juce::File getKeyMapDataFile() const;
+    juce::File getPatIntDataFile() const;
+    juce::File getPatShiftDataFile() const;
+    juce::File getPatVelDataFile() const;
+    juce::File getSongDataFile() const;
+    juce::File getAlgDataFile() const;
+
+    //==============================================================================
+    /** Replaces a file with the bytes safely: they go to a temporary file beside
+        it, which then takes the file's place, so a failed write leaves the old
+        file as it was. Creates missing folders. Returns false (and logs) when
+        the file could not be replaced. */
+    static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
+    static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
+
+    //==============================================================================
+    // File types of the system.
+    static juce::String getArrangementExtension() { return ".v73xx_arr"; }
+    static juce::String getLibraryExtension() { return ".v73xx_arrlib"; }
+    static juce::String getBankExtension() { return ".fxb"; }
+    static juce::String getProgramExtension() { return ".fxp"; }
+
+    /** Dialog modes of browseForFile. */
+    static constexpr int openMode = 98;
+    static constexpr int saveMode = 99;
+
+    /** Sets the title and the wildcard of a dialog of the table (8..11 load,
+        108..111 save). Another index leaves no wildcard and the title as it was. */
+    void setupDialog (int dialogIndex);
+
+    /** Runs the modal dialog of the table; true when the user chose a file,
+        which is then in chosenFile. False for a cancelled dialog or a mode
+        other than openMode and saveMode. Save dialogs start on the default name
+        (cleaned of path characters) in the application-data directory. */
+    bool browseForFile (int mode, int dialogIndex, const juce::String& defaultName);
+
+    /** The position of the first j in start .. start + span - 1 whose byte
+        equals the tag's first character and whose byte j + length - 1 equals its
+        last one; -1 when none does. Only those two characters are compared. A
+        tag of fewer than two characters never matches, and a position whose
+        tag would run past the block is skipped. */
+    static int findTag (const juce::String& tag, const juce::MemoryBlock& block, int start, int span);
+
+    //==============================================================================
+    juce::File chosenFile;
+    juce::String dialogTitle;
+    juce::StringArray wildcards;
+
+    //==============================================================================
+    /** What a dialog is asked to show. */
+    struct DialogRequest
+    {
+        bool isSave = false;
+        juce::String title;
+        juce::File initialLocation;
+        juce::String patterns;
+        bool warnAboutOverwriting = false;
+    };
+
+    /** Shows a dialog and returns the chosen file, or nothing when cancelled. */
+    using DialogRunner = std::function<std::optional<juce::File> (const DialogRequest&)>;
+
+    /** Replaces the platform dialog (tests answer with it); null restores it. */
+    static void setDialogRunner (DialogRunner runner);
+
 private:
+    static std::optional<juce::File> runPlatformDialog (const DialogRequest& request);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileMan)
 };

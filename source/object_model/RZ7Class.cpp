@@ -7,23 +7,16 @@
 namespace
 {
 constexpr int numChannels = 16;
-const char* const dataFolderName = "Mivaro V7310";
-
 RZ7Class::MenuRunner& menuRunner()
 {
     static RZ7Class::MenuRunner runner;
     return runner;
 }
-
-juce::File dataFileNamed (const FileMan& fileMan, const juce::String& name)
-{
-    return fileMan.getDataDirectory().getChildFile (dataFolderName).getChildFile (name);
-}
 } // namespace
 
 juce::File getArpDataFile (const FileMan& fileMan)
 {
-    return dataFileNamed (fileMan, FactoryBanks::getDataFileName (ObjectType::arpPreset));
+    return fileMan.getBankDataFile (ObjectType::arpPreset);
 }
 
 //==============================================================================
@@ -94,8 +87,7 @@ const ObjectBank* RZ7Class::getBankOfType (int objectType) const noexcept
 
 juce::File RZ7Class::getDataFileOfType (int objectType)
 {
-    const auto name = FactoryBanks::getDataFileName (objectType);
-    return name.isEmpty() ? juce::File() : dataFileNamed (FileMan(), name);
+    return FileMan().getBankDataFile (objectType);
 }
 
 juce::MemoryBlock RZ7Class::readDataFileOfType (int objectType)

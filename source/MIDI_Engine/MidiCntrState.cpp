@@ -1,0 +1,365 @@
+#include "MIDI_Engine/MidiCntrState.h"
+
+#include "object_model/FactoryBanks.h"
+#include "parameter_display/ParDes.h"
+#include "widgets/EngineHooks.h"
+
+namespace
+{
+const ChannelParamMap::NameTables& nameTables()
+{
+    static const ChannelParamMap::NameTables tables { [] (int id)
+                                                      { return ParDes::channelParamName (id); },
+                                                      [] (int id)
+                                                      { return ParDes::globalParamName (id); } };
+    return tables;
+}
+
+constexpr int statusDeviceOffline = 4 << 24;
+} // namespace
+
+//==============================================================================
+MidiCntrState::MidiCntrState() : MidiCntrState (nullptr) {}
+
+MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend)
+    : portSelection (*this, std::move (backend))
+{
+    // The widgets that list banks find them through these.
+    EngineHooks::setupBank = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.setupBank->getBank() : nullptr; };
+    EngineHooks::arpPresetBank = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.arpPresets.bank : nullptr; };
+    EngineHooks::multiInfo = [] (MidiCntrState* e)
+    { return e != nullptr ? &e->model.multiInfo : nullptr; };
+
+    initialiseEngine();
+}
+
+MidiCntrState::~MidiCntrState()
+{
+    stopTimer();
+
+    // A port object still present goes first, so no input callback reaches a
+    // half-destroyed engine.
+    portSelection.deletePorts();
+}
+
+//==============================================================================
+void MidiCntrState::initialiseEngine()
+{
+    for (auto& note : noteTable)
+        note = 0;
+
+    loadedProgram.fill (-1);
+    bankSelectLsb.fill (0);
+    receivedProgram.fill (0);
+    inputProgram.fill (0);
+
+    readWriteSettings (0);
+
+    for (int i = 0; i < numAppendedSettingsItems; ++i)
+        settings.add ("0");
+
+    if (! isChannelNumberText (settings[42]))
+        settings.set (42, "1");
+
+    currentChannel = 1;
+
+    buildChannelParamMap();
+
+    for (auto type : FactoryBanks::getBankTypes())
+        model.loadFactoryBank (type);
+
+    model.setupBank->loadSetupIntoMulti (1, *model.multiEdit);
+
+    for (int channel = 0; channel < ChannelParamMap::numChannels; ++channel)
+        loadChannelProgram (1, channel);
+
+    openPortsAndApplySettings();
+}
+
+bool MidiCntrState::isChannelNumberText (const juce::String& text)
+{
+    if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
+        return false;
+
+    const auto channel = text.getIntValue();
+    return channel >= 1 && channel <= 16;
+}
+
+void MidiCntrState::openPortsAndApplySettings()
+{
+    openMidiPorts();
+    applyStartupSettings();
+}
+
+void MidiCntrState::applyStartupSettings()
+{
+    applyTimingSettings();
+}
+
+void MidiCntrState::applyTimingSettings()
+{
+    userDelayMode = 0;
+
+    while (settings.size() < numSettingsItems)
+        settings.add ("0");
+
+    if (settings[10] != "333")
+    {
+        const char* resetItems[] = { "333", "0", "0", "0", "0", "0", "0", "402", "0" };
+
+        for (int i = 0; i < 9; ++i)
+            settings.set (10 + i, resetItems[i]);
+    }
+
+    sendDelayTable.clear();
+
+    for (int item : { 11, 12, 13, 14, 15, 16, 18 })
+        sendDelayTable.add (settings[item].getIntValue());
+
+    userSendDelay = userDelayMode == 1 ? settings[17].getIntValue() : 0;
+}
+
+void MidiCntrState::shutdownEngine()
+{
+    readWriteSettings (1);
+    saveUserDataFiles();
+    portSelection.deletePorts();
+}
+
+//==============================================================================
+void MidiCntrState::sendIdentityRequest()
+{
+    deviceFound = false;
+    postEvent (statusDeviceOffline);
+
+    if (auto* ports = getPorts())
+    {
+        const juce::uint8 request[] = { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 };
+        ports->sendSysex (juce::MemoryBlock (request, sizeof (request)));
+    }
+}
+
+void MidiCntrState::muteInputFor (int milliseconds)
+{
+    if (inputMuted)
+        stopTimer();
+
+    inputMuted = true;
+    muteEndTime = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    startTimer (milliseconds);
+}
+
+void MidiCntrState::timerCallback()
+{
+    // A timer restarted while the timer thread sleeps may fire early: wait out the rest.
+    const auto remaining = (int) std::ceil (muteEndTime - juce::Time::getMillisecondCounterHiRes());
+
+    if (remaining > 0)
+    {
+        startTimer (remaining);
+        return;
+    }
+
+    inputMuted = false;
+    stopTimer();
+}
+
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
+{
+    if (inputMuted)
+        return;
+
+    // Dispatch of notes, controllers, program changes and SysEx goes here.
+}
+
+void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+{
+    if (inputMuted)
+        return;
+}
+
+//==============================================================================
+void MidiCntrState::setPort (bool isInput, int index) { portSelection.setPort (isInput, index); }
+void MidiCntrState::openMidiPorts() { portSelection.openMidiPorts(); }
+void MidiCntrState::selectInputPort (int index) { portSelection.selectInputPort (index); }
+void MidiCntrState::selectOutputPort (int index) { portSelection.selectOutputPort (index); }
+int MidiCntrState::findInputDevice (const juce::String& name) const { return portSelection.findInputDevice (name); }
+int MidiCntrState::findOutputDevice (const juce::String& name) const { return portSelection.findOutputDevice (name); }
+void MidiCntrState::openInputPort (int index) { portSelection.openInputPort (index); }
+void MidiCntrState::closeInputPort() { portSelection.closeInputPort(); }
+void MidiCntrState::openOutputPort (int index) { portSelection.openOutputPort (index); }
+void MidiCntrState::closeOutputPort() { portSelection.closeOutputPort(); }
+void MidiCntrState::updatePortFile (int mode) { portSelection.updatePortFile (mode); }
+
+//==============================================================================
+juce::String MidiCntrState::getParameterName (int row) const
+{
+    return paramMap.getParameterName (row, nameTables());
+}
+
+juce::String MidiCntrState::getHostParameterName (int row) const
+{
+    return paramMap.getHostParameterName (row, nameTables());
+}
+
+juce::String MidiCntrState::getParameterValueText (int row, int value) const
+{
+    return paramMap.getParameterValueText (row, value, [this] (int formatId, int v)
+                                           { return model.getParameterValueText (formatId, v); });
+}
+
+int MidiCntrState::showParameterValueMenu (int row)
+{
+    return paramMap.showParameterValueMenu (row, [this] (int formatId, int minimum, int maximum)
+                                            { return model.chooseValueFromMenu (formatId, minimum, maximum); });
+}
+
+void MidiCntrState::prepareMidiState()
+{
+    const juce::ScopedLock sl (listenerLock);
+
+    for (auto& note : noteTable)
+        note = 0;
+
+    hostMidiOut.clear();
+}
+
+void MidiCntrState::releaseMidiState()
+{
+    prepareMidiState();
+}
+
+void MidiCntrState::buildChannelParamMap()
+{
+    paramMap.build();
+}
+
+//==============================================================================
+void MidiCntrState::loadChannelProgram (int programNumber, int channel)
+{
+    if (programNumber <= 0 || channel < 0 || channel >= ChannelParamMap::numChannels
+        || programNumber == loadedProgram[(size_t) channel])
+        return;
+
+    loadedProgram[(size_t) channel] = programNumber;
+    copyBankProgramToChannel (channel, programNumber);
+
+    const auto common = model.programEdits[channel]->getCommonSegment();
+
+    if (common.size() < 30)
+        return;
+
+    const auto byteAt = [&common] (int k)
+    { return k < common.size() ? (int) common[k] : 0; };
+    const auto signedByteAt = [&byteAt] (int k)
+    { return (int) (juce::int8) byteAt (k); };
+    const auto setSlot = [this, channel] (int slot, int value)
+    { paramMap.setValue (ChannelParamMap::stripRow (channel, slot), value); };
+
+    setSlot (ChannelParamMap::insertChainSlot, byteAt (84) * 256 + byteAt (85));
+    setSlot (ChannelParamMap::aux1ChainSlot, byteAt (96) * 256 + byteAt (97));
+    setSlot (ChannelParamMap::aux2ChainSlot, byteAt (108) * 256 + byteAt (109));
+    setSlot (ChannelParamMap::insertOutSlot, byteAt (83) & 1);
+    setSlot (ChannelParamMap::aux1LevelSlot, byteAt (86) & 0x7f);
+    setSlot (ChannelParamMap::aux1OutSlot, byteAt (86) >> 7);
+    setSlot (ChannelParamMap::aux2LevelSlot, byteAt (87) & 0x7f);
+    setSlot (ChannelParamMap::aux2OutSlot, byteAt (87) >> 7);
+    setSlot (ChannelParamMap::panSlot, signedByteAt (58));
+    setSlot (ChannelParamMap::levelSlot, signedByteAt (55));
+    setSlot (ChannelParamMap::programSlot, programNumber);
+    setSlot (ChannelParamMap::programBankSlot, programNumber / 128);
+    setSlot (ChannelParamMap::programNumberSlot, programNumber % 128);
+
+    // The channel's three FX chains are installed here once chain handling lands.
+}
+
+void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
+{
+    if (channel < 0 || channel >= model.programEdits.size())
+        return;
+
+    const auto image = model.programBank->getBank().extractObject (programNumber);
+
+    if (! image.isEmpty())
+        model.programEdits[channel]->setProgramImage (image);
+}
+
+//==============================================================================
+void MidiCntrState::addStateListener (stateListener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    stateListeners.addIfNotAlreadyThere (listener);
+}
+
+void MidiCntrState::removeStateListener (stateListener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    stateListeners.removeFirstMatchingValue (listener);
+}
+
+void MidiCntrState::postEvent (int word)
+{
+    {
+        const juce::ScopedLock sl (queueLock);
+        eventQueue.add (word);
+    }
+
+    notifyStateListeners();
+}
+
+void MidiCntrState::postParameterEvent (int kind, int row, int value)
+{
+    const auto word = ((juce::int64) kind << 48) + ((juce::int64) row << 32) + (juce::int64) (juce::uint16) value;
+
+    {
+        const juce::ScopedLock sl (queueLock);
+        parameterEventQueue.add (word);
+    }
+
+    notifyStateListeners();
+}
+
+void MidiCntrState::postMidiEvent (int status, int channel, int data1, int data2)
+{
+    postEvent ((int) (((juce::uint32) status << 24) + ((juce::uint32) (juce::uint8) channel << 16)
+                      + ((juce::uint32) (juce::uint8) data1 << 8) + (juce::uint32) data2));
+}
+
+void MidiCntrState::notifyStateListeners()
+{
+    const juce::ScopedLock sl (listenerLock);
+
+    for (int i = stateListeners.size(); --i >= 0;)
+        stateListeners.getUnchecked (i)->stateChanged();
+}
+
+juce::Array<int> MidiCntrState::takeStatusEvents()
+{
+    juce::Array<int> taken;
+    const juce::ScopedLock sl (queueLock);
+    taken.swapWith (eventQueue);
+    return taken;
+}
+
+juce::Array<juce::int64> MidiCntrState::takeParameterEvents()
+{
+    juce::Array<juce::int64> taken;
+    const juce::ScopedLock sl (queueLock);
+    taken.swapWith (parameterEventQueue);
+    return taken;
+}
+
+//==============================================================================
+juce::String MidiCntrState::getDeviceName() const
+{
+    const juce::ScopedLock sl (deviceNameLock);
+    return deviceName;
+}
+
+void MidiCntrState::setDeviceName (const juce::String& name)
+{
+    const juce::ScopedLock sl (deviceNameLock);
+    deviceName = name;
+}

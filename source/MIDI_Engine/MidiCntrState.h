@@ -1,0 +1,267 @@
+#pragma once
+
+#include "MIDI_Engine/ChannelParamMap.h"
+#include "MIDI_Engine/EngineListeners.h"
+#include "MIDI_Engine/MidiPortSelection.h"
+#include "object_model/RZ7Class.h"
+#include "object_model/VP_HolderClass.h"
+#include "processor/PlugBank.h"
+#include "widgets/DovResor.h"
+#include "widgets/EventWord.h"
+#include "widgets/FeelAndLook.h"
+
+#include <array>
+#include <atomic>
+
+/** The device-state object: the one object through which every screen reaches
+    the instrument, the object model and the persistent settings. Exactly one
+    exists, held by the processor; building it runs the whole start-up
+    (settings, parameter map, banks, channel programs, MIDI ports), and
+    shutdownEngine saves everything and closes the ports.
+
+    Threads: everything runs on the message thread except the MIDI input
+    callbacks. What they share with the message thread is atomic (the flags,
+    the note table, the map's values) or handed over under a lock (the event
+    queues, the device name, the listener list). */
+class MidiCntrState : public juce::MidiInputCallback,
+                      public juce::Timer,
+                      public MIDI_OUTListener
+{
+public:
+    //==============================================================================
+    /** Runs initialiseEngine. With no backend given the ports use
+        MidiPortBackend::getDefault(). */
+    MidiCntrState();
+    explicit MidiCntrState (std::shared_ptr<MidiPortBackend> backend);
+    ~MidiCntrState() override;
+
+    //==============================================================================
+    // Life cycle
+
+    /** Start-up: settings, parameter map, banks, setup 1, channel programs,
+        then the saved ports and the timing settings. Reports nothing. */
+    void initialiseEngine();
+    void openPortsAndApplySettings();
+    void applyStartupSettings();
+
+    /** Items 10..18 are reset unless item 10 reads 333; fills sendDelayTable and userSendDelay. */
+    void applyTimingSettings();
+
+    /** Shut-down: saves the settings and the user data files, then deletes the
+        port object (input closed before output). */
+    void shutdownEngine();
+
+    //==============================================================================
+    // Device link
+
+    /** Clears deviceFound, posts the off-line event and sends F0 7E 7F 06 01 F7. */
+    void sendIdentityRequest();
+
+    /** Ignores all MIDI input for that long; a call during a mute restarts the period. */
+    void muteInputFor (int milliseconds);
+    void timerCallback() override;
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData, int numBytesSoFar, double timestamp) override;
+
+    //==============================================================================
+    // Ports (the port selection does the work)
+
+    void setPort (bool isInput, int index) override;
+    void receiveText (const juce::String&) override {}
+
+    void openMidiPorts();
+    void selectInputPort (int index);
+    void selectOutputPort (int index);
+    int findInputDevice (const juce::String& name) const;
+    int findOutputDevice (const juce::String& name) const;
+    void openInputPort (int index);
+    void closeInputPort();
+    void openOutputPort (int index);
+    void closeOutputPort();
+    void updatePortFile (int mode);
+
+    /** The port object; null before start-up has opened the ports and after shut-down. */
+    MIDI_PORTS_Control* getPorts() const noexcept { return portSelection.getPorts(); }
+
+    /** Input, output and third saved port name. */
+    const juce::StringArray& getPortNames() const noexcept { return portSelection.getPortNames(); }
+
+    //==============================================================================
+    // Settings, favourites and data files
+
+    static constexpr int numSettingsItems = 55;
+    static constexpr int numAppendedSettingsItems = 32;
+    static constexpr int numFavourites = 32;
+    static constexpr int favouritesSize = numFavourites * 3;
+
+    /** Mode 0 loads the settings file, mode 1 saves it. */
+    void readWriteSettings (int mode);
+    void setDefaultSettings();
+
+    static juce::StringArray splitSettingsText (const juce::String& text);
+    static juce::String joinSettingsText (const juce::StringArray& items);
+
+    /** The whole text; empty when the file is missing or holds fewer than 6 characters. */
+    static juce::String readSettingsText (const juce::File& file);
+
+    /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
+    static bool writeSettingsText (const juce::File& file, const juce::String& text);
+
+    void loadFavourites();
+
+    /** Writes the favourites only when the block holds exactly 96 bytes. */
+    void saveFavourites();
+
+    /** A favourite slot: kind 0 program, 1 setup, and its object number (0 = empty).
+        A slot the block does not hold reads as an empty program slot. */
+    struct Favourite
+    {
+        int kind = 0;
+        int number = 0;
+    };
+
+    Favourite getFavourite (int slot) const;
+
+    /** Changes a slot in memory; a slot the block does not hold is left alone
+        (returns false). */
+    bool setFavourite (int slot, int kind, int number);
+
+    /** Writes the ten user data files from the banks. */
+    void saveUserDataFiles();
+
+    /** Replaces the file with the block, safely (FileMan::replaceFileWith);
+        false when the old file had to be kept. */
+    static bool writeDataFile (const juce::MemoryBlock& block, const juce::File& file);
+    static bool writeFileBytes (const juce::File& file, const juce::MemoryBlock& block);
+
+    /** The whole file; empty when it is missing or cannot be read. */
+    static juce::MemoryBlock readFileBytes (const juce::File& file);
+
+    //==============================================================================
+    // Names and small operations
+
+    static juce::String getVersionText() { return "1.0.6 - 0 0 0"; }
+
+    /** The row's name as the screens show it, and as a plug-in host lists it. */
+    juce::String getParameterName (int row) const;
+    juce::String getHostParameterName (int row) const;
+
+    juce::String getParameterValueText (int row, int value) const;
+    int showParameterValueMenu (int row);
+
+    static int getAppBarHeight() noexcept { return 64; }
+    void keyPlayCallback (int, int) {}
+    void prepareMidiState();
+    void releaseMidiState();
+
+    int getChannelIndex() const noexcept { return currentChannel - 1; }
+    void setChannelIndex (int index) noexcept { currentChannel = index + 1; }
+
+    void buildChannelParamMap();
+
+    //==============================================================================
+    // Channel programs
+
+    /** Loads a stored program into a channel's edit object and sets the
+        channel's strip rows from it. Nothing for a number of 0 or less or the
+        number the channel holds already. */
+    void loadChannelProgram (int programNumber, int channel);
+
+    /** The channel's edit object takes the stored program; unchanged when the
+        bank does not hold it. */
+    void copyBankProgramToChannel (int channel, int programNumber);
+    ChannelParamMap& getParamMap() noexcept { return paramMap; }
+    const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
+
+    //==============================================================================
+    // Event queues to the user interface
+
+    void addStateListener (stateListener* listener);
+    void removeStateListener (stateListener* listener);
+
+    /** Queues a status word, then tells every listener, the last added first. */
+    void postEvent (int word);
+    void postParameterEvent (int kind, int row, int value);
+    void postMidiEvent (int status, int channel, int data1, int data2);
+
+    /** Takes everything queued so far, leaving the queue empty (message thread). */
+    juce::Array<int> takeStatusEvents();
+    juce::Array<juce::int64> takeParameterEvents();
+
+    static int eventKind (EventWord w) noexcept { return EventWords::eventKind (w); }
+    static juce::int64 eventKindRaw (EventWord w) noexcept { return (juce::int64) (w >> 48); }
+    static int eventIndex (EventWord w) noexcept { return EventWords::eventIndex (w); }
+    static int eventContext (EventWord w) noexcept { return EventWords::eventContext (w); }
+    static int eventChannel (EventWord w) noexcept { return EventWords::eventChannel (w); }
+    static int eventValue (EventWord w) noexcept { return EventWords::eventValue (w); }
+
+    //==============================================================================
+    juce::String getDeviceName() const;
+    void setDeviceName (const juce::String& name);
+
+    //==============================================================================
+    // State the screens read and write directly (members in construction order).
+
+    DovResor skinImages;
+    juce::uint8 arpTargetKind = 1;
+    juce::uint8 arpTargetIndex = 0;
+    juce::MemoryBlock favourites;
+    bool mouseKeyHeld = false;
+    bool touchMode = false;
+    double sampleRate = 44100.0;
+    int hostBlockSize = 0;
+    int userSendDelay = 0;
+    juce::Array<int> sendDelayTable;
+    int sampleRateClass = 0;
+    bool aboutShown = false;
+    int userDelayMode = 0;
+    bool sendMidiClock = false;
+    int currentChannel = 1;
+    bool keyboardVisible = false;
+    std::atomic<bool> transferRunning { false };
+    std::atomic<bool> inputMuted { false };
+    int currentHostProgram = 0;
+    int keyboardOctave = 3;
+    juce::StringArray settings;
+    int currentScreenId = 0;
+    int previousScreenId = 0;
+
+    std::array<juce::uint8, 16> bankSelectLsb {};
+    std::array<juce::uint8, 16> receivedProgram {};
+    std::array<juce::uint16, 16> inputProgram {};
+    std::array<int, 6> lastParameterAddress {};
+    VP_HolderClass vpHolder;
+    std::array<int, 16> loadedProgram {};
+    RZ7Class model;
+
+    PlugBank plugBank;
+    FeelAndLook feelAndLook;
+    std::atomic<bool> portScanRunning { false };
+    std::atomic<bool> deviceFound { false };
+    int selectedFavourite = 0;
+    juce::MemoryBlock sysexBuffer;
+    juce::MidiBuffer hostMidiOut;
+    std::array<std::atomic<juce::uint8>, 128> noteTable {};
+
+private:
+    //==============================================================================
+    static bool isChannelNumberText (const juce::String& text);
+    void notifyStateListeners();
+
+    double muteEndTime = 0;
+    ChannelParamMap paramMap;
+    MidiPortSelection portSelection;
+
+    juce::CriticalSection listenerLock;
+    juce::Array<stateListener*> stateListeners;
+
+    juce::CriticalSection queueLock;
+    juce::Array<int> eventQueue;
+    juce::Array<juce::int64> parameterEventQueue;
+
+    mutable juce::CriticalSection deviceNameLock;
+    juce::String deviceName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+};

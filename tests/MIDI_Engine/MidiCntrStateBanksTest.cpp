@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "librarian/FileMan.h"
+#include "object_model/FactoryBanks.h"
+#include "support/EngineFixture.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "widgets/EngineHooks.h"
+
+using namespace testsupport;
+
+namespace
+{
+const int savedTypes[] = { ObjectType::program, ObjectType::setup, ObjectType::fxChain, ObjectType::multiInfo, ObjectType::keyMap, ObjectType::intonationTable, ObjectType::shiftPattern, ObjectType::velocityPattern, ObjectType::song, ObjectType::algorithm };
+
+juce::MemoryBlock bankImage (MidiCntrState& engine, int type)
+{
+    return engine.model.getBankOfType (type)->getBankImage();
+}
+
+juce::MemoryBlock factoryBankImage (int type)
+{
+    ObjectBank bank;
+    bank.loadBank (type, FactoryBanks::getFactoryImage (type), 1, FactoryBanks::getLastNumber (type));
+    return bank.getBankImage();
+}
+} // namespace
+
+TEST_F (EngineFixture, FirstStartRunsOnFactoryDataAndASecondStartReadsBackTheSame)
+{
+    std::map<int, juce::MemoryBlock> firstImages;
+    juce::MemoryBlock firstSettings;
+
+    {
+        auto engine = startEngine();
+
+        for (auto type : FactoryBanks::getBankTypes())
+        {
+            SCOPED_TRACE (type);
+            EXPECT_GT (engine->model.getBankOfType (type)->getNumRecords(), 0);
+            EXPECT_EQ (bankImage (*engine, type), factoryBankImage (type));
+            firstImages[type] = bankImage (*engine, type);
+        }
+
+        // Setup 1 is the setup being edited, program 1 plays on every channel.
+        const auto setup1 = engine->model.setupBank->getBank().extractObject (1);
+        ASSERT_FALSE (setup1.isEmpty());
+        EXPECT_EQ (engine->model.multiEdit->getImage().getBlock(), setup1);
+
+        const auto program1 = engine->model.programBank->getBank().extractObject (1);
+        ASSERT_FALSE (program1.isEmpty());
+
+        for (int channel = 0; channel < 16; ++channel)
+        {
+            EXPECT_EQ (engine->loadedProgram[(size_t) channel], 1);
+            EXPECT_EQ (engine->getParamMap().getChannelProgram (channel), 1);
+            EXPECT_EQ (engine->model.programEdits[channel]->getProgramImage(), program1) << channel;
+        }
+
+        engine->shutdownEngine();
+        firstSettings = fileBytes (FileMan().getSettingsFile());
+    }
+
+    FileMan fileMan;
+
+    for (auto type : savedTypes)
+        EXPECT_EQ (fileBytes (fileMan.getBankDataFile (type)), firstImages[type]) << type;
+
+    EXPECT_FALSE (fileMan.getBankDataFile (ObjectType::arpPreset).exists());
+
+    std::map<int, juce::MemoryBlock> writtenFiles;
+    for (auto type : savedTypes)
+        writtenFiles[type] = fileBytes (fileMan.getBankDataFile (type));
+
+    {
+        auto engine = startEngine();
+
+        for (auto type : FactoryBanks::getBankTypes())
+            EXPECT_EQ (bankImage (*engine, type), firstImages[type]) << type;
+
+        const auto savedItems = MidiCntrState::splitSettingsText (FileMan().getSettingsFile().loadFileAsString());
+        for (int i = 0; i < 55; ++i)
+            EXPECT_EQ (engine->settings[i], savedItems[i]) << i;
+
+        engine->shutdownEngine();
+    }
+
+    for (auto type : savedTypes)
+        EXPECT_EQ (fileBytes (fileMan.getBankDataFile (type)), writtenFiles[type]) << type;
+
+    EXPECT_EQ (fileBytes (fileMan.getSettingsFile()), firstSettings);
+    EXPECT_FALSE (fileMan.getBankDataFile (ObjectType::arpPreset).exists());
+}
+
+TEST_F (EngineFixture, DamagedBankFilesLoadWhatIsValidOrTheFactoryData)
+{
+    const auto factory = factoryBankImage (ObjectType::program);
+    ASSERT_GT (factory.getSize(), 1000u);
+
+    ObjectBank full;
+    full.loadBank (ObjectType::program, factory, 1, 8191);
+    const auto allRecords = full.getNumRecords();
+
+    juce::MemoryBlock random (100000);
+    juce::Random rng (42);
+    for (size_t i = 0; i < random.getSize(); ++i)
+        random[i] = (char) rng.nextInt (256);
+
+    juce::MemoryBlock taggedGarbage = factory;
+    for (size_t i = 300; i < taggedGarbage.getSize(); i += 97)
+        taggedGarbage[i] = (char) 0xff;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        bool expectFactory;
+    };
+
+    const Case cases[] = {
+        { "empty file", {}, true },
+        { "one byte", juce::MemoryBlock (1, true), true },
+        { "random bytes", random, true },
+        { "another type's bank", factoryBankImage (ObjectType::song), true },
+        { "cut in half", juce::MemoryBlock (factory.getData(), factory.getSize() / 2), false },
+        { "cut after the first record tag", juce::MemoryBlock (factory.getData(), 40), false },
+        { "bytes overwritten throughout", taggedGarbage, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+        writeDataFile (FileMan().getProgramDataFile(), c.content);
+
+        auto engine = startEngine();
+        const auto& bank = engine->model.programBank->getBank();
+
+        if (c.expectFactory)
+        {
+            EXPECT_EQ (bank.getBankImage(), factory);
+        }
+        else
+        {
+            EXPECT_LE (bank.getNumRecords(), allRecords);
+            EXPECT_LE (bank.getBankImageSize(), (int) factory.getSize());
+        }
+
+        // Every channel still loaded something it can show, and nothing broke.
+        for (int channel = 0; channel < 16; ++channel)
+            EXPECT_EQ (engine->getParamMap().getChannelProgram (channel), 1);
+
+        engine->shutdownEngine();
+    }
+}
+
+TEST_F (EngineFixture, AnEmptyBankLeavesAnEmptyFileAndTheNextStartUsesTheFactoryData)
+{
+    {
+        auto engine = startEngine();
+        engine->model.getBankOfType (ObjectType::keyMap)->clear();
+        engine->shutdownEngine();
+    }
+
+    const auto file = FileMan().getKeyMapDataFile();
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getSize(), 0);
+
+    auto engine = startEngine();
+    EXPECT_EQ (bankImage (*engine, ObjectType::keyMap), factoryBankImage (ObjectType::keyMap));
+}
+
+TEST_F (EngineFixture, AFailedBankWriteAtShutDownKeepsThePreviousFile)
+{
+    runOnce();
+    const auto before = fileBytes (FileMan().getProgramDataFile());
+    ASSERT_GT (before.getSize(), 64u * 1024u);
+
+    auto engine = startEngine();
+    engine->model.programBank->getBank().removeObject (2);
+    ASSERT_NE (bankImage (*engine, ObjectType::program), before);
+
+    {
+        ScopedFileSizeLimit limit (64 * 1024);
+        engine->shutdownEngine();
+    }
+
+    EXPECT_EQ (fileBytes (FileMan().getProgramDataFile()), before);
+    EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
+
+    // Written when the disk has room again.
+    engine->saveUserDataFiles();
+    EXPECT_EQ (fileBytes (FileMan().getProgramDataFile()), bankImage (*engine, ObjectType::program));
+}
+
+TEST_F (EngineFixture, ValueTextsComeFromTheObjectModel)
+{
+    auto engine = startEngine();
+
+    EXPECT_EQ (engine->getParameterValueText (1, 1), "ON"); // strip slot 1, format 778
+    EXPECT_EQ (engine->getParameterValueText (1, 0), "OFF");
+    EXPECT_EQ (engine->getParameterValueText (4, 50), "50%"); // format 782
+    EXPECT_EQ (engine->getParameterValueText (263, 99), "99"); // controller row
+    EXPECT_EQ (engine->getParameterValueText (5000, 1), "");
+}
+
+TEST_F (EngineFixture, WidgetsFindTheBanksOfTheEngine)
+{
+    auto engine = startEngine();
+
+    EXPECT_EQ (EngineHooks::setupBankOf (engine.get()), &engine->model.setupBank->getBank());
+    EXPECT_EQ (EngineHooks::arpPresetBankOf (engine.get()), &engine->model.arpPresets.bank);
+    EXPECT_EQ (EngineHooks::multiInfoOf (engine.get()), &engine->model.multiInfo);
+    EXPECT_EQ (EngineHooks::setupBankOf (nullptr), nullptr);
+}

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "librarian/FileMan.h"
+#include "support/EngineFixture.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TestEnvironment.h"
+
+using namespace testsupport;
+
+namespace
+{
+juce::StringArray defaultItems()
+{
+    return EngineFixture::defaultSettingsWith (0, "1.0.6 - 0 0 0");
+}
+
+juce::String settingsFileText()
+{
+    return FileMan().getSettingsFile().loadFileAsString();
+}
+
+juce::MemoryBlock bytesOfText (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+} // namespace
+
+TEST (SettingsText, SplittingAndJoining)
+{
+    const juce::StringArray items { "a", "", "b c", "1.0.6 - 0 0 0" };
+    const auto text = MidiCntrState::joinSettingsText (items);
+    EXPECT_EQ (text, "^|a|^^||^^|b c|^^|1.0.6 - 0 0 0|^");
+
+    struct Case
+    {
+        const char* text;
+        juce::StringArray items;
+    };
+
+    const Case cases[] = {
+        { "^|a|^^|b|^", { "a", "b" } },
+        { "^||^", { "" } }, // markers side by side
+        { "|^^|a|^", {} }, // a closing marker at 0 stops at once
+        { "^|a", {} }, // no closing marker
+        { "x|^", {} }, // no opening marker
+        { "^|a|^junk^|b|^", { "a", "b" } }, // text between items is skipped
+        { "^|a|^^|b", { "a" } },
+        { "", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MidiCntrState::splitSettingsText (c.text), c.items) << c.text;
+
+    EXPECT_EQ (MidiCntrState::splitSettingsText (text), items);
+}
+
+TEST_F (EngineFixture, FirstStartWritesDefaultsAndShutDownWritesEverySetting)
+{
+    auto engine = startEngine();
+
+    // The defaults were written before anything else.
+    const auto written = MidiCntrState::splitSettingsText (settingsFileText());
+    EXPECT_EQ (written, defaultItems());
+    EXPECT_EQ (settingsFileText(), MidiCntrState::joinSettingsText (defaultItems()));
+    EXPECT_EQ (written[0], MidiCntrState::getVersionText());
+    EXPECT_EQ (written[47], "1");
+
+    engine->shutdownEngine();
+    const auto saved = MidiCntrState::splitSettingsText (settingsFileText());
+    ASSERT_EQ (saved.size(), 87);
+    EXPECT_EQ (saved[10], "333");
+    EXPECT_EQ (saved[17], "402");
+    EXPECT_EQ (saved[42], "1");
+
+    // Saving twice gives the same bytes.
+    const auto first = fileBytes (FileMan().getSettingsFile());
+    engine->readWriteSettings (1);
+    EXPECT_EQ (fileBytes (FileMan().getSettingsFile()), first);
+}
+
+TEST_F (EngineFixture, SettingsSurviveARestartUnchanged)
+{
+    {
+        auto engine = startEngine();
+        engine->settings.set (6, "1028");
+        engine->settings.set (7, "700");
+        engine->settings.set (43, "1");
+        engine->shutdownEngine();
+    }
+
+    const auto afterFirstRun = fileBytes (FileMan().getSettingsFile());
+
+    auto engine = startEngine();
+    EXPECT_EQ (engine->settings[6], "1028");
+    EXPECT_EQ (engine->settings[43], "1");
+    EXPECT_EQ (engine->settings.size(), 87);
+    engine->shutdownEngine();
+
+    EXPECT_EQ (fileBytes (FileMan().getSettingsFile()), afterFirstRun);
+}
+
+TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
+{
+    auto longList = defaultItems();
+    for (int i = 0; i < 40; ++i)
+        longList.add ("extra" + juce::String (i));
+    longList.set (54, "last kept");
+
+    juce::MemoryBlock garbage (5000);
+    juce::Random random (7310);
+    for (int i = 0; i < 5000; ++i)
+        garbage[i] = (char) random.nextInt (256);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        std::function<void (const juce::StringArray&)> check;
+    };
+
+    const auto expectDefaults = [] (const juce::StringArray& s)
+    {
+        for (int i = 0; i < 55; ++i)
+        {
+            if ((i < 10 || i > 18) && i != 42)
+            {
+                EXPECT_EQ (s[i], defaultItems()[i]) << "item " << i;
+            }
+        }
+    };
+
+    const Case cases[] = {
+        { "five characters", bytesOfText ("^|a|^"), expectDefaults },
+        { "two items", bytesOfText ("^|abc|^^|def|^"), expectDefaults },
+        { "empty", {}, expectDefaults },
+        { "no markers", bytesOfText ("just some text without markers"), expectDefaults },
+        { "random bytes", garbage, expectDefaults },
+        { "three items",
+          bytesOfText ("^|a|^^|b|^^|c|^"),
+          [] (const juce::StringArray& s)
+          {
+              EXPECT_EQ (s[0], "a");
+              EXPECT_EQ (s[1], "b");
+              EXPECT_EQ (s[2], "c");
+              EXPECT_EQ (s[3], "0");
+              EXPECT_EQ (s[47], "0");
+              EXPECT_EQ (s[54], "0");
+          } },
+        { "more than 55 items",
+          bytesOfText (MidiCntrState::joinSettingsText (longList)),
+          [] (const juce::StringArray& s)
+          {
+              EXPECT_EQ (s[54], "last kept");
+              EXPECT_EQ (s[55], "0"); // the appended items, not "extra0"
+          } },
+        { "latin-1 bytes",
+          []
+          {
+              juce::MemoryBlock b = bytesOfText ("^|caf");
+              b.append ("\xe9|^^|b|^^|c|^", 13);
+              return b;
+          }(),
+          [] (const juce::StringArray& s)
+          { EXPECT_EQ (s[0], juce::String::fromUTF8 ("caf\xc3\xa9")); } },
+        { "a nul inside", []
+          { auto b = bytesOfText ("^|a|^^|b|^^|c|^"); b[3] = 0; return b; }(),
+          [] (const juce::StringArray& s)
+          { EXPECT_EQ (s.size(), 87); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+        writeDataFile (FileMan().getSettingsFile(), c.content);
+
+        auto engine = startEngine();
+        EXPECT_EQ (engine->settings.size(), 87);
+        c.check (engine->settings);
+        EXPECT_EQ (engine->settings[10], "333");
+        EXPECT_EQ (engine->currentChannel, 1);
+    }
+}
+
+TEST_F (EngineFixture, ASettingsSaveAfterTheFileVanishedKeepsTheSession)
+{
+    auto engine = startEngine();
+    engine->settings.set (6, "1234");
+    ASSERT_TRUE (FileMan().getSettingsFile().deleteFile());
+
+    engine->readWriteSettings (1);
+
+    EXPECT_EQ (engine->settings[6], "1234");
+    EXPECT_EQ (engine->settings.size(), 87);
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[6], "1234");
+}
+
+TEST_F (EngineFixture, AFailedSettingsWriteKeepsThePreviousFile)
+{
+    auto engine = startEngine();
+    engine->readWriteSettings (1);
+    const auto before = fileBytes (FileMan().getSettingsFile());
+
+    engine->settings.set (6, "999");
+    {
+        ScopedFileSizeLimit limit (16);
+        engine->readWriteSettings (1);
+    }
+
+    EXPECT_EQ (fileBytes (FileMan().getSettingsFile()), before);
+    EXPECT_EQ (engine->settings[6], "999");
+    EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
+}
+
+TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
+{
+    const auto file = dataFolder().getChildFile ("text.dat");
+    ASSERT_TRUE (MidiCntrState::writeSettingsText (file, "^|a\nb|^"));
+    EXPECT_EQ (fileBytes (file), bytesOfText ("^|a\r\nb|^"));
+    EXPECT_EQ (MidiCntrState::readSettingsText (file), "^|a\r\nb|^");
+    EXPECT_EQ (MidiCntrState::readSettingsText (dataFolder().getChildFile ("missing")), "");
+}
+
+//==============================================================================
+TEST_F (EngineFixture, FavouritesRoundTrip)
+{
+    auto engine = startEngine();
+
+    engine->loadFavourites();
+    EXPECT_EQ (engine->favourites.getSize(), 96u);
+    EXPECT_FALSE (FileMan().getFavouritesFile().exists()); // nothing written until assigned
+
+    ASSERT_TRUE (engine->setFavourite (0, 1, 4097));
+    ASSERT_TRUE (engine->setFavourite (31, 0, 300));
+    engine->saveFavourites();
+
+    const auto saved = fileBytes (FileMan().getFavouritesFile());
+    ASSERT_EQ (saved.getSize(), 96u);
+    EXPECT_EQ (saved[0], 1);
+    EXPECT_EQ ((juce::uint8) saved[1], 16);
+    EXPECT_EQ ((juce::uint8) saved[2], 1);
+    EXPECT_EQ ((juce::uint8) saved[94], 1);
+    EXPECT_EQ ((juce::uint8) saved[95], 44);
+
+    engine->favourites.reset();
+    engine->loadFavourites();
+    EXPECT_EQ (engine->getFavourite (0).kind, 1);
+    EXPECT_EQ (engine->getFavourite (0).number, 4097);
+    EXPECT_EQ (engine->getFavourite (31).number, 300);
+    EXPECT_EQ (engine->getFavourite (5).number, 0);
+}
+
+TEST_F (EngineFixture, FavouritesFilesOfTheWrongSizeAreNeitherReadNorWrittenPastTheirEnd)
+{
+    auto engine = startEngine();
+
+    for (int size : { 0, 1, 95, 97, 300 })
+    {
+        SCOPED_TRACE (size);
+        juce::MemoryBlock content ((size_t) size);
+        for (int i = 0; i < size; ++i)
+            content[i] = (char) (i % 7 + 1);
+        writeDataFile (FileMan().getFavouritesFile(), content);
+
+        engine->loadFavourites();
+        EXPECT_EQ (engine->favourites.getSize(), (size_t) size);
+
+        const int wholeEntries = juce::jmin (32, size / 3);
+
+        for (int slot = -1; slot <= 32; ++slot)
+        {
+            const auto fav = engine->getFavourite (slot);
+            const bool held = slot >= 0 && slot < wholeEntries;
+
+            if (! held)
+            {
+                EXPECT_EQ (fav.number, 0) << slot;
+            }
+
+            EXPECT_EQ (engine->setFavourite (slot, 0, 12), held) << slot;
+        }
+
+        engine->saveFavourites();
+        EXPECT_EQ (fileBytes (FileMan().getFavouritesFile()).getSize(), (size_t) size);
+
+        if (size == 95)
+        {
+            EXPECT_EQ (fileBytes (FileMan().getFavouritesFile()), content);
+        }
+    }
+}
+
+//==============================================================================
+TEST_F (EngineFixture, DamagedPortNameFilesOpenWhatTheyValidlyName)
+{
+    fake->setDevices (true, juce::StringArray { "V7310 In" });
+    fake->setDevices (false, juce::StringArray { "V7310 Out" });
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock content;
+        bool opens;
+    };
+
+    juce::MemoryBlock good;
+    good.append ("V7310 In\x0fV7310 Out\x10NONE\x11", 24);
+
+    juce::MemoryBlock reversed;
+    reversed.append ("V7310 Out\x10V7310 In\x0fNONE\x11", 24);
+
+    juce::MemoryBlock truncated (good.getData(), 12);
+
+    const Case cases[] = {
+        { "valid", good, true },
+        { "empty", {}, false },
+        { "marks reversed", reversed, false },
+        { "truncated", truncated, false },
+        { "one byte", bytesOfText ("\x0f"), false },
+        { "only marks", bytesOfText ("\x0f\x10\x11"), false },
+        { "binary", []
+          { juce::MemoryBlock b (400); for (int i = 0; i < 400; ++i) b[i] = (char) (i * 37); return b; }(),
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+        writeDataFile (FileMan().getPortFile(), c.content);
+
+        auto engine = startEngine();
+        EXPECT_EQ (engine->getPorts()->isInputOpen(), c.opens);
+        EXPECT_EQ (engine->getPorts()->isOutputOpen(), c.opens);
+        EXPECT_EQ (engine->getPortNames().size(), 3);
+        engine->shutdownEngine();
+    }
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "librarian/FileMan.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TestEnvironment.h"
+
+using namespace testsupport;
+
+namespace
+{
+/** Answers every dialog with a scripted file (or a cancel) and keeps the request. */
+struct ScriptedDialog
+{
+    ScriptedDialog()
+    {
+        FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& r) -> std::optional<juce::File>
+                                  {
+                                      requests.push_back (r);
+                                      return answer; });
+    }
+
+    ~ScriptedDialog() { FileMan::setDialogRunner (nullptr); }
+
+    std::optional<juce::File> answer;
+    std::vector<FileMan::DialogRequest> requests;
+};
+
+juce::MemoryBlock blockOf (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+} // namespace
+
+TEST (FileMan, DataFilesLieInTheDataFolderOfTheApplicationDataDirectory)
+{
+    FileMan fm;
+    const auto folder = TestEnvironment::applicationDataFolder().getChildFile ("Mivaro V7310");
+
+    EXPECT_EQ (fm.getDataDirectory(), TestEnvironment::applicationDataFolder());
+    EXPECT_EQ (FileMan::getAppDataFolder(), "Mivaro V7310" + juce::File::getSeparatorString());
+
+    const std::pair<juce::File, const char*> cases[] = {
+        { fm.getSettingsFile(), "tavripv73xx.dat" },
+        { fm.getFavouritesFile(), "Favorites.dat" },
+        { fm.getPortFile(), "v7310ports.dat" },
+        { fm.getProgramDataFile(), "V73XX_Program Data.dat" },
+        { fm.getMultiDataFile(), "V73XX_Multi Data.dat" },
+        { fm.getFxChainDataFile(), "V73XX_FX Chain Data.dat" },
+        { fm.getMultiInfoDataFile(), "V73XX_Multi Info Data.dat" },
+        { fm.getKeyMapDataFile(), "V73XX_KeyMap_Data.dat" },
+        { fm.getPatIntDataFile(), "V73XX_Pat_Int_Data.dat" },
+        { fm.getPatShiftDataFile(), "V73XX_Pat_Shift_Data.dat" },
+        { fm.getPatVelDataFile(), "V73XX_Pat_Vel_Data.dat" },
+        { fm.getSongDataFile(), "V73XX_Song_Data.dat" },
+        { fm.getAlgDataFile(), "V73XX_Alg Data.dat" },
+    };
+
+    for (const auto& [file, name] : cases)
+    {
+        EXPECT_EQ (file, folder.getChildFile (name)) << name;
+        EXPECT_EQ (file, fm.getDataDirectory().getChildFile (FileMan::getAppDataFolder() + name)) << name;
+    }
+
+    // The getters create nothing.
+    EXPECT_FALSE (folder.exists());
+}
+
+TEST (FileMan, ReplacingAFileWritesItWhole)
+{
+    const auto file = TestEnvironment::makeTempFolder ("replace").getChildFile ("sub").getChildFile ("data.dat");
+
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("first")));
+    EXPECT_EQ (file.loadFileAsString(), "first");
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("second, longer")));
+    EXPECT_EQ (file.loadFileAsString(), "second, longer");
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("short")));
+    EXPECT_EQ (file.loadFileAsString(), "short");
+
+    // An empty block leaves an empty file.
+    ASSERT_TRUE (FileMan::replaceFileWith (file, juce::MemoryBlock()));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getSize(), 0);
+
+    // No temporary file is left beside it.
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (FileMan, AFailedReplaceKeepsTheOldFile)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("failing");
+    const auto file = folder.getChildFile ("data.dat");
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("the old content")));
+
+    // Tests run as root, so permissions stop nothing; a file-size limit makes
+    // the write itself fail half-way, as a full disk would.
+    {
+        ScopedFileSizeLimit limit (8);
+        juce::MemoryBlock big (4096, true);
+        EXPECT_FALSE (FileMan::replaceFileWith (file, big));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), "the old content");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A folder standing where the file should be is not replaced.
+    const auto folderTarget = folder.getChildFile ("isafolder.dat");
+    ASSERT_TRUE (folderTarget.createDirectory());
+    ASSERT_TRUE (folderTarget.getChildFile ("inside").replaceWithText ("x"));
+    EXPECT_FALSE (FileMan::replaceFileWith (folderTarget, blockOf ("new")));
+    EXPECT_TRUE (folderTarget.getChildFile ("inside").existsAsFile());
+
+    // A parent that is a file: nothing can be written below it.
+    const auto plain = folder.getChildFile ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("plain"));
+    EXPECT_FALSE (FileMan::replaceFileWith (plain.getChildFile ("x.dat"), blockOf ("new")));
+    EXPECT_EQ (plain.loadFileAsString(), "plain");
+}
+
+TEST (FileMan, DialogTableSetsTitleAndWildcard)
+{
+    const std::tuple<int, const char*, const char*> table[] = {
+        { 8, "Load Arrangement", "*.v73xx_arr" },
+        { 108, "Save Arrangement", "*.v73xx_arr" },
+        { 9, "Load Arrangements", "*.v73xx_arrlib" },
+        { 109, "Save Arrangements", "*.v73xx_arrlib" },
+        { 10, "Load Arrangement Bank", "*.fxb" },
+        { 110, "Save Arrangement Bank", "*.fxb" },
+        { 11, "Load VST Program", "*.fxp" },
+        { 111, "Save VST Program", "*.fxp" },
+    };
+
+    for (const auto& [index, title, wildcard] : table)
+    {
+        FileMan fm;
+        fm.setupDialog (index);
+        EXPECT_EQ (fm.dialogTitle, title) << index;
+        EXPECT_EQ (fm.wildcards, juce::StringArray (wildcard)) << index;
+    }
+
+    FileMan fm;
+    fm.setupDialog (110);
+    fm.setupDialog (7); // not in the table: no wildcard, the title stays
+    EXPECT_TRUE (fm.wildcards.isEmpty());
+    EXPECT_EQ (fm.dialogTitle, "Save Arrangement Bank");
+
+    EXPECT_EQ (FileMan::getArrangementExtension(), ".v73xx_arr");
+    EXPECT_EQ (FileMan::getLibraryExtension(), ".v73xx_arrlib");
+    EXPECT_EQ (FileMan::getBankExtension(), ".fxb");
+    EXPECT_EQ (FileMan::getProgramExtension(), ".fxp");
+}
+
+TEST (FileMan, OpenAndSaveDialogsAskForTheRightThing)
+{
+    ScriptedDialog dialog;
+    FileMan fm;
+    const auto dir = fm.getDataDirectory();
+
+    dialog.answer = dir.getChildFile ("Song.v73xx_arr");
+    EXPECT_TRUE (fm.browseForFile (FileMan::openMode, 8, "ignored"));
+    ASSERT_EQ (dialog.requests.size(), 1u);
+    EXPECT_FALSE (dialog.requests[0].isSave);
+    EXPECT_EQ (dialog.requests[0].title, "Load Arrangement");
+    EXPECT_EQ (dialog.requests[0].patterns, "*.v73xx_arr;");
+    EXPECT_EQ (dialog.requests[0].initialLocation, dir);
+    EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Song.v73xx_arr"));
+
+    dialog.answer = dir.getChildFile ("Bank.fxb");
+    EXPECT_TRUE (fm.browseForFile (FileMan::saveMode, 110, "Untitled"));
+    ASSERT_EQ (dialog.requests.size(), 2u);
+    EXPECT_TRUE (dialog.requests[1].isSave);
+    EXPECT_TRUE (dialog.requests[1].warnAboutOverwriting);
+    EXPECT_EQ (dialog.requests[1].patterns, "*.fxb");
+    // On the application-data directory, not inside the data folder.
+    EXPECT_EQ (dialog.requests[1].initialLocation, dir.getChildFile ("Untitled"));
+
+    // A cancelled dialog keeps the last choice; other modes show nothing.
+    dialog.answer.reset();
+    EXPECT_FALSE (fm.browseForFile (FileMan::openMode, 9, {}));
+    EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Bank.fxb"));
+    EXPECT_FALSE (fm.browseForFile (97, 9, {}));
+    EXPECT_EQ (dialog.requests.size(), 3u);
+
+    // An index not in the table: no wildcard, an empty pattern for save, ";" for open.
+    FileMan fresh;
+    EXPECT_FALSE (fresh.browseForFile (FileMan::openMode, 5, {}));
+    EXPECT_EQ (dialog.requests.back().patterns, ";");
+    EXPECT_EQ (dialog.requests.back().title, "");
+    EXPECT_FALSE (fresh.browseForFile (FileMan::saveMode, 5, "x"));
+    EXPECT_EQ (dialog.requests.back().patterns, "");
+}
+
+TEST (FileMan, SaveDialogCompletesShortExtensions)
+{
+    ScriptedDialog dialog;
+    FileMan fm;
+    const auto dir = TestEnvironment::makeTempFolder ("chosen");
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "Song", "Song.fxb" },
+        { "Song.fxb", "Song.fxb" },
+        { "Song.x", "Song.x.fxb" },
+        { "Song.", "Song..fxb" },
+        { "Song.a", "Song.a.fxb" },
+        { "Song.ab", "Song.ab" },
+    };
+
+    for (const auto& [picked, expected] : cases)
+    {
+        dialog.answer = dir.getChildFile (picked);
+        ASSERT_TRUE (fm.browseForFile (FileMan::saveMode, 110, "Untitled"));
+        EXPECT_EQ (fm.chosenFile.getFullPathName(), dir.getChildFile (expected).getFullPathName()) << picked;
+    }
+
+    // An open dialog takes the file as chosen.
+    dialog.answer = dir.getChildFile ("Song");
+    ASSERT_TRUE (fm.browseForFile (FileMan::openMode, 10, {}));
+    EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Song"));
+}
+
+TEST (FileMan, SaveDialogDefaultNameCannotLeaveTheDirectory)
+{
+    ScriptedDialog dialog;
+    FileMan fm;
+    const auto dir = fm.getDataDirectory();
+
+    for (const auto* name : { "../../etc/passwd", "/tmp/evil", "a/b\\c", ".." })
+    {
+        fm.browseForFile (FileMan::saveMode, 111, name);
+        const auto start = dialog.requests.back().initialLocation;
+        EXPECT_TRUE (start == dir || start.getParentDirectory() == dir) << name << " -> " << start.getFullPathName();
+    }
+
+    fm.browseForFile (FileMan::saveMode, 111, "Warm Pad 2");
+    EXPECT_EQ (dialog.requests.back().initialLocation, dir.getChildFile ("Warm Pad 2"));
+}
+
+TEST (FileMan, FindTagComparesOnlyTheFirstAndLastCharacter)
+{
+    juce::MemoryBlock bankTemplate (200, true);
+    bankTemplate.copyFrom ("V8150_Plugin_Bank", 160, 17);
+    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", bankTemplate, 0, 200), 160);
+
+    const auto raw = blockOf ("V73xx_Plugin_BankVersion100");
+    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", raw, 0, 200), 0);
+
+    // First character at 0 but the last one differs there: goes on to 3.
+    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("VxxVk"), 0, 5), 3);
+    EXPECT_EQ (FileMan::findTag ("V", blockOf ("VVV"), 0, 3), -1);
+    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("xxVk"), 3, 5), -1);
+    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("Vk"), -5, 10), 0);
+
+    // A short block (a file the user chose): no read past its end.
+    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", blockOf ("V73xx_Plugin_Ban"), 0, 200), -1);
+    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", juce::MemoryBlock(), 0, 200), -1);
+}
