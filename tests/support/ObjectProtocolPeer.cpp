@@ -243,7 +243,58 @@ juce::MemoryBlock ObjectProtocolPeer::answerObjectMessage (const juce::MemoryBlo
         return m;
     }
 
+    if (code == 6) // New: an object is coming
+    {
+        writing = key;
+        writeSize = at (block, 11) + at (block, 12) * 128 + at (block, 13) * 16384;
+        writeName = range (block, 14, 14 + 18);
+        writeName.setSize (nameSize, true);
+        writeData.reset();
+        return {};
+    }
+
+    if (code == 1 && key == writing) // Load of an object being written: take the piece, Dack it
+    {
+        const int offset = at (block, 11) + at (block, 12) * 128 + at (block, 13) * 16384;
+        const int length = at (block, 14) + at (block, 15) * 128 + at (block, 16) * 16384;
+        auto piece = unpackSeptets (range (block, 17, (int) block.getSize() - 3));
+        piece.setSize ((size_t) juce::jmin (length, (int) piece.getSize()));
+
+        if (offset != (int) writeData.getSize())
+            return nack (type, id, 7);
+
+        writeData.append (piece.getData(), piece.getSize());
+        auto m = header (2, type, id);
+        put21 (m, offset);
+        put21 (m, length);
+        put (m, 0xf7);
+        return m;
+    }
+
+    if (code == 33 && key == writing) // Save
+    {
+        if ((int) writeData.getSize() != writeSize)
+            return nack (type, id, 7);
+
+        auto bytes = writeName;
+        bytes.append (writeData.getData(), writeData.getSize());
+        objects[key] = bytes;
+        writing = { 0, -1 };
+        return {};
+    }
+
     return {};
+}
+
+int ObjectProtocolPeer::replyLengthOf (int kind, int subCode)
+{
+    if (kind == 2)
+        return subCode == 0 ? 184 : subCode == 1 ? 376 : subCode == 2 ? 118 : 0;
+
+    if (kind == 11)
+        return subCode == 0 ? 84 : subCode == 1 ? 463 : subCode == 2 ? 1402 : 0;
+
+    return kind == 5 ? 40 : 0;
 }
 
 juce::MemoryBlock ObjectProtocolPeer::answerRequest (const juce::MemoryBlock& block)
@@ -252,7 +303,21 @@ juce::MemoryBlock ObjectProtocolPeer::answerRequest (const juce::MemoryBlock& bl
     const int id = at (block, 5) * 128 + at (block, 6);
 
     if (kind != 11 || at (block, 8) != 51 || at (block, 7) != 32)
-        return {};
+    {
+        // Any other request: a data reply of the length the system tests
+        // (its data all zero), else a status reply without error.
+        auto m = range (block, 0, 10);
+        const int length = replyLengthOf (kind, at (block, 8));
+        if (length > 0)
+            while ((int) m.getSize() < length - 1)
+                put (m, m.getSize() == 10 ? 1 : 0);
+        else
+            for (int field : { 0, 0 }) // I and F: no error
+                put (m, field);
+
+        put (m, 0xf7);
+        return m;
+    }
 
     const juce::ScopedLock sl (lock);
     multiInfoRequests.push_back (id);

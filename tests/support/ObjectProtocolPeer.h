@@ -73,6 +73,8 @@ private:
     juce::MemoryBlock answerObjectMessage (const juce::MemoryBlock& block);
     juce::MemoryBlock answerRequest (const juce::MemoryBlock& block);
     static juce::MemoryBlock nack (int type, int id, int reason);
+    /** The block length the system tests for an edit-buffer reply, 0 where it tests none. */
+    static int replyLengthOf (int kind, int subCode);
 
     mutable juce::CriticalSection lock;
     std::map<Key, juce::MemoryBlock> objects;
@@ -84,6 +86,9 @@ private:
     std::vector<int> opened;
     std::vector<int> multiInfoRequests;
     Key openObject { 0, -1 };
+    Key writing { 0, -1 };
+    int writeSize = 0;
+    juce::MemoryBlock writeName, writeData;
 };
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FakeMidiBackend.h"
+#include "support/ObjectProtocolPeer.h"
 #include "transfer/FIFO_Class.h"
 #include "transfer/SpoolClass.h"
 
@@ -136,4 +137,42 @@ TEST (ObjectProtocol, SpoolQueuesAndAdvancesAndComposesErrors)
     fifo.handleStatusReply (status);
     fifo.handleDack (FIFO_Class::buildObjectHeader (FIFO_Class::dack, 138, 1));
     EXPECT_TRUE (fifo.spool.getLastLabel().isEmpty());
+}
+
+// The instrument side the other tests lean on: an object write is taken
+// piece by piece with a Dack each, and edit-buffer requests get replies of
+// the tested lengths.
+TEST (ObjectProtocol, SimulatedPeerTakesAnObjectWriteAndAnswersRequests)
+{
+    testsupport::ObjectProtocolPeer peer;
+    juce::MemoryBlock object (2500);
+    for (size_t i = 0; i < object.getSize(); ++i)
+        object[i] = (char) (i * 7);
+
+    juce::MemoryBlock out;
+    juce::Array<int> ends;
+    FIFO_Class::buildObjectWrite (object, "Written", 138, 4200, out, ends);
+
+    int dacks = 0;
+    for (int k = 0, start = 0; k < ends.size(); start = ends[k++])
+        for (auto& reply : peer.answer (FIFO_Class::copyByteRange (out, start, ends[k])))
+            dacks += FIFO_Class::byteAt (reply, 5) == FIFO_Class::dack ? 1 : 0;
+
+    EXPECT_EQ (dacks, 3);
+    auto expected = bytesOf ({ 'W', 'r', 'i', 't', 't', 'e', 'n' });
+    expected.setSize (20, true);
+    expected.append (object.getData(), object.getSize());
+    EXPECT_EQ (peer.getObject (138, 4200), expected);
+
+    for (auto [request, length] : { std::pair { FIFO_Class::buildProgramRequest (0, 3), 184 },
+                                    std::pair { FIFO_Class::buildMultiRequest (0), 84 },
+                                    std::pair { FIFO_Class::buildMultiCommonRequest (0), 463 },
+                                    std::pair { FIFO_Class::buildMasterRequest(), 13 } })
+    {
+        const auto replies = peer.answer (request);
+        ASSERT_EQ (replies.size(), 1u);
+        EXPECT_EQ ((int) replies[0].getSize(), length);
+        EXPECT_EQ (FIFO_Class::copyByteRange (replies[0], 4, 10), FIFO_Class::copyByteRange (request, 4, 10));
+        EXPECT_EQ (FIFO_Class::byteAt (replies[0], length - 1), 0xf7);
+    }
 }
