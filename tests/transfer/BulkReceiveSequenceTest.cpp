@@ -338,3 +338,27 @@ TEST (BulkReceiveSequence, MailboxKeepsTheLastMessageAndCoalescesTheWakeUps)
     EXPECT_EQ (fifo.getMailboxState(), FIFO_Class::mailboxEnded);
     EXPECT_EQ (fifo.getMailbox(), bytesOf ({ 0, 0, 0, 0, 2, 0xf7 }));
 }
+
+// Ids end at the 14-bit limit instead of wrapping onto low ids, and an empty
+// object is passed over instead of stalling the range on a Dump of length 0.
+TEST (BulkReceiveSequence, RangeStopsAtTheIdLimitAndPassesOverEmptyObjects)
+{
+    auto model = loadedModel();
+    std::vector<juce::MemoryBlock> sent;
+    BulkReceiveSequence sequence (*model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
+
+    sequence.startRange (programs, 16383, 20000);
+    auto nackLast = FIFO_Class::buildObjectHeader (FIFO_Class::nack, programs, 16383);
+    nackLast.append ("\x09\xf7", 2);
+    sequence.handleObjectReply (nackLast);
+    EXPECT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (sequence.isFinished());
+
+    sent.clear();
+    sequence.startRange (programs, 4096, 4097);
+    auto emptyInfo = FIFO_Class::buildObjectHeader (FIFO_Class::info, programs, 4096);
+    emptyInfo.append ("\x00\x00\x00\x00\xf7", 5);
+    sequence.handleObjectReply (emptyInfo);
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[1], FIFO_Class::buildOpenObjectMessage (programs, 4097));
+}
