@@ -324,7 +324,7 @@ void TavCont::sendParameter()
 
 void TavCont::sendOnce (int sendA1, int sendA4)
 {
-    juce::ignoreUnused (sendA1, sendA4); // SENDHOOK
+    engine->sendParameterAddress (targetCode, a0, modelPage & 0xff, channel, sendA1, a2, a3, sendA4, value);
 }
 
 //==============================================================================

@@ -113,7 +113,7 @@ TEST_F (TavContFixture, PressClickStepsSmallRangesAndAsksForThePopupOtherwise)
     EXPECT_EQ (fake->getBytesSentTo (out).getSize(), expected.getSize());
 }
 
-TEST_F (TavContFixture, AllChannelAndPairedSends)
+TEST_F (TavContFixture, AllChannelPairedAndTargetedSends)
 {
     auto c = makeControl (TavCont::listStyle, 0, 127);
     c->allChannels = true;
@@ -142,6 +142,16 @@ TEST_F (TavContFixture, AllChannelAndPairedSends)
                                     parameterSequence (0, { 5, 1, 3, k.a3, k.secondA4 }, 100) });
         EXPECT_EQ (sentHex (pair.getSize()), toHex (pair)) << k.a3;
     }
+
+    // the target code reaches the engine's local echo, which sends pitch-bend down negated
+    fake->clearRecords();
+    c->pairedSend = false;
+    c->setup (19, "PB Down", 0, 24, 0);
+    c->setSendAddress (1, 0, 0, 0, 1, 0, 19);
+    c->targetCode = 6;
+    c->userSetValue (12);
+    const auto echoed = parameterSequence (0, { 1, 0, 1, 0, 19 }, -12);
+    EXPECT_EQ (sentHex (echoed.getSize()), toHex (echoed));
 }
 
 TEST_F (TavContFixture, FaderDragFollowsThePointerAndTheCapRunsFromTopToBottom)
@@ -178,7 +188,9 @@ TEST_F (TavContFixture, AnEmptyRangeNeitherDividesNorMoves)
         c->mouseDrag (mouseEventAt (*c, { 20, 10 }));
         EXPECT_EQ (c->getValue(), 5) << style;
         if (style == TavCont::faderStyle)
+        {
             EXPECT_EQ (c->faderPosition, 1);
+        }
         renderComponent (*c); // paints without failing
     }
     pumpMessages (50);
