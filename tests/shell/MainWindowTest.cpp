@@ -56,9 +56,12 @@ TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
     ASSERT_NE (hub, nullptr);
     ASSERT_NE (window->getProcessor(), nullptr);
     EXPECT_EQ (&hub->getProcessor(), window->getProcessor());
-    EXPECT_EQ (hub->getBounds(), juce::Rectangle<int> (0, 0, 1024, 768));
-    EXPECT_EQ (hub->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, 1024, 64));
-    EXPECT_EQ (hub->getAppFoot()->getBounds(), juce::Rectangle<int> (0, 768 - 24, 1024, 20));
+    // The hub fills the window inside its resizable border.
+    const auto inner = window->getLocalBounds().reduced (window->getBorderThickness().getLeft());
+    EXPECT_EQ (hub->getBounds(), inner);
+    const int w = hub->getWidth(), h = hub->getHeight();
+    EXPECT_EQ (hub->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, w, 64));
+    EXPECT_EQ (hub->getAppFoot()->getBounds(), juce::Rectangle<int> (0, h - 24, w, 20));
 
     // The identity request's off-line event shows once anything wakes the hub.
     window->getProcessor()->getEngine().postEvent (11 << 24);
@@ -89,7 +92,7 @@ TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
     watch.settings = settingsFile;
     hub->addComponentListener (&watch);
 
-    EXPECT_FALSE (settingsFile.existsAsFile());
+    settingsFile.deleteFile(); // written at start-up; the quit must write it again
     window = nullptr;
 
     EXPECT_TRUE (watch.hubDeleted);
