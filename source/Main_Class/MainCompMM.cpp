@@ -25,6 +25,11 @@ MainComp::MainComp (MivaroAudioProcessor& p, bool shutsDown)
     initialise();
 
     engine.addStateListener (this);
+
+    // The identity request's off-line event was queued before this component
+    // listened: drain it now rather than leave the footer blank until the
+    // engine next posts something.
+    triggerAsyncUpdate();
 }
 
 void MainComp::initialise()

@@ -78,8 +78,7 @@ TEST_F (HubFixture, FooterShowsOffLineAtStartAndOnLineWhenTheDeviceAnswers)
     MainComp hub (*processor);
     EXPECT_TRUE (hub.getAppFoot()->getStatusText().isEmpty());
 
-    // The off-line event waits in the queue until the next notification.
-    processor->getEngine().postEvent (11 << 24);
+    // The identity request's off-line event is drained on the message thread.
     ASSERT_TRUE (pumpUntil ([&] { return hub.getAppFoot()->getStatusText().isNotEmpty(); }, 2000));
     EXPECT_EQ (hub.getAppFoot()->getStatusText(), "OFF-LINE");
 

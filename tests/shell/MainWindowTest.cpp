@@ -63,8 +63,7 @@ TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
     EXPECT_EQ (hub->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, w, 64));
     EXPECT_EQ (hub->getAppFoot()->getBounds(), juce::Rectangle<int> (0, h - 24, w, 20));
 
-    // The identity request's off-line event shows once anything wakes the hub.
-    window->getProcessor()->getEngine().postEvent (11 << 24);
+    // The identity request's off-line event shows at start.
     ASSERT_TRUE (pumpUntil ([&] { return hub->getAppFoot()->getStatusText() == "OFF-LINE"; }, 2000));
     saveRender (renderComponent (*window), "main_window_1024x768");
 
