@@ -77,7 +77,6 @@ bool MivaroAudioProcessor::loadBankFromFile (const juce::File& file)
 //==============================================================================
 void MivaroAudioProcessor::editParameter (int row, int value, bool send, bool passThrough, bool notifyHost, bool post)
 {
-    juce::ignoreUnused (send, passThrough);
     auto& map = engine.getParamMap();
 
     if (! map.isValidRow (row))
@@ -87,16 +86,13 @@ void MivaroAudioProcessor::editParameter (int row, int value, bool send, bool pa
 
     if (kind == kindChannelProgram)
     {
-        // The engine's program path: the channel takes the stored program and
-        // its strip rows follow; a host is never told of a program row.
-        map.setValue (row, value);
-        engine.loadChannelProgram (value, map.getChannel (row));
-
-        if (post)
-            engine.postParameterEvent (1, row, value);
-
+        // The engine's program path; a host is never told of a program row.
+        engine.setChannelProgram (row, value, send, passThrough, notifyHost, post);
         return;
     }
+
+    if (kind >= kindInsertChain && kind <= kindAux2Chain)
+        engine.setChannelFxChain (value, kind, map.getChannel (row));
 
     if (kind == kindSelectedSetup)
     {
@@ -107,13 +103,14 @@ void MivaroAudioProcessor::editParameter (int row, int value, bool send, bool pa
     }
     else
     {
-        // Chain rows (kinds 12..14) are the channel's chain ids: storing the
-        // row replaces that chain and leaves the others.
         if (notifyHost)
             notifyHostOfParameter (row, value);
 
         map.setValue (row, value);
     }
+
+    if (send)
+        engine.sendParameter (row, value, 0, 0.0);
 
     if (post)
         engine.postParameterEvent (1, row, value);
@@ -144,13 +141,13 @@ void MivaroAudioProcessor::applyLoadedProgram()
     else if (mode == 2)
     {
         setEditMode (2);
-        editParameter (selectedSetupRow, map.getValue (selectedSetupRow), true, false, false, true);
+        engine.setParameterAndSend (selectedSetupRow, map.getValue (selectedSetupRow), true);
     }
 
     for (int channel = 0; channel < ChannelParamMap::numChannels; ++channel)
     {
         const int row = ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot);
-        editParameter (row, map.getValue (row), true, false, false, true);
+        engine.setParameterAndSend (row, map.getValue (row), true);
     }
 
     engine.postEvent (refreshEvent);
