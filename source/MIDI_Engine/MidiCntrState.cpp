@@ -24,14 +24,6 @@ MidiCntrState::MidiCntrState() : MidiCntrState (nullptr) {}
 MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend)
     : portSelection (*this, std::move (backend))
 {
-    // The widgets that list banks find them through these.
-    EngineHooks::setupBank = [] (MidiCntrState* e)
-    { return e != nullptr ? &e->model.setupBank->getBank() : nullptr; };
-    EngineHooks::arpPresetBank = [] (MidiCntrState* e)
-    { return e != nullptr ? &e->model.arpPresets.bank : nullptr; };
-    EngineHooks::multiInfo = [] (MidiCntrState* e)
-    { return e != nullptr ? &e->model.multiInfo : nullptr; };
-
     initialiseEngine();
 }
 

@@ -1,14 +1,27 @@
 #include "widgets/EngineHooks.h"
 
+#include "MIDI_Engine/MidiCntrState.h"
+#include "processor/MivaroAudioProcessor.h"
+
 namespace EngineHooks
 {
-std::function<ObjectBank* (MidiCntrState*)> setupBank;
-std::function<ObjectBank* (MidiCntrState*)> arpPresetBank;
-std::function<ObjMultiInfoClass* (MidiCntrState*)> multiInfo;
-std::function<DovResor* (MivaroAudioProcessor*)> dovResor;
+ObjectBank* setupBankOf (MidiCntrState* engine)
+{
+    return engine != nullptr && engine->model.setupBank != nullptr ? &engine->model.setupBank->getBank() : nullptr;
+}
 
-ObjectBank* setupBankOf (MidiCntrState* engine) { return setupBank ? setupBank (engine) : nullptr; }
-ObjectBank* arpPresetBankOf (MidiCntrState* engine) { return arpPresetBank ? arpPresetBank (engine) : nullptr; }
-ObjMultiInfoClass* multiInfoOf (MidiCntrState* engine) { return multiInfo ? multiInfo (engine) : nullptr; }
-DovResor* dovResorOf (MivaroAudioProcessor* processor) { return dovResor ? dovResor (processor) : nullptr; }
+ObjectBank* arpPresetBankOf (MidiCntrState* engine)
+{
+    return engine != nullptr ? &engine->model.arpPresets.bank : nullptr;
+}
+
+ObjMultiInfoClass* multiInfoOf (MidiCntrState* engine)
+{
+    return engine != nullptr ? &engine->model.multiInfo : nullptr;
+}
+
+DovResor* dovResorOf (MivaroAudioProcessor* processor)
+{
+    return processor != nullptr ? &processor->getEngine().skinImages : nullptr;
+}
 } // namespace EngineHooks

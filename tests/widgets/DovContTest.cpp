@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "processor/MivaroAudioProcessor.h"
+#include "support/FakeMidiBackend.h"
+
 #include "support/WidgetRender.h"
 #include "widgets/DovCont.h"
 #include "widgets/DovResor.h"
-#include "widgets/EngineHooks.h"
 
 namespace
 {
@@ -25,9 +27,11 @@ struct Control
 {
     juce::StringArray log;
     Recorder listener { "L", log };
-    DovCont control { nullptr };
+    DovCont control;
 
-    Control (int style, int minimum, int maximum, int value, const juce::String& label = {}, int w = 60, int h = 80)
+    Control (int style, int minimum, int maximum, int value, const juce::String& label = {}, int w = 60, int h = 80,
+             MivaroAudioProcessor* processor = nullptr)
+        : control (processor)
     {
         control.addListener (&listener);
         control.setup (3, label, 0, 0, w, h, minimum, maximum, style);
@@ -200,15 +204,13 @@ TEST (DovCont, ColoursKnobFramesAndPaint)
     Control singleKnob (3, 5, 5, 5);
     EXPECT_EQ (singleKnob.control.getKnobFrame(), 0);
 
-    DovResor resor;
-    EngineHooks::dovResor = [&] (MivaroAudioProcessor*) { return &resor; };
+    MivaroAudioProcessor processor (std::make_shared<testsupport::FakeMidiBackend>());
     for (int style : { 0, 1, 101, 3, 4, 13, 77, 202, 203 })
     {
-        Control c (style, 0, 127, 64, "Label", 60, style == 4 ? 184 : 80);
+        Control c (style, 0, 127, 64, "Label", 60, style == 4 ? 184 : 80, &processor);
         c.control.switchCaption = "ON";
         c.control.valueNames = { "A", "B" };
         auto image = testsupport::renderComponent (c.control);
         testsupport::saveRender (image, "dovcont_style" + juce::String (style));
     }
-    EngineHooks::dovResor = nullptr;
 }

@@ -3,7 +3,8 @@
 #include "widgets/ArpPGrid.h"
 #include "widgets/DovGrid_Mlt.h"
 #include "widgets/DovGrid_Prg.h"
-#include "widgets/EngineHooks.h"
+#include "MIDI_Engine/MidiCntrState.h"
+#include "support/FakeMidiBackend.h"
 #include "widgets/LCD_Comp.h"
 #include "widgets/SkinMarker.h"
 
@@ -142,18 +143,19 @@ TEST (DovGrid_Prg, PaintsCardsWithTheSelectedCardHighlighted)
 TEST (DovGrid_Mlt, ListsTheEngineSetupBankThroughTheHook)
 {
     LoadedBank setups (ObjectType::setup);
-    ObjMultiInfoClass info;
-    info.bank.loadBank (ObjectType::multiInfo, factorygen::generateBank (ObjectType::multiInfo).image, 1, FactoryBanks::getLastNumber (ObjectType::multiInfo));
 
-    DovGrid_Mlt grid (nullptr);
+    {
+        DovGrid_Mlt orphan (nullptr);
+        layOutCards (orphan, { 40, 160, 0, 0 });
+        orphan.listObjects (4, 0);
+        EXPECT_EQ (orphan.getNumListedRows(), 0) << "no engine: nothing listed";
+        testsupport::renderComponent (orphan);
+    }
+
+    // A fresh engine runs on the factory banks, the same ones generated here.
+    MidiCntrState engine (std::make_shared<testsupport::FakeMidiBackend>());
+    DovGrid_Mlt grid (&engine);
     layOutCards (grid, { 40, 160, 0, 0 });
-    grid.listObjects (4, 0);
-    EXPECT_EQ (grid.getNumListedRows(), 0) << "no engine yet: nothing listed";
-    testsupport::renderComponent (grid);
-
-    EngineHooks::setupBank = [&] (MidiCntrState*) { return &setups.bank; };
-    EngineHooks::multiInfo = [&] (MidiCntrState*) { return &info; };
-
     grid.setObjectType (114, 2);
     grid.listObjects (4, 0);
     juce::Array<int> expected;
@@ -167,17 +169,14 @@ TEST (DovGrid_Mlt, ListsTheEngineSetupBankThroughTheHook)
 
     auto image = testsupport::renderComponent (grid);
     testsupport::saveRender (image, "dovgrid_mlt_cards");
-
-    EngineHooks::setupBank = nullptr;
-    EngineHooks::multiInfo = nullptr;
 }
 
 TEST (ArpPGrid, ListsPresetsAndReportsOnlyKindAndNumber)
 {
     LoadedBank presets (ObjectType::arpPreset);
-    EngineHooks::arpPresetBank = [&] (MidiCntrState*) { return &presets.bank; };
+    MidiCntrState engine (std::make_shared<testsupport::FakeMidiBackend>());
 
-    ArpPGrid grid (nullptr);
+    ArpPGrid grid (&engine);
     grid.listWidth = 330;
     grid.setColumnWidths ({ 40, 160, 120, 0 });
     grid.setRowLayout (128, 34, 2);
@@ -216,6 +215,4 @@ TEST (ArpPGrid, ListsPresetsAndReportsOnlyKindAndNumber)
             orange += c.getRed() > 150 && c.getGreen() > 60 && c.getGreen() < 140 && c.getBlue() < 60 ? 1 : 0;
         }
     EXPECT_GT (orange, 10);
-
-    EngineHooks::arpPresetBank = nullptr;
 }
