@@ -32,6 +32,10 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     if (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
         || message.isProgramChange() || message.isPitchWheel())
     {
+        // A channel message missing its data bytes has no values to read.
+        if (size < juce::MidiMessage::getMessageLengthFromFirstByte (data[0]))
+            return;
+
         // A channel message is a new status byte: a SysEx still open was cut short.
         {
             const juce::ScopedLock sl (sysexLock);
