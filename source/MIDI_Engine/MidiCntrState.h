@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 /** The device-state object: the one object through which every screen reaches
     the instrument, the object model and the persistent settings. Exactly one
@@ -230,7 +231,7 @@ public:
     std::array<juce::uint8, 16> bankSelectLsb {};
     std::array<juce::uint8, 16> receivedProgram {};
     std::array<juce::uint16, 16> inputProgram {};
-    std::array<int, 6> lastParameterAddress {};
+    std::array<std::atomic<int>, 6> lastParameterAddress {};
     VP_HolderClass vpHolder;
     std::array<int, 16> loadedProgram {};
     RZ7Class model;
@@ -243,6 +244,113 @@ public:
     juce::MemoryBlock sysexBuffer;
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
+
+    //==============================================================================
+    // Sending
+
+    /** Seven (channel index, controller, data) triples: the parameter
+        controller sequence CC 110..114 = a0..a4, CC 118/119 = value + 8192. */
+    using ControllerTriples = std::array<juce::uint8, 21>;
+
+    /** What the sequence's two 7-bit halves carry; values beyond are clamped. */
+    static constexpr int lowestSequenceValue = -8192;
+    static constexpr int highestSequenceValue = 8191;
+
+    /** The sequence for an address and value; remembers the channel and the
+        address in lastParameterAddress. The value is clamped to what the
+        sequence carries, so it is never wrapped into another value. */
+    ControllerTriples buildParamAddressSequence (int channel, int a0, int a1, int a2, int a3, int a4, int value);
+
+    /** The sequence for a channel-strip row that is sent by address; nothing
+        for any other row. */
+    std::optional<ControllerTriples> mapRowToAddress (int channel, int row, int value);
+
+    /** Sends one row of the parameter map by its kind: controller sequence,
+        program or setup select, the playing mode, or one controller. The map
+        is not changed. A delay above 0 schedules the messages that long ahead. */
+    void sendParameter (int row, int value, int delayMilliseconds = 0, double samplesPerSecond = 0.0);
+
+    /** A parameter control's edit: with a target, the local echo first writes
+        the edit into the channel's program and decides the value sent; then
+        the sequence goes out on MIDI channel channel + 1. The page is unused. */
+    void sendParameterAddress (int target, int a0, int page, int channel, int a1, int a2, int a3, int a4, int value);
+
+    /** The sequence without the local echo. */
+    void sendParameterAddressDirect (int channel, int a0, int a1, int a2, int a3, int a4, int value);
+
+    /** Writes an edit into the channel's program edit object where the address
+        has a local field, and returns the value to send. */
+    int applyParameterLocally (int target, int channel, int a0, int a1, int a2, int a3, int a4, int value);
+
+    /** Nine controllers on channel + 1: CC 115 command, 111 c1, 112 c2, then
+        w1..w3 + 8192 in halves on 113/114, 116/117, 118/119 (zone commands). */
+    void sendCommandControllers (int channel, int command, int c1, int c2, int w1, int w2, int w3);
+
+    /** Row setters: store the value, optionally send the row and post parameter
+        event kind 1. flagA and flagB are not used. */
+    void setParameter (int row, int value, bool send, bool flagA, bool flagB, bool notify);
+    void setChannelProgram (int row, int program, bool send, bool flagA, bool flagB, bool notify);
+    void sendSelectedSetup (int setup, bool send, bool flagA, bool flagB, bool notify);
+    void setParameterAndSend (int row, int value, bool send);
+    void setChannelProgramAndSend (int row, int program, bool send);
+    void sendSelectedSetupValue (int setup, bool send);
+
+    /** Installs a chain (kind 12 insert, 13 Aux 1, 14 Aux 2) on a channel
+        beside its other two; the row itself is not written. */
+    void setChannelFxChain (int chain, int kind, int channel);
+
+    /** Wrappers for the keyboard, wheels and controllers (MIDI channel 1..16). */
+    void sendController (int midiChannel, int controller, int value, bool send, bool echo);
+    void sendNoteOn (int midiChannel, int note, int velocity, bool send, bool echo);
+    void sendNoteOff (int midiChannel, int note, bool send, bool echo);
+    void sendPitchWheel (int midiChannel, int value, bool send, bool echo);
+
+    /** Local-echo hooks of the wrappers; the system echoes nothing locally. */
+    void echoController (int, int, int) {}
+    void echoNoteOn (int, int, int) {}
+    void echoNoteOff (int, int) {}
+    void echoPitchWheel (int, int) {}
+
+    /** F0 07 46 07 <device id>. */
+    juce::MemoryBlock makeSysexHeader() const;
+
+    /** Frames a message built in message-index form (four placeholder bytes,
+        the body, F7) as F0 07 46 07 <device id> body F7 and sends it. A
+        message that could not travel intact (too short, no final F7, a body
+        byte of 0x80 or more) is not sent. No caller loops back. */
+    void sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
+
+    /** F0 07 46 07 <device id> 40 <channel> F7, in program mode only. */
+    void sendChannelSelect (int channel);
+
+    /** The 31-byte name write; nothing for an id outside 1..16383 or a
+        header byte that is not 7-bit. */
+    void sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10,
+                              const juce::String& name);
+
+    /** Primes the object protocol for one object and sends Open Object
+        (kind 2 program, 11 setup; id 1..16383). */
+    void requestObject (int objectKind, int objectId);
+
+    /** The description, assignment and common segments of a stored program to
+        a channel's edit buffer; nothing when the bank lacks the program. */
+    void writeBankProgram (int programNumber, int channel);
+
+    /** The description segment of program n, for n of 0 or below only. */
+    void sendProgramInfoSegment (int programNumber, int channel, int endByte);
+
+    /** Stores a zone into the setup edit buffer (keeping the zone's channel)
+        and sends it as the buffer now holds it. */
+    void sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
+
+    /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
+    static juce::MemoryBlock encodeNameField (const juce::String& name);
+
+    /** The code a one-character text is sent as; 32 for anything else. */
+    static int getNameCharacterCode (const juce::String& character);
+
+    static constexpr int nameFieldSize = 18;
+    static constexpr int nameWriteSize = 31;
 
     //==============================================================================
     // Input, events and channels
@@ -294,9 +402,6 @@ public:
         each controller is recorded once, 0 and 32 never. */
     void updateControllerAssignments (int channel);
 
-    /** Kind 12 replaces the Insert chain, 13 AUX 1, 14 AUX 2; the rows are left to the caller. */
-    void setChannelFxChain (int chain, int kind, int channel);
-
     void loadSetupIntoMulti (int setupNumber);
     void receiveSetupImage (int, const juce::MemoryBlock&) {}
 
@@ -317,18 +422,6 @@ public:
         instrument is longer. */
     static constexpr int maxSysexSize = 1 << 20;
 
-    // TEMPORARY until the sending side lands.
-    void sendObjectMessage (const juce::MemoryBlock&) {}
-    void sendParameter (int, int) {}
-    void setParameter (int row, int value, bool, bool, bool, bool notify) { setChannelProgram (row, value, false, false, notify, notify); }
-    void setChannelProgram (int row, int value, bool, bool, bool, bool notify)
-    {
-        paramMap.setValue (row, value);
-        loadChannelProgram (value, row / 16);
-        if (notify)
-            postParameterEvent (1, row, value);
-    }
-    void sendChannelSelectMessage (int) {}
 
 private:
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);

@@ -77,21 +77,6 @@ void MidiCntrState::updateControllerAssignments (int channel)
     }
 }
 
-void MidiCntrState::setChannelFxChain (int chain, int kind, int channel)
-{
-    const auto insertChain = paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::insertChainSlot));
-    const auto aux1Chain = paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::aux1ChainSlot));
-    const auto aux2Chain = paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::aux2ChainSlot));
-
-    switch (kind)
-    {
-        case ChannelParamMap::kindInsertChain: applyChannelFxChains (channel, chain, aux1Chain, aux2Chain); break;
-        case ChannelParamMap::kindAux1Chain: applyChannelFxChains (channel, insertChain, chain, aux2Chain); break;
-        case ChannelParamMap::kindAux2Chain: applyChannelFxChains (channel, insertChain, aux1Chain, chain); break;
-        default: break;
-    }
-}
-
 void MidiCntrState::loadSetupIntoMulti (int setupNumber)
 {
     if (setupNumber < 1)
@@ -108,10 +93,16 @@ void MidiCntrState::selectChannel (int channel)
         return;
 
     setChannelIndex (channel);
-    sendChannelSelectMessage (channel);
+
+    // Unlike the mode-bound channel select, picking a channel tells the
+    // instrument in any edit mode.
+    const juce::uint8 payload[] = { 0x40, (juce::uint8) channel };
+
+    if (auto* ports = getPorts())
+        ports->wrapSysex (juce::MemoryBlock (payload, sizeof (payload)));
 }
 
 int MidiCntrState::getCharacterCode (const juce::String& text)
 {
-    return text.length() == 1 ? ObjProgramEditClass::toDeviceCharacter (text[0]) : 32;
+    return getNameCharacterCode (text);
 }

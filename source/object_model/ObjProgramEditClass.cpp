@@ -1,6 +1,7 @@
 #include "object_model/ObjProgramEditClass.h"
 
 #include "object_model/ObjectBank.h"
+#include "object_model/SeptetPacking.h"
 
 namespace
 {
@@ -593,9 +594,7 @@ int ObjProgramEditClass::toDeviceCharacter (const juce::String& character)
 
 int ObjProgramEditClass::toDeviceCharacter (juce::juce_wchar character) noexcept
 {
-    // Printable ASCII only: the same bytes travel raw inside the name-write SysEx,
-    // where a byte of 0x80 or more would end the message.
-    return character >= 0x20 && character <= 0x7e ? (int) character : 32;
+    return deviceNameCharacterCode (character);
 }
 
 //==============================================================================

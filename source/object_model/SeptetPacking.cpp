@@ -117,3 +117,8 @@ juce::MemoryBlock readTextBytesFrom (const juce::MemoryBlock& block, int start, 
 
     return end > first ? juce::MemoryBlock (in + first, (size_t) (end - first)) : juce::MemoryBlock();
 }
+
+int deviceNameCharacterCode (juce::juce_wchar character) noexcept
+{
+    return character >= 0x20 && character <= 0x7e ? (int) character : 32;
+}

@@ -22,3 +22,8 @@ juce::Array<juce::uint8> copyBytesToArrayFrom (int start, const juce::MemoryBloc
 /** Text bytes from start: at most maxBytes, ending before the first byte below
     0x14 or from 0x80 up, or at the end of the block. */
 juce::MemoryBlock readTextBytesFrom (const juce::MemoryBlock& block, int start, int maxBytes);
+
+/** The byte a character of a name is sent to the instrument as. Names travel
+    raw inside SysEx, so only printable ASCII (0x20 to 0x7E) goes as itself;
+    anything else goes as a space. Every name the system sends uses this rule. */
+int deviceNameCharacterCode (juce::juce_wchar character) noexcept;
