@@ -32,9 +32,16 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     if (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
         || message.isProgramChange() || message.isPitchWheel())
     {
-        // A channel message missing its data bytes has no values to read.
-        if (size < juce::MidiMessage::getMessageLengthFromFirstByte (data[0]))
+        // A channel message missing a data byte, or with a status byte where
+        // data belongs, is broken: its values would index the tables wrongly.
+        const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+
+        if (size < length)
             return;
+
+        for (int i = 1; i < length; ++i)
+            if (data[i] >= 0x80)
+                return;
 
         // A channel message is a new status byte: a SysEx still open was cut short.
         {

@@ -255,11 +255,11 @@ TEST_F (InputFixture, ChannelMessagesBecomeEventsAndRows)
     EXPECT_TRUE (engine->takeParameterEvents().isEmpty());
 
     // All notes off clears the table without an event; a note on without its
-    // velocity byte is dropped.
+    // velocity byte, or with a status byte for a note number, is dropped.
     feed ({ juce::MidiMessage::noteOn (2, 61, (juce::uint8) 90), juce::MidiMessage::allNotesOff (2) });
     EXPECT_EQ (engine->noteTable[61].load(), 0);
     engine->takeStatusEvents();
-    feed ({ raw (bytes ({ 0x90, 0x3c })) });
+    feed ({ raw (bytes ({ 0x90, 0x3c })), raw (bytes ({ 0x90, 0xc8, 0x10 })), raw (bytes ({ 0xb0, 0x07, 0x90 })) });
     EXPECT_TRUE (engine->takeStatusEvents().isEmpty());
 }
 
