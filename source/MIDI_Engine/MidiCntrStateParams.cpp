@@ -228,24 +228,16 @@ int MidiCntrState::applyParameterLocally (int target, int channel, int a0, int a
     }
 
     // The two send bytes: any a1 (the layer field) addresses the program's own.
-    if (a0 == 1 && a2 == 5 && a3 == 0 && a4 == 2)
+    if (a0 == 1 && a2 == 5 && a3 == 0 && (a4 == 2 || a4 == 3))
     {
+        const auto isAux1 = a4 == 2;
+
         if (target == 1)
-            program->setAux1SendLevel (value);
+            isAux1 ? program->setAux1SendLevel (value) : program->setAux2SendLevel (value);
         else if (target == 2)
-            program->setAux1SendPrePost (value);
+            isAux1 ? program->setAux1SendPrePost (value) : program->setAux2SendPrePost (value);
 
-        return program->getAux1SendByte();
-    }
-
-    if (a0 == 1 && a2 == 5 && a3 == 0 && a4 == 3)
-    {
-        if (target == 1)
-            program->setAux2SendLevel (value);
-        else if (target == 2)
-            program->setAux2SendPrePost (value);
-
-        return program->getAux2SendByte();
+        return isAux1 ? program->getAux1SendByte() : program->getAux2SendByte();
     }
 
     return value;
