@@ -24,6 +24,87 @@ void SpoolClass::clear()
     tags.clearQuick();
 }
 
+void SpoolClass::stop()
+{
+    running = false;
+    clear();
+}
+
+void SpoolClass::start()
+{
+    if (count == 0)
+        return;
+
+    running = true;
+    position = 0;
+    prepareMessage (0);
+    progressHook (count);
+    position = 1;
+    running = false;
+    clear();
+}
+
+void SpoolClass::startWithLabels()
+{
+    if (count == 0)
+        return;
+
+    labelHook (labels[0]);
+    start();
+}
+
+void SpoolClass::advance()
+{
+    if (position < 0)
+        return;
+
+    if (position >= count)
+    {
+        stop();
+        return;
+    }
+
+    prepareMessage (position);
+
+    if (halted)
+        return;
+
+    progressHook (position);
+    ++position;
+
+    if (position == count)
+        stop();
+    else
+        labelHook (labels[position - 1]);
+}
+
+void SpoolClass::resume()
+{
+    haltRequest = false;
+    halted = false;
+    advance();
+}
+
+juce::String SpoolClass::composeErrorText (const juce::MemoryBlock& reply)
+{
+    auto at = [&reply] (int i) { return juce::isPositiveAndBelow (i, (int) reply.getSize()) ? (int) (juce::uint8) reply[(size_t) i] : 0; };
+
+    return "Error  ID#" + juce::String (at (6) * 128 + at (7)) + " D: " + juce::String (at (5)) + " M: "
+           + juce::String (at (8)) + " S: " + juce::String (at (9)) + " I: " + juce::String (at (10)) + " F: "
+           + juce::String (at (11));
+}
+
+void SpoolClass::reportError (const juce::MemoryBlock& statusReply)
+{
+    labelHook (composeErrorText (statusReply));
+}
+
+void SpoolClass::prepareMessage (int)
+{
+    // The message's fields would go to the sending side; nothing is sent here.
+    halted = haltRequest;
+}
+
 juce::MemoryBlock SpoolClass::getMessage (int index) const
 {
     if (! juce::isPositiveAndBelow (index, count))

@@ -1,0 +1,19 @@
+#include "support/ObjectProtocolPeer.h"
+#include "support/SimulatedInstrument.h"
+
+// Kept apart from the peer so that code without the simulated instrument
+// (the benchmarks) can use the peer alone.
+namespace testsupport
+{
+void ObjectProtocolPeer::attach (SimulatedInstrument& instrument)
+{
+    auto respond = [this] (SimulatedInstrument& inst, const SimulatedInstrument::Message& message)
+    {
+        for (auto& reply : answer (unframe (message.bytes)))
+            inst.reply (frame (reply));
+    };
+
+    instrument.setHandler (SimulatedInstrument::Kind::objectProtocol, respond);
+    instrument.setHandler (SimulatedInstrument::Kind::objectRequest, respond);
+}
+} // namespace testsupport

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
+#include "object_model/RZ7Class.h"
+#include "support/ChangeCounter.h"
+#include "support/ObjectProtocolPeer.h"
+#include "support/RecordingMidiCallback.h"
+#include "support/SimulatedInstrument.h"
+#include "support/TestEnvironment.h"
+#include "transfer/BulkReceiveSequence.h"
+#include "transfer/FIFO_Class.h"
+
+using namespace testsupport;
+using LoadFault = ObjectProtocolPeer::LoadFault;
+
+namespace
+{
+constexpr int programs = 138, setups = 155, fxChains = 156;
+
+/** The object model with the factory banks the tests receive into. */
+std::unique_ptr<RZ7Class> loadedModel()
+{
+    auto model = std::make_unique<RZ7Class>();
+    for (int type : { programs, setups, fxChains, (int) ObjectType::multiInfo })
+        model->loadFactoryBank (type);
+    return model;
+}
+
+/** The instrument's own version of an object: another name (20 printable
+    characters, as an Info reply carries them) and other bytes behind it. */
+juce::MemoryBlock instrumentCopy (const juce::MemoryBlock& local, int id, int extraBytes = 0)
+{
+    auto bytes = local;
+    if (bytes.getSize() < 40)
+        bytes.setSize (40, true);
+
+    const auto name = ("INSTR " + juce::String (id)).paddedRight (' ', 20);
+    for (int i = 0; i < 20; ++i)
+        bytes[(size_t) i] = (char) name[i];
+
+    for (size_t i = 24; i < bytes.getSize(); i += 7)
+        bytes[i] = (char) (((juce::uint8) bytes[i] + id) & 0xff);
+
+    for (int i = 0; i < extraBytes; ++i)
+    {
+        const auto b = (juce::uint8) ((i * 31 + id) & 0xff);
+        bytes.append (&b, 1);
+    }
+
+    return bytes;
+}
+
+/** The system side (port object, object model, sequence) against the
+    simulated instrument over the fake backend. The MIDI callback hands every
+    object-protocol SysEx to the mailbox, as the engine does while a transfer
+    runs; requests leave through the port object's own framing. */
+struct BulkReceiveFixture : public ::testing::Test
+{
+    void SetUp() override
+    {
+        fake->setDevices (false, juce::StringArray { "V7310 Out" });
+        fake->setDevices (true, juce::StringArray { "V7310 In" });
+
+        for (bool isInput : { true, false })
+        {
+            ports->updateDeviceList (isInput);
+            ports->openDevice (isInput, 0, &input);
+        }
+
+        input.onMessage = [this] (const juce::MidiMessage& m)
+        {
+            auto* d = m.getRawData();
+            if (m.isSysEx() && m.getRawDataSize() > 5 && d[1] == 0x07 && d[2] == 0x46 && d[3] == 0x07)
+                model->fifo->storeReply (juce::MemoryBlock (d + 1, (size_t) m.getRawDataSize() - 1));
+        };
+
+        peer.attach (*instrument);
+    }
+
+    void TearDown() override
+    {
+        instrument.reset();
+        fake->waitUntilInputDelivered();
+        ports.reset();
+    }
+
+    /** Gives the instrument its own copy of every listed id. */
+    void giveInstrument (int type, std::initializer_list<int> ids, int extraBytes = 0)
+    {
+        auto* bank = model->getBankOfType (type);
+        for (int id : ids)
+            peer.addObject (type, id, instrumentCopy (bank->copyObject (id), id, extraBytes));
+    }
+
+    bool runToEnd (int timeoutMs = 10000)
+    {
+        return pumpUntil ([this] { return sequence.isFinished(); }, timeoutMs);
+    }
+
+    void expectLanded (int type, std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            EXPECT_EQ (model->getBankOfType (type)->copyObject (id), peer.getObject (type, id)) << type << " id " << id;
+    }
+
+    std::shared_ptr<FakeMidiBackend> fake = std::make_shared<FakeMidiBackend>();
+    RecordingMidiCallback input;
+    std::unique_ptr<MIDI_PORTS_Control> ports = std::make_unique<MIDI_PORTS_Control> (fake);
+    std::unique_ptr<RZ7Class> model = loadedModel();
+    std::unique_ptr<SimulatedInstrument> instrument = std::make_unique<SimulatedInstrument> (*fake, "fake:V7310 Out", "fake:V7310 In");
+    ObjectProtocolPeer peer;
+    BulkReceiveSequence sequence { *model, [this] (const juce::MemoryBlock& block)
+                                   {
+                                       // Body without placeholders and F7: the port object frames it.
+                                       ports->wrapSysex (FIFO_Class::copyByteRange (block, 4, (int) block.getSize() - 1));
+                                   } };
+};
+} // namespace
+
+TEST_F (BulkReceiveFixture, RangesOfProgramsSetupsAndFxChainsLandByteIdentical)
+{
+    giveInstrument (programs, { 4096, 4097, 4099, 4100 });
+    giveInstrument (programs, { 4101 }, 4200); // more than two pieces
+    giveInstrument (setups, { 4096, 4097, 4098 });
+    giveInstrument (fxChains, { 4096, 4098 });
+    peer.setMultiInfo (4096, "First@multi");
+    peer.setMultiInfo (4098, "Third multi");
+
+    sequence.startRange (programs, 4096, 4102);
+    ASSERT_TRUE (runToEnd());
+    expectLanded (programs, { 4096, 4097, 4099, 4100, 4101 });
+    EXPECT_FALSE (model->getBankOfType (programs)->isValid (4098)); // the instrument has none
+    EXPECT_EQ (sequence.getNumStored(), 5);
+
+    // The long one in pieces of 2048, the last one the rest.
+    const int size4101 = (int) peer.getObject (programs, 4101).getSize() - 20;
+    std::vector<std::pair<int, int>> pieces;
+    for (int offset = 0; offset < size4101; offset += 2048)
+        pieces.emplace_back (offset, juce::jmin (2048, size4101 - offset));
+
+    const auto dumps = peer.getDumps();
+    ASSERT_GE (pieces.size(), 3u);
+    ASSERT_GE (dumps.size(), pieces.size());
+    const std::vector<std::pair<int, int>> last (dumps.end() - (long) pieces.size(), dumps.end());
+    EXPECT_EQ (last, pieces);
+
+    peer.clearLog();
+    sequence.startRange (setups, 4096, 4098);
+    ASSERT_TRUE (runToEnd());
+    expectLanded (setups, { 4096, 4097, 4098 });
+    // One multi info request per stored setup, in order; a missing one is passed over.
+    EXPECT_EQ (peer.getMultiInfoRequests(), (std::vector<int> { 4096, 4097, 4098 }));
+    EXPECT_EQ (model->multiInfo.getInfoText (4096, false), "First\r\nmulti");
+    EXPECT_EQ (model->multiInfo.getInfoText (4098, true), "Third multi");
+
+    sequence.startRange (fxChains, 4096, 4098);
+    ASSERT_TRUE (runToEnd());
+    expectLanded (fxChains, { 4096, 4098 });
+    EXPECT_EQ (model->fifo->getMailboxState(), FIFO_Class::mailboxEnded);
+    EXPECT_FALSE (model->fifo->running);
+}
+
+TEST_F (BulkReceiveFixture, SlowAnswersAndOneObjectReadBack)
+{
+    giveInstrument (programs, { 4096, 4097 });
+    instrument->setReplyDelay (30);
+
+    sequence.startOne (programs, 4097);
+    ASSERT_TRUE (runToEnd());
+    expectLanded (programs, { 4097 });
+    EXPECT_EQ (peer.getOpened(), (std::vector<int> { 4097 }));
+}
+
+// Only "object not found" deletes the local copy; a busy or otherwise refusing
+// instrument says nothing about it. Either way the range goes on.
+TEST_F (BulkReceiveFixture, RefusedIdsAreSkippedAndOnlyMissingOnesDeleted)
+{
+    auto* bank = model->getBankOfType (programs);
+    for (int id : { 4097, 4098, 4099, 4100 })
+        bank->insertObject (id, bank->copyObject (id - 4096));
+
+    giveInstrument (programs, { 4096, 4097, 4098, 4099, 4100 });
+    const auto before4097 = bank->copyObject (4097), before4098 = bank->copyObject (4098);
+    ASSERT_TRUE (bank->isValid (4097) && bank->isValid (4098) && bank->isValid (4099));
+
+    peer.nackId (programs, 4097, 9); // being edited
+    peer.nackId (programs, 4098, 8); // no memory
+    peer.nackId (programs, 4099, 4); // not found
+    peer.nackId (programs, 4100, 4); // the last id of the range
+
+    juce::StringArray statuses;
+    sequence.onProgress = [&] { statuses.add (sequence.getStatusText()); };
+    sequence.startRange (programs, 4096, 4100);
+    ASSERT_TRUE (runToEnd());
+
+    expectLanded (programs, { 4096 });
+    EXPECT_EQ (bank->copyObject (4097), before4097);
+    EXPECT_EQ (bank->copyObject (4098), before4098);
+    EXPECT_FALSE (bank->isValid (4099));
+    EXPECT_FALSE (bank->isValid (4100));
+    EXPECT_EQ (sequence.getNumRefused(), 4);
+    EXPECT_EQ (peer.getOpened(), (std::vector<int> { 4096, 4097, 4098, 4099, 4100 }));
+    EXPECT_TRUE (statuses.contains ("Checking...  ID#: 4099"));
+    EXPECT_TRUE (statuses.contains ("Receiving ID#: 4096 INSTR 4096          "));
+}
+
+TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
+{
+    giveInstrument (programs, { 4096, 4097, 4098, 4099 });
+    const auto local4099 = model->getBankOfType (programs)->copyObject (4099);
+    peer.dropAnswerTo (programs, 4098);
+
+    sequence.startRange (programs, 4096, 4099);
+    ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }));
+    pumpMessages (300);
+
+    EXPECT_TRUE (sequence.isActive());
+    EXPECT_FALSE (sequence.isFinished());
+    EXPECT_EQ (sequence.getCurrentId(), 4098);
+
+    sequence.cancel();
+    EXPECT_TRUE (sequence.wasCancelled());
+    EXPECT_FALSE (model->fifo->running);
+    expectLanded (programs, { 4096, 4097 });
+    EXPECT_EQ (model->getBankOfType (programs)->copyObject (4099), local4099);
+
+    // The late answer changes nothing and asks for nothing.
+    instrument->clearReceived();
+    ObjectProtocolPeer answering;
+    answering.addObject (programs, 4098, peer.getObject (programs, 4098));
+    model->fifo->storeReply (answering.answer (FIFO_Class::buildOpenObjectMessage (programs, 4098))[0]);
+    pumpMessages (100);
+    instrument->waitUntilIdle();
+    EXPECT_TRUE (instrument->getReceived().empty());
+    EXPECT_EQ (model->getBankOfType (programs)->copyObject (4099), local4099);
+}
+
+// A Load that carries more than was asked for is cut to the request; one
+// that carries less is completed by asking for the rest; one for another
+// offset is not an answer, so the transfer waits.
+TEST_F (BulkReceiveFixture, LoadsOfTheWrongLength)
+{
+    giveInstrument (programs, { 4096 }, 3000);
+    giveInstrument (programs, { 4097 }, 3000);
+    giveInstrument (programs, { 4098 });
+    peer.setLoadFault (programs, 4096, LoadFault::longerPiece);
+    peer.setLoadFault (programs, 4097, LoadFault::shorterPiece);
+    peer.setLoadFault (programs, 4098, LoadFault::wrongOffset);
+
+    sequence.startRange (programs, 4096, 4098);
+    ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }, 5000));
+    pumpMessages (200);
+
+    expectLanded (programs, { 4096, 4097 });
+
+    for (auto& [offset, length] : peer.getDumps())
+        EXPECT_TRUE (offset >= 0 && length > 0 && length <= 2048) << offset << " " << length;
+
+    EXPECT_TRUE (sequence.isActive());
+    EXPECT_EQ (sequence.getCurrentId(), 4098);
+    sequence.cancel();
+}
+
+// Driven by hand through the send function: only the answer to the one
+// outstanding request moves the sequence.
+TEST (BulkReceiveSequence, RepliesThatDoNotMatchTheRequestAreIgnored)
+{
+    auto loaded = loadedModel();
+    auto& model = *loaded;
+    std::vector<juce::MemoryBlock> sent;
+    BulkReceiveSequence sequence (model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
+    ObjectProtocolPeer peer;
+    const auto object = instrumentCopy (model.getBankOfType (programs)->copyObject (4096), 4096);
+    peer.addObject (programs, 4096, object);
+    const auto before4097 = model.getBankOfType (programs)->copyObject (4097);
+
+    sequence.startRange (programs, 4096, 4096);
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], FIFO_Class::buildOpenObjectMessage (programs, 4096));
+
+    auto infoFor = [&] (int type, int id)
+    {
+        ObjectProtocolPeer other;
+        other.addObject (type, id, object);
+        return other.answer (FIFO_Class::buildOpenObjectMessage (type, id))[0];
+    };
+
+    sequence.handleObjectReply (infoFor (programs, 4097)); // another id
+    sequence.handleObjectReply (infoFor (setups, 4096));   // another type
+    auto nackOther = FIFO_Class::buildObjectHeader (FIFO_Class::nack, programs, 4097);
+    nackOther.append ("\x04\xf7", 2);
+    sequence.handleObjectReply (nackOther);
+    EXPECT_EQ (sent.size(), 1u);
+    EXPECT_EQ (model.getBankOfType (programs)->copyObject (4097), before4097);
+
+    const auto info = peer.answer (sent[0])[0];
+    sequence.handleObjectReply (info);
+    ASSERT_EQ (sent.size(), 2u);
+    const int size = (int) object.getSize() - 20;
+    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (programs, 4096, 0, juce::jmin (2048, size)));
+
+    sequence.handleObjectReply (info); // the same Info again: not an answer to a Dump
+    EXPECT_EQ (sent.size(), 2u);
+
+    sequence.handleObjectReply (peer.answer (sent[1])[0]);
+    EXPECT_TRUE (sequence.isFinished());
+    EXPECT_EQ (model.getBankOfType (programs)->copyObject (4096), object);
+}
+
+TEST (BulkReceiveSequence, InfoNameReadsControlBytesAsBlanksAndEndsInsideTheField)
+{
+    auto loaded = loadedModel();
+    auto& model = *loaded;
+    std::vector<juce::MemoryBlock> sent;
+    BulkReceiveSequence sequence (model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
+    sequence.startRange (programs, 4096, 4096);
+
+    auto info = FIFO_Class::buildObjectHeader (FIFO_Class::info, programs, 4096);
+    info.append ("\x10\x00\x00\x00" "AB\x0a" "C\xf7", 9); // size 16, then a name cut short
+    sequence.handleObjectReply (info);
+
+    EXPECT_EQ (sequence.getObjectName(), juce::String ("AB C ").paddedRight (' ', 20));
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (programs, 4096, 0, 16));
+}
+
+TEST (BulkReceiveSequence, MailboxKeepsTheLastMessageAndCoalescesTheWakeUps)
+{
+    FIFO_Class fifo;
+    ChangeCounter counter (fifo);
+    fifo.storeReply (bytesOf ({ 0, 0, 0, 0, 1, 0xf7 }));
+    fifo.storeReply (bytesOf ({ 0, 0, 0, 0, 2, 0xf7 }));
+    pumpMessages (50);
+
+    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (fifo.getMailbox(), bytesOf ({ 0, 0, 0, 0, 2, 0xf7 }));
+    fifo.endTransfer();
+    EXPECT_EQ (fifo.getMailboxState(), FIFO_Class::mailboxEnded);
+    EXPECT_EQ (fifo.getMailbox(), bytesOf ({ 0, 0, 0, 0, 2, 0xf7 }));
+}
+
+// Ids end at the 14-bit limit instead of wrapping onto low ids, and an empty
+// object is passed over instead of stalling the range on a Dump of length 0.
+TEST (BulkReceiveSequence, RangeStopsAtTheIdLimitAndPassesOverEmptyObjects)
+{
+    auto model = loadedModel();
+    std::vector<juce::MemoryBlock> sent;
+    BulkReceiveSequence sequence (*model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
+
+    sequence.startRange (programs, 16383, 20000);
+    auto nackLast = FIFO_Class::buildObjectHeader (FIFO_Class::nack, programs, 16383);
+    nackLast.append ("\x09\xf7", 2);
+    sequence.handleObjectReply (nackLast);
+    EXPECT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (sequence.isFinished());
+
+    sent.clear();
+    sequence.startRange (programs, 4096, 4097);
+    auto emptyInfo = FIFO_Class::buildObjectHeader (FIFO_Class::info, programs, 4096);
+    emptyInfo.append ("\x00\x00\x00\x00\xf7", 5);
+    sequence.handleObjectReply (emptyInfo);
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[1], FIFO_Class::buildOpenObjectMessage (programs, 4097));
+}
