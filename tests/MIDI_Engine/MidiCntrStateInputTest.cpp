@@ -92,7 +92,8 @@ TEST_F (InputFixture, IdentificationMasterRequestAndAdoptionRunEndToEnd)
                             {
                                 statusEvents.addArray (engine->takeStatusEvents());
                                 parameterEvents.addArray (engine->takeParameterEvents());
-                                return engine->getChannelProgram (15) == 300;
+                                // The last channel's row is set before its event is posted.
+                                return parameterEvents.contains ((1LL << 48) + (251LL << 32) + 300);
                             },
                             5000));
 
