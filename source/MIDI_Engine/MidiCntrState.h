@@ -325,8 +325,7 @@ public:
 
     /** The 31-byte name write; nothing for an id outside 1..16383 or a
         header byte that is not 7-bit. */
-    void sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10,
-                              const juce::String& name);
+    void sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10, const juce::String& name);
 
     /** Primes the object protocol for one object and sends Open Object
         (kind 2 program, 11 setup; id 1..16383). */

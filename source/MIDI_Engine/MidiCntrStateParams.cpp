@@ -41,8 +41,7 @@ constexpr int defaultTempo = 120;
 } // namespace
 
 //==============================================================================
-MidiCntrState::ControllerTriples MidiCntrState::buildParamAddressSequence (int channel, int a0, int a1, int a2, int a3,
-                                                                           int a4, int value)
+MidiCntrState::ControllerTriples MidiCntrState::buildParamAddressSequence (int channel, int a0, int a1, int a2, int a3, int a4, int value)
 {
     const int fields[] = { channel, a0, a1, a2, a3, a4 };
 
@@ -52,8 +51,7 @@ MidiCntrState::ControllerTriples MidiCntrState::buildParamAddressSequence (int c
     const auto [high, low] = splitOffsetValue (value);
     const auto c = (juce::uint8) channel;
 
-    return { c, 110, (juce::uint8) a0, c, 111, (juce::uint8) a1, c, 112, (juce::uint8) a2, c, 113, (juce::uint8) a3,
-             c, 114, (juce::uint8) a4, c, 118, (juce::uint8) high, c, 119, (juce::uint8) low };
+    return { c, 110, (juce::uint8) a0, c, 111, (juce::uint8) a1, c, 112, (juce::uint8) a2, c, 113, (juce::uint8) a3, c, 114, (juce::uint8) a4, c, 118, (juce::uint8) high, c, 119, (juce::uint8) low };
 }
 
 std::optional<MidiCntrState::ControllerTriples> MidiCntrState::mapRowToAddress (int channel, int row, int value)
@@ -134,8 +132,7 @@ void MidiCntrState::sendParameter (int row, int value, int delayMilliseconds, do
 
         case Map::kindSingleController:
         case Map::kindMidiController:
-            buffer.addEvent (juce::MidiMessage::controllerEvent (channel + 1, paramMap.getCode (row) & 0x7f,
-                                                                 juce::jlimit (0, 127, value)),
+            buffer.addEvent (juce::MidiMessage::controllerEvent (channel + 1, paramMap.getCode (row) & 0x7f, juce::jlimit (0, 127, value)),
                              0);
             break;
 
@@ -155,8 +152,7 @@ void MidiCntrState::sendParameter (int row, int value, int delayMilliseconds, do
 }
 
 //==============================================================================
-void MidiCntrState::sendParameterAddress (int target, int a0, int page, int channel, int a1, int a2, int a3, int a4,
-                                          int value)
+void MidiCntrState::sendParameterAddress (int target, int a0, int page, int channel, int a1, int a2, int a3, int a4, int value)
 {
     juce::ignoreUnused (page);
 
@@ -203,10 +199,17 @@ int MidiCntrState::applyParameterLocally (int target, int channel, int a0, int a
     {
         switch (target)
         {
-            case 1: program->setInsertOutputMainSec (value); break;
-            case 2: program->setAux1SendType (value); break;
-            case 3: program->setAux2SendType (value); break;
-            default: break;
+            case 1:
+                program->setInsertOutputMainSec (value);
+                break;
+            case 2:
+                program->setAux1SendType (value);
+                break;
+            case 3:
+                program->setAux2SendType (value);
+                break;
+            default:
+                break;
         }
 
         return program->getFxFlagsByte();
@@ -216,12 +219,23 @@ int MidiCntrState::applyParameterLocally (int target, int channel, int a0, int a
     {
         switch (target)
         {
-            case 1: program->setMonophonicFlag (value); break;
-            case 2: program->setPortamentoFlag (value); break;
-            case 3: program->setGlobalsFlag (value); break;
-            case 4: program->setPortamentoAttackFlag (value); break;
-            case 5: program->setLegatoPlayFlag (value); break;
-            default: break;
+            case 1:
+                program->setMonophonicFlag (value);
+                break;
+            case 2:
+                program->setPortamentoFlag (value);
+                break;
+            case 3:
+                program->setGlobalsFlag (value);
+                break;
+            case 4:
+                program->setPortamentoAttackFlag (value);
+                break;
+            case 5:
+                program->setLegatoPlayFlag (value);
+                break;
+            default:
+                break;
         }
 
         return program->getModeFlagsByte();
@@ -252,9 +266,7 @@ void MidiCntrState::sendCommandControllers (int channel, int command, int c1, in
     const auto [w2High, w2Low] = splitOffsetValue (w2);
     const auto [w3High, w3Low] = splitOffsetValue (w3);
 
-    const std::pair<int, int> controllers[] = { { 115, command }, { 111, c1 },     { 112, c2 },
-                                                { 113, w1High },  { 114, w1Low },  { 116, w2High },
-                                                { 117, w2Low },   { 118, w3High }, { 119, w3Low } };
+    const std::pair<int, int> controllers[] = { { 115, command }, { 111, c1 }, { 112, c2 }, { 113, w1High }, { 114, w1Low }, { 116, w2High }, { 117, w2Low }, { 118, w3High }, { 119, w3Low } };
 
     juce::MidiBuffer buffer;
 

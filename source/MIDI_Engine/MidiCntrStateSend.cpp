@@ -85,8 +85,7 @@ juce::MemoryBlock MidiCntrState::encodeNameField (const juce::String& name)
     return field;
 }
 
-void MidiCntrState::sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10,
-                                         const juce::String& name)
+void MidiCntrState::sendObjectNameWrite (int objectKind, int destinationId, int byte8, int byte9, int byte10, const juce::String& name)
 {
     // An id or header byte beyond 7 bits would be cut on the wire and could
     // name another object, so such a write is not sent at all.
@@ -137,19 +136,7 @@ void MidiCntrState::requestObject (int objectKind, int objectId)
     fifo.transferMode = FIFO_Class::modeGetOne;
     fifo.replySeen = false;
 
-    const juce::uint8 request[] = { 0,
-                                    0,
-                                    0,
-                                    0,
-                                    RZ7Class::objectProtocolKind,
-                                    0x20, // Open Object
-                                    0,
-                                    (juce::uint8) (objectType % 128),
-                                    (juce::uint8) (objectType / 128),
-                                    (juce::uint8) (objectId % 128),
-                                    (juce::uint8) (objectId / 128),
-                                    sysexEnd };
-    sendObjectMessage (juce::MemoryBlock (request, sizeof (request)));
+    sendObjectMessage (FIFO_Class::buildOpenObjectMessage (objectType, objectId));
 }
 
 void MidiCntrState::writeBankProgram (int programNumber, int channel)

@@ -1,5 +1,8 @@
 #include "Main_Class/RZ8EditorApplication.h"
 
+#include "Main_Class/MainComp.h"
+#include "processor/MivaroAudioProcessor.h"
+
 #include <iostream>
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
@@ -40,11 +43,17 @@ void RZ8EditorApplication::anotherInstanceStarted (const juce::String&) {}
 void RZ8EditorApplication::systemRequestedQuit() { quit(); }
 
 //==============================================================================
-RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name)
+RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend)
     : DocumentWindow (name,
                       juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                       0)
 {
+    processor = std::make_unique<MivaroAudioProcessor> (std::move (backend));
+
+    auto* hub = new MainComp (*processor);
+    setContentOwned (hub, false);
+    hub->setWindowComponent (this);
+
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
     setResizable (true, false);
@@ -55,6 +64,12 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name)
 RZ8EditorApplication::MainWindow::~MainWindow()
 {
     clearContentComponent();
+    processor = nullptr;
+}
+
+MainComp* RZ8EditorApplication::MainWindow::getMainComp() const noexcept
+{
+    return dynamic_cast<MainComp*> (getContentComponent());
 }
 
 void RZ8EditorApplication::MainWindow::closeButtonPressed()

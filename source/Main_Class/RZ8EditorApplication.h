@@ -4,6 +4,10 @@
 
 #include "widgets/DefaultLook.h"
 
+class MainComp;
+class MidiPortBackend;
+class MivaroAudioProcessor;
+
 /** The program's entry on the desktop: it opens the one main window and deletes
     it when the application quits. */
 class RZ8EditorApplication : public juce::JUCEApplication
@@ -29,15 +33,24 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow (const juce::String& name);
+        /** Builds the processor (and with it the engine) on the backend
+            given, the default one when none is, then the hub. */
+        explicit MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend = nullptr);
+
+        /** The hub goes first (it shuts the engine down), then the processor. */
         ~MainWindow() override;
 
         void closeButtonPressed() override;
+
+        MivaroAudioProcessor* getProcessor() const noexcept { return processor.get(); }
+        MainComp* getMainComp() const noexcept;
 
         static constexpr int initialWidth = 1024;
         static constexpr int initialHeight = 768;
 
     private:
+        std::unique_ptr<MivaroAudioProcessor> processor;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

@@ -97,7 +97,7 @@ juce::MemoryBlock FIFO_Class::buildNameField (const juce::String& name)
     const int n = juce::jmin (16, name.length());
 
     for (int i = 0; i < n; ++i)
-        field[(size_t) i] = (char) (juce::uint8) (name[i] & 0xff);
+        field[(size_t) i] = (char) (juce::uint8) deviceNameCharacterCode (name[i]);
 
     return field;
 }

@@ -52,10 +52,10 @@ std::vector<juce::MemoryBlock> sysexMessages (const juce::MemoryBlock& bytes)
 //==============================================================================
 TEST_F (SendingFixture, NameWriteOfAProgram)
 {
-    const auto sent = capture ([&] { engine->sendObjectNameWrite (2, 300, 2, 0, 0, "Piano"); });
+    const auto sent = capture ([&]
+                               { engine->sendObjectNameWrite (2, 300, 2, 0, 0, "Piano"); });
 
-    const auto expected = join ({ bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, 0x02, 0x2c, 0x02, 0x00, 0x00, 0x11,
-                                             0x50, 0x69, 0x61, 0x6e, 0x6f }),
+    const auto expected = join ({ bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, 0x02, 0x2c, 0x02, 0x00, 0x00, 0x11, 0x50, 0x69, 0x61, 0x6e, 0x6f }),
                                   repeated (0x20, 11),
                                   bytesOf ({ 0x00, 0x00, 0xf7 }) });
     EXPECT_EQ (sent.getSize(), 31u);
@@ -81,18 +81,16 @@ TEST_F (SendingFixture, NameWritesKeepEveryCharacterSevenBitClean)
         { "20 characters: only 16 go", "Grand Piano Layer 12", "Grand Piano Laye" },
         { "empty", "", juce::String::repeatedString (" ", 16) },
         { "e acute (U+00E9)", juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")), "Caf             " },
-        { "C1 controls 0x80..0x9F", juce::String::charToString (0x80) + juce::String::charToString (0x9f) + "X",
-          "  X             " },
-        { "control codes 0x14..0x1F and DEL", juce::String::charToString (0x14) + juce::String::charToString (0x1f)
-                                                   + juce::String::charToString (0x7f) + "Y",
-          "   Y            " },
+        { "C1 controls 0x80..0x9F", juce::String::charToString (0x80) + juce::String::charToString (0x9f) + "X", "  X             " },
+        { "control codes 0x14..0x1F and DEL", juce::String::charToString (0x14) + juce::String::charToString (0x1f) + juce::String::charToString (0x7f) + "Y", "   Y            " },
         { "tab and line break", "A\tB\r\nC", "A B  C          " },
         { "beyond the BMP and CJK", juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb9\xe9\x9f\xb3Z")), "  Z             " },
     };
 
     for (const auto& c : cases)
     {
-        const auto sent = capture ([&] { engine->sendObjectNameWrite (11, 5, 0, 0, 0, c.name); });
+        const auto sent = capture ([&]
+                                   { engine->sendObjectNameWrite (11, 5, 0, 0, 0, c.name); });
         ASSERT_EQ (sent.getSize(), 31u) << c.what;
 
         for (int i = 1; i < 30; ++i)
@@ -106,13 +104,24 @@ TEST_F (SendingFixture, NameWritesKeepEveryCharacterSevenBitClean)
 
 TEST_F (SendingFixture, NameWritesThatCannotTravelAreNotSent)
 {
-    EXPECT_TRUE (capture ([&] { engine->sendObjectNameWrite (2, 0, 0, 0, 0, "Zero"); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->sendObjectNameWrite (2, -4, 0, 0, 0, "Negative"); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->sendObjectNameWrite (2, 16384, 0, 0, 0, "Too high"); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->sendObjectNameWrite (200, 1, 0, 0, 0, "Kind"); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->sendObjectNameWrite (2, 1, 128, 0, 0, "Channel"); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendObjectNameWrite (2, 0, 0, 0, 0, "Zero"); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendObjectNameWrite (2, -4, 0, 0, 0, "Negative"); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendObjectNameWrite (2, 16384, 0, 0, 0, "Too high"); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendObjectNameWrite (200, 1, 0, 0, 0, "Kind"); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendObjectNameWrite (2, 1, 128, 0, 0, "Channel"); })
+                     .isEmpty());
 
-    const auto highest = capture ([&] { engine->sendObjectNameWrite (2, 16383, 15, 0, 0, "Top"); });
+    const auto highest = capture ([&]
+                                  { engine->sendObjectNameWrite (2, 16383, 15, 0, 0, "Top"); });
     ASSERT_EQ (highest.getSize(), 31u);
     EXPECT_EQ (data (highest)[6], 0x7f);
     EXPECT_EQ (data (highest)[7], 0x7f);
@@ -153,7 +162,8 @@ TEST_F (SendingFixture, OpenObjectRequestPrimesTheTransfer)
 {
     auto& fifo = *engine->model.fifo;
 
-    const auto program = capture ([&] { engine->requestObject (2, 300); });
+    const auto program = capture ([&]
+                                  { engine->requestObject (2, 300); });
     EXPECT_EQ (toHex (program), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x5a, 0x20, 0x00, 0x0a, 0x01, 0x2c, 0x02, 0xf7 })));
     EXPECT_TRUE (fifo.running);
     EXPECT_EQ (fifo.currentId, 300);
@@ -166,7 +176,8 @@ TEST_F (SendingFixture, OpenObjectRequestPrimesTheTransfer)
     EXPECT_EQ (decoded[0].kind, Kind::objectProtocol);
     EXPECT_EQ (decoded[0].subCode, 0x20);
 
-    const auto setup = capture ([&] { engine->requestObject (11, 5); });
+    const auto setup = capture ([&]
+                                { engine->requestObject (11, 5); });
     EXPECT_EQ (toHex (setup), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x5a, 0x20, 0x00, 0x1b, 0x01, 0x05, 0x00, 0xf7 })));
     EXPECT_EQ (fifo.objectType, 155);
 
@@ -178,7 +189,10 @@ TEST_F (SendingFixture, OpenObjectRequestPrimesTheTransfer)
 
     for (auto [kind, id] : { std::pair { 4, 300 }, std::pair { 2, 0 }, std::pair { 11, 16384 } })
     {
-        EXPECT_TRUE (capture ([&] { engine->requestObject (kind, id); }).isEmpty()) << kind << "/" << id;
+        EXPECT_TRUE (capture ([&]
+                              { engine->requestObject (kind, id); })
+                         .isEmpty())
+            << kind << "/" << id;
         EXPECT_FALSE (fifo.running);
         EXPECT_EQ (fifo.transferMode, 0);
         EXPECT_EQ (fifo.currentId, 77);
@@ -192,7 +206,8 @@ TEST_F (SendingFixture, ObjectMessagesAreFramedWhateverTheirPlaceholdersHold)
     static_cast<juce::uint8*> (request.getData())[0] = 0x99;
     static_cast<juce::uint8*> (request.getData())[3] = 0xf7;
 
-    const auto sent = capture ([&] { engine->sendObjectMessage (request, false); });
+    const auto sent = capture ([&]
+                               { engine->sendObjectMessage (request, false); });
     EXPECT_EQ (toHex (sent), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, 0x00, 0x00, 0x03, 0x04, 0x00, 0x00, 0xf7 })));
     ASSERT_EQ (decoded.size(), 1u);
     EXPECT_EQ (decoded[0].kind, Kind::objectRequest);
@@ -208,7 +223,10 @@ TEST_F (SendingFixture, ObjectMessagesAreFramedWhateverTheirPlaceholdersHold)
     noEnd.setSize (11);
 
     for (const auto& bad : { highByte, noEnd, bytesOf ({ 0, 0, 0, 0 }), juce::MemoryBlock() })
-        EXPECT_TRUE (capture ([&] { engine->sendObjectMessage (bad); }).isEmpty()) << toHex (bad);
+        EXPECT_TRUE (capture ([&]
+                              { engine->sendObjectMessage (bad); })
+                         .isEmpty())
+            << toHex (bad);
 
     // A long message goes out whole, in 256-byte pieces.
     juce::MemoryBlock payload (1000);
@@ -216,7 +234,8 @@ TEST_F (SendingFixture, ObjectMessagesAreFramedWhateverTheirPlaceholdersHold)
         static_cast<juce::uint8*> (payload.getData())[i] = (juce::uint8) i;
     juce::MemoryBlock packed;
     engine->model.buildPackedMessage (0, 2, 1, 1, 2, payload, 1, packed);
-    const auto longSent = capture ([&] { engine->sendObjectMessage (packed); });
+    const auto longSent = capture ([&]
+                                   { engine->sendObjectMessage (packed); });
     EXPECT_EQ (longSent.getSize(), packed.getSize() + 1);
     EXPECT_EQ (unpackSeptets (copyBytesFrom (12, longSent)), payload);
 }
@@ -224,16 +243,21 @@ TEST_F (SendingFixture, ObjectMessagesAreFramedWhateverTheirPlaceholdersHold)
 TEST_F (SendingFixture, ChannelSelectOnlyInProgramMode)
 {
     engine->model.editMode = 1;
-    EXPECT_EQ (toHex (capture ([&] { engine->sendChannelSelect (2); })),
+    EXPECT_EQ (toHex (capture ([&]
+                               { engine->sendChannelSelect (2); })),
                toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x40, 0x02, 0xf7 })));
     ASSERT_EQ (decoded.size(), 1u);
     EXPECT_EQ (decoded[0].kind, Kind::channelSelect);
     EXPECT_EQ (decoded[0].channel, 2);
 
-    EXPECT_TRUE (capture ([&] { engine->sendChannelSelect (16); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendChannelSelect (16); })
+                     .isEmpty());
 
     engine->model.editMode = 2;
-    EXPECT_TRUE (capture ([&] { engine->sendChannelSelect (2); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendChannelSelect (2); })
+                     .isEmpty());
 }
 
 //==============================================================================
@@ -245,7 +269,8 @@ TEST_F (SendingFixture, StoredProgramGoesToTheChannelsEditBuffer)
     engine->model.getProgramAssignmentSegment (1, assignments, true);
     ASSERT_EQ (common.getSize(), 153u);
 
-    const auto sent = capture ([&] { engine->writeBankProgram (1, 2); });
+    const auto sent = capture ([&]
+                               { engine->writeBankProgram (1, 2); });
     const auto messages = sysexMessages (sent);
     ASSERT_EQ (messages.size(), 3u);
 
@@ -266,15 +291,22 @@ TEST_F (SendingFixture, StoredProgramGoesToTheChannelsEditBuffer)
     // A program the bank does not hold: nothing, rather than three empty
     // segments that would blank the instrument's edit buffer.
     ASSERT_TRUE (engine->model.programBank->getProgramOffset (8000) == -1);
-    EXPECT_TRUE (capture ([&] { engine->writeBankProgram (8000, 2); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->writeBankProgram (1, 16); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->writeBankProgram (8000, 2); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->writeBankProgram (1, 16); })
+                     .isEmpty());
 }
 
 TEST_F (SendingFixture, ProgramInfoSegmentOfTheTableScreen)
 {
-    EXPECT_EQ (toHex (capture ([&] { engine->sendProgramInfoSegment (0, 5, 3); })),
+    EXPECT_EQ (toHex (capture ([&]
+                               { engine->sendProgramInfoSegment (0, 5, 3); })),
                toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, 0x00, 0x00, 0x05, 0x04, 0x00, 0x03, 0xf7 })));
-    EXPECT_TRUE (capture ([&] { engine->sendProgramInfoSegment (1, 5, 3); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendProgramInfoSegment (1, 5, 3); })
+                     .isEmpty());
 }
 
 TEST_F (SendingFixture, ZoneSendStoresTheZoneAndSendsWhatWasStored)
@@ -293,7 +325,8 @@ TEST_F (SendingFixture, ZoneSendStoresTheZoneAndSendsWhatWasStored)
     static_cast<juce::uint8*> (source.getData())[3] = (juce::uint8) ((keptChannel + 5) % 16);
     multi.takeUpdateCodes();
 
-    const auto sent = capture ([&] { engine->sendMultiZone (source, 1); });
+    const auto sent = capture ([&]
+                               { engine->sendMultiZone (source, 1); });
 
     juce::MemoryBlock stored;
     multi.getZoneImage (1, stored);
@@ -306,13 +339,19 @@ TEST_F (SendingFixture, ZoneSendStoresTheZoneAndSendsWhatWasStored)
     EXPECT_EQ (unpackSeptets (copyBytesFrom (12, sent)), stored);
 
     // Refused: an index at the zone count, an empty image, a damaged record.
-    EXPECT_TRUE (capture ([&] { engine->sendMultiZone (source, zones); }).isEmpty());
-    EXPECT_TRUE (capture ([&] { engine->sendMultiZone (juce::MemoryBlock(), 0); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendMultiZone (source, zones); })
+                     .isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendMultiZone (juce::MemoryBlock(), 0); })
+                     .isEmpty());
 
     juce::MemoryBlock damaged (source.getData(), 200);
     juce::MemoryBlock zone0Before;
     multi.getZoneImage (0, zone0Before);
-    EXPECT_TRUE (capture ([&] { engine->sendMultiZone (damaged, 0); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendMultiZone (damaged, 0); })
+                     .isEmpty());
     juce::MemoryBlock zone0After;
     multi.getZoneImage (0, zone0After);
     EXPECT_EQ (zone0After, zone0Before);

@@ -15,8 +15,8 @@ struct SequenceCase
     int channel;
     std::array<int, 5> address;
     int value;
-    int high, low;   // CC 118 and CC 119 on the wire
-    int understood;  // the value the instrument decodes
+    int high, low; // CC 118 and CC 119 on the wire
+    int understood; // the value the instrument decodes
 };
 
 // Edits with literal wire values; the last four lie outside what the
@@ -51,9 +51,7 @@ TEST_F (SendingFixture, AddressSendsCarryTheSequenceByteForByte)
         EXPECT_EQ (decoded[0].address, a);
         EXPECT_EQ (decoded[0].value, c.understood);
 
-        const std::array<int, 6> remembered { engine->lastParameterAddress[0], engine->lastParameterAddress[1],
-                                              engine->lastParameterAddress[2], engine->lastParameterAddress[3],
-                                              engine->lastParameterAddress[4], engine->lastParameterAddress[5] };
+        const std::array<int, 6> remembered { engine->lastParameterAddress[0], engine->lastParameterAddress[1], engine->lastParameterAddress[2], engine->lastParameterAddress[3], engine->lastParameterAddress[4], engine->lastParameterAddress[5] };
         EXPECT_EQ (remembered, (std::array<int, 6> { c.channel, a[0], a[1], a[2], a[3], a[4] }));
     }
 
@@ -65,7 +63,9 @@ TEST_F (SendingFixture, AddressSendsCarryTheSequenceByteForByte)
     EXPECT_EQ (triples[20], 127);
 
     // A channel index outside 0..15 has no MIDI channel: nothing leaves.
-    EXPECT_TRUE (capture ([&] { engine->sendParameterAddressDirect (16, 1, 0, 5, 0, 2, 5); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendParameterAddressDirect (16, 1, 0, 5, 0, 2, 5); })
+                     .isEmpty());
 }
 
 //==============================================================================
@@ -83,7 +83,8 @@ struct RowCase
 TEST_F (SendingFixture, RowsSendByTheirKind)
 {
     const auto seq = &SendingFixture::sequenceBytes;
-    const auto strip = [] (int channel, int slot) { return channel * 16 + slot; };
+    const auto strip = [] (int channel, int slot)
+    { return channel * 16 + slot; };
 
     const RowCase cases[] = {
         { "insert chain 258, channel 3", strip (2, 0), 258, seq (3, { 1, 0, 5, 0, 1 }, 66, 2) },
@@ -126,7 +127,8 @@ TEST_F (SendingFixture, RowsSendByTheirKind)
     for (const auto& c : cases)
     {
         const auto valueBefore = engine->getParamMap().getValue (c.row);
-        const auto sent = capture ([&] { engine->sendParameter (c.row, c.value, 0, 0); });
+        const auto sent = capture ([&]
+                                   { engine->sendParameter (c.row, c.value, 0, 0); });
         EXPECT_EQ (toHex (sent), toHex (c.expected)) << c.what;
         EXPECT_EQ (engine->getParamMap().getValue (c.row), valueBefore) << c.what << ": sending leaves the map alone";
     }
@@ -134,14 +136,14 @@ TEST_F (SendingFixture, RowsSendByTheirKind)
 
 TEST_F (SendingFixture, TheInstrumentUnderstandsEveryRowSend)
 {
+    // Pan of channel 3, its program, the setup, the edit mode and modulation on channel 2.
     capture ([&]
              {
-                 engine->sendParameter (2 * 16 + 9, -10);   // pan, channel 3
-                 engine->sendParameter (2 * 16 + 11, 300);  // program
-                 engine->sendParameter (2304, 42);          // setup
-                 engine->sendParameter (2305, 2);           // edit mode
-                 engine->sendParameter (256 + 128 + 1, 99); // modulation, channel 2
-             });
+                 engine->sendParameter (2 * 16 + 9, -10);
+                 engine->sendParameter (2 * 16 + 11, 300);
+                 engine->sendParameter (2304, 42);
+                 engine->sendParameter (2305, 2);
+                 engine->sendParameter (256 + 128 + 1, 99); });
 
     ASSERT_EQ (decoded.size(), 6u);
     EXPECT_EQ (decoded[0].kind, Kind::controller);
@@ -175,12 +177,15 @@ TEST_F (SendingFixture, TheInstrumentUnderstandsEveryRowSend)
 TEST_F (SendingFixture, DelayedRowSendsLeaveLater)
 {
     const auto start = fake->getMillisecondCounterHiRes();
-    const auto sent = capture ([&] { engine->sendParameter (256 + 7, 64, 0, 0); });
+    const auto sent = capture ([&]
+                               { engine->sendParameter (256 + 7, 64, 0, 0); });
     EXPECT_EQ (toHex (sent), toHex (bytesOf ({ 0xb0, 7, 64 })));
 
     fake->clearRecords();
     engine->sendParameter (256 + 7, 65, 150, 0);
-    ASSERT_TRUE (pumpUntil ([&] { return ! fake->getSentTo (outputId).empty(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! fake->getSentTo (outputId).empty(); },
+                            3000));
     const auto message = fake->getSentTo (outputId)[0];
     EXPECT_EQ (message.bytes, bytesOf ({ 0xb0, 7, 65 }));
     EXPECT_GE (message.timeMs - start, 140.0);
@@ -203,8 +208,7 @@ TEST_F (SendingFixture, SequencesFromTwoThreadsStayWhole)
                  for (int i = 0; i < perThread; ++i)
                      engine->sendParameterAddress (0, 1, 0, 0, 0, 5, 0, 2, i % 100);
 
-                 midiThread.join();
-             });
+                 midiThread.join(); });
 
     ASSERT_EQ ((int) decoded.size(), 2 * perThread);
 
@@ -234,7 +238,8 @@ TEST_F (SendingFixture, LocalEchoWritesTheProgramAndDecidesTheValue)
     const auto otherChannel = engine->model.programEdits[3]->getProgramImage();
     const auto send = [&] (int target, std::array<int, 5> a, int value)
     {
-        return capture ([&] { engine->sendParameterAddress (target, a[0], 7, 2, a[1], a[2], a[3], a[4], value); });
+        return capture ([&]
+                        { engine->sendParameterAddress (target, a[0], 7, 2, a[1], a[2], a[3], a[4], value); });
     };
 
     // Pitch Bend Range Dn: -12 goes out, the program is untouched.
@@ -305,12 +310,14 @@ TEST_F (SendingFixture, ClockSourceSendsTheMasterTempoAsTheSetupTempo)
 {
     const auto tempoSend = [&] (int clockSource)
     {
-        capture ([&] { engine->sendParameterAddress (1, 5, 0, 0, 0, 5, 0, 24, clockSource); });
+        capture ([&]
+                 { engine->sendParameterAddress (1, 5, 0, 0, 0, 5, 0, 24, clockSource); });
         return decoded.size() == 1 ? decoded[0].value : -99999;
     };
 
     // No master tempo known yet: 120 (CC 118 = 64, CC 119 = 120).
-    const auto sent = capture ([&] { engine->sendParameterAddress (1, 5, 0, 0, 0, 5, 0, 24, 0); });
+    const auto sent = capture ([&]
+                               { engine->sendParameterAddress (1, 5, 0, 0, 0, 5, 0, 24, 0); });
     EXPECT_EQ (toHex (sent), toHex (sequenceBytes (1, { 5, 0, 5, 0, 24 }, 64, 120)));
     EXPECT_EQ (tempoSend (1), 0);
 
@@ -324,19 +331,20 @@ TEST_F (SendingFixture, ClockSourceSendsTheMasterTempoAsTheSetupTempo)
     EXPECT_EQ (tempoSend (1), 0);
 
     // The Tempo control sends the same address without a target: unchanged.
-    capture ([&] { engine->sendParameterAddress (0, 5, 0, 0, 0, 5, 0, 24, 133); });
+    capture ([&]
+             { engine->sendParameterAddress (0, 5, 0, 0, 0, 5, 0, 24, 133); });
     EXPECT_EQ (decoded.at (0).value, 133);
 }
 
 TEST_F (SendingFixture, ZoneCommandControllers)
 {
-    const auto sent = capture ([&] { engine->sendCommandControllers (0, 4, 0, 9, 3, 0, 0); });
-    EXPECT_EQ (toHex (sent), toHex (bytesOf ({ 0xb0, 115, 4, 0xb0, 111, 0, 0xb0, 112, 9, 0xb0, 113, 64, 0xb0, 114, 3,
-                                               0xb0, 116, 64, 0xb0, 117, 0, 0xb0, 118, 64, 0xb0, 119, 0 })));
+    const auto sent = capture ([&]
+                               { engine->sendCommandControllers (0, 4, 0, 9, 3, 0, 0); });
+    EXPECT_EQ (toHex (sent), toHex (bytesOf ({ 0xb0, 115, 4, 0xb0, 111, 0, 0xb0, 112, 9, 0xb0, 113, 64, 0xb0, 114, 3, 0xb0, 116, 64, 0xb0, 117, 0, 0xb0, 118, 64, 0xb0, 119, 0 })));
 
-    const auto remove = capture ([&] { engine->sendCommandControllers (0, 4, 0, 10, 255, 0, 0); });
-    EXPECT_EQ (toHex (remove), toHex (bytesOf ({ 0xb0, 115, 4, 0xb0, 111, 0, 0xb0, 112, 10, 0xb0, 113, 65, 0xb0, 114, 127,
-                                                 0xb0, 116, 64, 0xb0, 117, 0, 0xb0, 118, 64, 0xb0, 119, 0 })));
+    const auto remove = capture ([&]
+                                 { engine->sendCommandControllers (0, 4, 0, 10, 255, 0, 0); });
+    EXPECT_EQ (toHex (remove), toHex (bytesOf ({ 0xb0, 115, 4, 0xb0, 111, 0, 0xb0, 112, 10, 0xb0, 113, 65, 0xb0, 114, 127, 0xb0, 116, 64, 0xb0, 117, 0, 0xb0, 118, 64, 0xb0, 119, 0 })));
 }
 
 //==============================================================================
@@ -346,13 +354,16 @@ TEST_F (SendingFixture, RowSettersStoreSendAndPost)
     engine->takeParameterEvents();
 
     // Channel 2's Aux 1 chain row: stored, sent, posted.
-    const auto chainSent = capture ([&] { engine->setParameter (19, 7, true, false, false, true); });
+    const auto chainSent = capture ([&]
+                                    { engine->setParameter (19, 7, true, false, false, true); });
     EXPECT_EQ (map.getValue (19), 7);
     EXPECT_EQ (toHex (chainSent), toHex (sequenceBytes (2, { 1, 0, 5, 1, 1 }, 64, 7)));
     EXPECT_EQ (engine->takeParameterEvents(), juce::Array<juce::int64> ({ (1LL << 48) + (19LL << 32) + 7 }));
 
     // Without send and notify only the value changes.
-    EXPECT_TRUE (capture ([&] { engine->setParameter (20, 55, false, false, false, false); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->setParameter (20, 55, false, false, false, false); })
+                     .isEmpty());
     EXPECT_EQ (map.getValue (20), 55);
     EXPECT_TRUE (engine->takeParameterEvents().isEmpty());
 
@@ -361,11 +372,14 @@ TEST_F (SendingFixture, RowSettersStoreSendAndPost)
     EXPECT_EQ (engine->takeParameterEvents(), juce::Array<juce::int64> ({ (1LL << 48) + (26LL << 32) + 0xfff4 }));
 
     // setSelectedSetupValue without sending: stored and posted, nothing leaves.
-    EXPECT_TRUE (capture ([&] { engine->sendSelectedSetupValue (5, false); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->sendSelectedSetupValue (5, false); })
+                     .isEmpty());
     EXPECT_EQ (map.getValue (2304), 5);
     EXPECT_EQ (engine->takeParameterEvents(), juce::Array<juce::int64> ({ (1LL << 48) + (2304LL << 32) + 5 }));
 
-    const auto setupSent = capture ([&] { engine->sendSelectedSetup (6, true, false, false, false); });
+    const auto setupSent = capture ([&]
+                                    { engine->sendSelectedSetup (6, true, false, false, false); });
     EXPECT_EQ (toHex (setupSent), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x11, 0x00, 0x06, 0xf7 })));
     EXPECT_TRUE (engine->takeParameterEvents().isEmpty());
 }
@@ -382,13 +396,15 @@ TEST_F (SendingFixture, ProgramRowsLoadTheProgramAndSendTheSelect)
     auto& program = *engine->model.programEdits[4];
     program.setGlobalsFlag (1 - program.getGlobalsFlag());
     const auto edited = program.getProgramImage();
-    const auto sameSent = capture ([&] { engine->setChannelProgramAndSend (programRow, 1, true); });
+    const auto sameSent = capture ([&]
+                                   { engine->setChannelProgramAndSend (programRow, 1, true); });
     EXPECT_EQ (toHex (sameSent), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x20, 0x04, 0x00, 0x01, 0xf7 })));
     EXPECT_EQ (program.getProgramImage(), edited);
     EXPECT_EQ (engine->takeParameterEvents(), juce::Array<juce::int64> ({ (1LL << 48) + ((juce::int64) programRow << 32) + 1 }));
 
     // setParameter on a program row goes the same way and loads program 2.
-    const auto otherSent = capture ([&] { engine->setParameter (programRow, 2, true, false, false, true); });
+    const auto otherSent = capture ([&]
+                                    { engine->setParameter (programRow, 2, true, false, false, true); });
     EXPECT_EQ (toHex (otherSent), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x20, 0x04, 0x00, 0x02, 0xf7 })));
     EXPECT_EQ (engine->loadedProgram[4], 2);
     EXPECT_EQ (map.getValue (programRow), 2);
@@ -398,12 +414,15 @@ TEST_F (SendingFixture, ProgramRowsLoadTheProgramAndSendTheSelect)
     EXPECT_EQ (decoded[0].value, 2);
 
     // Program 0 loads nothing but is still sent when asked.
-    const auto zeroSent = capture ([&] { engine->setChannelProgram (programRow, 0, true, false, false, false); });
+    const auto zeroSent = capture ([&]
+                                   { engine->setChannelProgram (programRow, 0, true, false, false, false); });
     EXPECT_EQ (toHex (zeroSent), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x20, 0x04, 0x00, 0x00, 0xf7 })));
     EXPECT_EQ (engine->loadedProgram[4], 2);
 
     // A row that is not a program row names no channel program.
-    EXPECT_TRUE (capture ([&] { engine->setChannelProgram (4 * 16 + 10, 3, true, false, false, true); }).isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->setChannelProgram (4 * 16 + 10, 3, true, false, false, true); })
+                     .isEmpty());
     EXPECT_EQ (engine->loadedProgram[4], 2);
     EXPECT_EQ (engine->takeParameterEvents().size(), 1); // the load of program 2 only
 }
@@ -420,8 +439,7 @@ TEST_F (SendingFixture, NoteControllerAndWheelWrappers)
                                    engine->sendNoteOn (1, -1, 100, true, false);
                                    engine->sendNoteOff (1, 128, true, false);
                                    engine->sendController (1, 7, 100, false, true);
-                                   engine->sendController (2, 7, 300, true, false);
-                               });
+                                   engine->sendController (2, 7, 300, true, false); });
 
     EXPECT_EQ (toHex (sent), toHex (bytesOf ({ 0x90, 60, 100, 0x80, 60, 0, 0xb2, 1, 64, 0xef, 0x00, 0x7f, 0xb1, 7, 127 })));
     ASSERT_EQ (decoded.size(), 5u);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Main_Class/MainComp.h"
 #include "Main_Class/RZ8EditorApplication.h"
+#include "processor/MivaroAudioProcessor.h"
+#include "support/FakeMidiBackend.h"
+#include "support/WidgetRender.h"
+#include "librarian/FileMan.h"
 #include "support/TestEnvironment.h"
 
 using namespace testsupport;
@@ -9,7 +14,7 @@ TEST (MainWindow, OpensBorderlessAtOriginWithItsNameAndSize)
 {
     SKIP_WITHOUT_DISPLAY();
 
-    RZ8EditorApplication::MainWindow window (RZ8EditorApplication::applicationName);
+    RZ8EditorApplication::MainWindow window (RZ8EditorApplication::applicationName, std::make_shared<FakeMidiBackend>());
     pumpMessages (100);
 
     EXPECT_EQ (window.getName(), "V7310-61 Controller");
@@ -34,4 +39,63 @@ TEST (MainWindow, ApplicationIdentity)
 {
     EXPECT_STREQ (RZ8EditorApplication::applicationName, "V7310-61 Controller");
     EXPECT_STREQ (RZ8EditorApplication::applicationVersion, "1.0.2");
+}
+
+TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    const auto settingsFile = FileMan().getSettingsFile();
+    settingsFile.deleteFile();
+
+    auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName,
+                                                                      std::make_shared<FakeMidiBackend>());
+    pumpMessages (200);
+
+    auto* hub = window->getMainComp();
+    ASSERT_NE (hub, nullptr);
+    ASSERT_NE (window->getProcessor(), nullptr);
+    EXPECT_EQ (&hub->getProcessor(), window->getProcessor());
+    // The hub fills the window inside its resizable border.
+    const auto inner = window->getLocalBounds().reduced (window->getBorderThickness().getLeft());
+    EXPECT_EQ (hub->getBounds(), inner);
+    const int w = hub->getWidth(), h = hub->getHeight();
+    EXPECT_EQ (hub->getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, w, 64));
+    EXPECT_EQ (hub->getAppFoot()->getBounds(), juce::Rectangle<int> (0, h - 24, w, 20));
+
+    // The identity request's off-line event shows at start.
+    ASSERT_TRUE (pumpUntil ([&] { return hub->getAppFoot()->getStatusText() == "OFF-LINE"; }, 2000));
+    saveRender (renderComponent (*window), "main_window_1024x768");
+
+    // Dragging the bar by 10 pixels moves the window by 10 pixels.
+    auto* bar = hub->getAppBar();
+    bar->mouseDown (mouseEventAt (*bar, { 700.0f, 30.0f }));
+    bar->mouseDrag (mouseEventAt (*bar, { 710.0f, 35.0f }));
+    pumpMessages (50);
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (10, 5));
+
+    struct DeletionWatch : public juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component&) override
+        {
+            hubDeleted = true;
+            processorAlive = window->getProcessor() != nullptr;
+            filesWrittenBefore = settings.existsAsFile();
+            settings.deleteFile(); // must not come back: the files are written once
+        }
+        RZ8EditorApplication::MainWindow* window = nullptr;
+        juce::File settings;
+        bool hubDeleted = false, processorAlive = false, filesWrittenBefore = false;
+    } watch;
+    watch.window = window.get();
+    watch.settings = settingsFile;
+    hub->addComponentListener (&watch);
+
+    settingsFile.deleteFile(); // written at start-up; the quit must write it again
+    window = nullptr;
+
+    EXPECT_TRUE (watch.hubDeleted);
+    EXPECT_TRUE (watch.processorAlive);     // the processor goes after the hub
+    EXPECT_TRUE (watch.filesWrittenBefore);  // the hub's end wrote the files
+    EXPECT_FALSE (settingsFile.existsAsFile()); // and the processor's end did not again
 }

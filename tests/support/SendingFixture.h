@@ -86,7 +86,8 @@ struct SendingFixture : public EngineFixture
     {
         return block.getSize() >= tail.getSize()
                && std::memcmp (static_cast<const char*> (block.getData()) + block.getSize() - tail.getSize(),
-                               tail.getData(), tail.getSize())
+                               tail.getData(),
+                               tail.getSize())
                       == 0;
     }
 
@@ -94,8 +95,7 @@ struct SendingFixture : public EngineFixture
     static juce::MemoryBlock sequenceBytes (int midiChannel, std::array<int, 5> a, int high, int low)
     {
         const auto status = 0xb0 + midiChannel - 1;
-        return bytesOf ({ status, 110, a[0], status, 111, a[1], status, 112, a[2], status, 113, a[3],
-                          status, 114, a[4], status, 118, high, status, 119, low });
+        return bytesOf ({ status, 110, a[0], status, 111, a[1], status, 112, a[2], status, 113, a[3], status, 114, a[4], status, 118, high, status, 119, low });
     }
 
     static juce::MemoryBlock join (std::initializer_list<juce::MemoryBlock> parts)

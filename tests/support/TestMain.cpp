@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <csignal>
 #include <cstdlib>
 
 #include "support/TestEnvironment.h"
@@ -19,6 +20,10 @@ int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 int main (int argc, char** argv)
 {
     XSetErrorHandler (ignoreXErrors);
+
+    // A thread that posts to the message queue while the process tears it down
+    // writes into a closed socket pair; that must not kill a test that passed.
+    std::signal (SIGPIPE, SIG_IGN);
     testsupport::TestEnvironment::setUpFreshHome();
 
     ::testing::InitGoogleTest (&argc, argv);

@@ -48,6 +48,9 @@ TEST (ObjectProtocol, WireBytesOfRequestsAndObjectMessages)
                      'L', 'M', 'N', 'O', 'P', 0, 0, 0xf7 }) },
         { "new for an algorithm is named Alg", FIFO_Class::buildNewMessage (149, 2, 3, "Whatever"),
           bytesOf ({ 0, 0, 0, 0, 0x5a, 6, 0, 21, 1, 2, 0, 3, 0, 0, 'A', 'l', 'g', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf7 }) },
+        { "new: characters that are not 7-bit clean go as blanks",
+          FIFO_Class::buildNewMessage (138, 1, 3, juce::String (juce::CharPointer_UTF8 ("Pi\xc3\xa9" "c\x7f" "e"))),
+          bytesOf ({ 0, 0, 0, 0, 0x5a, 6, 0, 10, 1, 1, 0, 3, 0, 0, 'P', 'i', ' ', 'c', ' ', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf7 }) },
     };
 
     for (auto& c : cases)

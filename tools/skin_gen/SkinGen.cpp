@@ -722,6 +722,49 @@ void channelStrip()
     }
     save (img, "channel_strip_bg");
 }
+
+// The application shell: the maker's logo, the footer strip and the window icons.
+void shellPictures()
+{
+    auto logo = makeImage (500, 72, true);
+    {
+        Graphics g (logo);
+        g.setColour (Colour (0xffd8d8d8));
+        g.setFont (juce::Font ("Liberation Sans", 56.0f, juce::Font::bold));
+        g.drawText ("MIVARO", 0, 0, 330, 72, juce::Justification::centredLeft, false);
+        g.setColour (Colour (0xffc0392b));
+        g.fillRect (340, 22, 6, 28);
+        g.setColour (Colour (0xff9a9a9a));
+        g.setFont (juce::Font ("Liberation Sans", 30.0f, juce::Font::plain));
+        g.drawText ("V7310", 356, 0, 144, 72, juce::Justification::centredLeft, false);
+    }
+    save (logo, "app_logo");
+
+    auto foot = makeImage (10, 68, false);
+    {
+        Graphics g (foot);
+        g.setGradientFill (juce::ColourGradient (Colour (0xff2b2b2d), 0, 0, Colour (0xff0c0c0d), 0, 68, false));
+        g.fillAll();
+        g.setColour (Colour (0xff3a3a3c));
+        g.fillRect (0, 48, 10, 1);
+    }
+    save (foot, "footer_strip");
+
+    auto strip = makeImage (54, 30, true);
+    {
+        Graphics g (strip);
+        for (int row = 0; row < 2; ++row)
+        {
+            const float y = row == 0 ? 0.0f : 16.0f;
+            g.setColour (row == 0 ? Colour (0xffa0a0a0) : Colour (0xffffffff));
+            g.fillRect (5.0f, y + 10.0f, 10.0f, 2.0f);                        // minimise
+            g.drawRect (23.0f, y + 3.0f, 10.0f, 9.0f, 1.5f);                  // maximise
+            g.drawLine (41.0f, y + 3.0f, 50.0f, y + 12.0f, 1.8f);             // close
+            g.drawLine (50.0f, y + 3.0f, 41.0f, y + 12.0f, 1.8f);
+        }
+    }
+    save (strip, "win_strip");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -748,6 +791,7 @@ int main (int argc, char** argv)
     keyboard (505, 34, 7, "keys_505");
     keyboard (341, 14, 5, "keys_341");
     channelStrip();
+    shellPictures();
 
     std::cout << written << " images written to " << outputFolder.getFullPathName() << std::endl;
     return 0;

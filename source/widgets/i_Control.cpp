@@ -1,0 +1,268 @@
+#include "widgets/i_Control.h"
+
+#include "widgets/ContainerClass.h"
+#include "widgets/TavCont.h"
+#include "widgets/i_Grid.h"
+#include "widgets/iScrollClass.h"
+
+namespace
+{
+constexpr int closeKind = 13;
+
+struct KeySpec
+{
+    const char* caption;
+    int id;
+    float fontHeight;
+    int x, y, width, height;
+};
+
+// twelve keys, then DEC, INC and ENTER, in the order the keypad array holds them
+constexpr KeySpec keySpecs[] = {
+    { "1", 1, 12.0f, 20, 550, 40, 40 },   { "2", 2, 12.0f, 68, 550, 40, 40 },   { "3", 3, 12.0f, 116, 550, 40, 40 },
+    { "4", 4, 12.0f, 20, 598, 40, 40 },   { "5", 5, 12.0f, 68, 598, 40, 40 },   { "6", 6, 12.0f, 116, 598, 40, 40 },
+    { "7", 7, 12.0f, 20, 646, 40, 40 },   { "8", 8, 12.0f, 68, 646, 40, 40 },   { "9", 9, 12.0f, 116, 646, 40, 40 },
+    { "-", -1, 12.0f, 20, 694, 40, 40 },  { "0", 0, 12.0f, 68, 694, 40, 40 },   { "C", 99, 12.0f, 116, 694, 40, 40 },
+    { "DEC", 200, 15.0f, 184, 646, 40, 40 }, { "INC", 201, 15.0f, 184, 598, 40, 40 },
+    { "ENTER", 100, 12.0f, 174, 694, 60, 40 },
+};
+constexpr KeySpec toggleSpec { "SLIDER", 200, 13.0f, 174, 558, 60, 25 };
+
+std::unique_ptr<DovBut> makeKey (const KeySpec& spec, dovbutListener* listener)
+{
+    auto key = std::make_unique<DovBut> (spec.caption, spec.id, 140, false, spec.fontHeight, 20);
+    key->textColour = 0xffffffff;
+    key->addListener (listener);
+    return key;
+}
+} // namespace
+
+i_Control::i_Control (MidiCntrState* engineToUse)
+    : engine (engineToUse)
+{
+    backdrop = std::make_unique<ContainerClass> (false, true, 0xff222222, false);
+    addAndMakeVisible (*backdrop);
+
+    slider = std::make_unique<iScrollClass>();
+    slider->setBoundsAndImages (panelLeft() + 100, 60, 80, 480);
+    slider->maximum = 1300;
+    slider->addChangeListener (this);
+    addChildComponent (*slider);
+
+    for (auto* label : { &nameLabel, &valueLabel, &entryLabel })
+    {
+        label->setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffdadada));
+        label->setEditable (false);
+        addAndMakeVisible (*label);
+    }
+
+    list = std::make_unique<i_Grid>();
+    list->setRowLayout (128, 30, 1);
+    list->setColourScheme (0);
+    list->setGridBounds (keypadLeft(), 60, listWidth(), 480);
+    list->addChangeListener (this);
+    addAndMakeVisible (*list);
+
+    buildKeypad();
+}
+
+i_Control::~i_Control()
+{
+    list->removeChangeListener (this);
+    slider->removeChangeListener (this);
+}
+
+int i_Control::panelLeft() const noexcept
+{
+    return getWidth() < 1024 ? 744 : getWidth() - 280;
+}
+
+//==============================================================================
+void i_Control::buildKeypad()
+{
+    for (const auto& spec : keySpecs)
+        addAndMakeVisible (keypad.add (makeKey (spec, this).release()));
+
+    toggleButton = makeKey (toggleSpec, this);
+    addAndMakeVisible (*toggleButton);
+    layoutKeypad();
+}
+
+void i_Control::layoutKeypad()
+{
+    const int left = keypadLeft();
+    for (int i = 0; i < keypad.size(); ++i)
+    {
+        const auto& spec = keySpecs[i];
+        keypad[i]->setButtonBounds (left + spec.x, spec.y, spec.width, spec.height);
+    }
+    toggleButton->setButtonBounds (left + toggleSpec.x, toggleSpec.y, toggleSpec.width, toggleSpec.height);
+}
+
+void i_Control::resized()
+{
+    const int panel = panelLeft(), keys = keypadLeft(), width = listWidth();
+    backdrop->setLayout (panel + 8, 14, width + 8, 730, 0, 0);
+    slider->setBounds (panel + 100, 60, 80, 480);
+    nameLabel.setBounds (keys, 15, width, 20);
+    valueLabel.setBounds (keys, 35, width, 20);
+    entryLabel.setBounds (panel + 2, 35, 50, 20);
+    list->setGridBounds (keys, 60, width, 480);
+    layoutKeypad();
+}
+
+void i_Control::paint (juce::Graphics& g)
+{
+    if (! shown)
+        return;
+
+    g.fillAll (juce::Colour (0x66000000));
+    const juce::Rectangle<float> panel ((float) panelLeft(), 10.0f, 280.0f, 748.0f);
+    g.setColour (juce::Colour (0xff222222));
+    g.fillRoundedRectangle (panel, 10.0f);
+    g.setColour (juce::Colour (0xdd457089));
+    g.drawRoundedRectangle (panel, 10.0f, 3.0f);
+}
+
+//==============================================================================
+void i_Control::showForControl (int x, int y, int width, int height, TavCont* controlToEdit)
+{
+    setBounds (x, y, width, height);
+    setAlwaysOnTop (true);
+    toFront (false);
+    shown = true;
+    setVisible (true);
+    control = controlToEdit;
+
+    juce::StringArray names;
+    listValues.clearQuick();
+    if (control != nullptr)
+        control->buildValueList (names, listValues);
+    entry.setLimitFor (listValues);
+
+    list->setItems (names, listValues, control != nullptr ? control->getValue() : 0);
+    slider->maximum = list->getRowCount() - 1;
+    sliderFollowsList();
+
+    nameLabel.setText (control != nullptr ? control->getLabel() : juce::String(), juce::dontSendNotification);
+    valueLabel.setText (control != nullptr ? control->getValueText() : juce::String(), juce::dontSendNotification);
+    repaint();
+}
+
+void i_Control::hidePopup()
+{
+    setBounds (-500, -500, 50, 50);
+    shown = false;
+    setVisible (false);
+}
+
+void i_Control::applyValue (int value)
+{
+    if (control == nullptr)
+        return;
+    control->setValueAndNotify (value, true, true);
+    valueLabel.setText (control->getValueText(), juce::dontSendNotification);
+}
+
+void i_Control::handleListEvent (EventWord word)
+{
+    applyValue (EventWords::eventValue (word));
+    if (EventWords::eventKind (word) == closeKind)
+        hidePopup();
+}
+
+void i_Control::sliderFollowsList()
+{
+    slider->setValue (juce::jmax (0, list->selectedRow()), false);
+}
+
+void i_Control::showEntry()
+{
+    entryLabel.setText (entry.getText(), juce::dontSendNotification);
+}
+
+void i_Control::toggleListSlider()
+{
+    if (view == 0)
+    {
+        view = 1;
+        toggleButton->setText ("LIST");
+        sliderFollowsList();
+        slider->setVisible (true);
+        list->setVisible (false);
+    }
+    else
+    {
+        view = 0;
+        toggleButton->setText ("SLIDER");
+        slider->setVisible (false);
+        list->setVisible (true);
+        list->selectRow (slider->getValue(), false);
+    }
+}
+
+void i_Control::handleKeypadButton (int id)
+{
+    switch (id)
+    {
+        case enterKey:
+            if (entry.isEmpty())
+                return;
+            // a number the list does not hold selects nothing
+            list->selectValue (entry.valueToSelect (listValues), true);
+            sliderFollowsList();
+            entry.clear();
+            break;
+        case signKey:
+            entry.toggleSign();
+            break;
+        case clearKey:
+            entry.clear();
+            break;
+        case previousKey:
+        case nextKey:
+            list->stepSelection (id == nextKey ? 1 : -1, true);
+            sliderFollowsList();
+            break;
+        default:
+            entry.typeDigit (id);
+            break;
+    }
+    showEntry();
+}
+
+void i_Control::dovButtonClicked (DovBut* button, int id)
+{
+    if (button == toggleButton.get())
+    {
+        toggleListSlider();
+        return;
+    }
+    if (keypad.contains (button))
+        handleKeypadButton (id);
+}
+
+void i_Control::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == list.get())
+    {
+        const auto words = list->events;
+        list->events.clearQuick();
+        for (auto word : words)
+            handleListEvent (word);
+    }
+    else if (source == slider.get())
+    {
+        const int row = slider->getValue();
+        if (juce::isPositiveAndBelow (row, list->getRowCount()))
+            applyValue (list->getValueOfRow (row));
+    }
+}
+
+void i_Control::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.x < panelLeft())
+        hidePopup();
+}
