@@ -158,20 +158,6 @@ void MidiCntrState::timerCallback()
     stopTimer();
 }
 
-void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
-{
-    if (inputMuted)
-        return;
-
-    // Dispatch of notes, controllers, program changes and SysEx goes here.
-}
-
-void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
-{
-    if (inputMuted)
-        return;
-}
-
 //==============================================================================
 void MidiCntrState::setPort (bool isInput, int index) { portSelection.setPort (isInput, index); }
 void MidiCntrState::openMidiPorts() { portSelection.openMidiPorts(); }
@@ -180,7 +166,14 @@ void MidiCntrState::selectOutputPort (int index) { portSelection.selectOutputPor
 int MidiCntrState::findInputDevice (const juce::String& name) const { return portSelection.findInputDevice (name); }
 int MidiCntrState::findOutputDevice (const juce::String& name) const { return portSelection.findOutputDevice (name); }
 void MidiCntrState::openInputPort (int index) { portSelection.openInputPort (index); }
-void MidiCntrState::closeInputPort() { portSelection.closeInputPort(); }
+void MidiCntrState::closeInputPort()
+{
+    portSelection.closeInputPort();
+
+    // A SysEx the closed input left unfinished is dropped.
+    const juce::ScopedLock sl (sysexLock);
+    sysexBuffer.reset();
+}
 void MidiCntrState::openOutputPort (int index) { portSelection.openOutputPort (index); }
 void MidiCntrState::closeOutputPort() { portSelection.closeOutputPort(); }
 void MidiCntrState::updatePortFile (int mode) { portSelection.updatePortFile (mode); }
@@ -231,6 +224,8 @@ void MidiCntrState::buildChannelParamMap()
 //==============================================================================
 void MidiCntrState::loadChannelProgram (int programNumber, int channel)
 {
+    const juce::ScopedLock sl (modelLock);
+
     if (programNumber <= 0 || channel < 0 || channel >= ChannelParamMap::numChannels
         || programNumber == loadedProgram[(size_t) channel])
         return;
@@ -264,7 +259,10 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
     setSlot (ChannelParamMap::programBankSlot, programNumber / 128);
     setSlot (ChannelParamMap::programNumberSlot, programNumber % 128);
 
-    // The channel's three FX chains are installed here once chain handling lands.
+    applyChannelFxChains (channel,
+                          paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::insertChainSlot)),
+                          paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::aux1ChainSlot)),
+                          paramMap.getValue (ChannelParamMap::stripRow (channel, ChannelParamMap::aux2ChainSlot)));
 }
 
 void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
@@ -321,6 +319,21 @@ void MidiCntrState::postMidiEvent (int status, int channel, int data1, int data2
 
 void MidiCntrState::notifyStateListeners()
 {
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm != nullptr && ! mm->isThisTheMessageThread())
+    {
+        ++listenerNotifier.pending;
+        listenerNotifier.triggerAsyncUpdate();
+        return;
+    }
+
+    notifyListenersNow();
+}
+
+void MidiCntrState::notifyListenersNow()
+{
+    // Called under the lock, so a listener that removes itself is never called afterwards.
     const juce::ScopedLock sl (listenerLock);
 
     for (int i = stateListeners.size(); --i >= 0;)

@@ -351,6 +351,99 @@ public:
     static constexpr int nameFieldSize = 18;
     static constexpr int nameWriteSize = 31;
 
+    //==============================================================================
+    // Input, events and channels
+
+    /** Dispatches one complete SysEx message (F0 at index 0): identity messages,
+        the instrument's object messages; anything else is ignored. */
+    void handleSysexMessage (const juce::MemoryBlock& bytes);
+
+    void handleIncomingNote (const juce::MidiMessage& message);
+    void handleIncomingController (const juce::MidiMessage& message);
+    void handleIncomingProgramChange (const juce::MidiMessage& message);
+    void handleIncomingPitchWheel (const juce::MidiMessage& message);
+
+    /** Stores an incoming controller value in its controller row; a changed
+        value posts a parameter event. CC 0 and CC 32 are ignored. */
+    void storeIncomingController (int channel, int controller, int value);
+
+    /** Sets the channel's program row from the input; nothing is sent. */
+    void updateChannelProgram (int channel, int programNumber);
+
+    /** Names the device from an identity reply, then announces it on-line. */
+    void identifyDevice (const juce::MemoryBlock& bytes);
+
+    /** The device name an identity reply gives, or an empty text when it
+        names no family we know; found is set for the target instrument. */
+    static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
+
+    /** Every channel takes the program the master object holds for it. */
+    void adoptChannelPrograms();
+
+    /** Status events for a controller (below 128) and a program (below 128). */
+    void postControllerEvent (int channel, int controller, int value);
+    void postProgramChangeEvent (int channel, int programNumber);
+
+    int getChannelProgram (int channel) const noexcept { return paramMap.getChannelProgram (channel); }
+    int getChannelInsertChain (int channel) const noexcept { return paramMap.getChannelInsertChain (channel); }
+    int getChannelAux1Chain (int channel) const noexcept { return paramMap.getChannelAux1Chain (channel); }
+    int getChannelAux2Chain (int channel) const noexcept { return paramMap.getChannelAux2Chain (channel); }
+    int getSelectedSetup() const noexcept { return paramMap.getSelectedSetup(); }
+
+    /** Decodes the channel's virtual parameters, installs its three FX chains'
+        descriptions and rebuilds its controller assignments. */
+    void applyChannelFxChains (int channel, int insertChain, int aux1Chain, int aux2Chain);
+
+    /** The chain's description segment; empty when the chain has none. */
+    juce::MemoryBlock extractFxChain (int chain, int channel);
+
+    /** Rebuilds the channel's controller lists from its virtual parameter table;
+        each controller is recorded once, 0 and 32 never. */
+    void updateControllerAssignments (int channel);
+
+    void loadSetupIntoMulti (int setupNumber);
+    void receiveSetupImage (int, const juce::MemoryBlock&) {}
+
+    /** Makes the channel current and tells the instrument. */
+    void selectChannel (int channel);
+
+    /** The device character code of a one-character text; 32 for anything else. */
+    static int getCharacterCode (const juce::String& text);
+    static int highSevenBits (int v) noexcept { return v / 128; }
+    static int lowSevenBits (int v) noexcept { return v % 128; }
+
+    /** Held while the MIDI input changes the object model and while a channel
+        loads its program; readers on the message thread that need a consistent
+        view take it too. */
+    juce::CriticalSection& getModelLock() noexcept { return modelLock; }
+
+    /** A SysEx still growing past this is dropped: no message of the
+        instrument is longer. */
+    static constexpr int maxSysexSize = 1 << 20;
+
+
+private:
+    void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
+    void dispatchBufferedSysex (bool requireEnd);
+
+    juce::CriticalSection modelLock;
+    juce::CriticalSection sysexLock;
+
+    // Posts from other threads reach the listeners on the message thread, one
+    // call per post, so a listener never runs on the MIDI input thread.
+    struct ListenerNotifier : public juce::AsyncUpdater
+    {
+        explicit ListenerNotifier (MidiCntrState& e) : engine (e) {}
+        ~ListenerNotifier() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+        MidiCntrState& engine;
+        std::atomic<int> pending { 0 };
+    };
+
+    void notifyListenersNow();
+    ListenerNotifier listenerNotifier { *this };
+
 private:
     //==============================================================================
     static bool isChannelNumberText (const juce::String& text);

@@ -1,0 +1,108 @@
+// A channel's FX chains and controller assignments, setups, and the selection
+// of the current MIDI channel.
+#include "MIDI_Engine/MidiCntrState.h"
+
+//==============================================================================
+void MidiCntrState::applyChannelFxChains (int channel, int insertChain, int aux1Chain, int aux2Chain)
+{
+    if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
+        return;
+
+    const juce::ScopedLock sl (modelLock);
+    auto& edit = *model.programEdits[channel];
+
+    edit.decodeVirtualParameters();
+    edit.setInsertChainParameters (extractFxChain (insertChain, channel));
+    edit.setAux1ChainParameters (extractFxChain (aux1Chain, channel));
+    edit.setAux2ChainParameters (extractFxChain (aux2Chain, channel));
+
+    updateControllerAssignments (channel);
+}
+
+juce::MemoryBlock MidiCntrState::extractFxChain (int chain, int)
+{
+    return model.fxChains->copyDescriptionSegment (chain);
+}
+
+void MidiCntrState::updateControllerAssignments (int channel)
+{
+    if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
+        return;
+
+    const juce::ScopedLock sl (modelLock);
+    const auto& table = model.programEdits[channel]->getVirtualParamTable();
+
+    std::array<bool, 128> used {};
+    used[0] = used[32] = true; // bank select is never assigned
+
+    vpHolder.clearChannel (channel);
+
+    // The holder writes into columns indexed by controller; they are copied
+    // into the channel's controller rows afterwards.
+    juce::Array<int> values;
+    values.resize (ChannelParamMap::controllersPerChannel);
+    juce::StringArray names;
+
+    for (int i = 0; i < ChannelParamMap::controllersPerChannel; ++i)
+        names.add ({});
+
+    for (int row = 0; row < table.getAssignmentCount(); ++row)
+    {
+        const auto controller = table.getControllerSource (row);
+
+        if (controller < 0 || controller > 127 || used[(size_t) controller])
+            continue;
+
+        using Add = void (VP_HolderClass::*) (int, int, int, const juce::String&, juce::Array<int>&, juce::StringArray&, int);
+        Add add = nullptr;
+
+        switch (table.getSubsystem (row))
+        {
+            case 1: add = &VP_HolderClass::addSynthAssignment; break;
+            case 4: add = &VP_HolderClass::addInsertAssignment; break;
+            case 2: add = &VP_HolderClass::addAux1Assignment; break;
+            case 3: add = &VP_HolderClass::addAux2Assignment; break;
+            default: break;
+        }
+
+        if (add == nullptr)
+            continue;
+
+        (vpHolder.*add) (channel, controller, table.getEntryValue (row), table.getParameterName (row), values, names, 0);
+        used[(size_t) controller] = true;
+
+        const auto mapRow = ChannelParamMap::controllerRow (channel, controller);
+        paramMap.setValue (mapRow, values[controller]);
+        paramMap.setControllerName (mapRow, names[controller]);
+    }
+}
+
+void MidiCntrState::loadSetupIntoMulti (int setupNumber)
+{
+    if (setupNumber < 1)
+        return;
+
+    const juce::ScopedLock sl (modelLock);
+    model.setupBank->loadSetupIntoMulti (setupNumber, *model.multiEdit);
+}
+
+//==============================================================================
+void MidiCntrState::selectChannel (int channel)
+{
+    if (! juce::isPositiveAndBelow (channel, ChannelParamMap::numChannels))
+        return;
+
+    setChannelIndex (channel);
+
+    // Unlike the mode-bound channel select, picking a channel tells the
+    // instrument in any edit mode.
+    const juce::uint8 payload[] = { 0x40, (juce::uint8) channel };
+
+    if (auto* ports = getPorts())
+        ports->wrapSysex (juce::MemoryBlock (payload, sizeof (payload)));
+}
+
+int MidiCntrState::getCharacterCode (const juce::String& text)
+{
+    return getNameCharacterCode (text);
+}

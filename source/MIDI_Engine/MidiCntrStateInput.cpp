@@ -1,0 +1,361 @@
+// The one MIDI input callback: SysEx reassembly and dispatch, device
+// identification, and the channel messages the instrument sends.
+#include "MIDI_Engine/MidiCntrState.h"
+
+namespace
+{
+constexpr int statusDeviceOnline = 3 << 24;
+constexpr int identityProbeRow = 250;
+constexpr int masterKind = 4;
+constexpr int masterProgramsSegment = 3;
+
+int byteAt (const juce::MemoryBlock& block, int index)
+{
+    return juce::isPositiveAndBelow (index, (int) block.getSize()) ? (int) static_cast<const juce::uint8*> (block.getData())[index] : 0;
+}
+
+bool isRealTimeByte (int b) noexcept { return b >= 0xf8; }
+} // namespace
+
+//==============================================================================
+void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (inputMuted)
+        return;
+
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+
+    if (size <= 0 || data == nullptr)
+        return;
+
+    if (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
+        || message.isProgramChange() || message.isPitchWheel())
+    {
+        // A channel message missing a data byte, or with a status byte where
+        // data belongs, is broken: its values would index the tables wrongly.
+        const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+
+        if (size < length)
+            return;
+
+        for (int i = 1; i < length; ++i)
+            if (data[i] >= 0x80)
+                return;
+
+        // A channel message is a new status byte: a SysEx still open was cut short.
+        {
+            const juce::ScopedLock sl (sysexLock);
+            sysexBuffer.reset();
+        }
+
+        if (message.isNoteOnOrOff() || message.isAllNotesOff())
+            handleIncomingNote (message);
+        else if (message.isController())
+            handleIncomingController (message);
+        else if (message.isProgramChange())
+            handleIncomingProgramChange (message);
+        else
+            handleIncomingPitchWheel (message);
+
+        return;
+    }
+
+    appendToSysexBuffer (data, size, data[0] == 0xf0);
+}
+
+void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+{
+    // A new SysEx is arriving: whatever is still buffered will never be
+    // finished. Only a complete message is worth dispatching.
+    dispatchBufferedSysex (true);
+}
+
+void MidiCntrState::appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage)
+{
+    juce::MemoryBlock complete;
+
+    {
+        const juce::ScopedLock sl (sysexLock);
+
+        if (startsMessage)
+        {
+            sysexBuffer.replaceAll (data, (size_t) size);
+        }
+        else
+        {
+            if (sysexBuffer.isEmpty() || isRealTimeByte (data[0]))
+                return; // nothing open, or a clock tick between the pieces
+
+            if (data[0] >= 0x80 && data[0] != 0xf7)
+            {
+                sysexBuffer.reset(); // a new status byte ends the SysEx unfinished
+                return;
+            }
+
+            if ((int) sysexBuffer.getSize() + size > maxSysexSize)
+            {
+                sysexBuffer.reset();
+                return;
+            }
+
+            sysexBuffer.append (data, (size_t) size);
+        }
+
+        const auto n = (int) sysexBuffer.getSize();
+
+        if (n == 0 || byteAt (sysexBuffer, 0) != 0xf0 || byteAt (sysexBuffer, n - 1) != 0xf7)
+        {
+            if (n > maxSysexSize)
+                sysexBuffer.reset();
+
+            return;
+        }
+
+        complete.swapWith (sysexBuffer);
+    }
+
+    handleSysexMessage (complete);
+}
+
+void MidiCntrState::dispatchBufferedSysex (bool requireEnd)
+{
+    juce::MemoryBlock taken;
+
+    {
+        const juce::ScopedLock sl (sysexLock);
+        taken.swapWith (sysexBuffer);
+    }
+
+    const auto n = (int) taken.getSize();
+
+    if (n > 0 && (! requireEnd || (byteAt (taken, 0) == 0xf0 && byteAt (taken, n - 1) == 0xf7)))
+        handleSysexMessage (taken);
+}
+
+//==============================================================================
+void MidiCntrState::handleSysexMessage (const juce::MemoryBlock& bytes)
+{
+    if (byteAt (bytes, 0) != 0xf0)
+        return;
+
+    if (byteAt (bytes, 1) == 0x7e && byteAt (bytes, 3) == 0x06)
+    {
+        // Only an identity reply: our own request echoed back by a loop or a
+        // merger is not an answer from the instrument.
+        if (byteAt (bytes, 4) != 0x02)
+            return;
+
+        identifyDevice (bytes);
+
+        juce::MemoryBlock request;
+        FIFO_Class::buildMasterProgramsRequest (request);
+        sendObjectMessage (request);
+        return;
+    }
+
+    if (byteAt (bytes, 2) == 0x46 && byteAt (bytes, 3) == 0x07)
+    {
+        const juce::MemoryBlock message (static_cast<const juce::uint8*> (bytes.getData()) + 1, bytes.getSize() - 1);
+
+        if (transferRunning)
+        {
+            model.fifo->storeReply (message);
+            return;
+        }
+
+        const juce::ScopedLock sl (modelLock);
+        model.handleObjectMessage (message);
+
+        if (message.getSize() >= 10 && byteAt (message, RZ7Class::kindIndex) == masterKind
+            && byteAt (message, RZ7Class::segmentIndex) == masterProgramsSegment)
+            adoptChannelPrograms();
+    }
+}
+
+juce::String MidiCntrState::deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found)
+{
+    found = false;
+    juce::String name;
+
+    const auto familyLow = byteAt (bytes, 6);
+    const auto familyHigh = byteAt (bytes, 7);
+    const auto memberLow = byteAt (bytes, 8);
+    const auto memberHigh = byteAt (bytes, 9);
+    const juce::String unknown ("Connected - Device Unknown");
+
+    struct Entry
+    {
+        int member;
+        const char* name;
+    };
+
+    const auto pick = [&unknown] (int member, std::initializer_list<Entry> table)
+    {
+        for (auto& e : table)
+            if (e.member == member)
+                return juce::String (e.name);
+
+        return unknown;
+    };
+
+    // Each test that applies replaces the name: the last one wins.
+    if (familyHigh == 0x40)
+        name = pick (memberHigh, { { 0x0a, "TAVRENIK RZ7MT" }, { 0x0b, "TAVRENIK MQ2" }, { 0x0f, "TAVRENIK RZ7Q" },
+                                   { 0x10, "TAVRENIK MQ3" }, { 0x13, "TAVRENIK DURNA" }, { 0x40, "TAVRENIK RZ7" } });
+
+    if (familyLow == 0x41)
+        name = pick (memberLow, { { 0x01, "TAVRENIK SOLMO" }, { 0x03, "RZ8 SE" } });
+
+    if (familyLow == 0x42)
+        name = pick (memberLow, { { 0x01, "TAVRENIK SOLMO SE" } });
+
+    if (familyLow == 0x44)
+        name = pick (memberLow, { { 0x03, "TAVRENIK MQ4" } });
+
+    if (familyLow == 0x46)
+    {
+        name = pick (memberLow, { { 0x02, "TAVRENIK V8150" }, { 0x03, "TAVRENIK RZ8 SE" }, { 0x07, "TAVRENIK V7310/61" } });
+        found = memberLow == 0x07;
+    }
+
+    return name;
+}
+
+void MidiCntrState::identifyDevice (const juce::MemoryBlock& bytes)
+{
+    bool found = false;
+    const auto name = deviceNameFromIdentity (bytes, found);
+
+    if (name.isNotEmpty())
+        setDeviceName (name);
+
+    if (found)
+        deviceFound = true;
+
+    sendParameter (identityProbeRow, -1);
+    postEvent (statusDeviceOnline);
+}
+
+void MidiCntrState::adoptChannelPrograms()
+{
+    const juce::ScopedLock sl (modelLock);
+
+    for (int channel = 0; channel < ChannelParamMap::numChannels; ++channel)
+    {
+        const auto program = model.master->getChannelProgram (channel);
+
+        if (program != getChannelProgram (channel))
+            setParameter (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, false, false, true, true);
+    }
+}
+
+//==============================================================================
+void MidiCntrState::handleIncomingNote (const juce::MidiMessage& message)
+{
+    const auto channel = message.getChannel() - 1;
+
+    if (message.isAllNotesOff())
+    {
+        for (auto& note : noteTable)
+            note = 0;
+
+        return;
+    }
+
+    const auto note = message.getNoteNumber();
+
+    if (message.isNoteOn())
+    {
+        noteTable[(size_t) note] = 1;
+        postMidiEvent (0x90, channel, note, message.getVelocity());
+    }
+    else
+    {
+        noteTable[(size_t) note] = 0;
+        postMidiEvent (0x80, channel, note, 0);
+    }
+}
+
+void MidiCntrState::handleIncomingController (const juce::MidiMessage& message)
+{
+    const auto channel = message.getChannel() - 1;
+    const auto controller = message.getControllerNumber();
+    const auto value = message.getControllerValue();
+
+    if (controller == 0)
+        return;
+
+    if (controller == 32)
+    {
+        bankSelectLsb[(size_t) channel] = (juce::uint8) value;
+        return;
+    }
+
+    storeIncomingController (channel, controller, value);
+
+    if (controller == 1)
+        postMidiEvent (0xb0, channel, 1, value);
+}
+
+void MidiCntrState::storeIncomingController (int channel, int controller, int value)
+{
+    if (controller == 0 || controller == 32)
+        return;
+
+    const auto row = ChannelParamMap::controllerRow (channel, controller);
+
+    if (row < 0 || paramMap.getValue (row) == value)
+        return;
+
+    paramMap.setValue (row, value);
+    postParameterEvent (1, row, value);
+}
+
+void MidiCntrState::handleIncomingProgramChange (const juce::MidiMessage& message)
+{
+    const auto channel = (size_t) (message.getChannel() - 1);
+    const auto number = message.getProgramChangeNumber();
+
+    receivedProgram[channel] = (juce::uint8) number;
+    const auto program = number + 128 * (int) bankSelectLsb[channel];
+
+    if (program == (int) inputProgram[channel])
+        return;
+
+    inputProgram[channel] = (juce::uint16) program;
+    updateChannelProgram ((int) channel, program);
+}
+
+void MidiCntrState::updateChannelProgram (int channel, int programNumber)
+{
+    const auto row = ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot);
+    const auto changed = programNumber != paramMap.getValue (row);
+
+    const juce::ScopedLock sl (modelLock);
+    setChannelProgram (row, programNumber, false, false, changed, changed);
+}
+
+void MidiCntrState::handleIncomingPitchWheel (const juce::MidiMessage& message)
+{
+    postMidiEvent (0xe0, message.getChannel() - 1, 0, message.getPitchWheelValue());
+}
+
+//==============================================================================
+void MidiCntrState::postControllerEvent (int channel, int controller, int value)
+{
+    if (controller < 128)
+        postMidiEvent (0xb0, channel, controller, value);
+}
+
+void MidiCntrState::postProgramChangeEvent (int channel, int programNumber)
+{
+    if (programNumber < 128)
+        postMidiEvent (0xc0, channel, 0, programNumber);
+}
+
+void MidiCntrState::ListenerNotifier::handleAsyncUpdate()
+{
+    for (auto n = pending.exchange (0); --n >= 0;)
+        engine.notifyListenersNow();
+}

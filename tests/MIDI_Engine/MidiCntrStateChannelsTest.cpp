@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "support/EngineFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <set>
+
+using namespace testsupport;
+
+TEST_F (EngineFixture, SelectingAChannelTellsTheInstrumentInAnyMode)
+{
+    fake->setDevices (true, juce::StringArray { "V7310 In" });
+    fake->setDevices (false, juce::StringArray { "V7310 Out" });
+    savePortNames ("V7310 In", "V7310 Out");
+    auto engine = startEngine();
+
+    for (int mode : { 1, 2 })
+    {
+        engine->model.editMode = mode;
+        fake->clearRecords();
+        engine->selectChannel (9);
+
+        EXPECT_EQ (engine->currentChannel, 10);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return fake->getBytesSentTo ("fake:V7310 Out").getSize() >= 8; }));
+        const auto sent = fake->getBytesSentTo ("fake:V7310 Out");
+        EXPECT_EQ (juce::String::toHexString (sent.getData(), (int) sent.getSize()), "f0 07 46 07 00 40 09 f7");
+    }
+
+    // A channel outside 0..15 changes nothing and sends nothing.
+    fake->clearRecords();
+    engine->selectChannel (16);
+    pumpMessages (30);
+    EXPECT_EQ (engine->currentChannel, 10);
+    EXPECT_TRUE (fake->getSent().empty());
+}
+
+TEST_F (EngineFixture, LoadingAProgramSetsTheStripOnceAndNumbersTheProgram)
+{
+    auto engine = startEngine();
+    auto& map = engine->getParamMap();
+
+    for (int channel = 0; channel < 16; ++channel)
+    {
+        EXPECT_EQ (map.getValue (channel * 16 + 11), 1);
+        EXPECT_EQ (map.getValue (channel * 16 + 14), 0);
+        EXPECT_EQ (map.getValue (channel * 16 + 15), 1);
+    }
+
+    engine->loadChannelProgram (200, 3);
+    EXPECT_EQ (map.getValue (59), 200);
+    EXPECT_EQ (map.getValue (62), 1);
+    EXPECT_EQ (map.getValue (63), 72);
+
+    // The same program again does nothing, even to a row changed since.
+    map.setValue (63, 5);
+    engine->loadChannelProgram (200, 3);
+    EXPECT_EQ (map.getValue (63), 5);
+
+    EXPECT_EQ (engine->getChannelProgram (3), 200);
+    map.setValue (59, 0);
+    EXPECT_EQ (engine->getChannelProgram (3), 1);
+}
+
+TEST_F (EngineFixture, ControllerAssignmentsRecordEachControllerOnce)
+{
+    auto engine = startEngine();
+
+    // Every factory program in the first few numbers: what the channel records
+    // follows its table, first row wins, 0 and 32 never.
+    int checkedRows = 0;
+
+    for (int program = 1; program <= 64; ++program)
+    {
+        engine->loadChannelProgram (program, 0);
+        const auto& table = engine->model.programEdits[0]->getVirtualParamTable();
+
+        std::set<int> expected;
+        std::map<int, juce::String> names;
+
+        for (int row = 0; row < table.getAssignmentCount(); ++row)
+        {
+            const auto controller = table.getControllerSource (row);
+            const auto subsystem = table.getSubsystem (row);
+
+            if (controller < 0 || controller > 127 || controller == 0 || controller == 32 || subsystem < 1 || subsystem > 4
+                || expected.count (controller) > 0)
+                continue;
+
+            expected.insert (controller);
+            names[controller] = table.getParameterName (row);
+        }
+
+        std::set<int> recorded;
+
+        for (auto list : { VP_HolderClass::synthList, VP_HolderClass::insertList, VP_HolderClass::aux1List, VP_HolderClass::aux2List })
+            for (int slot = 0; slot < engine->vpHolder.getCount (list, 0); ++slot)
+                EXPECT_TRUE (recorded.insert (engine->vpHolder.getAssignment (list, 0, slot)).second) << "program " << program;
+
+        EXPECT_EQ (recorded, expected) << "program " << program;
+
+        for (auto& [controller, name] : names)
+            EXPECT_EQ (engine->getParamMap().getName (256 + controller), name);
+
+        checkedRows += table.getAssignmentCount();
+    }
+
+    // Chains 0 on all three install nothing and still rebuild the lists.
+    engine->applyChannelFxChains (0, 0, 0, 0);
+    EXPECT_TRUE (engine->extractFxChain (0, 0).isEmpty());
+    RecordProperty ("assignmentRowsChecked", checkedRows);
+}
+
+TEST_F (EngineFixture, FxChainKindsAndCharacterCodes)
+{
+    auto engine = startEngine();
+    auto& map = engine->getParamMap();
+    map.setValue (0, 7);
+    map.setValue (3, 8);
+    map.setValue (6, 9);
+
+    // Replacing a chain never writes the rows; an unknown kind does nothing.
+    for (int kind : { 11, 12, 13, 14, 15 })
+        engine->setChannelFxChain (100, kind, 0);
+
+    EXPECT_EQ (map.getValue (0), 7);
+    EXPECT_EQ (map.getValue (3), 8);
+    EXPECT_EQ (map.getValue (6), 9);
+
+    const std::pair<juce::String, int> codes[] { { "A", 65 }, { "~", 126 }, { "AB", 32 }, { "", 32 },
+                                                 { juce::String::charToString ((juce::juce_wchar) 200), 32 } };
+
+    for (auto& [text, code] : codes)
+        EXPECT_EQ (MidiCntrState::getCharacterCode (text), code) << text;
+
+    EXPECT_EQ (MidiCntrState::highSevenBits (200), 1);
+    EXPECT_EQ (MidiCntrState::lowSevenBits (200), 72);
+}
