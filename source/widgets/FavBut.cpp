@@ -1,13 +1,38 @@
 #include "widgets/FavBut.h"
 
 FavBut::FavBut()
+    : display (std::make_unique<LCD_Comp> (0, 212, 103))
 {
+    addChildComponent (*display);
+    display->holdMode = true;
+    display->setPositionAndScale (1, 1, 1.0f);
+    display->setVisible (true);
+    display->addChangeListener (this);
     setSize (214, 105);
 }
 
 FavBut::~FavBut()
 {
     stopTimer();
+    display->removeChangeListener (this);
+}
+
+void FavBut::setSlotContent (int number, int category, const juce::String& name, const juce::String& line2, int look,
+                             const juce::String& line4)
+{
+    if (number < 1)
+        display->setVisible (false);
+    else if (! display->isVisible())
+        display->setVisible (true);
+
+    display->style = look;
+    display->setDisplay (number, category, 0, name, line2, "", line4);
+}
+
+void FavBut::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == display.get())
+        handleDisplayCode (display->mouseCode);
 }
 
 void FavBut::setPositionAndScale (int x, int y, float newScale)

@@ -2,11 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/LCD_Comp.h"
+
 /** A favourite slot, 214 x 105: turns a press into event 501 at once and, held
     for 1000 ms, into 504. The owner reads `code` when the slot's change message
     arrives. Its display child reports its presses as mouse codes 507 (press) and
     506 (release) through handleDisplayCode. */
 class FavBut : public juce::Component,
+               public juce::ChangeListener,
                public juce::ChangeBroadcaster,
                private juce::Timer
 {
@@ -22,6 +25,11 @@ public:
 
     FavBut();
     ~FavBut() override;
+
+    /** Fills the display; a number below 1 hides it. look is 0 for a program,
+        1 for a setup. */
+    void setSlotContent (int number, int category, const juce::String& name, const juce::String& line2, int look,
+                         const juce::String& line4);
 
     void setPositionAndScale (int x, int y, float scale);
     void moveBy (int dx, int dy);
@@ -40,6 +48,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
     void resized() override {}
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    LCD_Comp& getDisplay() noexcept { return *display; }
 
     bool isSelected() const noexcept { return selected; }
     bool isHolding() const noexcept { return isTimerRunning(); }
@@ -54,6 +65,7 @@ public:
 private:
     void timerCallback() override;
 
+    std::unique_ptr<LCD_Comp> display;
     float scale = 1.0f;
     int posX = 0, posY = 0;
     bool selected = false;

@@ -3,8 +3,11 @@
 #include "widgets/InfoText.h"
 #include "widgets/ListenerWalk.h"
 
-InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines)
-    : objectKind (kind),
+#include "MIDI_Engine/MidiCntrState.h"
+
+InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines, MidiCntrState* engineToUse)
+    : engine (engineToUse),
+      objectKind (kind),
       fromBank (bankBound),
       multiLine (severalLines)
 {
@@ -20,9 +23,68 @@ InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines)
         b->addListener (this);
     }
     setSize (20, 20);
+    registerWithEngine (true);
 }
 
-InfoDescClass::~InfoDescClass() = default;
+InfoDescClass::~InfoDescClass()
+{
+    registerWithEngine (false);
+}
+
+void InfoDescClass::registerWithEngine (bool add)
+{
+    if (engine == nullptr)
+        return;
+
+    auto& model = engine->model;
+    auto attach = [add, this] (juce::ChangeBroadcaster* b)
+    {
+        if (b == nullptr)
+            return;
+        if (add)
+            b->addChangeListener (this);
+        else
+            b->removeChangeListener (this);
+    };
+
+    if (objectKind == programKind && ! fromBank)
+    {
+        for (auto* edit : model.programEdits)
+        {
+            if (add)
+                edit->addUpdateListener (this);
+            else
+                edit->removeUpdateListener (this);
+        }
+    }
+    else if (objectKind == programKind)
+        attach (model.programBank.get());
+    else if (fromBank)
+        attach (model.setupBank.get());
+    else
+        attach (model.multiEdit.get());
+}
+
+void InfoDescClass::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (engine == nullptr || objectKind != programKind || fromBank)
+        return;
+
+    auto& edits = engine->model.programEdits;
+    const int index = edits.indexOf (dynamic_cast<ObjProgramEditClass*> (source));
+    if (index < 0)
+        return;
+
+    // Every channel's codes are taken so that no queue grows; only the
+    // current channel's info is shown.
+    const auto codes = edits[index]->takeUpdateCodes (this);
+    if (index != engine->getChannelIndex())
+        return;
+
+    for (auto code : codes)
+        if (code == ObjProgramEditClass::infoSegmentCode)
+            readProgramInfo (edits[index]->getInfoSegment());
+}
 
 void InfoDescClass::setPanelBounds (int x, int y, int w, int h)
 {
@@ -95,6 +157,44 @@ bool InfoDescClass::rebuildProgramInfo()
 juce::MemoryBlock InfoDescClass::buildSetupInfo() const
 {
     return InfoText::buildSetupInfoBlock (infoText);
+}
+
+void InfoDescClass::sendProgramInfo()
+{
+    if (engine == nullptr)
+    {
+        rebuildProgramInfo();
+        return;
+    }
+
+    const int channel = engine->getChannelIndex();
+    auto* edit = engine->model.programEdits[channel];
+    if (edit == nullptr)
+        return;
+
+    const auto source = edit->getInfoSegment();
+    if (source.isEmpty())
+        return;
+
+    rebuiltSegment = InfoText::rebuildProgramSegment (source, infoText);
+    if (rebuiltSegment.isEmpty())
+        return;
+
+    juce::MemoryBlock message;
+    engine->model.buildPackedMessage (0, programKind, channel, 4, 0, rebuiltSegment, 1, message);
+    engine->sendObjectMessage (message);
+}
+
+bool InfoDescClass::transmitInfo (int setupNumber)
+{
+    const auto block = buildSetupInfo();
+    if (block.isEmpty() || engine == nullptr)
+        return false;
+
+    juce::MemoryBlock message;
+    engine->model.buildPackedMessage (setupNumber, setupKind, 32, 51, 0, block, 1, message);
+    engine->sendObjectMessage (message);
+    return true;
 }
 
 void InfoDescClass::addListener (infoListener* listener)
@@ -174,6 +274,6 @@ void InfoDescClass::dovButtonClicked (DovBut* source, int)
         infoText = editor.getText();
         closeEditor();
         if (objectKind == programKind)
-            rebuildProgramInfo();
+            sendProgramInfo();
     }
 }

@@ -5,6 +5,7 @@
 #include "widgets/DovBut.h"
 
 class InfoDescClass;
+class MidiCntrState;
 
 /** Told about presses on an InfoDescClass. The only message is "ShowInfoInput",
     a press on the panel while it is not editing. */
@@ -18,6 +19,7 @@ public:
 /** Shows the info text of a program or a setup, and edits it in an overlay text
     editor with OK and Cancel. The text logic lives in InfoText. */
 class InfoDescClass : public juce::Component,
+                      public juce::ChangeListener,
                       public dovbutListener
 {
 public:
@@ -29,7 +31,9 @@ public:
         editingMode = 4
     };
 
-    InfoDescClass (int objectKind, bool fromBank, bool multiLine);
+    /** Listens to the engine's objects of its kind; without an engine it only
+        shows and edits. */
+    InfoDescClass (int objectKind, bool fromBank, bool multiLine, MidiCntrState* engine = nullptr);
     ~InfoDescClass() override;
 
     void setPanelBounds (int x, int y, int w, int h);
@@ -55,6 +59,10 @@ public:
         empty when the text is empty. */
     juce::MemoryBlock buildSetupInfo() const;
 
+    /** Sends the setup info of the text last confirmed or received as the info
+        of setup n; false (nothing sent) when the text is empty. */
+    bool transmitInfo (int setupNumber);
+
     void addListener (infoListener* listener);
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -62,6 +70,7 @@ public:
     void resized() override;
     void parentSizeChanged() override {}
     void dovButtonClicked (DovBut* source, int buttonId) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     int getMode() const noexcept { return mode; }
     bool isBankBound() const noexcept { return fromBank; }
@@ -79,6 +88,10 @@ public:
 private:
     void showText (const juce::String& text);
     void notifyListeners (const juce::String& message);
+    void sendProgramInfo();
+    void registerWithEngine (bool add);
+
+    MidiCntrState* const engine;
 
     const int objectKind;
     const bool fromBank;

@@ -177,6 +177,8 @@ TEST (FavBut, PlacementSelectionAndPainting)
     EXPECT_EQ (slot.getBounds(), juce::Rectangle<int> (300, 400, 214, 105));
     EXPECT_EQ (slot.getPosX(), 300);
     slot.setPositionAndScale (0, 0, 1.0f);
+    // an empty slot hides its display, leaving the slot's own fill and frame
+    slot.setSlotContent (0, 0, {}, {}, 0, {});
 
     const auto plain = testsupport::renderComponent (slot, juce::Colours::white);
     EXPECT_EQ (plain.getPixelAt (100, 50), juce::Colours::black);
@@ -186,4 +188,39 @@ TEST (FavBut, PlacementSelectionAndPainting)
     EXPECT_GT (selected.getPixelAt (100, 0).getBlue(), 150);
     EXPECT_LT (plain.getPixelAt (100, 0).getBlue(), 100);
     EXPECT_EQ (selected.getPixelAt (100, 50), juce::Colours::black);
+}
+
+TEST (FavBut, ItsDisplayHoldsTheSlotContentAndReportsPresses)
+{
+    FavBut slot;
+    auto& display = slot.getDisplay();
+    EXPECT_EQ (display.getParentComponent(), &slot);
+    EXPECT_TRUE (display.holdMode);
+    EXPECT_EQ (display.getBounds(), juce::Rectangle<int> (1, 1, 212, 103));
+
+    slot.setSlotContent (0, 3, "Hidden", "", 0, "");
+    EXPECT_FALSE (display.isVisible());
+    slot.setSlotContent (5, 3, "Grand", "Piano", 1, "Fav");
+    EXPECT_TRUE (display.isVisible());
+    EXPECT_EQ (display.style, 1);
+    EXPECT_EQ (display.number, 5);
+    EXPECT_EQ (display.name, "Grand");
+    EXPECT_EQ (display.line4, "Fav");
+
+    testsupport::ChangeCounter changes (slot);
+    juce::Array<int> codes;
+    changes.onChange = [&]
+    { codes.add (slot.code); };
+
+    // a press on the display starts the hold; its release stops it
+    display.mouseDown (mouseEventAt (display, { 20.0f, 20.0f }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return slot.isHolding(); },
+                                         1000));
+    display.mouseUp (mouseEventAt (display, { 20.0f, 20.0f }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! slot.isHolding(); },
+                                         1000));
+    testsupport::pumpMessages (1200);
+    EXPECT_EQ (codes, juce::Array<int> ({ 501 }));
 }
