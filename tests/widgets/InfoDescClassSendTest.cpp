@@ -98,3 +98,16 @@ TEST_F (InfoDescClassSending, TransmitInfoSendsTheConfirmedSetupInfo)
     EXPECT_TRUE (result);
     EXPECT_EQ (sent, expectedMessage (*engine, { 0x0b, 200 / 128, 200 % 128, 0x20, 0x33, 0x00, 0x01 }, InfoText::buildSetupInfoBlock ("Setup text")));
 }
+
+TEST_F (InfoDescClassSending, AGonePanelIsNoLongerTold)
+{
+    engine->setChannelIndex (0);
+    {
+        InfoDescClass panel (InfoDescClass::programKind, false, false, engine.get());
+        InfoDescClass setupPanel (InfoDescClass::setupKind, false, true, engine.get());
+    }
+    // a registration left behind would reach freed memory here
+    engine->model.programEdits[0]->setInfoSegment (segmentWithInfo ("After"), true);
+    testsupport::pumpMessages (100);
+    SUCCEED();
+}
