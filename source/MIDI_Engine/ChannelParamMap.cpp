@@ -2,14 +2,14 @@
 
 namespace
 {
-struct StripRowSpec
+struct StripRowPlan
 {
     int nameId, kind, code, minimum, maximum, formatId;
 };
 
 // One channel strip, in slot order. The chain rows carry name id 216, and the
 // code column is only read for controller rows.
-const StripRowSpec stripRowSpecs[ChannelParamMap::slotsPerStrip] = {
+const StripRowPlan stripRowPlans[ChannelParamMap::slotsPerStrip] = {
     { 216, ChannelParamMap::kindInsertChain, 84, 0, 8192, 2200 },
     { 201, ChannelParamMap::kindAddressSequence, 83, 0, 1, 778 },
     { 202, ChannelParamMap::kindAddressSequence, 100, 0, 1, 778 },
@@ -28,14 +28,14 @@ const StripRowSpec stripRowSpecs[ChannelParamMap::slotsPerStrip] = {
     { 217, ChannelParamMap::kindProgramNumber, 0, 0, 127, 2102 },
 };
 
-struct GlobalRowSpec
+struct GlobalRowPlan
 {
     int nameId, kind, minimum, maximum, value, formatId;
 };
 
 // Rows 2304..2313. Bank comes before number in row order while their name ids
 // run the other way (409, 408).
-const GlobalRowSpec globalRowSpecs[ChannelParamMap::numGlobalRows] = {
+const GlobalRowPlan globalRowPlans[ChannelParamMap::numGlobalRows] = {
     { 410, ChannelParamMap::kindSelectedSetup, 1, 127, 1, 2800 },
     { 400, ChannelParamMap::kindPlayingMode, 1, 2, 1, 400 },
     { 402, ChannelParamMap::kindAux1Override, 1, 2048, 1, 2200 },
@@ -128,8 +128,8 @@ void ChannelParamMap::build()
     {
         for (int slot = 0; slot < slotsPerStrip; ++slot)
         {
-            const auto& spec = stripRowSpecs[slot];
-            appendRow (slot, spec.kind, spec.code, stripGroup, channel, spec.minimum, spec.maximum, 0, spec.formatId, juce::String (spec.nameId), true);
+            const auto& plan = stripRowPlans[slot];
+            appendRow (slot, plan.kind, plan.code, stripGroup, channel, plan.minimum, plan.maximum, 0, plan.formatId, juce::String (plan.nameId), true);
         }
     }
 
@@ -146,8 +146,8 @@ void ChannelParamMap::build()
 
     for (int slot = 0; slot < numGlobalRows; ++slot)
     {
-        const auto& spec = globalRowSpecs[slot];
-        appendRow (slot, spec.kind, globalRowCode, globalGroup, 0, spec.minimum, spec.maximum, spec.value, spec.formatId, juce::String (spec.nameId), true);
+        const auto& plan = globalRowPlans[slot];
+        appendRow (slot, plan.kind, globalRowCode, globalGroup, 0, plan.minimum, plan.maximum, plan.value, plan.formatId, juce::String (plan.nameId), true);
     }
 
     jassert ((int) startValues.size() == numRows);

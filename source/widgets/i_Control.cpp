@@ -9,7 +9,7 @@ namespace
 {
 constexpr int closeKind = 13;
 
-struct KeySpec
+struct KeyPlan
 {
     const char* caption;
     int id;
@@ -18,7 +18,7 @@ struct KeySpec
 };
 
 // twelve keys, then DEC, INC and ENTER, in the order the keypad array holds them
-constexpr KeySpec keySpecs[] = {
+constexpr KeyPlan keyPlans[] = {
     { "1", 1, 12.0f, 20, 550, 40, 40 },   { "2", 2, 12.0f, 68, 550, 40, 40 },   { "3", 3, 12.0f, 116, 550, 40, 40 },
     { "4", 4, 12.0f, 20, 598, 40, 40 },   { "5", 5, 12.0f, 68, 598, 40, 40 },   { "6", 6, 12.0f, 116, 598, 40, 40 },
     { "7", 7, 12.0f, 20, 646, 40, 40 },   { "8", 8, 12.0f, 68, 646, 40, 40 },   { "9", 9, 12.0f, 116, 646, 40, 40 },
@@ -26,11 +26,11 @@ constexpr KeySpec keySpecs[] = {
     { "DEC", 200, 15.0f, 184, 646, 40, 40 }, { "INC", 201, 15.0f, 184, 598, 40, 40 },
     { "ENTER", 100, 12.0f, 174, 694, 60, 40 },
 };
-constexpr KeySpec toggleSpec { "SLIDER", 200, 13.0f, 174, 558, 60, 25 };
+constexpr KeyPlan togglePlan { "SLIDER", 200, 13.0f, 174, 558, 60, 25 };
 
-std::unique_ptr<DovBut> makeKey (const KeySpec& spec, dovbutListener* listener)
+std::unique_ptr<DovBut> makeKey (const KeyPlan& plan, dovbutListener* listener)
 {
-    auto key = std::make_unique<DovBut> (spec.caption, spec.id, 140, false, spec.fontHeight, 20);
+    auto key = std::make_unique<DovBut> (plan.caption, plan.id, 140, false, plan.fontHeight, 20);
     key->textColour = 0xffffffff;
     key->addListener (listener);
     return key;
@@ -82,10 +82,10 @@ int i_Control::panelLeft() const noexcept
 //==============================================================================
 void i_Control::buildKeypad()
 {
-    for (const auto& spec : keySpecs)
-        addAndMakeVisible (keypad.add (makeKey (spec, this).release()));
+    for (const auto& plan : keyPlans)
+        addAndMakeVisible (keypad.add (makeKey (plan, this).release()));
 
-    toggleButton = makeKey (toggleSpec, this);
+    toggleButton = makeKey (togglePlan, this);
     addAndMakeVisible (*toggleButton);
     layoutKeypad();
 }
@@ -95,10 +95,10 @@ void i_Control::layoutKeypad()
     const int left = keypadLeft();
     for (int i = 0; i < keypad.size(); ++i)
     {
-        const auto& spec = keySpecs[i];
-        keypad[i]->setButtonBounds (left + spec.x, spec.y, spec.width, spec.height);
+        const auto& plan = keyPlans[i];
+        keypad[i]->setButtonBounds (left + plan.x, plan.y, plan.width, plan.height);
     }
-    toggleButton->setButtonBounds (left + toggleSpec.x, toggleSpec.y, toggleSpec.width, toggleSpec.height);
+    toggleButton->setButtonBounds (left + togglePlan.x, togglePlan.y, togglePlan.width, togglePlan.height);
 }
 
 void i_Control::resized()

@@ -6,7 +6,7 @@
 using namespace setuptest;
 using factorygen::SetupImageBuilder;
 using factorygen::ZoneLayout;
-using factorygen::ZoneSpec;
+using factorygen::ZonePlan;
 
 namespace
 {
@@ -129,10 +129,10 @@ TEST (ObjMultiClass, NormalisedZoneIsFlaggedAndStable)
 
     for (int z = 0; z < 4; ++z)
     {
-        auto spec = SetupImageBuilder::defaultZoneSpec (z, 5);
+        auto plan = SetupImageBuilder::defaultZonePlan (z, 5);
         if (z == 2)
-            spec.controllers = { 1, 7, 10, 64 };
-        zones.push_back (SetupImageBuilder::buildZone (spec, &layouts[(size_t) z]));
+            plan.controllers = { 1, 7, 10, 64 };
+        zones.push_back (SetupImageBuilder::buildZone (plan, &layouts[(size_t) z]));
     }
 
     ObjMultiClass m;
@@ -256,7 +256,7 @@ TEST (ObjMultiClass, MalformedZoneRecordsAreRefused)
     const WholeState before (s.multi);
 
     ZoneLayout l;
-    const auto good = SetupImageBuilder::buildZone (ZoneSpec(), &l);
+    const auto good = SetupImageBuilder::buildZone (ZonePlan(), &l);
     auto truncated = juce::MemoryBlock (good.getData(), good.getSize() - 1);
     auto huge = good;
     putBe32 (huge, l.switchBlock + 5, 0x7fffffffu);
@@ -281,7 +281,7 @@ TEST (ObjMultiClass, StoresQueueTheirCodesInArrivalOrder)
     ChangeCounter counter;
     s.multi.addChangeListener (&counter);
 
-    const auto zone = SetupImageBuilder::buildZone (ZoneSpec());
+    const auto zone = SetupImageBuilder::buildZone (ZonePlan());
     juce::MemoryBlock common (45, true);
     common[44] = 4;
 
@@ -317,7 +317,7 @@ TEST (ObjMultiClass, StoresQueueTheirCodesInArrivalOrder)
 TEST (ObjMultiClass, StoresFromAnotherThreadReachTheDrainingThread)
 {
     LoadedSetup s (4);
-    const auto zone = SetupImageBuilder::buildZone (ZoneSpec());
+    const auto zone = SetupImageBuilder::buildZone (ZonePlan());
     constexpr int stores = 300;
 
     std::thread midi ([&]

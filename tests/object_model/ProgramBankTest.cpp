@@ -34,14 +34,14 @@ struct ProgramBankFixture : public ::testing::Test
     ObjProgramBankClass programs;
 };
 
-ProgramSpec threeEntrySpec()
+ProgramPlan threeEntryPlan()
 {
-    ProgramSpec spec;
-    spec.name = "Three Entries";
-    spec.layers.resize (2);
-    spec.descriptions = { { 20, 1, "Seven c" }, { 21, 2, "Nine char" }, { 22, 3, "Ten chars!" } };
-    spec.assignments = { { 1, 20, 5, 12 } };
-    return spec;
+    ProgramPlan plan;
+    plan.name = "Three Entries";
+    plan.layers.resize (2);
+    plan.descriptions = { { 20, 1, "Seven c" }, { 21, 2, "Nine char" }, { 22, 3, "Ten chars!" } };
+    plan.assignments = { { 1, 20, 5, 12 } };
+    return plan;
 }
 } // namespace
 
@@ -52,16 +52,16 @@ TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
     for (const auto& p : layoutPrograms())
     {
         SCOPED_TRACE (p.number);
-        const auto built = buildProgramImage (p.spec);
-        const auto layers = (int) p.spec.layers.size();
+        const auto built = buildProgramImage (p.plan);
+        const auto layers = (int) p.plan.layers.size();
 
         ASSERT_TRUE (programs.isValidProgram (p.number));
         EXPECT_EQ (programs.getBank().extractObject (p.number), built.bytes); // the committed resource is current
         EXPECT_EQ (programs.getLayerCount (p.number), layers);
-        EXPECT_EQ (programs.getProgramName (p.number), p.spec.name);
-        EXPECT_EQ (programs.getCategory (p.number), p.spec.category);
-        EXPECT_EQ (programs.isOrganProgram (p.number), p.spec.organ);
-        EXPECT_EQ (programs.getProgramTypeName (p.number), p.spec.organ ? "DW5" : "ZARN");
+        EXPECT_EQ (programs.getProgramName (p.number), p.plan.name);
+        EXPECT_EQ (programs.getCategory (p.number), p.plan.category);
+        EXPECT_EQ (programs.isOrganProgram (p.number), p.plan.organ);
+        EXPECT_EQ (programs.getProgramTypeName (p.number), p.plan.organ ? "DW5" : "ZARN");
 
         EXPECT_EQ (programs.getDescriptionSegmentStart (p.number), built.descriptionStart);
         EXPECT_EQ (programs.getDescriptionSegmentStart (p.number), layers == 32 ? 10425 : 249 + 318 * layers + 1);
@@ -71,7 +71,7 @@ TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
 
         for (int i = 0; i < layers; ++i)
         {
-            const auto& layer = p.spec.layers[(size_t) i];
+            const auto& layer = p.plan.layers[(size_t) i];
             EXPECT_EQ (programs.getLayerName (p.number, i), layer.name.isEmpty() ? "LayerNameHere0123456" : layer.name);
             EXPECT_EQ (programs.getLayerKeyZoneLow (p.number, i), layer.keyZoneLow);
             EXPECT_EQ (programs.getLayerKeyZoneHigh (p.number, i), layer.keyZoneHigh);
@@ -92,7 +92,7 @@ TEST_F (ProgramBankFixture, LayoutProgramsReadBackAsBuilt)
 
 TEST_F (ProgramBankFixture, FourLayerGeometryAndSegmentCopies)
 {
-    load ({ { 110, buildProgramImage (threeEntrySpec()).bytes } });
+    load ({ { 110, buildProgramImage (threeEntryPlan()).bytes } });
 
     // 3002 has four layers: layer 3 at 1203, the separator at 1521, the segment at 1522.
     EXPECT_EQ (ObjProgramBankClass::getLayerOffset (3), 1203);
@@ -119,9 +119,9 @@ TEST_F (ProgramBankFixture, FourLayerGeometryAndSegmentCopies)
 
 TEST_F (ProgramBankFixture, NamesKeepBlanksAndSkipZeroAndHighBytes)
 {
-    auto spec = threeEntrySpec();
-    spec.name = "Twelve Lette        ";
-    auto withBlanks = buildProgramImage (spec).bytes;
+    auto plan = threeEntryPlan();
+    plan.name = "Twelve Lette        ";
+    auto withBlanks = buildProgramImage (plan).bytes;
     auto withOdd = withBlanks;
     withOdd[2] = 0;
     withOdd[3] = (char) 200;
@@ -140,10 +140,10 @@ TEST_F (ProgramBankFixture, BrokenLayoutsHaveNoSegments)
 {
     // A layer count outside 1-32, a description count that runs past the program,
     // and an assignment count that does: nothing is measured or copied beyond it.
-    auto badLayers = buildProgramImage (threeEntrySpec()).bytes;
+    auto badLayers = buildProgramImage (threeEntryPlan()).bytes;
     badLayers[60] = 40;
 
-    auto built = buildProgramImage (threeEntrySpec());
+    auto built = buildProgramImage (threeEntryPlan());
     auto longDescription = built.bytes;
     longDescription[built.descriptionStart + 2] = 0x01;
 

@@ -11,11 +11,11 @@ using namespace factorygen;
 
 namespace
 {
-ProgramSpec specOf (int number)
+ProgramPlan planOf (int number)
 {
     for (const auto& p : layoutPrograms())
         if (p.number == number)
-            return p.spec;
+            return p.plan;
 
     return {};
 }
@@ -33,10 +33,10 @@ juce::MemoryBlock filled (int size, int seed)
 /** A received description segment: the message's 4 bytes, then the segment. */
 juce::MemoryBlock infoBlock (const juce::String& text)
 {
-    ProgramSpec spec;
-    spec.layers.resize (1);
-    spec.descriptions = { { 128, 0, text } };
-    const auto built = buildProgramImage (spec);
+    ProgramPlan plan;
+    plan.layers.resize (1);
+    plan.descriptions = { { 128, 0, text } };
+    const auto built = buildProgramImage (plan);
 
     juce::MemoryBlock block;
     const juce::uint8 head[] = { 0, 0, 0, (juce::uint8) built.descriptionLength };
@@ -72,32 +72,32 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
     for (const auto& p : layoutPrograms())
     {
         SCOPED_TRACE (p.number);
-        const auto built = buildProgramImage (p.spec);
-        const auto layers = (int) p.spec.layers.size();
+        const auto built = buildProgramImage (p.plan);
+        const auto layers = (int) p.plan.layers.size();
         ObjProgramEditClass edit;
 
         ASSERT_TRUE (edit.setProgramImage (built.bytes));
         EXPECT_EQ (edit.getLayerCount(), layers);
-        EXPECT_EQ (edit.getProgramName(), p.spec.name);
-        EXPECT_EQ (edit.isDW5Program(), p.spec.organ);
+        EXPECT_EQ (edit.getProgramName(), p.plan.name);
+        EXPECT_EQ (edit.isDW5Program(), p.plan.organ);
         EXPECT_EQ (edit.getDescriptionSegmentStart(), built.descriptionStart);
         EXPECT_EQ (edit.getDescriptionSegmentLength(), built.descriptionLength);
         EXPECT_EQ (edit.getAssignmentSegmentStart(), built.assignmentStart);
         EXPECT_EQ (edit.getAssignmentSegmentLength(), built.assignmentLength);
 
         // Segments under 20 bytes count as absent.
-        const auto descriptions = built.descriptionLength >= 20 ? (int) p.spec.descriptions.size() : 0;
-        const auto assignments = built.assignmentLength >= 20 ? (int) p.spec.assignments.size() : 0;
+        const auto descriptions = built.descriptionLength >= 20 ? (int) p.plan.descriptions.size() : 0;
+        const auto assignments = built.assignmentLength >= 20 ? (int) p.plan.assignments.size() : 0;
         EXPECT_EQ (edit.getVirtualParameterCount(), descriptions);
         EXPECT_EQ (edit.getVirtualAssignmentCount(), assignments);
 
         for (int i = 0; i < descriptions; ++i)
-            EXPECT_EQ (edit.getVirtualParameterName (i), p.spec.descriptions[(size_t) i].text);
+            EXPECT_EQ (edit.getVirtualParameterName (i), p.plan.descriptions[(size_t) i].text);
 
         for (int e = 0; e < assignments; ++e)
         {
-            EXPECT_EQ (edit.getAssignmentSource (e), p.spec.assignments[(size_t) e].source);
-            EXPECT_EQ (edit.getAssignmentValue (e), p.spec.assignments[(size_t) e].value);
+            EXPECT_EQ (edit.getAssignmentSource (e), p.plan.assignments[(size_t) e].source);
+            EXPECT_EQ (edit.getAssignmentValue (e), p.plan.assignments[(size_t) e].value);
         }
 
         for (int i = 0; i < layers; ++i)
@@ -121,7 +121,7 @@ TEST (ProgramEdit, SetProgramImageFillsOnlyTheUsedLayers)
     for (int i = 0; i < 32; ++i)
         edit.getLayer (i)->setImage (old);
 
-    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (specOf (3002)).bytes));
+    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (planOf (3002)).bytes));
     EXPECT_EQ (edit.getLayer (2)->getLayerName(), "LayerNameHere0123456");
     EXPECT_EQ (edit.getLayer (3)->getLayerName(), "Four 4              ");
     EXPECT_EQ (edit.getLayer (1)->getLayerName(), "Four 2              ");
@@ -137,16 +137,16 @@ TEST (ProgramEdit, SetProgramImageFillsOnlyTheUsedLayers)
 TEST (ProgramEdit, ProgramsWhoseLayerCountDoesNotFitAreRefused)
 {
     ObjProgramEditClass edit;
-    const auto good = buildProgramImage (specOf (3002)).bytes;
+    const auto good = buildProgramImage (planOf (3002)).bytes;
     ASSERT_TRUE (edit.setProgramImage (good));
 
-    auto tooMany = buildProgramImage (specOf (3004)).bytes;
+    auto tooMany = buildProgramImage (planOf (3004)).bytes;
     tooMany[60] = 33;
     auto negative = good;
     negative[60] = (char) 0xf0;
     auto none = good;
     none[60] = 0;
-    auto cut = buildProgramImage (specOf (3004)).bytes;
+    auto cut = buildProgramImage (planOf (3004)).bytes;
     cut.setSize (249 + 318 * 31);
 
     for (const auto* bad : { &tooMany, &negative, &none, &cut })
@@ -160,11 +160,11 @@ TEST (ProgramEdit, ProgramsWhoseLayerCountDoesNotFitAreRefused)
 TEST (ProgramEdit, FlagAndSendSettersKeepTheOtherBits)
 {
     ObjProgramEditClass edit;
-    auto spec = specOf (3002);
-    spec.modeFlags = 0b00010001;
-    spec.aux1Send = 0x80;
-    spec.fxFlags = 0b101;
-    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (spec).bytes));
+    auto plan = planOf (3002);
+    plan.modeFlags = 0b00010001;
+    plan.aux1Send = 0x80;
+    plan.fxFlags = 0b101;
+    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (plan).bytes));
 
     edit.setPortamentoFlag (1);
     EXPECT_EQ (edit.getModeFlagsByte(), 0b00010011);
@@ -273,7 +273,7 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
     {
         SCOPED_TRACE (c.what);
         ObjProgramEditClass edit;
-        ASSERT_TRUE (edit.setProgramImage (buildProgramImage (specOf (3002)).bytes));
+        ASSERT_TRUE (edit.setProgramImage (buildProgramImage (planOf (3002)).bytes));
         const auto imageBefore = edit.getProgramImage();
         CodeListener listener (edit);
 
@@ -348,12 +348,12 @@ TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
 TEST (ProgramEdit, VirtualParameterNameRewritesTheImage)
 {
     ObjProgramEditClass edit;
-    const auto spec = specOf (3002);
-    const auto built = buildProgramImage (spec);
+    const auto plan = planOf (3002);
+    const auto built = buildProgramImage (plan);
     ASSERT_TRUE (edit.setProgramImage (built.bytes));
 
     const auto oldLength = edit.getDescriptionTextLength (1);
-    ASSERT_EQ (oldLength, spec.descriptions[1].text.length());
+    ASSERT_EQ (oldLength, plan.descriptions[1].text.length());
     const auto assignmentsBefore = edit.getAssignmentSegmentStart();
     const auto sourceBefore = edit.getAssignmentSource (2);
 
@@ -362,11 +362,11 @@ TEST (ProgramEdit, VirtualParameterNameRewritesTheImage)
 
     EXPECT_EQ (edit.getDescriptionTextLength (1), 128);
     EXPECT_EQ (edit.getVirtualParameterName (1), longName.substring (0, 128));
-    EXPECT_EQ (edit.getVirtualParameterName (2), spec.descriptions[2].text);
+    EXPECT_EQ (edit.getVirtualParameterName (2), plan.descriptions[2].text);
     EXPECT_EQ (edit.getAssignmentSegmentStart(), assignmentsBefore + 128 - oldLength);
     EXPECT_EQ (edit.getAssignmentSource (2), sourceBefore);
     EXPECT_EQ (edit.getProgramImageSize(), (int) built.bytes.getSize() + 128 - oldLength);
-    EXPECT_EQ (edit.getVirtualParameterCount(), (int) spec.descriptions.size());
+    EXPECT_EQ (edit.getVirtualParameterCount(), (int) plan.descriptions.size());
 
     // Characters the instrument cannot store become blanks.
     edit.setVirtualParameterName (0, juce::CharPointer_UTF8 ("Caf\xc3\xa9 Mix"));
@@ -376,9 +376,9 @@ TEST (ProgramEdit, VirtualParameterNameRewritesTheImage)
 
     // Entries past the count are refused, and nothing moves.
     const auto image = edit.getProgramImage();
-    edit.setVirtualParameterName ((int) spec.descriptions.size(), "Too far");
+    edit.setVirtualParameterName ((int) plan.descriptions.size(), "Too far");
     edit.setDescriptionTextLength (99, 3);
-    edit.setAssignmentSource ((int) spec.assignments.size(), 1);
+    edit.setAssignmentSource ((int) plan.assignments.size(), 1);
     edit.setAssignmentValue (-1, 1);
     EXPECT_EQ (edit.getProgramImage(), image);
 
@@ -393,19 +393,19 @@ TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
     ObjProgramEditClass edit;
     auto& table = edit.getVirtualParamTable();
 
-    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (specOf (3011)).bytes)); // 19 descriptions, 45 assignments
+    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (planOf (3011)).bytes)); // 19 descriptions, 45 assignments
     edit.decodeVirtualParameters();
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 19);
     EXPECT_EQ (table.getAssignmentCount(), 45);
     EXPECT_EQ (table.getParameterName (0), "Filter Cutoff");
 
     // 3005: no descriptions, so neither decoder runs and the table keeps 3011's rows.
-    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (specOf (3005)).bytes));
+    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (planOf (3005)).bytes));
     edit.decodeVirtualParameters();
     EXPECT_EQ (table.getAssignmentCount(), 45);
 
     // 3006: descriptions but fewer than four assignments: only the descriptions.
-    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (specOf (3006)).bytes));
+    ASSERT_TRUE (edit.setProgramImage (buildProgramImage (planOf (3006)).bytes));
     edit.decodeVirtualParameters();
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 4);
     EXPECT_EQ (table.getAssignmentCount(), 45);
@@ -413,7 +413,7 @@ TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
     // Chain blocks of 9 bytes or fewer are not handed on.
     edit.setInsertChainParameters (filled (9, 0));
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::insertGroup), 0);
-    const auto organ = buildProgramImage (specOf (3009));
+    const auto organ = buildProgramImage (planOf (3009));
     juce::MemoryBlock chainDescriptions (organ.bytes.begin() + organ.descriptionStart, (size_t) organ.descriptionLength);
     edit.setAux1ChainParameters (chainDescriptions);
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::aux1Group), 10);

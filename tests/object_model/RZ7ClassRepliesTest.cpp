@@ -191,7 +191,7 @@ TEST_F (RepliesFixture, EachReplyLandsInItsObjectWithItsUpdateCode)
     auto commonWithCount = common;
     commonWithCount.append ("\x02", 1); // the zone count is the last byte
     const auto arrays = patterned (394, 6);
-    const auto zone = factorygen::SetupImageBuilder::buildZone (factorygen::ZoneSpec());
+    const auto zone = factorygen::SetupImageBuilder::buildZone (factorygen::ZonePlan());
     const auto description = patterned (77, 7);
     const auto master0 = patterned (60, 8);
     const auto master1 = patterned (33, 9);
@@ -361,7 +361,7 @@ TEST_F (RepliesFixture, RepliesThatDoNotFitChangeNothing)
         { "setup common of 85 bytes", setupCommonReply ("Warm Pad", patterned (46, 5)) },
         { "zone arrays of 462 bytes", reply (11, 0, 0, 1, 0, patterned (393, 6)) },
         { "zone record that is no zone", reply (11, 0, 0, 2, 1, patterned (300, 6)) },
-        { "zone index 16", reply (11, 0, 0, 2, 16, factorygen::SetupImageBuilder::buildZone (factorygen::ZoneSpec())) },
+        { "zone index 16", reply (11, 0, 0, 2, 16, factorygen::SetupImageBuilder::buildZone (factorygen::ZonePlan())) },
         { "key segment of zone 40", reply (11, 0, 0, 5, 40, patterned (500, 7)) },
         { "master segment 3 too short for 16 channels", reply (4, 0, 0, 3, 0, patterned (127, 8)) },
         { "master segment 0 too short for the tempo", reply (4, 0, 0, 0, 0, patterned (24, 8)) },
@@ -393,7 +393,7 @@ TEST_F (RepliesFixture, RepliesThatDoNotFitChangeNothing)
 
 TEST_F (RepliesFixture, TruncatedAndGarbledRepliesChangeNothing)
 {
-    const auto zone = factorygen::SetupImageBuilder::buildZone (factorygen::ZoneSpec());
+    const auto zone = factorygen::SetupImageBuilder::buildZone (factorygen::ZonePlan());
     const juce::MemoryBlock good[] = {
         reply (2, 0, 3, 4, 0, infoSegment ("Bright@piano")),
         reply (2, 0, 0, 1, 5, patterned (318, 1)),

@@ -6,13 +6,13 @@
 
 using factorygen::SetupImageBuilder;
 using factorygen::ZoneLayout;
-using factorygen::ZoneSpec;
+using factorygen::ZonePlan;
 
 namespace
 {
-ZoneSpec specWith (bool arpModeOne, std::array<int, 4> lengths, std::array<int, 8> types, juce::uint32 seed)
+ZonePlan planWith (bool arpModeOne, std::array<int, 4> lengths, std::array<int, 8> types, juce::uint32 seed)
 {
-    ZoneSpec s;
+    ZonePlan s;
     s.seed = seed;
     s.arpModeOne = arpModeOne;
     s.arpLengths = lengths;
@@ -41,18 +41,18 @@ TEST (ZoneRecordWalk, TypedEntryLengthsByType)
 
 TEST (ZoneRecordWalk, FindsEveryPartOfRecordsOfBothArpeggiatorForms)
 {
-    const ZoneSpec specs[] = {
-        specWith (false, { 10, 0, 7, 12 }, { 0, 1, 2, 3, 4, 5, 6, 99 }, 1),
-        specWith (false, { 0, 0, 0, 0 }, { 4, 4, 4, 4, 4, 4, 4, 4 }, 2),
-        specWith (false, { 300, 1, 2, 3 }, { 3, 3, 3, 3, 3, 3, 3, 3 }, 3),
-        specWith (true, { 3, 9, 1, 8 }, { 7, 7, 7, 7, 7, 7, 7, 7 }, 4),
-        specWith (true, { 200, 0, 255, 30 }, { 2, 0, 1, 2, 0, 1, 2, 0 }, 5),
+    const ZonePlan plans[] = {
+        planWith (false, { 10, 0, 7, 12 }, { 0, 1, 2, 3, 4, 5, 6, 99 }, 1),
+        planWith (false, { 0, 0, 0, 0 }, { 4, 4, 4, 4, 4, 4, 4, 4 }, 2),
+        planWith (false, { 300, 1, 2, 3 }, { 3, 3, 3, 3, 3, 3, 3, 3 }, 3),
+        planWith (true, { 3, 9, 1, 8 }, { 7, 7, 7, 7, 7, 7, 7, 7 }, 4),
+        planWith (true, { 200, 0, 255, 30 }, { 2, 0, 1, 2, 0, 1, 2, 0 }, 5),
     };
 
-    for (auto& spec : specs)
+    for (auto& plan : plans)
     {
         ZoneLayout l;
-        ObjectImage image (SetupImageBuilder::buildZone (spec, &l));
+        ObjectImage image (SetupImageBuilder::buildZone (plan, &l));
         const auto w = ZoneRecordWalk::walk (image, 0);
 
         EXPECT_TRUE (w.fits);
@@ -71,7 +71,7 @@ TEST (ZoneRecordWalk, FindsEveryPartOfRecordsOfBothArpeggiatorForms)
 TEST (ZoneRecordWalk, WalksARecordInsideALargerImage)
 {
     ZoneLayout l;
-    auto zone = SetupImageBuilder::buildZone (specWith (true, { 3, 9, 1, 8 }, { 0, 1, 2, 3, 4, 5, 6, 7 }, 9), &l);
+    auto zone = SetupImageBuilder::buildZone (planWith (true, { 3, 9, 1, 8 }, { 0, 1, 2, 3, 4, 5, 6, 7 }, 9), &l);
     juce::MemoryBlock block (777, true);
     block.append (zone.getData(), zone.getSize());
     block.append (juce::MemoryBlock (100, true).getData(), 100);
@@ -87,10 +87,10 @@ TEST (ZoneRecordWalk, WalksARecordInsideALargerImage)
 
 TEST (ZoneRecordWalk, ControllerListStartingWithController1IsRotatedOnce)
 {
-    ZoneSpec spec;
-    spec.controllers = { 1, 7, 10, 64 };
+    ZonePlan plan;
+    plan.controllers = { 1, 7, 10, 64 };
     ZoneLayout l;
-    ObjectImage image (SetupImageBuilder::buildZone (spec, &l));
+    ObjectImage image (SetupImageBuilder::buildZone (plan, &l));
     const auto before = image.getBlock();
 
     auto w = ZoneRecordWalk::walk (image, 0);
@@ -116,9 +116,9 @@ TEST (ZoneRecordWalk, ShortListsAndOtherControllersAreNotTouched)
 {
     for (auto controllers : { std::vector<int> { 1, 7 }, std::vector<int> { 7, 1, 10 }, std::vector<int> { 0x0201, 7, 10 } })
     {
-        ZoneSpec spec;
-        spec.controllers = controllers;
-        ObjectImage image (SetupImageBuilder::buildZone (spec));
+        ZonePlan plan;
+        plan.controllers = controllers;
+        ObjectImage image (SetupImageBuilder::buildZone (plan));
         const auto before = image.getBlock();
         const auto w = ZoneRecordWalk::walk (image, 0);
 
@@ -134,7 +134,7 @@ TEST (ZoneRecordWalk, ShortListsAndOtherControllersAreNotTouched)
 TEST (ZoneRecordWalk, HugeAndNegativeCountsEndTheWalkWithoutTrustingThem)
 {
     ZoneLayout l;
-    const auto zone = SetupImageBuilder::buildZone (ZoneSpec(), &l);
+    const auto zone = SetupImageBuilder::buildZone (ZonePlan(), &l);
 
     struct Case
     {
@@ -167,10 +167,10 @@ TEST (ZoneRecordWalk, HugeAndNegativeCountsEndTheWalkWithoutTrustingThem)
 
 TEST (ZoneRecordWalk, TruncatedRecordsDoNotFit)
 {
-    ZoneSpec spec;
-    spec.controllers = { 1, 7, 10 };
+    ZonePlan plan;
+    plan.controllers = { 1, 7, 10 };
     ZoneLayout l;
-    const auto zone = SetupImageBuilder::buildZone (spec, &l);
+    const auto zone = SetupImageBuilder::buildZone (plan, &l);
 
     for (int cut : { 0, 10, 43, l.switchBlock + 3, l.typed, l.arpStart + 20, l.riff, l.list + 1, l.size - 1 })
     {

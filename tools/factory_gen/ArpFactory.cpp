@@ -7,7 +7,7 @@ namespace factorygen
 {
 namespace
 {
-struct ArpSpec
+struct ArpPlan
 {
     const char* name;
     int style;      // 0 classic, 1 step sequencer
@@ -19,7 +19,7 @@ struct ArpSpec
 };
 
 // clang-format off
-const ArpSpec presets[] =
+const ArpPlan presets[] =
 {
     { "Up One Octave",     0,  0, 0, 1, 2, 80 },
     { "Up Two Octaves",    0,  0, 0, 2, 2, 80 },
@@ -48,7 +48,7 @@ constexpr int laneStart = 72;
 constexpr int laneLength = 16;
 constexpr int numLanes = 4;
 
-juce::MemoryBlock makePreset (const ArpSpec& a, int index)
+juce::MemoryBlock makePreset (const ArpPlan& a, int index)
 {
     ObjectBytes b (laneStart + numLanes * laneLength);
     b.name (0, a.name)

@@ -4,7 +4,7 @@
 
 namespace factorygen
 {
-juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int)
+juce::MemoryBlock makeStepPattern (const StepPatternPlan& pattern, int)
 {
     constexpr int maxSteps = 16;
     ObjectBytes b (20 + 2 + maxSteps);

@@ -26,18 +26,18 @@ GeneratedBank generateBank (int objectType);
     Returns false (with the reason) when a file could not be written. */
 bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error);
 
-/** Adds the objects made from the specs as records numbered from firstNumber
-    on, with empty records in front of them; makeObject (spec, number) gives an
+/** Adds the objects made from the plans as records numbered from firstNumber
+    on, with empty records in front of them; makeObject (plan, number) gives an
     object's bytes. Returns the number after the last one added. */
-template <typename Spec, size_t numSpecs, typename MakeObject>
-int addObjects (BankImageWriter& writer, int firstNumber, const Spec (&specs)[numSpecs], MakeObject&& makeObject)
+template <typename Plan, size_t numPlans, typename MakeObject>
+int addObjects (BankImageWriter& writer, int firstNumber, const Plan (&plans)[numPlans], MakeObject&& makeObject)
 {
     writer.addEmptyRecords (1, firstNumber - 1);
     int number = firstNumber;
 
-    for (auto& spec : specs)
+    for (auto& plan : plans)
     {
-        writer.addObject (number, makeObject (spec, number));
+        writer.addObject (number, makeObject (plan, number));
         ++number;
     }
 
@@ -46,13 +46,13 @@ int addObjects (BankImageWriter& writer, int firstNumber, const Spec (&specs)[nu
 
 /** Shift and velocity patterns share one layout: a name, the step count and
     sixteen step bytes. */
-struct StepPatternSpec
+struct StepPatternPlan
 {
     const char* name;
     std::initializer_list<int> steps;
 };
 
-juce::MemoryBlock makeStepPattern (const StepPatternSpec& pattern, int number);
+juce::MemoryBlock makeStepPattern (const StepPatternPlan& pattern, int number);
 
 /** The last record number every full-range table holds. */
 constexpr int lastRecordNumber = 8192;

@@ -12,7 +12,7 @@ struct Effect
     std::initializer_list<int> values;
 };
 
-struct ChainSpec
+struct ChainPlan
 {
     const char* name;
     std::initializer_list<Effect> effects;
@@ -23,7 +23,7 @@ struct ChainSpec
 // 270 tremolo, 275 panner, 290 organ, 297 rotary, 300 distortion, 310 guitar,
 // 330 compressor, 350 EQ, 360 filter, 370 enhancer, 381 pitch, 400 chorus delay.
 // clang-format off
-const ChainSpec romChains[] =
+const ChainPlan romChains[] =
 {
     { "Concert Hall",      { { 1,   { 45, 30, 70, 12 } } } },
     { "Bright Room",       { { 2,   { 18, 10, 50, 40 } } } },
@@ -51,7 +51,7 @@ const ChainSpec romChains[] =
     { "Full Chain",        { { 330, { 30, 3, 10, 70 } }, { 350, { 1, 2, 3 } }, { 200, { 30, 55, 60 } }, { 1, { 45, 30, 70, 12 } } } },
 };
 
-const ChainSpec userChains[] =
+const ChainPlan userChains[] =
 {
     { "My Hall",           { { 1,   { 60, 40, 75, 10 } } } },
     { "My Delay",          { { 150, { 333, 35, 45 } } } },
@@ -59,7 +59,7 @@ const ChainSpec userChains[] =
 };
 // clang-format on
 
-juce::MemoryBlock makeChain (const ChainSpec& c, int)
+juce::MemoryBlock makeChain (const ChainPlan& c, int)
 {
     const int k = (int) c.effects.size();
     const int base = 26 + 4 * k;

@@ -6,14 +6,14 @@ namespace factorygen
 {
 namespace
 {
-struct TableSpec
+struct TablePlan
 {
     const char* name;
     int cents[12];
 };
 
 // clang-format off
-const TableSpec tables[] =
+const TablePlan tables[] =
 {
     { "Equal",             {   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0 } },
     { "Pure Major C",      {   0, -29,   4,  16, -14,  -2, -17,   2, -27, -16,  18, -12 } },
@@ -32,7 +32,7 @@ const TableSpec tables[] =
 
 constexpr int lastRecord = 132;
 
-juce::MemoryBlock makeTable (const TableSpec& t, int)
+juce::MemoryBlock makeTable (const TablePlan& t, int)
 {
     ObjectBytes b (20 + 2 * 12);
     b.name (0, t.name);

@@ -6,14 +6,14 @@ namespace factorygen
 {
 namespace
 {
-struct InfoSpec
+struct InfoPlan
 {
     int setupNumber;
     const char* text;
 };
 
 // clang-format off
-const InfoSpec infos[] =
+const InfoPlan infos[] =
 {
     { 1,  "Grand piano layered with warm strings@strings fade in on the mod wheel" },
     { 2,  "Finger bass below C3, grand piano above@sustain pedal on the piano only" },

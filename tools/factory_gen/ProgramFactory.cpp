@@ -14,17 +14,17 @@ namespace
     constexpr int layerSize = 318;
     constexpr int maxLayers = 32;
 
-    int descriptionLength (const ProgramSpec& spec)
+    int descriptionLength (const ProgramPlan& plan)
     {
         int length = 4;
 
-        for (const auto& d : spec.descriptions)
+        for (const auto& d : plan.descriptions)
             length += 8 + d.text.length();
 
         return length;
     }
 
-    void writeLayer (ObjectBytes& out, int start, const LayerSpec& layer)
+    void writeLayer (ObjectBytes& out, int start, const LayerPlan& layer)
     {
         out.byte (start + 2, layer.keyZoneLow)
             .byte (start + 3, layer.keyZoneHigh)
@@ -36,61 +36,61 @@ namespace
     }
 } // namespace
 
-BuiltProgram buildProgramImage (const ProgramSpec& spec)
+BuiltProgram buildProgramImage (const ProgramPlan& plan)
 {
-    const auto layerCount = (int) spec.layers.size();
+    const auto layerCount = (int) plan.layers.size();
     jassert (layerCount >= 1 && layerCount <= maxLayers);
 
     BuiltProgram built;
     built.descriptionStart = firstLayerByte + layerSize * layerCount + (layerCount < maxLayers ? 1 : 0);
-    built.descriptionLength = descriptionLength (spec);
+    built.descriptionLength = descriptionLength (plan);
     built.assignmentStart = built.descriptionStart + built.descriptionLength;
-    built.assignmentLength = 4 + 4 * (int) spec.assignments.size();
+    built.assignmentLength = 4 + 4 * (int) plan.assignments.size();
 
-    ObjectBytes out (built.assignmentStart + built.assignmentLength + spec.tailBytes);
-    out.name (0, spec.name)
-        .byte (30, spec.category)
-        .byte (31, spec.subCategory)
-        .be16 (32, spec.song)
+    ObjectBytes out (built.assignmentStart + built.assignmentLength + plan.tailBytes);
+    out.name (0, plan.name)
+        .byte (30, plan.category)
+        .byte (31, plan.subCategory)
+        .be16 (32, plan.song)
         .byte (60, layerCount)
-        .byte (61, spec.modeFlags)
-        .byte (62, spec.pitchBendUp)
-        .byte (63, spec.portamentoRate)
-        .byte (78, spec.pitchBendDown)
-        .byte (80, spec.outGain)
-        .byte (83, spec.outPan)
-        .byte (108, spec.fxFlags)
-        .be16 (109, spec.insertChain)
-        .byte (111, spec.aux1Send)
-        .byte (112, spec.aux2Send)
-        .be16 (121, spec.aux1Chain)
-        .be16 (133, spec.aux2Chain)
-        .byte (157, spec.organ ? 'x' : 0);
+        .byte (61, plan.modeFlags)
+        .byte (62, plan.pitchBendUp)
+        .byte (63, plan.portamentoRate)
+        .byte (78, plan.pitchBendDown)
+        .byte (80, plan.outGain)
+        .byte (83, plan.outPan)
+        .byte (108, plan.fxFlags)
+        .be16 (109, plan.insertChain)
+        .byte (111, plan.aux1Send)
+        .byte (112, plan.aux2Send)
+        .be16 (121, plan.aux1Chain)
+        .be16 (133, plan.aux2Chain)
+        .byte (157, plan.organ ? 'x' : 0);
 
     for (int i = 0; i < layerCount; ++i)
-        writeLayer (out, firstLayerByte + layerSize * i, spec.layers[(size_t) i]);
+        writeLayer (out, firstLayerByte + layerSize * i, plan.layers[(size_t) i]);
 
     // The separator byte behind the last layer of a program under 32 layers is 0.
     auto p = built.descriptionStart;
-    out.byte (p, 0x01).byte (p + 1, 0x02).be16 (p + 2, (int) spec.descriptions.size());
+    out.byte (p, 0x01).byte (p + 1, 0x02).be16 (p + 2, (int) plan.descriptions.size());
     p += 4;
 
-    for (const auto& d : spec.descriptions)
+    for (const auto& d : plan.descriptions)
     {
         out.be16 (p + 2, d.id).be16 (p + 4, d.value).be16 (p + 6, d.text.length()).text (p + 8, d.text);
         p += 8 + d.text.length();
     }
 
-    out.byte (p, 0x00).byte (p + 1, 0x03).be16 (p + 2, (int) spec.assignments.size());
+    out.byte (p, 0x00).byte (p + 1, 0x03).be16 (p + 2, (int) plan.assignments.size());
     p += 4;
 
-    for (const auto& a : spec.assignments)
+    for (const auto& a : plan.assignments)
     {
         out.byte (p, a.subsystem).byte (p + 1, a.parameterId).byte (p + 2, a.value).byte (p + 3, a.source);
         p += 4;
     }
 
-    for (int i = 0; i < spec.tailBytes; ++i)
+    for (int i = 0; i < plan.tailBytes; ++i)
         out.byte (p + i, (i * 37 + 11) & 0x7f);
 
     built.bytes = out.block();
@@ -99,13 +99,13 @@ BuiltProgram buildProgramImage (const ProgramSpec& spec)
 
 namespace
 {
-    std::vector<LayerSpec> makeLayers (int count, const juce::String& prefix)
+    std::vector<LayerPlan> makeLayers (int count, const juce::String& prefix)
     {
-        std::vector<LayerSpec> layers;
+        std::vector<LayerPlan> layers;
 
         for (int i = 0; i < count; ++i)
         {
-            LayerSpec layer;
+            LayerPlan layer;
             // Every third layer keeps the placeholder name, as layers without a name do.
             layer.name = i % 3 == 2 ? juce::String() : (prefix + " " + juce::String (i + 1)).paddedRight (' ', 20);
             layer.keyZoneLow = (i * 4) % 128;
@@ -120,10 +120,10 @@ namespace
         return layers;
     }
 
-    std::vector<DescriptionSpec> makeDescriptions (int count, const juce::String& programText)
+    std::vector<DescriptionPlan> makeDescriptions (int count, const juce::String& programText)
     {
         static const char* const names[] = { "Filter Cutoff", "Resonance", "Attack Time", "Release Time", "Vibrato Depth", "Chorus Mix", "Reverb Amount", "Drive", "Brightness", "Layer Balance" };
-        std::vector<DescriptionSpec> descriptions;
+        std::vector<DescriptionPlan> descriptions;
 
         for (int i = 0; i < count; ++i)
             descriptions.push_back ({ 20 + i, i % 4 == 3 ? 0xffff : i * 9, juce::String (names[i % 10]) + (i >= 10 ? " 2" : "") });
@@ -134,11 +134,11 @@ namespace
         return descriptions;
     }
 
-    std::vector<AssignmentSpec> makeAssignments (int count)
+    std::vector<AssignmentPlan> makeAssignments (int count)
     {
         static const int sources[] = { 12, 13, 22, 23, 71, 73, 72, 79, 1, 11, 80, 81, 64, 0xff };
         static const int subsystems[] = { 1, 1, 4, 2, 3, 1, 5, 0 };
-        std::vector<AssignmentSpec> assignments;
+        std::vector<AssignmentPlan> assignments;
 
         for (int i = 0; i < count; ++i)
             assignments.push_back ({ subsystems[i % 8], 20 + (i % 12), i % 5 == 4 ? 0xff : 64 + i, sources[i % 14] });
@@ -146,29 +146,29 @@ namespace
         return assignments;
     }
 
-    ProgramSpec layoutProgram (const juce::String& name, int category, int layerCount, int descriptionCount, int assignmentCount, const juce::String& programText = {})
+    ProgramPlan layoutProgram (const juce::String& name, int category, int layerCount, int descriptionCount, int assignmentCount, const juce::String& programText = {})
     {
-        ProgramSpec spec;
-        spec.name = name.paddedRight (' ', 20);
-        spec.category = category;
-        spec.layers = makeLayers (layerCount, name.upToFirstOccurrenceOf (" ", false, false));
-        spec.descriptions = makeDescriptions (descriptionCount, programText);
-        spec.assignments = makeAssignments (assignmentCount);
-        spec.insertChain = 1 + layerCount;
-        spec.aux1Chain = 4096;
-        spec.aux2Chain = 0;
-        spec.aux1Send = 0x80 | 40;
-        spec.aux2Send = 20;
-        spec.modeFlags = 0x11;
-        return spec;
+        ProgramPlan plan;
+        plan.name = name.paddedRight (' ', 20);
+        plan.category = category;
+        plan.layers = makeLayers (layerCount, name.upToFirstOccurrenceOf (" ", false, false));
+        plan.descriptions = makeDescriptions (descriptionCount, programText);
+        plan.assignments = makeAssignments (assignmentCount);
+        plan.insertChain = 1 + layerCount;
+        plan.aux1Chain = 4096;
+        plan.aux2Chain = 0;
+        plan.aux1Send = 0x80 | 40;
+        plan.aux2Send = 20;
+        plan.modeFlags = 0x11;
+        return plan;
     }
 
-    ProgramSpec organProgram (const juce::String& name, int layerCount, bool withSegments)
+    ProgramPlan organProgram (const juce::String& name, int layerCount, bool withSegments)
     {
-        auto spec = layoutProgram (name, 4, layerCount, 0, 0);
-        spec.organ = true;
-        spec.subCategory = 1;
-        spec.modeFlags = 0x04;
+        auto plan = layoutProgram (name, 4, layerCount, 0, 0);
+        plan.organ = true;
+        plan.subCategory = 1;
+        plan.modeFlags = 0x04;
 
         if (withSegments)
         {
@@ -178,14 +178,14 @@ namespace
 
             for (int i = 0; i < 9; ++i)
             {
-                spec.descriptions.push_back ({ 40 + i, 0xffff, juce::String ("Drawbar ") + footages[i] });
-                spec.assignments.push_back ({ 1, 40 + i, i == 2 ? 127 : 0, sliders[i] });
+                plan.descriptions.push_back ({ 40 + i, 0xffff, juce::String ("Drawbar ") + footages[i] });
+                plan.assignments.push_back ({ 1, 40 + i, i == 2 ? 127 : 0, sliders[i] });
             }
 
-            spec.descriptions.push_back ({ 128, 0, "Full drawbar organ@with percussion" });
+            plan.descriptions.push_back ({ 128, 0, "Full drawbar organ@with percussion" });
         }
 
-        return spec;
+        return plan;
     }
 } // namespace
 
@@ -282,33 +282,33 @@ const RomProgram userPrograms[] =
 };
     // clang-format on
 
-    ProgramSpec specOf (const RomProgram& p, int index)
+    ProgramPlan planOf (const RomProgram& p, int index)
     {
-        ProgramSpec spec;
-        spec.name = p.name;
-        spec.category = p.category;
-        spec.subCategory = p.subCategory;
-        spec.song = 0;
-        spec.organ = p.organ;
-        spec.portamentoRate = 20;
-        spec.outGain = -(index % 4);
-        spec.outPan = (index % 5) * 4 - 8;
-        spec.insertChain = p.insertChain;
-        spec.aux1Chain = p.aux1Chain;
-        spec.aux2Chain = p.aux2Chain;
-        spec.aux1Send = p.aux1Chain != 0 ? 40 + index % 30 : 0;
-        spec.aux2Send = p.aux2Chain != 0 ? 20 + index % 20 : 0;
-        spec.tailBytes = 0;
+        ProgramPlan plan;
+        plan.name = p.name;
+        plan.category = p.category;
+        plan.subCategory = p.subCategory;
+        plan.song = 0;
+        plan.organ = p.organ;
+        plan.portamentoRate = 20;
+        plan.outGain = -(index % 4);
+        plan.outPan = (index % 5) * 4 - 8;
+        plan.insertChain = p.insertChain;
+        plan.aux1Chain = p.aux1Chain;
+        plan.aux2Chain = p.aux2Chain;
+        plan.aux1Send = p.aux1Chain != 0 ? 40 + index % 30 : 0;
+        plan.aux2Send = p.aux2Chain != 0 ? 20 + index % 20 : 0;
+        plan.tailBytes = 0;
 
-        LayerSpec layer;
+        LayerPlan layer;
         layer.keyZoneLow = p.lowKey;
         layer.keyZoneHigh = p.highKey;
         layer.keyMap1 = p.keyMap;
-        spec.layers.push_back (layer);
+        plan.layers.push_back (layer);
 
         // The program's description text is the entry with id 128; no assignments.
-        spec.descriptions.push_back ({ 128, 0, p.description });
-        return spec;
+        plan.descriptions.push_back ({ 128, 0, p.description });
+        return plan;
     }
 } // namespace
 
@@ -316,13 +316,13 @@ GeneratedBank makeProgramBank()
 {
     BankImageWriter w (ObjectType::program);
     const auto makeProgram = [] (const RomProgram& p, int number)
-    { return buildProgramImage (specOf (p, number)).bytes; };
+    { return buildProgramImage (planOf (p, number)).bytes; };
     addObjects (w, 1, romPrograms, makeProgram);
 
     for (const auto& p : layoutPrograms())
     {
         w.addEmptyRecords (1, p.number - 1);
-        w.addObject (p.number, buildProgramImage (p.spec).bytes);
+        w.addObject (p.number, buildProgramImage (p.plan).bytes);
     }
 
     addObjects (w, firstUserNumber, userPrograms, makeProgram);

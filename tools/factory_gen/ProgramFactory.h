@@ -4,13 +4,13 @@
 
 #include <vector>
 
-/* The program generator: programs are described by a ProgramSpec and laid out
+/* The program generator: programs are described by a ProgramPlan and laid out
    byte for byte by buildProgramImage(); the tests build the same programs to
    check what the readers make of them. */
 namespace factorygen
 {
 /** One layer of a generated program. */
-struct LayerSpec
+struct LayerPlan
 {
     juce::String name; // empty: the placeholder name of a layer without one
     int keyZoneLow = 0;
@@ -21,14 +21,14 @@ struct LayerSpec
     bool usesKeyMap2 = false;
 };
 
-struct DescriptionSpec
+struct DescriptionPlan
 {
     int id = 0;
     int value = 0xffff; // above 127: the entry has no value
     juce::String text;
 };
 
-struct AssignmentSpec
+struct AssignmentPlan
 {
     int subsystem = 1;
     int parameterId = 0;
@@ -37,7 +37,7 @@ struct AssignmentSpec
 };
 
 /** Everything the generator chooses for one program image. */
-struct ProgramSpec
+struct ProgramPlan
 {
     juce::String name;
     int category = 0;
@@ -56,9 +56,9 @@ struct ProgramSpec
     int aux2Send = 0;
     int aux1Chain = 0;
     int aux2Chain = 0;
-    std::vector<LayerSpec> layers;
-    std::vector<DescriptionSpec> descriptions;
-    std::vector<AssignmentSpec> assignments;
+    std::vector<LayerPlan> layers;
+    std::vector<DescriptionPlan> descriptions;
+    std::vector<AssignmentPlan> assignments;
     int tailBytes = 24; // instrument data behind the assignment segment
 };
 
@@ -75,7 +75,7 @@ struct BuiltProgram
 /** Lays a program out byte for byte: name, common block, the layers, the
     separator (fewer than 32 layers), the description and assignment segments and
     the tail. */
-BuiltProgram buildProgramImage (const ProgramSpec& spec);
+BuiltProgram buildProgramImage (const ProgramPlan& plan);
 
 /** The programs that exercise the program layouts (1, 4, 31 and 32 layers, with
     and without description and assignment segments, organ programs), with the
@@ -83,7 +83,7 @@ BuiltProgram buildProgramImage (const ProgramSpec& spec);
 struct NumberedProgram
 {
     int number;
-    ProgramSpec spec;
+    ProgramPlan plan;
 };
 
 std::vector<NumberedProgram> layoutPrograms();

@@ -7,7 +7,7 @@ namespace factorygen
 {
 namespace
 {
-    struct SetupSpec
+    struct SetupPlan
     {
         const char* name;
         int category;
@@ -18,7 +18,7 @@ namespace
     };
 
     // clang-format off
-const SetupSpec romSetups[] =
+const SetupPlan romSetups[] =
 {
     { "Piano Strings Layer", 1, 1, 5,   4, false,  1 },
     { "Bass Piano Split",    2, 1, 6,   4, true,  41 },
@@ -38,7 +38,7 @@ const SetupSpec romSetups[] =
     { "Live Rig Default",    0, 1, 6,  16, false,  1 },
 };
 
-const SetupSpec userSetups[] =
+const SetupPlan userSetups[] =
 {
     { "My Live Split",       2, 1, 6,   4, true,   5 },
     { "My Layer",            1, 8, 5,   1, false, 17 },
@@ -49,9 +49,9 @@ const SetupSpec userSetups[] =
     constexpr int romProgramCount = 46;
     constexpr int tailSize = 256; // kept behind the last zone, as the instrument's setups carry more
 
-    ZoneSpec zoneShape (int zone)
+    ZonePlan zoneShape (int zone)
     {
-        ZoneSpec z;
+        ZonePlan z;
         z.noiseFill = false;
 
         // Like the instrument's zones: 28 continuous controllers and 46 switches,
@@ -69,7 +69,7 @@ const SetupSpec userSetups[] =
         return z;
     }
 
-    ZoneFields zoneFields (const SetupSpec& s, int zone)
+    ZoneFields zoneFields (const SetupPlan& s, int zone)
     {
         ZoneFields f;
         f.channel = zone;
@@ -88,7 +88,7 @@ const SetupSpec userSetups[] =
         return f;
     }
 
-    juce::MemoryBlock makeSetup (const SetupSpec& s, int)
+    juce::MemoryBlock makeSetup (const SetupPlan& s, int)
     {
         ObjectBytes b (commonSegmentSize);
         b.name (0, s.name)

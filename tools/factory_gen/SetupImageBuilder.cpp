@@ -19,12 +19,12 @@ namespace
     }
 } // namespace
 
-juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout* layoutOut)
+juce::MemoryBlock SetupImageBuilder::buildZone (const ZonePlan& plan, ZoneLayout* layoutOut)
 {
     ZoneLayout l;
 
     int e = 43;
-    for (bool empty : spec.controllerEmpty)
+    for (bool empty : plan.controllerEmpty)
     {
         l.controllerEntries.push_back (e);
         e += empty ? 3 : 53;
@@ -32,7 +32,7 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
 
     l.switchBlock = e;
     e += 8;
-    for (bool empty : spec.switchEmpty)
+    for (bool empty : plan.switchEmpty)
     {
         l.switchEntries.push_back (e);
         e += empty ? 4 : 157;
@@ -41,7 +41,7 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
     l.typed = e;
     std::vector<int> typedStarts;
     int t = e;
-    for (int type : spec.types)
+    for (int type : plan.types)
     {
         typedStarts.push_back (t);
         t += ZoneRecordWalk::typedEntryLength (type);
@@ -51,18 +51,18 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
     const int p = l.arpStart;
     std::array<int, 4> reads {};
 
-    if (spec.arpModeOne)
+    if (plan.arpModeOne)
     {
         int u = p + 52;
         reads[0] = u;
-        u += spec.arpLengths[0] + 6;
+        u += plan.arpLengths[0] + 6;
         reads[1] = u;
-        u += spec.arpLengths[1] + 6;
+        u += plan.arpLengths[1] + 6;
         reads[2] = u;
-        u += spec.arpLengths[2] + 4;
+        u += plan.arpLengths[2] + 4;
         u += 6;
         reads[3] = u;
-        u += spec.arpLengths[3] + 4;
+        u += plan.arpLengths[3] + 4;
         l.riff = u - 8;
     }
     else
@@ -72,41 +72,41 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
         {
             reads[(size_t) k] = h;
             if (k < 3)
-                h += 6 + spec.arpLengths[(size_t) k];
+                h += 6 + plan.arpLengths[(size_t) k];
             else
-                l.riff = h + 3 + spec.arpLengths[(size_t) k];
+                l.riff = h + 3 + plan.arpLengths[(size_t) k];
         }
     }
 
     l.list = l.riff + 52;
-    const int c = (int) spec.controllers.size();
+    const int c = (int) plan.controllers.size();
     l.size = l.list + 4 + 4 * c;
 
     std::vector<juce::uint8> b ((size_t) l.size);
-    ByteNoise noise (spec.seed);
-    if (spec.noiseFill)
+    ByteNoise noise (plan.seed);
+    if (plan.noiseFill)
     {
         for (auto& x : b)
             x = noise.next();
     }
 
     // Keep random bytes from looking like markers.
-    for (size_t i = 0; i < spec.controllerEmpty.size(); ++i)
-        if (! spec.controllerEmpty[i] && b[(size_t) l.controllerEntries[i] + 3] == 0xff)
+    for (size_t i = 0; i < plan.controllerEmpty.size(); ++i)
+        if (! plan.controllerEmpty[i] && b[(size_t) l.controllerEntries[i] + 3] == 0xff)
             b[(size_t) l.controllerEntries[i] + 3] = 0x10;
 
-    for (size_t i = 0; i < spec.switchEmpty.size(); ++i)
-        if (! spec.switchEmpty[i] && b[(size_t) l.switchEntries[i] + 4] == 0xff)
+    for (size_t i = 0; i < plan.switchEmpty.size(); ++i)
+        if (! plan.switchEmpty[i] && b[(size_t) l.switchEntries[i] + 4] == 0xff)
             b[(size_t) l.switchEntries[i] + 4] = 0x10;
 
     for (size_t i = 0; i < typedStarts.size(); ++i)
-        putBe32 (b, typedStarts[i] + 3, (juce::uint32) spec.types[i]);
+        putBe32 (b, typedStarts[i] + 3, (juce::uint32) plan.types[i]);
 
-    if (spec.arpModeOne)
+    if (plan.arpModeOne)
     {
         b[(size_t) p + 42] = 1;
         for (size_t k = 0; k < 4; ++k)
-            b[(size_t) reads[k]] = (juce::uint8) spec.arpLengths[k];
+            b[(size_t) reads[k]] = (juce::uint8) plan.arpLengths[k];
     }
     else
     {
@@ -115,7 +115,7 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
 
         for (size_t k = 0; k < 4; ++k)
         {
-            const int n = spec.arpLengths[k];
+            const int n = plan.arpLengths[k];
             b[(size_t) reads[k]] = n > 0 ? (juce::uint8) (1 + (noise.next() & 0x3f)) : (juce::uint8) (noise.next() | 0x80);
             if (n > 0)
                 putBe16 (b, reads[k] + 2, n);
@@ -125,21 +125,21 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
     putBe16 (b, l.list, c);
     for (int i = 0; i < c; ++i)
     {
-        putBe16 (b, l.list + 2 + 4 * i, spec.controllers[(size_t) i]);
+        putBe16 (b, l.list + 2 + 4 * i, plan.controllers[(size_t) i]);
         b[(size_t) (l.list + 5 + 4 * i)] = (i % 2 == 0) ? 0xff : 0;
     }
 
     // Markers of empty entries sit in the byte behind them.
-    for (size_t i = 0; i < spec.controllerEmpty.size(); ++i)
-        if (spec.controllerEmpty[i])
+    for (size_t i = 0; i < plan.controllerEmpty.size(); ++i)
+        if (plan.controllerEmpty[i])
             b[(size_t) l.controllerEntries[i] + 3] = 0xff;
 
-    for (size_t i = 0; i < spec.switchEmpty.size(); ++i)
-        if (spec.switchEmpty[i])
+    for (size_t i = 0; i < plan.switchEmpty.size(); ++i)
+        if (plan.switchEmpty[i])
             b[(size_t) l.switchEntries[i] + 4] = 0xff;
 
-    putBe32 (b, 40, (juce::uint32) spec.controllerEmpty.size());
-    putBe32 (b, l.switchBlock + 5, (juce::uint32) spec.switchEmpty.size());
+    putBe32 (b, 40, (juce::uint32) plan.controllerEmpty.size());
+    putBe32 (b, l.switchBlock + 5, (juce::uint32) plan.switchEmpty.size());
 
     if (layoutOut != nullptr)
         *layoutOut = l;
@@ -147,9 +147,9 @@ juce::MemoryBlock SetupImageBuilder::buildZone (const ZoneSpec& spec, ZoneLayout
     return juce::MemoryBlock (b.data(), b.size());
 }
 
-ZoneSpec SetupImageBuilder::defaultZoneSpec (int zoneIndex, juce::uint32 seed)
+ZonePlan SetupImageBuilder::defaultZonePlan (int zoneIndex, juce::uint32 seed)
 {
-    ZoneSpec s;
+    ZonePlan s;
     s.seed = seed * 131u + (juce::uint32) zoneIndex * 977u + 3u;
 
     // Empty entries at positions that move with the zone.
@@ -245,7 +245,7 @@ juce::MemoryBlock SetupImageBuilder::buildSetup (const juce::String& name,
     for (int i = 0; i < zoneCount; ++i)
     {
         ZoneLayout l;
-        zones.push_back (buildZone (defaultZoneSpec (i, seed), &l));
+        zones.push_back (buildZone (defaultZonePlan (i, seed), &l));
         if (layouts != nullptr)
             layouts->push_back (l);
     }

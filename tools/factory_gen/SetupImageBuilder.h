@@ -10,7 +10,7 @@ namespace factorygen
 /** What one zone record holds, structurally. Bytes that carry no structure
     are filled from the seed, so two zones with different seeds differ in
     nearly every byte. */
-struct ZoneSpec
+struct ZonePlan
 {
     juce::uint32 seed = 1;
     std::vector<bool> controllerEmpty = std::vector<bool> (28, false); // one per continuous controller
@@ -54,7 +54,7 @@ struct ZoneLayout
 /** Builds zone records and whole setup images in the instrument's layout. */
 struct SetupImageBuilder
 {
-    static juce::MemoryBlock buildZone (const ZoneSpec& spec, ZoneLayout* layout = nullptr);
+    static juce::MemoryBlock buildZone (const ZonePlan& plan, ZoneLayout* layout = nullptr);
 
     /** A setup image: 462 common bytes (name, tag, common block, zone count,
         zone arrays), the zone records back to back, then tailSize bytes. */
@@ -64,15 +64,15 @@ struct SetupImageBuilder
                                          int tailSize = 4000,
                                          int category = 3);
 
-    /** A setup of count zones built from default specs with distinct seeds. */
+    /** A setup of count zones built from default plans with distinct seeds. */
     static juce::MemoryBlock buildSetup (const juce::String& name,
                                          int zoneCount,
                                          juce::uint32 seed = 7,
                                          std::vector<ZoneLayout>* layouts = nullptr);
 
-    /** The spec of zone i of the default setups: varied empty entries, types
+    /** The plan of zone i of the default setups: varied empty entries, types
         and arpeggiator forms, so every path of the walk is used. */
-    static ZoneSpec defaultZoneSpec (int zoneIndex, juce::uint32 seed);
+    static ZonePlan defaultZonePlan (int zoneIndex, juce::uint32 seed);
 
     /** Writes the playing fields into a zone record built with that layout. */
     static void setZoneFields (juce::MemoryBlock& zone, const ZoneLayout& layout, const ZoneFields& fields);

@@ -7,7 +7,7 @@ namespace factorygen
 namespace
 {
 // clang-format off
-const StepPatternSpec patterns[] =
+const StepPatternPlan patterns[] =
 {
     { "Octave Up Down",  { 0, 12, 0, -12 } },
     { "Fifths",          { 0, 7, 12, 7 } },

@@ -6,7 +6,7 @@ namespace factorygen
 {
 namespace
 {
-struct SongSpec
+struct SongPlan
 {
     const char* name;
     int tempo;
@@ -16,7 +16,7 @@ struct SongSpec
 };
 
 // clang-format off
-const SongSpec songs[] =
+const SongPlan songs[] =
 {
     { "Pop Groove 100",   100, 4, 2,  0 },
     { "Rock Beat 120",    120, 4, 2,  0 },
@@ -35,7 +35,7 @@ constexpr int ticksPerBeat = 96;
 constexpr int eventSize = 6;
 constexpr int headerSize = 30;
 
-juce::MemoryBlock makeSong (const SongSpec& s, int)
+juce::MemoryBlock makeSong (const SongPlan& s, int)
 {
     // Kick on every beat, snare on the even beats, hats on the eighths, bass on one.
     struct Event

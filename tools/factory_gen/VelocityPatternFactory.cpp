@@ -7,7 +7,7 @@ namespace factorygen
 namespace
 {
 // clang-format off
-const StepPatternSpec patterns[] =
+const StepPatternPlan patterns[] =
 {
     { "Flat Full",       { 127 } },
     { "Flat Medium",     { 90 } },
