@@ -6,14 +6,15 @@
 
 namespace
 {
-constexpr int editModeRow = 2305;
-constexpr int selectedSetupRow = 2304;
+// Row numbers and kinds are the channel parameter map's own.
+constexpr int editModeRow = ChannelParamMap::playingModeRow;
+constexpr int selectedSetupRow = ChannelParamMap::selectedSetupRow;
 constexpr int refreshEvent = 0x0B000000;
 
-constexpr int kindChannelProgram = 2;
-constexpr int kindSelectedSetup = 3;
-constexpr int kindInsertChain = 12;
-constexpr int kindAux2Chain = 14;
+constexpr int kindChannelProgram = ChannelParamMap::kindProgram;
+constexpr int kindSelectedSetup = ChannelParamMap::kindSelectedSetup;
+constexpr int kindInsertChain = ChannelParamMap::kindInsertChain;
+constexpr int kindAux2Chain = ChannelParamMap::kindAux2Chain;
 } // namespace
 
 //==============================================================================
