@@ -16,8 +16,7 @@ constexpr int areaHeight = 40;
 
 const juce::String noPort ("NONE");
 
-std::unique_ptr<DovBut> makeButton (juce::Component& page, dovbutListener& listener, const juce::String& caption,
-                                    int id, juce::Rectangle<int> bounds, bool visible)
+std::unique_ptr<DovBut> makeButton (juce::Component& page, dovbutListener& listener, const juce::String& caption, int id, juce::Rectangle<int> bounds, bool visible)
 {
     auto button = std::make_unique<DovBut> (caption, id, frameworkButtonStyle, false, 18.0f, 20);
     button->addListener (&listener);

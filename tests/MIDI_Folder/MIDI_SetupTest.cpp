@@ -254,3 +254,37 @@ TEST_F (EngineFixture, PickingAPortOnTheSetupPageOpensItForSending)
     const auto image = renderComponent (page);
     EXPECT_TRUE (near (image.getPixelAt (760, 328), juce::Colour (0xff432d24)));
 }
+
+TEST (MIDI_Setup, AListenerMayDeleteThePageWhileBeingTold)
+{
+    struct Closer : public MIDI_SetupListener
+    {
+        void midiSetupCommand (int command, int) override
+        {
+            commands.add (command);
+            page.reset();
+        }
+
+        std::unique_ptr<MIDI_Setup> page;
+        juce::Array<int> commands;
+    };
+
+    Closer closer;
+    closer.page = std::make_unique<MIDI_Setup>();
+    closer.page->addListener (&closer);
+    openPage (*closer.page);
+    closer.page->getOkButton().getTextButton()->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return closer.page == nullptr; }));
+
+    closer.page = std::make_unique<MIDI_Setup>();
+    closer.page->addListener (&closer);
+    closer.page->setPortLists ({ "Keys In" }, {});
+    closer.page->menuRunner = [] (const juce::PopupMenu&, juce::LookAndFeel*)
+    { return 2; };
+    openPage (*closer.page);
+    closer.page->mouseDown (mouseEventAt (*closer.page, { 300.0f, 240.0f }));
+
+    EXPECT_EQ (closer.page, nullptr);
+    EXPECT_EQ (closer.commands, juce::Array<int> ({ 203, 300 }));
+}
