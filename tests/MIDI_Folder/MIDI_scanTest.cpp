@@ -21,16 +21,6 @@ juce::StringArray numbered (const juce::String& prefix, int count)
     return names;
 }
 
-juce::MemoryBlock portFileOf (const juce::String& input, const juce::String& output)
-{
-    juce::MemoryBlock bytes;
-    bytes.append (input.toRawUTF8(), input.getNumBytesAsUTF8());
-    bytes.append ("\x0f", 1);
-    bytes.append (output.toRawUTF8(), output.getNumBytesAsUTF8());
-    bytes.append ("\x10NONE\x11", 6);
-    return bytes;
-}
-
 /** An engine on a fake backend with "In n" / "Out n" devices, and a scan that
     the test can step the way its timer would, one step at a time. */
 struct ScanFixture : public EngineFixture
@@ -149,7 +139,7 @@ TEST_F (ScanFixture, FindsTheInstrumentOnTheThirdOfFivePortsAndSavesTheirNames)
     EXPECT_EQ (openInput(), "In 3");
     EXPECT_EQ (openOutput(), "Out 3");
     EXPECT_EQ (engine->getPortNames(), juce::StringArray ({ "In 3", "Out 3", "NONE" }));
-    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileOf ("In 3", "Out 3"));
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileBytes ("In 3", "Out 3"));
 
     // The first request went to the output open before the scan, with input 1.
     ASSERT_FALSE (requestDestinations().isEmpty());
@@ -272,7 +262,7 @@ TEST_F (ScanFixture, ALateAnswerDoesNotEndTheScanOnTheNextPort)
     EXPECT_EQ (openInput(), "In 3");
     EXPECT_EQ (openOutput(), "Out 3");
     EXPECT_EQ (engine->getPortNames(), juce::StringArray ({ "In 3", "Out 3", "NONE" }));
-    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileOf ("In 3", "Out 3"));
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileBytes ("In 3", "Out 3"));
 }
 
 TEST_F (ScanFixture, AScanDeletedHalfwayGivesBackTheSavedPorts)
@@ -292,5 +282,5 @@ TEST_F (ScanFixture, AScanDeletedHalfwayGivesBackTheSavedPorts)
     EXPECT_EQ (engine->getPortNames(), juce::StringArray ({ "In 1", "Out 2", "NONE" }));
     EXPECT_EQ (openInput(), "In 1");
     EXPECT_EQ (openOutput(), "Out 2");
-    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileOf ("In 1", "Out 2"));
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFileBytes ("In 1", "Out 2"));
 }
