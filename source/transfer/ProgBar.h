@@ -55,6 +55,9 @@ public:
     static juce::String objectTypeName (int objectType);
     static int firstIdOfType (int objectType);
     static int lastIdOfType (int objectType);
+    /** "Nack_bad_checksum" and the other refusal texts; empty for an unknown code. */
+    static juce::String nackName (int code) { return BulkReceiveSequence::nackName (code); }
+    static juce::String messageTypeName (int code) { return BulkReceiveSequence::messageTypeName (code); }
     /** The next type of an all-types run; 0 after the last one. */
     static int nextTypeOf (int objectType);
 

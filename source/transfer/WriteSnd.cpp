@@ -434,7 +434,7 @@ void WriteSnd::readBackEnded()
     }
     else if (sequence.getNumRefused() > 0)
     {
-        const auto reason = BulkReceiveSequence::nackName (sequence.getLastNackReason());
+        const auto reason = ProgBar::nackName (sequence.getLastNackReason());
         setStatus ("WRITE FAILED: the instrument refused ID# " + juce::String (writtenDestination)
                    + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String()));
     }
