@@ -1,10 +1,8 @@
 #pragma once
 
 #include "MIDI_Engine/MidiCntrState.h"
-#include "support/EngineFixture.h"
 #include "support/ObjectProtocolPeer.h"
-#include "support/SimulatedInstrument.h"
-#include "support/TestEnvironment.h"
+#include "support/SendingFixture.h"
 #include "support/WidgetRender.h"
 #include "widgets/DovBut.h"
 
@@ -12,26 +10,12 @@ namespace testsupport
 {
 /** The engine on fake ports wired to a simulated instrument that answers the
     object protocol with its own objects and edit buffers. */
-struct TransferDialogFixture : public EngineFixture
+struct TransferDialogFixture : public SendingFixture
 {
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        fake->setDevices (true, juce::StringArray { "V7310 In" });
-        fake->setDevices (false, juce::StringArray { "V7310 Out" });
-        savePortNames ("V7310 In", "V7310 Out");
-        engine = startEngine();
-        ASSERT_TRUE (engine->getPorts()->isOutputOpen());
-        instrument = std::make_unique<SimulatedInstrument> (*fake, "fake:V7310 Out", "fake:V7310 In");
+        SendingFixture::SetUp();
         peer.attach (*instrument);
-    }
-
-    void TearDown() override
-    {
-        instrument.reset();
-        fake->waitUntilInputDelivered();
-        engine.reset();
-        EngineFixture::TearDown();
     }
 
     ObjectBank& bankOf (int type) { return *engine->model.getBankOfType (type); }
@@ -59,8 +43,8 @@ struct TransferDialogFixture : public EngineFixture
 
     static void click (juce::Button& button) { clickAt (button, button.getLocalBounds().getCentre().toFloat()); }
 
-    std::unique_ptr<MidiCntrState> engine;
-    std::unique_ptr<SimulatedInstrument> instrument;
+    // The instrument (in the base) goes first at TearDown, so the peer it
+    // answers with outlives it.
     ObjectProtocolPeer peer;
 };
 } // namespace testsupport

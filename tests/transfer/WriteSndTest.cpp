@@ -8,7 +8,6 @@
 #include "transfer/WriteSnd.h"
 
 using namespace testsupport;
-using Kind = SimulatedInstrument::Kind;
 
 namespace
 {
