@@ -175,8 +175,12 @@ int RZ7Class::chooseValueFromMenu (int formatId, int firstValue, int lastValue)
     const auto look = ParDes::makePopupLookAndFeel();
     menu.setLookAndFeel (look.get());
 
-    const auto chosen = menuRunner() != nullptr ? menuRunner() (menu) : menu.show();
-    return chosen - menuItemIdOffset;
+    return showMenu (menu) - menuItemIdOffset;
+}
+
+int RZ7Class::showMenu (juce::PopupMenu& menu)
+{
+    return menuRunner() != nullptr ? menuRunner() (menu) : menu.show();
 }
 
 void RZ7Class::setMenuRunner (MenuRunner runner)

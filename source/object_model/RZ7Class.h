@@ -101,6 +101,10 @@ public:
     /** Replaces the modal menu (tests answer with it); null restores it. */
     static void setMenuRunner (MenuRunner runner);
 
+    /** Shows a menu through the installed runner, or modally at the mouse;
+        the chosen item id, 0 when dismissed. */
+    static int showMenu (juce::PopupMenu& menu);
+
     //==============================================================================
     // Messages
 
