@@ -198,10 +198,7 @@ void MainComp::handleStatusEvent (int word)
     const int kind = (int) (((juce::uint32) word >> 24) & 0xff);
 
     if (kind == 0xe0 || kind == 0xb0)
-    {
         handleWheelEvent (word);
-        return;
-    }
 
     if (appFoot == nullptr)
         return;

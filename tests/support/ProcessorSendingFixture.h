@@ -9,14 +9,10 @@ namespace testsupport
     capture() returns exactly the bytes an action put on the output port. */
 struct ProcessorSendingFixture : public EngineFixture
 {
-    static constexpr const char* outputId = "fake:V7310 Out";
-
     void SetUp() override
     {
         EngineFixture::SetUp();
-        fake->setDevices (true, juce::StringArray { "V7310 In" });
-        fake->setDevices (false, juce::StringArray { "V7310 Out" });
-        savePortNames ("V7310 In", "V7310 Out");
+        offerInstrumentPorts();
 
         processor = std::make_unique<MivaroAudioProcessor> (fake);
         ASSERT_NE (engine().getPorts(), nullptr);

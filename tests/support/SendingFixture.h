@@ -15,14 +15,10 @@ struct SendingFixture : public EngineFixture
 {
     using Kind = SimulatedInstrument::Kind;
 
-    static constexpr const char* outputId = "fake:V7310 Out";
-
     void SetUp() override
     {
         EngineFixture::SetUp();
-        fake->setDevices (true, juce::StringArray { "V7310 In" });
-        fake->setDevices (false, juce::StringArray { "V7310 Out" });
-        savePortNames ("V7310 In", "V7310 Out");
+        offerInstrumentPorts();
 
         engine = startEngine();
         ASSERT_NE (engine->getPorts(), nullptr);
