@@ -2,39 +2,19 @@
 // reported as bytes per second and as a multiple of MIDI's wire rate.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/SeptetPacking.h"
-
-#include <cstdlib>
 
 namespace
 {
 constexpr double wireBytesPerSecond = 3125.0;
 
-// No devices: the engine starts without ports, so only the input path is timed.
-struct NoDevices : public MidiPortBackend
-{
-    juce::Array<juce::MidiDeviceInfo> getAvailableDevices (bool) override { return {}; }
-    std::unique_ptr<MidiInputPort> openInput (const juce::String&, juce::MidiInputCallback*) override { return {}; }
-    std::unique_ptr<MidiOutputDevice> openOutput (const juce::String&) override { return {}; }
-    double getMillisecondCounterHiRes() override { return juce::Time::getMillisecondCounterHiRes(); }
-};
-
 MidiCntrState& engine()
 {
-    // A private data folder, so the benchmark never reads or writes the user's files.
-    static const bool home = []
-    {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("v7310-bench-home");
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    juce::ignoreUnused (home);
-
+    benchsupport::usePrivateHome();
     static juce::ScopedJuceInitialiser_GUI juce;
-    static MidiCntrState state (std::make_shared<NoDevices>());
+    static MidiCntrState state (std::make_shared<benchsupport::NoDevices>());
     return state;
 }
 

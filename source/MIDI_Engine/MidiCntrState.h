@@ -250,8 +250,19 @@ public:
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
 
+<<<<<<< HEAD
     /** Created at start-up and kept; nothing is spooled through them. */
     juce::OwnedArray<Spool_Mem> spools;
+=======
+    // A plug-in host's lists: texts and numbers it is shown, and the rows and
+    // values waiting to be reported to it once the panel registered here for
+    // host notifications asks. Nothing in the program itself fills them.
+    juce::StringArray hostTextList;
+    juce::Array<int> hostNumberList;
+    juce::Array<int> pendingHostRows;
+    juce::Array<int> pendingHostValues;
+    juce::ChangeBroadcaster* hostNotificationPanel = nullptr;
+>>>>>>> keyboard-host
 
     //==============================================================================
     // Sending
@@ -300,6 +311,12 @@ public:
     void setChannelProgram (int row, int program, bool send, bool flagA, bool flagB, bool notify);
     void sendSelectedSetup (int setup, bool send, bool flagA, bool flagB, bool notify);
     void setParameterAndSend (int row, int value, bool send);
+
+    /** sendParameter with the user's send delay. */
+    void sendParameterDelayed (int row, int value);
+
+    /** Sets the row's value only: nothing is sent or posted. */
+    void storeParameterValue (int row, int value);
     void setChannelProgramAndSend (int row, int program, bool send);
     void sendSelectedSetupValue (int setup, bool send);
 

@@ -333,6 +333,17 @@ void MidiCntrState::sendSelectedSetup (int setup, bool send, bool flagA, bool fl
         postParameterEvent (1, Map::selectedSetupRow, setup);
 }
 
+void MidiCntrState::sendParameterDelayed (int row, int value)
+{
+    sendParameter (row, value, userSendDelay);
+}
+
+void MidiCntrState::storeParameterValue (int row, int value)
+{
+    if (paramMap.isValidRow (row))
+        paramMap.setValue (row, value);
+}
+
 void MidiCntrState::setParameterAndSend (int row, int value, bool send)
 {
     setParameter (row, value, send, false, false, true);

@@ -122,7 +122,17 @@ void AppBar::mouseDrag (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-AppFoot::AppFoot (MidiCntrState* e) : engine (e) {}
+AppFoot::AppFoot (MidiCntrState* e) : engine (e)
+{
+    notePlayer = std::make_unique<KeyPlayClass> (engine);
+    addAndMakeVisible (*notePlayer);
+    notePlayer->setWantsKeyboardFocus (true);
+    notePlayer->backgroundColour = 0x000a0a0a;
+    notePlayer->textColour = 0xffffffff;
+    notePlayer->setBounds (400, 0, 200, 20);
+}
+
+AppFoot::~AppFoot() = default;
 
 void AppFoot::setStatusText (const juce::String& text)
 {

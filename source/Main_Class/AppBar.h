@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "Main_Class/WinMovCan.h"
+#include "live_screens/KeyPlayClass.h"
 #include "widgets/DovBut.h"
 
 class MidiCntrState;
@@ -90,9 +91,11 @@ public:
     };
 
     explicit AppFoot (MidiCntrState* engine);
+    ~AppFoot() override;
 
     void setStatusText (const juce::String& text);
     const juce::String& getStatusText() const noexcept { return statusText; }
+    KeyPlayClass* getNotePlayer() const noexcept { return notePlayer.get(); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -109,8 +112,7 @@ public:
 
 private:
     MidiCntrState* engine;
-    // The computer-keyboard note player (KeyPlayClass) takes its place at
-    // (400, 0, 200, 20) when the live screens bring it.
+    std::unique_ptr<KeyPlayClass> notePlayer;
     juce::String statusText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppFoot)

@@ -8,6 +8,7 @@
 #include "librarian/FileMan.h"
 #include "widgets/DovBut.h"
 
+class KeyBrd;
 class MidiCntrState;
 class MivaroAudioProcessor;
 
@@ -60,10 +61,13 @@ public:
     void handleKeyboardDrag (int code);
     void winToolCommand (int command) override;
 
-    /** The on-screen keyboard panel the live screens provide; MainComp owns it. */
-    void setKeyboardPanel (std::unique_ptr<juce::Component> panel);
-    juce::Component* getKeyboardPanel() const noexcept { return keyboard.get(); }
+    /** The on-screen keyboard panel, built hidden at initialisation. */
+    KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
     bool isKeyboardShown() const noexcept;
+
+    /** The keyboard's wheels to the instrument on the current channel. */
+    void sendKeyboardModWheel();
+    void sendKeyboardPitchWheel();
 
     /** The top-level window the window commands act on; none inside a host. */
     void setWindowComponent (juce::ResizableWindow* window) noexcept { windowComponent = window; }
@@ -88,6 +92,10 @@ private:
     void refreshFromState();
     void handleStatusEvent (int word);
 
+    /** An incoming pitch wheel or controller 1 of the current channel moves the
+        keyboard's wheel without sending it back. */
+    void handleWheelEvent (int word);
+
     MivaroAudioProcessor& mivaroProcessor;
     MidiCntrState& engine;
     const bool shutsEngineDown;
@@ -99,7 +107,7 @@ private:
     // transfer and write dialogs and the library manager are built here by
     // their openers; each keeps a pointer and a shown flag in this place.
 
-    std::unique_ptr<juce::Component> keyboard;
+    std::unique_ptr<KeyBrd> keyboard;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
 

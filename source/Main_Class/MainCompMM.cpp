@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/SkinImages.h"
 
@@ -37,7 +38,15 @@ void MainComp::initialise()
     engine.transferRunning = false;
     engine.portScanRunning = false;
 
-    // The on-screen keyboard panel is hung in with setKeyboardPanel.
+    keyboard = std::make_unique<KeyBrd> (&engine);
+    addChildComponent (*keyboard);
+    keyboard->setAlwaysOnTop (true);
+    keyboard->addChangeListener (this);
+    keyboard->getRangeStrip()->setStartNote (12 * engine.keyboardOctave);
+    keyboard->getRangeStrip()->addChangeListener (this);
+    placeKeyboard (0, false, true);
+    keyboard->getModWheel()->addChangeListener (this);
+    keyboard->getPitchWheel()->addChangeListener (this);
 
     appBar = std::make_unique<AppBar> (&engine);
     addAndMakeVisible (*appBar);
@@ -82,6 +91,14 @@ MainComp::~MainComp()
 
 void MainComp::closeAllScreens()
 {
+    if (keyboard != nullptr)
+    {
+        keyboard->removeChangeListener (this);
+        keyboard->getRangeStrip()->removeChangeListener (this);
+        keyboard->getModWheel()->removeChangeListener (this);
+        keyboard->getPitchWheel()->removeChangeListener (this);
+    }
+
     keyboard = nullptr;
 
     if (appBar != nullptr)
@@ -180,6 +197,9 @@ void MainComp::handleStatusEvent (int word)
 {
     const int kind = (int) (((juce::uint32) word >> 24) & 0xff);
 
+    if (kind == 0xe0 || kind == 0xb0)
+        handleWheelEvent (word);
+
     if (appFoot == nullptr)
         return;
 
@@ -203,6 +223,29 @@ void MainComp::refreshFromState()
 
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // The keyboard and its wheels count only while the keyboard is shown; its
+    // range strip is the keyboard's own business.
+    if (keyboard != nullptr && isKeyboardShown())
+    {
+        if (source == keyboard.get())
+        {
+            handleKeyboardDrag (keyboard->commandCode);
+            return;
+        }
+
+        if (source == keyboard->getModWheel())
+        {
+            sendKeyboardModWheel();
+            return;
+        }
+
+        if (source == keyboard->getPitchWheel())
+        {
+            sendKeyboardPitchWheel();
+            return;
+        }
+    }
+
     if (appBar != nullptr && source == appBar.get())
     {
         switch (appBar->code)

@@ -1,24 +1,13 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/KeyBrd.h"
 
 // The keyboard drawer: a 460-pixel panel that opens from the bottom edge.
 
 bool MainComp::isKeyboardShown() const noexcept
 {
     return engine.keyboardVisible;
-}
-
-void MainComp::setKeyboardPanel (std::unique_ptr<juce::Component> panel)
-{
-    keyboard = std::move (panel);
-
-    if (keyboard != nullptr)
-    {
-        addChildComponent (*keyboard);
-        keyboard->setAlwaysOnTop (true);
-        placeKeyboard (0, false, true);
-    }
 }
 
 void MainComp::placeKeyboard (int y, bool fromFooter, bool atBottom)
@@ -36,22 +25,16 @@ void MainComp::toggleKeyboard (bool open)
 {
     engine.keyboardVisible = open;
 
-    if (open)
-    {
-        layoutScreens();
+    // Opening places the panel at the bottom too: before its first closing it
+    // has never been placed for the component's present size.
+    placeKeyboard (0, false, true);
+    layoutScreens();
 
-        if (keyboard != nullptr)
-        {
-            keyboard->setVisible (true);
-            keyboard->toFront (false);
-        }
-    }
-    else
+    if (keyboard != nullptr)
     {
-        placeKeyboard (0, false, true);
-        layoutScreens();
-
-        if (keyboard != nullptr)
+        if (open)
+            keyboard->showKeyboard();
+        else
             keyboard->setVisible (false);
     }
 
@@ -69,10 +52,7 @@ void MainComp::handleFooterDrag (int code)
             placeKeyboard (0, true, false);
             layoutScreens();
             if (keyboard != nullptr)
-            {
-                keyboard->setVisible (true);
-                keyboard->toFront (false);
-            }
+                keyboard->showKeyboard();
             break;
 
         case AppFoot::footerDragged:
@@ -99,7 +79,7 @@ void MainComp::handleFooterDrag (int code)
 
 void MainComp::handleKeyboardDrag (int code)
 {
-    if (code != AppFoot::footerReleased || keyboard == nullptr)
+    if (code != KeyBrd::dragCommand || keyboard == nullptr)
         return;
 
     const bool close = keyboard->getY() >= 450;
@@ -110,6 +90,34 @@ void MainComp::handleKeyboardDrag (int code)
         keyboard->setVisible (false);
 
     repaint();
+}
+
+void MainComp::sendKeyboardModWheel()
+{
+    if (keyboard != nullptr)
+        engine.sendController (engine.currentChannel, 1, (int) keyboard->getModWheel()->getValue(), true, true);
+}
+
+void MainComp::sendKeyboardPitchWheel()
+{
+    // 64, the wheel's rest, is the centre 8192.
+    if (keyboard != nullptr)
+        engine.sendPitchWheel (engine.currentChannel, 128 * (int) keyboard->getPitchWheel()->getValue(), true, true);
+}
+
+void MainComp::handleWheelEvent (int word)
+{
+    const auto w = (juce::uint32) word;
+    const int kind = (int) ((w >> 24) & 0xff);
+    const int channel = (int) ((w >> 16) & 0xff);
+
+    if (keyboard == nullptr || channel + 1 != engine.currentChannel)
+        return;
+
+    if (kind == 0xe0)
+        keyboard->getPitchWheel()->setValue ((float) (((w & 0xffff) >> 7) & 0xff), false);
+    else if (kind == 0xb0 && ((w >> 8) & 0x7f) == 1)
+        keyboard->getModWheel()->setValue ((float) (w & 0x7f), false);
 }
 
 //==============================================================================

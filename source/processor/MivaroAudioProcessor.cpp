@@ -156,6 +156,11 @@ void MivaroAudioProcessor::applyLoadedProgram()
 
 float MivaroAudioProcessor::normalisedValue (int row) const
 {
+    return normalisedValue (row, engine.getParamMap().getValue (row));
+}
+
+float MivaroAudioProcessor::normalisedValue (int row, int value) const
+{
     const auto& map = engine.getParamMap();
     const float minimum = (float) map.getMinimum (row);
     const float maximum = (float) map.getMaximum (row);
@@ -163,18 +168,17 @@ float MivaroAudioProcessor::normalisedValue (int row) const
     if (maximum <= minimum)
         return 0.0f;
 
-    return ((float) map.getValue (row) - minimum) / (maximum - minimum);
+    return ((float) value - minimum) / (maximum - minimum);
 }
 
 void MivaroAudioProcessor::notifyHostOfParameter (int row, int value)
 {
-    juce::ignoreUnused (value);
-
     if (row < 0 || row >= parameterCount)
         return;
 
+    // The host hears the value given, which most edits store only afterwards.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    setParameterNotifyingHost (row, normalisedValue (row));
+    setParameterNotifyingHost (row, normalisedValue (row, value));
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 

@@ -102,6 +102,15 @@ public:
     bool loadCurrentProgramFromFile (const juce::File& file);
     bool saveBankToFile (const juce::File& file);
 
+    /** A host's change of a row: stored, and for most kinds sent with the
+        user's send delay and posted; bank and number rows go out as the whole
+        program or setup number. A row outside the map changes nothing. */
+    void applyHostParameterChange (int row, int value);
+
+    /** Tells the host of every pending row, in order, and empties the lists;
+        only for the panel registered in the engine for host notifications. */
+    void flushHostNotifications (juce::ChangeBroadcaster* source);
+
     //==============================================================================
     int parameterCount = 0;
     juce::AudioPlayHead::CurrentPositionInfo lastPosInfo;
@@ -115,6 +124,7 @@ private:
     //==============================================================================
     void initialise();
     float normalisedValue (int row) const;
+    float normalisedValue (int row, int value) const;
 
     MidiCntrState engine;
     ZB_MidiClock midiClock;

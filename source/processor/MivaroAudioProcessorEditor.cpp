@@ -45,8 +45,24 @@ void MivaroAudioProcessorEditor::resized()
     owner.editorHeight = getHeight();
 }
 
-void MivaroAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+void MivaroAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // The hub's messages are not for the editor, and nothing fills the engine's
-    // host lists, so the processor's message has nothing to clear.
+    // The hub's messages are not for the editor.
+    if (source != hub.get())
+        clearEngineHostLists();
+}
+
+void MivaroAudioProcessorEditor::clearEngineHostLists()
+{
+    // The audio thread may be reading them: empty them under its lock, and let
+    // the copies go outside it.
+    juce::StringArray texts;
+    juce::Array<int> numbers;
+
+    {
+        const juce::ScopedLock lock (owner.getCallbackLock());
+        auto& engine = owner.getEngine();
+        texts.swapWith (engine.hostTextList);
+        numbers.swapWith (engine.hostNumberList);
+    }
 }

@@ -20,6 +20,9 @@ public:
 
     MainComp* getHub() const noexcept { return hub.get(); }
 
+    /** Empties the engine's host text and number lists. */
+    void clearEngineHostLists();
+
     static constexpr int minimumWidth = 452;
     static constexpr int minimumHeight = 150;
     static constexpr int maximumWidth = 1233;

@@ -31,7 +31,8 @@ enum Tag : juce::uint8
     button6Body,
     button20Body,
     rowCard,
-    panelBody
+    panelBody,
+    pianoKeys
 };
 
 /** Textures and the panel body are tiled in plain sight, so their one block

@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "Main_Class/MainComp.h"
+#include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "support/EngineFixture.h"
 #include "support/TestEnvironment.h"
@@ -138,8 +139,9 @@ TEST_F (HubFixture, KeyboardDrawerFollowsTheFooter)
 {
     MainComp hub (*processor);
     hub.setSize (1024, 768);
-    hub.setKeyboardPanel (std::make_unique<juce::Component>());
     auto* panel = hub.getKeyboardPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->isVisible());
 
     auto dragFooterTo = [&] (int y)
     {

@@ -58,6 +58,17 @@ struct EngineFixture : public ::testing::Test
         return items;
     }
 
+    static constexpr const char* outputId = "fake:V7310 Out";
+
+    /** The fake offers the instrument's two ports and the port-name file names
+        them, so the next start opens both. */
+    void offerInstrumentPorts()
+    {
+        fake->setDevices (true, juce::StringArray { "V7310 In" });
+        fake->setDevices (false, juce::StringArray { "V7310 Out" });
+        savePortNames ("V7310 In", "V7310 Out");
+    }
+
     /** The port-name file holding these input and output names. */
     static juce::MemoryBlock portFileBytes (const juce::String& input, const juce::String& output)
     {

@@ -15,14 +15,10 @@ struct SendingFixture : public EngineFixture
 {
     using Kind = SimulatedInstrument::Kind;
 
-    static constexpr const char* outputId = "fake:V7310 Out";
-
     void SetUp() override
     {
         EngineFixture::SetUp();
-        fake->setDevices (true, juce::StringArray { "V7310 In" });
-        fake->setDevices (false, juce::StringArray { "V7310 Out" });
-        savePortNames ("V7310 In", "V7310 Out");
+        offerInstrumentPorts();
 
         engine = startEngine();
         ASSERT_NE (engine->getPorts(), nullptr);
@@ -46,20 +42,36 @@ struct SendingFixture : public EngineFixture
         understood of those bytes. */
     juce::MemoryBlock capture (const std::function<void()>& action)
     {
-        fake->clearRecords();
         instrument->clearReceived();
+        const auto sent = captureSent (*fake, *engine, outputId, action);
 
+        EXPECT_TRUE (instrument->waitForReceived (Kind::otherSysex, 1, 3000));
+        decoded.clear();
+
+        for (auto& m : instrument->getReceived())
+            if (m.bytes != marker())
+                decoded.push_back (m);
+
+        return sent;
+    }
+
+    /** Runs the action, then sends a marker behind it through the engine's
+        port; returns what reached the output before the marker. */
+    static juce::MemoryBlock captureSent (FakeMidiBackend& backend, MidiCntrState& sender, const juce::String& output,
+                                          const std::function<void()>& action)
+    {
+        backend.clearRecords();
         action();
 
         const auto markerBytes = marker();
-        engine->getPorts()->sendSysex (markerBytes);
+        sender.getPorts()->sendSysex (markerBytes);
 
         juce::MemoryBlock sent;
         const auto end = juce::Time::getMillisecondCounter() + 3000;
 
         while (juce::Time::getMillisecondCounter() < end)
         {
-            sent = fake->getBytesSentTo (outputId);
+            sent = backend.getBytesSentTo (output);
 
             if (endsWith (sent, markerBytes))
                 break;
@@ -69,14 +81,6 @@ struct SendingFixture : public EngineFixture
 
         EXPECT_TRUE (endsWith (sent, markerBytes)) << "the marker never reached the port";
         sent.setSize (sent.getSize() >= markerBytes.getSize() ? sent.getSize() - markerBytes.getSize() : 0);
-
-        EXPECT_TRUE (instrument->waitForReceived (Kind::otherSysex, 1, 3000));
-        decoded.clear();
-
-        for (auto& m : instrument->getReceived())
-            if (m.bytes != markerBytes)
-                decoded.push_back (m);
-
         return sent;
     }
 

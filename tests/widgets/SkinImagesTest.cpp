@@ -84,6 +84,13 @@ const Entry inventory[] = {
     { "fader_thumb", 13, 17, true },
     { "keys_505", 505, 34, true },
     { "keys_341", 341, 14, true },
+    { "keys_269", 269, 18, false },
+    { "key_white_up", 60, 390, false },
+    { "key_white_down", 60, 390, false },
+    { "key_black_up", 39, 237, false },
+    { "key_black_down", 39, 237, false },
+    { "kbd_top_bar", 400, 30, false },
+    { "kbd_side_panel", 1440, 78, false },
 };
 
 bool fullyOpaque (const juce::Image& img)
@@ -148,6 +155,11 @@ TEST (SkinImages, EveryFilmstripPictureCarriesItsOwnMarker)
         for (int n = 0; n < s.count; ++n)
             EXPECT_EQ (SkinMarker::indexOf (img.getPixelAt (s.offset + s.pitch * n + 2, 2), s.tag), n) << s.name;
     }
+
+    // the piano keys: white up, white down, black up, black down
+    int keyIndex = 0;
+    for (auto name : { "key_white_up", "key_white_down", "key_black_up", "key_black_down" })
+        EXPECT_EQ (SkinMarker::indexOf (SkinImages::get (name).getPixelAt (2, 2), SkinMarker::pianoKeys), keyIndex++) << name;
 
     // sheets: cell (column c, row r) is named c * 5 + r
     const auto icons = SkinImages::get ("category_icons");

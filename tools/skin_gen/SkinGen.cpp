@@ -723,6 +723,113 @@ void channelStrip()
     save (img, "channel_strip_bg");
 }
 
+// The on-screen keyboard: its piano keys, the miniature of the whole note range,
+// the grab bar's texture and the side panel behind the wheels.
+
+void pianoKeys()
+{
+    auto whiteKey = [] (bool down)
+    {
+        auto img = makeImage (60, 390, false);
+        Graphics g (img);
+        g.fillAll (Colour (0xff17191c));
+        const auto body = Rectangle<float> (1.0f, -8.0f, 58.0f, down ? 396.0f : 393.0f);
+        const auto top = down ? Colour (0xffc9c6bd) : Colour (0xffe9e6dc);
+        const auto bottom = down ? Colour (0xffdedad0) : Colour (0xfff8f6f0);
+        g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, 390, false));
+        g.fillRoundedRectangle (body, 5.0f);
+        // a pressed key sinks: the shadow of the keys beside it falls on its top
+        g.setGradientFill (juce::ColourGradient (Colour (down ? 0x66000000 : 0x30000000), 0, 0, Colour (0x00000000), 0, down ? 60.0f : 24.0f, false));
+        g.fillRect (1.0f, 0.0f, 58.0f, down ? 60.0f : 24.0f);
+        g.setColour (Colour (0xff8a8780));
+        g.drawVerticalLine (1, 0.0f, 386.0f);
+        g.setColour (Colour (0xffb6b2a8));
+        g.drawVerticalLine (58, 0.0f, 386.0f);
+        if (! down)
+        {
+            g.setColour (Colour (0xffb0aca2));
+            g.fillRoundedRectangle (3.0f, 372.0f, 54.0f, 12.0f, 4.0f);
+            g.setColour (Colour (0xfff2efe7));
+            g.fillRoundedRectangle (3.0f, 370.0f, 54.0f, 8.0f, 4.0f);
+        }
+        return img;
+    };
+
+    auto blackKey = [] (bool down)
+    {
+        auto img = makeImage (39, 237, false);
+        Graphics g (img);
+        g.fillAll (Colour (0xff101113));
+        const auto body = Rectangle<float> (0.5f, -6.0f, 38.0f, 242.0f);
+        g.setGradientFill (juce::ColourGradient (Colour (down ? 0xff26282c : 0xff34373c), 0, 0, Colour (0xff08090a), 0, 237, false));
+        g.fillRoundedRectangle (body, 4.0f);
+        // the sloped front face, lower and darker while pressed
+        const float face = down ? 222.0f : 212.0f;
+        g.setGradientFill (juce::ColourGradient (Colour (0xff4a4d53), 0, face, Colour (0xff17181a), 0, 236, false));
+        g.fillRoundedRectangle (4.0f, face, 31.0f, 236.0f - face, 3.0f);
+        g.setColour (juce::Colours::white.withAlpha (down ? 0.07f : 0.16f));
+        g.fillRoundedRectangle (7.0f, 8.0f, 5.0f, face - 20.0f, 2.5f);
+        return img;
+    };
+
+    std::pair<Image, const char*> keys[] = { { whiteKey (false), "key_white_up" },
+                                                   { whiteKey (true), "key_white_down" },
+                                                   { blackKey (false), "key_black_up" },
+                                                   { blackKey (true), "key_black_down" } };
+    int index = 0;
+    for (auto& key : keys)
+    {
+        putMarker (key.first, 0, 0, SkinMarker::pianoKeys, index++);
+        save (key.first, key.second);
+    }
+}
+
+void keyboardPanelPictures()
+{
+    // the whole MIDI range, 25 pixels an octave: white keys 25/7 wide
+    auto range = makeImage (269, 18, false);
+    {
+        Graphics g (range);
+        g.fillAll (Colour (0xff0a0a0a));
+        const float white = 25.0f / 7.0f;
+        for (int k = 0; k * white < 269.0f; ++k)
+        {
+            g.setColour (k % 7 == 0 ? Colour (0xffd2d5d9) : Colour (0xfff0f1f2));
+            g.fillRect ((float) k * white + 0.5f, 0.0f, white - 0.9f, 17.0f);
+        }
+        static const float blackAt[] = { 1.0f, 2.0f, 4.0f, 5.0f, 6.0f };
+        g.setColour (Colour (0xff141517));
+        for (int octave = 0; octave < 11; ++octave)
+            for (float b : blackAt)
+                g.fillRect ((float) octave * 25.0f + b * white - 1.1f, 0.0f, 2.2f, 10.0f);
+    }
+    save (range, "keys_269");
+
+    // the grab bar: dark metal with grip ridges; whole periods over 400 pixels
+    auto bar = makeImage (400, 30, false);
+    forEachPixel (bar, [] (int x, int y)
+                  {
+        const float ridge = std::sin ((float) x * juce::MathConstants<float>::twoPi / 8.0f);
+        const float shade = 0.82f + 0.18f * (1.0f - (float) y / 29.0f);
+        auto c = mix (Colour (0xff2c2f34), Colour (0xff1c1e22), 0.5f + 0.5f * ridge).withMultipliedBrightness (shade);
+        if (y == 0)
+            c = Colour (0xff4a4e55);
+        if (y >= 28)
+            c = Colour (0xff0d0e10);
+        return c; });
+    addGrain (bar, bar.getBounds(), 3, 11);
+    save (bar, "kbd_top_bar");
+
+    // the side panel: a brushed strip, drawn squeezed and translucent
+    auto side = makeImage (1440, 78, false);
+    forEachPixel (side, [] (int x, int y)
+                  {
+        const float stroke = 0.5f + 0.5f * std::sin ((float) (x * 3 + y * 7) * 0.05f);
+        return mix (Colour (0xff3a3d43), Colour (0xff22252a), (float) y / 77.0f).withMultipliedBrightness (0.92f + 0.08f * stroke); });
+    addGrain (side, side.getBounds(), 4, 12);
+    save (side, "kbd_side_panel");
+}
+
 // The application shell: the maker's logo, the footer strip and the window icons.
 void shellPictures()
 {
@@ -790,6 +897,8 @@ int main (int argc, char** argv)
     categorySheets();
     keyboard (505, 34, 7, "keys_505");
     keyboard (341, 14, 5, "keys_341");
+    pianoKeys();
+    keyboardPanelPictures();
     channelStrip();
     shellPictures();
 
