@@ -250,10 +250,9 @@ public:
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
 
-<<<<<<< HEAD
     /** Created at start-up and kept; nothing is spooled through them. */
     juce::OwnedArray<Spool_Mem> spools;
-=======
+
     // A plug-in host's lists: texts and numbers it is shown, and the rows and
     // values waiting to be reported to it once the panel registered here for
     // host notifications asks. Nothing in the program itself fills them.
@@ -262,7 +261,6 @@ public:
     juce::Array<int> pendingHostRows;
     juce::Array<int> pendingHostValues;
     juce::ChangeBroadcaster* hostNotificationPanel = nullptr;
->>>>>>> keyboard-host
 
     //==============================================================================
     // Sending
