@@ -1,6 +1,7 @@
 #include "processor/PlugBank.h"
 
 #include "MIDI_Engine/ChannelParamMap.h"
+#include "librarian/FileMan.h"
 
 namespace
 {
@@ -260,14 +261,7 @@ bool PlugBank::saveFactoryProgramFile (int slot, const juce::File& baseFolder) c
     if (! getProgramData (slot, record))
         return false;
 
-    const auto file = getFactoryProgramFilePath (slot, baseFolder);
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    // The old file stays until the new one is complete.
-    juce::TemporaryFile temporary (file);
-    return temporary.getFile().replaceWithData (record.getData(), record.getSize())
-           && temporary.overwriteTargetFileWithTemporary();
+    return FileMan::replaceFileWith (getFactoryProgramFilePath (slot, baseFolder), record);
 }
 
 bool PlugBank::loadFactoryProgramFile (int slot, const juce::File& baseFolder)
