@@ -175,8 +175,20 @@ int RZ7Class::chooseValueFromMenu (int formatId, int firstValue, int lastValue)
     const auto look = ParDes::makePopupLookAndFeel();
     menu.setLookAndFeel (look.get());
 
-    const auto chosen = menuRunner() != nullptr ? menuRunner() (menu) : menu.show();
-    return chosen - menuItemIdOffset;
+    return showMenu (menu) - menuItemIdOffset;
+}
+
+int RZ7Class::showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    if (menuRunner() != nullptr)
+        return menuRunner() (menu);
+
+#if JUCE_MODAL_LOOPS_PERMITTED
+    return menu.showMenu (options);
+#else
+    juce::ignoreUnused (options);
+    return 0;
+#endif
 }
 
 void RZ7Class::setMenuRunner (MenuRunner runner)

@@ -101,6 +101,10 @@ public:
     /** Replaces the modal menu (tests answer with it); null restores it. */
     static void setMenuRunner (MenuRunner runner);
 
+    /** Shows a menu modally with the options (the runner, when one is set,
+        answers instead) and returns the chosen item id, 0 when dismissed. */
+    static int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options = {});
+
     //==============================================================================
     // Messages
 
