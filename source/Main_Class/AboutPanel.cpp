@@ -48,7 +48,7 @@ AboutPanel::~AboutPanel()
 void AboutPanel::startSplashTimer (int ms)
 {
     timerRunning = true;
-    startTimer (ms);
+    splashDeadline.start (*this, ms);
 }
 
 void AboutPanel::hidePanel()
@@ -100,6 +100,9 @@ void AboutPanel::resized()
 //==============================================================================
 void AboutPanel::timerCallback()
 {
+    if (splashDeadline.restartIfEarly (*this))
+        return;
+
     timerRunning = false;
     stopTimer();
 

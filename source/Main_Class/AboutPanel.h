@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Main_Class/TimerDeadline.h"
+
 class MidiCntrState;
 class MIDI_scan;
 
@@ -55,6 +57,7 @@ private:
     juce::HyperlinkButton link;
     juce::Label versionLabel;
     bool timerRunning = false;
+    TimerDeadline splashDeadline;
     juce::Image background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)

@@ -6,6 +6,7 @@
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
 #include "Main_Class/ScreenSlot.h"
+#include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
 #include "selectors/SelectorListeners.h"
@@ -241,6 +242,7 @@ private:
     const bool shutsEngineDown;
 
     int pendingParameter = 0;
+    TimerDeadline modeSwitchDeadline;
     juce::ResizableWindow* windowComponent = nullptr;
 
     // The screen table. Slots of UnbuiltScreen hold the screens of the editors,

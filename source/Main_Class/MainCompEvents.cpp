@@ -143,7 +143,7 @@ void MainComp::handleParameterEvent (int row, int value)
     {
         // Several changes within the delay give one callback, after the last.
         pendingParameter = ChannelParamMap::playingModeRow;
-        startTimer (modeSwitchDelayMs);
+        modeSwitchDeadline.start (*this, modeSwitchDelayMs);
     }
 }
 
@@ -163,6 +163,10 @@ void MainComp::refreshFromState()
 
 void MainComp::timerCallback()
 {
+    // The one-shot waits its full time after the last change.
+    if (modeSwitchDeadline.restartIfEarly (*this))
+        return;
+
     stopTimer();
 
     if (pendingParameter != ChannelParamMap::playingModeRow)

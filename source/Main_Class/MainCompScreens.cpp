@@ -465,10 +465,8 @@ void MainComp::openSetupSelector (bool open, int c, int id)
 
 void MainComp::openProgramSelection (bool open, int channel, int program)
 {
-    const auto editMode = engine.getParamMap().getValue (ChannelParamMap::playingModeRow);
-
     // In program mode the mixer stands as a strip above the list.
-    if (open && editMode == 1 && mixer.exists())
+    if (open && engine.model.editMode == 1 && mixer.exists())
     {
         mixer.shown = true;
         // ChMixerComp::layout (0, 64, W, 88), then show
@@ -507,7 +505,7 @@ void MainComp::openProgramPreview (bool open, int channel, int program)
     programPreview.shown = open;
 
     // Open: show (channel, 0, 64 + 88, W, H - 64 - 88), showProgram (channel, program); close: hide.
-    if (! open && engine.getParamMap().getValue (ChannelParamMap::playingModeRow) == 1)
+    if (! open && engine.model.editMode == 1)
         showMixer (true);
 
     if (isKeyboardShown() && keyboard != nullptr)
