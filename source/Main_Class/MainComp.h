@@ -16,7 +16,6 @@
 class MidiCntrState;
 class MivaroAudioProcessor;
 class TavCont;
-class WheelCnt;
 class i_Control;
 
 /** The hub that fills the main window (and a host's processor editor): owns the
@@ -142,8 +141,6 @@ public:
     void selectChannelProgram (int channel, int program, bool send);
     void selectSetup (int setup, bool send);
     void refreshFxChainViews (int slot, int channel, int chain);
-    void sendKeyboardModWheel();
-    void sendKeyboardPitchWheel();
     void handleLibraryManagerCode (int code);
 
     /** Event lists of the editors and panels, read in order; lastPicked is the
@@ -200,10 +197,6 @@ public:
     void setKeyboardPanel (std::unique_ptr<juce::Component> panel);
     juce::Component* getKeyboardPanel() const noexcept { return keyboard.get(); }
     bool isKeyboardShown() const noexcept;
-
-    /** The keyboard panel's two wheels: their moves are sent on the current
-        channel, and the instrument's wheel messages move them. */
-    void setKeyboardWheels (WheelCnt* modWheel, WheelCnt* pitchWheel);
 
     /** The top-level window the window commands act on; none inside a host. */
     void setWindowComponent (juce::ResizableWindow* window) noexcept { windowComponent = window; }
@@ -275,9 +268,6 @@ private:
     ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening
     ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
-
-    WheelCnt* keyboardModWheel = nullptr;
-    WheelCnt* keyboardPitchWheel = nullptr;
 
     FileMan fileMan;
     bool initialised = false;

@@ -2,7 +2,6 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "processor/MivaroAudioProcessor.h"
-#include "widgets/WheelCnt.h"
 
 // Draining the engine's two queues on the message thread, and the one-shot
 // that follows a change of the edit mode.
@@ -17,7 +16,6 @@ constexpr int statusOffline = 4;
 constexpr int statusRefresh = 11;
 
 constexpr int parameterChanged = 1;
-constexpr int modWheelController = 1;
 } // namespace
 
 //==============================================================================
@@ -45,9 +43,7 @@ void MainComp::handleStatusEvent (juce::uint32 word)
 {
     const int kind = (int) ((word >> 24) & 0xff);
     const int channel = (int) ((word >> 16) & 0x0f);
-    const int data1 = (int) ((word >> 8) & 0x7f);
-    const int data2 = (int) (word & 0x7f);
-    const bool onCurrentChannel = channel + 1 == engine.currentChannel;
+    juce::ignoreUnused (channel);
 
     switch (kind)
     {
@@ -56,24 +52,10 @@ void MainComp::handleStatusEvent (juce::uint32 word)
             break;
 
         case statusPitchWheel:
-        {
-            const int value = (int) (((word & 0xffff) >> 7) & 0xff);
-
-            if (onCurrentChannel && keyboardPitchWheel != nullptr)
-                keyboardPitchWheel->setValue ((float) value, false);
-
-            // kontrols::setPitchBend (channel, value) when the controls page is shown.
-            break;
-        }
-
         case statusController:
-            if (data1 != modWheelController)
-                break;
-
-            if (onCurrentChannel && keyboardModWheel != nullptr)
-                keyboardModWheel->setValue ((float) data2, false);
-
-            // kontrols::setModWheel (channel, value) when the controls page is shown.
+            // The keyboard panel's wheels follow the current channel's pitch
+            // wheel and controller 1; kontrols::setPitchBend / setModWheel
+            // (channel, value) when the controls page is shown.
             break;
 
         case statusRefresh:

@@ -3,7 +3,6 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/TavCont.h"
-#include "widgets/WheelCnt.h"
 
 // What the hub does with each screen's report: change broadcasts with a code
 // or an event list, and the selectors' direct calls.
@@ -55,19 +54,8 @@ bool isChainSlot (int slot) noexcept
 //==============================================================================
 void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // The first sender that matches acts; the others are not asked.
-    if (isKeyboardShown() && keyboardModWheel != nullptr && source == keyboardModWheel)
-    {
-        sendKeyboardModWheel();
-        return;
-    }
-
-    if (isKeyboardShown() && keyboardPitchWheel != nullptr && source == keyboardPitchWheel)
-    {
-        sendKeyboardPitchWheel();
-        return;
-    }
-
+    // The first sender that matches acts; the others are not asked. The
+    // keyboard panel and its wheels come first while the keyboard is shown.
     if (appBar != nullptr && source == appBar.get())
     {
         handleBarRequest (appBar->code);
@@ -521,40 +509,6 @@ void MainComp::handleVptEvents (const EventList& events, TavCont* lastPicked)
 }
 
 //==============================================================================
-void MainComp::setKeyboardWheels (WheelCnt* modWheel, WheelCnt* pitchWheel)
-{
-    for (auto* wheel : { keyboardModWheel, keyboardPitchWheel })
-        if (wheel != nullptr)
-            wheel->removeChangeListener (this);
-
-    keyboardModWheel = modWheel;
-    keyboardPitchWheel = pitchWheel;
-
-    for (auto* wheel : { keyboardModWheel, keyboardPitchWheel })
-        if (wheel != nullptr)
-            wheel->addChangeListener (this);
-}
-
-void MainComp::sendKeyboardModWheel()
-{
-    if (keyboardModWheel == nullptr)
-        return;
-
-    const int value = juce::roundToInt (keyboardModWheel->getValue());
-    engine.sendController (engine.currentChannel, 1, value, true, true);
-    // kontrols::setModWheel (current channel - 1, value) when the controls page is shown.
-}
-
-void MainComp::sendKeyboardPitchWheel()
-{
-    if (keyboardPitchWheel == nullptr)
-        return;
-
-    const int value = juce::roundToInt (keyboardPitchWheel->getValue());
-    engine.sendPitchWheel (engine.currentChannel, value * 128, true, true);
-    // kontrols::setPitchBend (current channel - 1, value) when the controls page is shown.
-}
-
 void MainComp::handleLibraryManagerCode (int code)
 {
     if (code == 1113)

@@ -183,8 +183,6 @@ void MainComp::closeAllScreens (bool all)
     shiftPatternSelector = {};
     velocityPatternSelector = {};
 
-    keyboardModWheel = nullptr;
-    keyboardPitchWheel = nullptr;
     keyboard = nullptr;
 
     midiSetupPage = {};

@@ -1,94 +1,50 @@
 #include "shell/HubTestFixture.h"
-#include "widgets/WheelCnt.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace testsupport;
 
-namespace
-{
 using HubEvents = ConnectedHubFixture;
-
-juce::uint32 statusWord (int kind, int channel, int data1, int data2)
-{
-    return ((juce::uint32) kind << 24) | ((juce::uint32) channel << 16) | ((juce::uint32) data1 << 8) | (juce::uint32) data2;
-}
-
-struct Wheels
-{
-    WheelCnt mod { 0.0f, 127.0f, 0.0f, false };
-    WheelCnt pitch { 0.0f, 127.0f, 64.0f, true };
-};
-} // namespace
-
-TEST_F (HubEvents, StatusEventsMoveTheKeyboardWheelsOnTheCurrentChannelOnly)
-{
-    auto& hub = makeHub();
-    Wheels wheels;
-    hub.setKeyboardWheels (&wheels.mod, &wheels.pitch);
-    engine().currentChannel = 3; // channel index 2
-
-    struct Case
-    {
-        juce::uint32 word;
-        float mod, pitch;
-    };
-    const Case cases[] = {
-        { statusWord (0xe0, 2, 0, 0) | 8192, 0, 64 },   // centre
-        { statusWord (0xe0, 2, 0, 0) | 16383, 0, 127 }, // top
-        { statusWord (0xe0, 2, 0, 0), 0, 0 },           // bottom
-        { statusWord (0xe0, 5, 0, 0) | 16383, 0, 0 },   // another channel
-        { statusWord (0xb0, 2, 7, 99), 0, 0 },          // not the mod wheel
-        { statusWord (0xb0, 5, 1, 99), 0, 0 },          // mod wheel of another channel
-        { statusWord (0xb0, 2, 1, 99), 99, 0 },         // mod wheel
-        { statusWord (0x90, 2, 60, 100), 99, 0 },       // notes reach only the mixer's meters
-        { statusWord (0xc0, 2, 5, 0), 99, 0 },          // program changes nothing
-    };
-
-    for (auto c : cases)
-    {
-        hub.handleStatusEvent (c.word);
-        EXPECT_EQ (wheels.mod.getValue(), c.mod) << juce::String::toHexString ((int) c.word);
-        EXPECT_EQ (wheels.pitch.getValue(), c.pitch) << juce::String::toHexString ((int) c.word);
-    }
-
-    hub.setKeyboardWheels (nullptr, nullptr);
-}
 
 TEST_F (HubEvents, DrainTakesBothQueuesFromAnyThreadInPostingOrder)
 {
     auto& hub = makeHub();
-    Wheels wheels;
-    hub.setKeyboardWheels (&wheels.mod, &wheels.pitch);
-    engine().currentChannel = 1;
     pumpUntil ([&] { return hub.getAppFoot()->getStatusText() == "OFF-LINE"; });
+    requests.clear();
+    engine().setDeviceName ("V7310 Test");
 
-    // The MIDI input thread posts a run of wheel moves and ends on a known value.
-    std::thread poster ([this]
+    // The MIDI input thread posts a long run of both kinds while the message
+    // thread drains; the last status word and the mode row's echo stand.
+    std::atomic<bool> posted { false };
+    std::thread poster ([this, &posted]
                         {
                             for (int i = 0; i < 2000; ++i)
-                                engine().postMidiEvent (0xe0, 0, 0, (i * 37) % 16384);
-                            engine().postMidiEvent (0xe0, 0, 0, 100 * 128);
-                            engine().postMidiEvent (0xb0, 0, 1, 42);
+                            {
+                                engine().postEvent (i % 2 == 0 ? 0x04000000 : 0x0b000000);
+                                engine().postParameterEvent (1, 300 + i % 50, i);
+                            }
+                            engine().postEvent (0x03000000);
+                            engine().postParameterEvent (1, 2305, 2);
+                            posted = true;
                         });
+    while (! posted)
+        pumpMessages (2);
     poster.join();
 
-    // On-line then off-line then on-line from the message thread: the last one stands.
-    engine().setDeviceName ("V7310 Test");
-    engine().postEvent (0x03000000);
-    engine().postEvent (0x04000000);
-    engine().postEvent (0x03000000);
-
-    ASSERT_TRUE (pumpUntil ([&] { return wheels.mod.getValue() == 42.0f; }));
-    EXPECT_EQ (wheels.pitch.getValue(), 100.0f);
     ASSERT_TRUE (pumpUntil ([&] { return hub.getAppFoot()->getStatusText() == "V7310 Test: ON-LINE"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! requests.empty(); }, 1000));
+    pumpMessages (60);
+    EXPECT_EQ (requests, (std::vector<ConnectedHubFixture::ScreenRequest> { { 113, true, 0, 0, 0 } }));
 
     // Both queues are empty once the hub has drained them.
-    pumpMessages (20);
     EXPECT_TRUE (engine().takeStatusEvents().isEmpty());
     EXPECT_TRUE (engine().takeParameterEvents().isEmpty());
 
-    hub.setKeyboardWheels (nullptr, nullptr);
+    // Off-line, on-line, off-line from the message thread: the last one stands.
+    for (auto word : { 0x04000000, 0x03000000, 0x04000000 })
+        engine().postEvent (word);
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getAppFoot()->getStatusText() == "OFF-LINE"; }));
 }
 
 TEST_F (HubEvents, ParameterEventValuesReadAsSixteenBits)

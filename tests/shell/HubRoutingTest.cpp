@@ -1,6 +1,5 @@
 #include "shell/HubTestFixture.h"
 #include "widgets/TavCont.h"
-#include "widgets/WheelCnt.h"
 
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
@@ -48,9 +47,8 @@ TEST_F (HubRouting, ProgramAndMultiSwitchTheModeUnderTheInputMute)
 {
     start();
     auto& bar = *hub->getAppBar();
-    WheelCnt modWheel (0.0f, 127.0f, 0.0f, false), pitchWheel (0.0f, 127.0f, 64.0f, true);
-    hub->setKeyboardWheels (&modWheel, &pitchWheel);
     engine().currentChannel = 4;
+    const int volumeRow = 256 + 3 * 128 + 7; // controller 7 of MIDI channel 4
     const int program = engine().getChannelProgram (3);
 
     bar.getButtonWithId (301)->notifyButtonListeners();
@@ -67,14 +65,15 @@ TEST_F (HubRouting, ProgramAndMultiSwitchTheModeUnderTheInputMute)
     EXPECT_EQ (modes (1), (std::vector<int> { 1 }));
 
     // The instrument's input is dropped while the mute runs.
-    instrument->send (juce::MidiMessage::controllerEvent (4, 1, 77));
+    engine().getParamMap().setValue (volumeRow, 10);
+    instrument->send (juce::MidiMessage::controllerEvent (4, 7, 77));
     fake->waitUntilInputDelivered();
     pumpMessages (30);
-    EXPECT_EQ (modWheel.getValue(), 0.0f);
+    EXPECT_EQ (engine().getParamMap().getValue (volumeRow), 10);
 
     ASSERT_TRUE (pumpUntil ([&] { return ! engine().inputMuted; }, 3000));
-    instrument->send (juce::MidiMessage::controllerEvent (4, 1, 77));
-    ASSERT_TRUE (pumpUntil ([&] { return modWheel.getValue() == 77.0f; }));
+    instrument->send (juce::MidiMessage::controllerEvent (4, 7, 77));
+    ASSERT_TRUE (pumpUntil ([&] { return engine().getParamMap().getValue (volumeRow) == 77; }));
 
     requests.clear();
     bar.getButtonWithId (302)->notifyButtonListeners();
@@ -86,8 +85,6 @@ TEST_F (HubRouting, ProgramAndMultiSwitchTheModeUnderTheInputMute)
     pumpMessages (80);
     EXPECT_EQ (requests, (std::vector<Request> { { 123, true, 114, 0, engine().getSelectedSetup() } }));
     EXPECT_EQ (modes (2), (std::vector<int> { 1, 2 }));
-
-    hub->setKeyboardWheels (nullptr, nullptr);
 }
 
 TEST_F (HubRouting, LoadedModeFromElsewhereReturnsToTheMixer)
@@ -115,7 +112,6 @@ TEST_F (HubRouting, LoadedModeFromElsewhereReturnsToTheMixer)
 TEST_F (HubRouting, BarRequestCodes)
 {
     start();
-    hub->setKeyboardPanel (std::make_unique<juce::Component>());
     int menusShown = 0;
     RZ7Class::setMenuRunner ([&] (juce::PopupMenu&) { ++menusShown; return 0; });
 
@@ -276,33 +272,4 @@ TEST_F (HubRouting, EditorEventListsOpenTheValuePopupOrTheChainSelector)
     hub->handleFxcSelEvents ({ word (7, 0, 0, 2, 12), word (13, 0, 0, 2, 0), word (15, 0, 0, 2, 0) }, false);
     hub->handleFxEditEvents ({ word (13, 3, 0, 2, 5) });
     EXPECT_EQ (requests.back(), (Request { 1171, false, 3, 2, 5 }));
-}
-
-TEST_F (HubRouting, KeyboardWheelsAreSentOnTheCurrentChannelWhileTheKeyboardIsShown)
-{
-    start();
-    hub->setKeyboardPanel (std::make_unique<juce::Component>());
-    WheelCnt modWheel (0.0f, 127.0f, 0.0f, false), pitchWheel (0.0f, 127.0f, 64.0f, true);
-    hub->setKeyboardWheels (&modWheel, &pitchWheel);
-    engine().currentChannel = 6;
-
-    modWheel.setValue (40.0f, true);
-    pumpMessages (30);
-    EXPECT_TRUE (heard (Kind::controller).empty()); // keyboard hidden
-
-    hub->toggleKeyboard (true);
-    modWheel.setValue (100.0f, true);
-    pitchWheel.setValue (127.0f, true);
-    pumpMessages (30);
-
-    const auto controllers = heard (Kind::controller, 1);
-    ASSERT_EQ (controllers.size(), 1u);
-    EXPECT_EQ (controllers[0].channel, 5);
-    EXPECT_EQ (controllers[0].number, 1);
-    EXPECT_EQ (controllers[0].value, 100);
-    const auto wheels = heard (Kind::pitchWheel, 1);
-    ASSERT_EQ (wheels.size(), 1u);
-    EXPECT_EQ (wheels[0].value, 127 * 128);
-
-    hub->setKeyboardWheels (nullptr, nullptr);
 }

@@ -8,7 +8,6 @@ using HubScreens = ConnectedHubFixture;
 TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
 {
     auto& hub = makeHub();
-    hub.setKeyboardPanel (std::make_unique<juce::Component>());
 
     struct Case
     {
@@ -53,7 +52,6 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
 TEST_F (HubScreens, PanelsOverTheScreensLeaveTheOthersAlone)
 {
     auto& hub = makeHub();
-    hub.setKeyboardPanel (std::make_unique<juce::Component>());
 
     TavCont control (&engine());
     control.setup (5, "Level", 0, 127, 0);
