@@ -226,6 +226,10 @@ private:
         callback has returned: a screen may be closed from inside its own
         notification, and must not be deleted under it. */
     void retireScreen (std::unique_ptr<juce::Component> screen);
+
+    /** Closes a screen built at each opening: false when there is none. */
+    template <typename Slot>
+    bool deleteScreen (Slot& slot);
     void quit();
     void closeMidiSetupIfShown();
     void bringToFront (juce::Component& component);

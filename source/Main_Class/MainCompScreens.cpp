@@ -26,7 +26,31 @@ bool isFxChainSlot (int objectType) noexcept
 {
     return objectType == 0 || objectType == 3 || objectType == 6;
 }
+
+// The screens built at each opening (FX-chain selector, FX routing panel, the
+// two import screens): their opener builds the screen when none exists, then
+// it counts as shown. False when there is none to show.
+template <typename Slot>
+bool markOpened (Slot& slot)
+{
+    if (! slot.exists())
+        return false;
+
+    slot.shown = true;
+    return true;
+}
 } // namespace
+
+template <typename Slot>
+bool MainComp::deleteScreen (Slot& slot)
+{
+    if (! slot.exists())
+        return false;
+
+    slot.shown = false;
+    retireScreen (std::move (slot.screen));
+    return true;
+}
 
 //==============================================================================
 void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)
@@ -133,11 +157,7 @@ void MainComp::closeOtherScreens()
     if (organEditor.isShown())
         showProgramEditor (false, 0);
 
-    if (vptScreen.exists())
-    {
-        vptScreen.shown = false;
-        retireScreen (std::move (vptScreen.screen));
-    }
+    deleteScreen (vptScreen);
 
     if (fxEditPanel.isShown())
         openFxEdit (false, 0, 0, 0);
@@ -302,47 +322,26 @@ void MainComp::openSetupCopy (bool open, int b, int c)
 {
     juce::ignoreUnused (b, c);
 
+    // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
+    // Closing deletes it; then SetupEdit::showScreen (0, content area) when the setup editor exists.
     if (open)
-    {
-        // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
-        if (! zoneImport.exists())
-            return;
-
-        zoneImport.shown = true;
-        return;
-    }
-
-    if (! zoneImport.exists())
-        return;
-
-    zoneImport.shown = false;
-    retireScreen (std::move (zoneImport.screen));
-    // SetupEdit::showScreen (0, content area) when the setup editor exists
+        markOpened (zoneImport);
+    else
+        deleteScreen (zoneImport);
 }
 
 void MainComp::openProgramCopy (bool open, int channel, int c, int d)
 {
     juce::ignoreUnused (channel, c, d);
 
-    // The import is opened from whichever program editor is shown (ordinary or
-    // organ); that one is hidden under it and shown again afterwards.
+    // Prg_Copy (engine, channel, c, d) is built here when none exists. It is
+    // opened from whichever program editor is shown (ordinary or organ): that
+    // one is hidden under it (hideScreen) and shown again afterwards
+    // (showScreen (channel, content area)), never the other one.
     if (open)
-    {
-        // Prg_Copy (engine, channel, c, d) is built here when none exists.
-        if (! layerImport.exists())
-            return;
-
-        layerImport.shown = true;
-        // ProgramEdit / ProgramDW5Edit::hideScreen for the editor shown
-        return;
-    }
-
-    if (! layerImport.exists())
-        return;
-
-    layerImport.shown = false;
-    retireScreen (std::move (layerImport.screen));
-    // ProgramEdit / ProgramDW5Edit::showScreen (channel, content area) for the editor shown
+        markOpened (layerImport);
+    else
+        deleteScreen (layerImport);
 }
 
 void MainComp::openVptScreen (bool open, int channel)
@@ -375,25 +374,14 @@ void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain,
 {
     juce::ignoreUnused (slot, channel, chain, fromEditor);
 
+    // FxcSelClass (engine, fromEditor) is built here when none exists;
+    // buildChainGrid (slot), grid setObjectType (slot, channel), setBankMode
+    // (4, 0), grid selectId (chain, no notify), show (channel, slot, 0, 64, W,
+    // H - 84, chain). Closing hides and deletes it.
     if (open)
-    {
-        // FxcSelClass (engine, fromEditor) is built here when none exists;
-        // buildChainGrid (slot), grid setObjectType (slot, channel),
-        // setBankMode (4, 0), grid selectId (chain, no notify),
-        // show (channel, slot, 0, 64, W, H - 84, chain).
-        if (! fxChainSelector.exists())
-            return;
-
-        fxChainSelector.shown = true;
-        return;
-    }
-
-    if (! fxChainSelector.exists())
-        return;
-
-    fxChainSelector.shown = false;
-    retireScreen (std::move (fxChainSelector.screen));
-    restoreScreen (engine.previousScreenId);
+        markOpened (fxChainSelector);
+    else if (deleteScreen (fxChainSelector))
+        restoreScreen (engine.previousScreenId);
 }
 
 namespace
@@ -554,23 +542,12 @@ void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 {
     juce::ignoreUnused (slot, channel, chain);
 
+    // FxEditClass (engine) is built here when none exists and only then shown:
+    // show (channel, slot, content area, chain). Closing hides and deletes it.
     if (open)
-    {
-        // FxEditClass (engine) is built here when none exists and only then
-        // shown: show (channel, slot, content area, chain).
-        if (! fxEditPanel.exists())
-            return;
-
-        fxEditPanel.shown = true;
-        return;
-    }
-
-    if (! fxEditPanel.isShown())
-        return;
-
-    fxEditPanel.shown = false;
-    retireScreen (std::move (fxEditPanel.screen)); // after FxEditClass::hide
-    restoreScreen (engine.previousScreenId);
+        markOpened (fxEditPanel);
+    else if (fxEditPanel.isShown() && deleteScreen (fxEditPanel))
+        restoreScreen (engine.previousScreenId);
 }
 
 //==============================================================================
@@ -604,11 +581,7 @@ void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int 
         return;
     }
 
-    if (fxChainSelector.exists())
-    {
-        fxChainSelector.shown = false;
-        retireScreen (std::move (fxChainSelector.screen));
-    }
+    deleteScreen (fxChainSelector);
 
     // Each program editor whose flag is set shows itself again (showScreen (channel, content area)).
 }
