@@ -59,6 +59,10 @@ void MidiCntrState::initialiseEngine()
 
     buildChannelParamMap();
 
+    spools.clear();
+    spools.add (new Spool_Mem());
+    spools.add (new Spool_Mem());
+
     for (auto type : FactoryBanks::getBankTypes())
         model.loadFactoryBank (type);
 
@@ -177,6 +181,7 @@ void MidiCntrState::closeInputPort()
 void MidiCntrState::openOutputPort (int index) { portSelection.openOutputPort (index); }
 void MidiCntrState::closeOutputPort() { portSelection.closeOutputPort(); }
 void MidiCntrState::updatePortFile (int mode) { portSelection.updatePortFile (mode); }
+void MidiCntrState::restorePorts (const juce::StringArray& savedNames) { portSelection.restorePorts (savedNames); }
 
 //==============================================================================
 juce::String MidiCntrState::getParameterName (int row) const

@@ -3,6 +3,7 @@
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "MIDI_Engine/EngineListeners.h"
 #include "MIDI_Engine/MidiPortSelection.h"
+#include "MIDI_Engine/Spool_Mem.h"
 #include "object_model/RZ7Class.h"
 #include "object_model/VP_HolderClass.h"
 #include "processor/PlugBank.h"
@@ -87,6 +88,10 @@ public:
 
     /** Input, output and third saved port name. */
     const juce::StringArray& getPortNames() const noexcept { return portSelection.getPortNames(); }
+
+    /** Takes these saved names back and opens the ports that carry them, as at
+        start-up; the port-name file is not touched. */
+    void restorePorts (const juce::StringArray& savedNames);
 
     //==============================================================================
     // Settings, favourites and data files
@@ -244,6 +249,9 @@ public:
     juce::MemoryBlock sysexBuffer;
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
+
+    /** Created at start-up and kept; nothing is spooled through them. */
+    juce::OwnedArray<Spool_Mem> spools;
 
     //==============================================================================
     // Sending

@@ -51,6 +51,18 @@ void MidiPortSelection::openMidiPorts()
 {
     ports = std::make_unique<MIDI_PORTS_Control> (backend);
     updatePortFile (0);
+    openSavedPorts();
+}
+
+void MidiPortSelection::restorePorts (const juce::StringArray& savedNames)
+{
+    portNames = savedNames;
+    ensureThreeNames();
+    openSavedPorts();
+}
+
+void MidiPortSelection::openSavedPorts()
+{
     openInputPort (findInputDevice (portNames[0]));
     openOutputPort (findOutputDevice (portNames[1]));
 }

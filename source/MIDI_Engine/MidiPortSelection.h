@@ -22,6 +22,10 @@ public:
         input and output that carry them. */
     void openMidiPorts();
 
+    /** Takes the saved names back and opens the ports that carry them, as
+        openMidiPorts does, without reading or writing the port-name file. */
+    void restorePorts (const juce::StringArray& savedNames);
+
     /** Shut-down: deletes the port object, which closes the input, then the output. */
     void deletePorts();
 
@@ -56,6 +60,7 @@ public:
 
 private:
     void ensureThreeNames();
+    void openSavedPorts();
     int findDevice (bool isInput, const juce::String& name) const;
     void selectPort (bool isInput, int index);
     void openPort (bool isInput, int index);

@@ -323,11 +323,13 @@ void MivaroAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
     setSampleRate ((int) newSampleRate);
     engine.hostBlockSize = samplesPerBlock;
     setLatencySamples (0);
+    midiClock.setClockEnabled (engine.sendMidiClock);
     engine.prepareMidiState();
 }
 
 void MivaroAudioProcessor::releaseResources()
 {
+    midiClock.setClockEnabled (engine.sendMidiClock);
     engine.releaseMidiState();
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Engine/ZB_MidiClock.h"
 
 /** The root object of the running program: owns the MIDI engine (and through it
     the program bank) and is at the same time a complete audio processor of the
@@ -45,6 +46,7 @@ public:
     void notifyHostOfParameter (int row, int value);
 
     MidiCntrState& getEngine() noexcept { return engine; }
+    const ZB_MidiClock& getMidiClock() const noexcept { return midiClock; }
 
     /** Saves the settings and user data files and closes the ports, once: the
         application's hub calls it at quit; otherwise the processor's
@@ -115,6 +117,7 @@ private:
     float normalisedValue (int row) const;
 
     MidiCntrState engine;
+    ZB_MidiClock midiClock;
     juce::MidiBuffer clockBuffer;
     juce::CriticalSection midiLock;
     int currentProgram = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MIDI_Engine/MidiPortSelection.h"
+#include "support/EngineFixture.h"
 #include "support/FakeMidiBackend.h"
 #include "support/RecordingMidiCallback.h"
 #include "support/TestEnvironment.h"
@@ -11,12 +12,7 @@ namespace
 {
 juce::MemoryBlock portFileBytes (const juce::String& input, const juce::String& output)
 {
-    juce::MemoryBlock bytes;
-    bytes.append (input.toRawUTF8(), input.getNumBytesAsUTF8());
-    bytes.append ("\x0f", 1);
-    bytes.append (output.toRawUTF8(), output.getNumBytesAsUTF8());
-    bytes.append ("\x10NONE\x11", 6);
-    return bytes;
+    return EngineFixture::portFileBytes (input, output);
 }
 
 juce::MemoryBlock readPortFile()

@@ -58,14 +58,20 @@ struct EngineFixture : public ::testing::Test
         return items;
     }
 
-    static void savePortNames (const juce::String& input, const juce::String& output)
+    /** The port-name file holding these input and output names. */
+    static juce::MemoryBlock portFileBytes (const juce::String& input, const juce::String& output)
     {
         juce::MemoryBlock bytes;
         bytes.append (input.toRawUTF8(), input.getNumBytesAsUTF8());
         bytes.append ("\x0f", 1);
         bytes.append (output.toRawUTF8(), output.getNumBytesAsUTF8());
         bytes.append ("\x10NONE\x11", 6);
-        writeDataFile (FileMan().getPortFile(), bytes);
+        return bytes;
+    }
+
+    static void savePortNames (const juce::String& input, const juce::String& output)
+    {
+        writeDataFile (FileMan().getPortFile(), portFileBytes (input, output));
     }
 
     static juce::MemoryBlock fileBytes (const juce::File& file)
