@@ -43,6 +43,11 @@ AboutPanel::AboutPanel (MidiCntrState* e, int timeoutMs)
 AboutPanel::~AboutPanel()
 {
     stopTimer();
+
+    // Closed while the check runs: the check goes with it, and so does its flag,
+    // which would otherwise tell the hub a scan is on for the rest of the run.
+    if (scanPanel != nullptr)
+        engine->portScanRunning = false;
 }
 
 void AboutPanel::startSplashTimer (int ms)
@@ -66,6 +71,32 @@ void AboutPanel::hidePanel()
 void AboutPanel::showPortScan (bool on)
 {
     engine->portScanRunning = on;
+
+    if (on)
+    {
+        if (scanPanel != nullptr)
+            return;
+
+        scanPanel = std::make_unique<MIDI_scan> (engine);
+        addChildComponent (*scanPanel);
+        scanPanel->addChangeListener (this);
+        scanPanel->startScan (scanIntervalMs);
+        return;
+    }
+
+    if (scanPanel == nullptr)
+        return;
+
+    // Its report is what brings us here: it is deleted after that call returns.
+    scanPanel->setVisible (false);
+    scanPanel->removeChangeListener (this);
+    removeChildComponent (scanPanel.get());
+    finishedScan = std::move (scanPanel);
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AboutPanel> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->finishedScan = nullptr;
+                                     });
 }
 
 //==============================================================================
@@ -112,6 +143,11 @@ void AboutPanel::timerCallback()
         showPortScan (true);
 }
 
-void AboutPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+void AboutPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (! engine->portScanRunning || scanPanel == nullptr || source != scanPanel.get())
+        return;
+
+    showPortScan (false);
+    sendChangeMessage();
 }

@@ -4,8 +4,9 @@
 
 #include "Main_Class/TimerDeadline.h"
 
+#include "MIDI_Folder/MIDI_scan.h"
+
 class MidiCntrState;
-class MIDI_scan;
 
 /** The full-window panel with the product picture, the version and a web link.
     As the start-up splash it runs a timer: when it ends and the instrument has
@@ -41,19 +42,21 @@ public:
     bool splash = false;
 
     bool isSplashTimerRunning() const noexcept { return timerRunning; }
-    juce::Component* getScanPanel() const noexcept { return scanPanel.get(); }
+    MIDI_scan* getScanPanel() const noexcept { return scanPanel.get(); }
     juce::HyperlinkButton& getLink() noexcept { return link; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
 
     /** Where the picture, label and link start: the picture stays centred. */
     int getPictureLeft() const noexcept { return (getWidth() - pictureWidth) / 2; }
 
+    static constexpr int scanIntervalMs = 200;
     static constexpr int pictureWidth = 1024;
     static constexpr int pictureHeight = 768;
 
 private:
     MidiCntrState* engine;
-    std::unique_ptr<juce::Component> scanPanel;
+    std::unique_ptr<MIDI_scan> scanPanel;
+    std::unique_ptr<MIDI_scan> finishedScan; // deleted once its report has been delivered
     juce::HyperlinkButton link;
     juce::Label versionLabel;
     bool timerRunning = false;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "MIDI_Engine/EngineListeners.h"
+#include "MIDI_Folder/MIDI_Setup.h"
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
 #include "Main_Class/ScreenSlot.h"
@@ -31,6 +32,7 @@ class MainComp : public juce::AudioProcessorEditor,
                  public dovbutListener,
                  public juce::ChangeBroadcaster,
                  public stateListener,
+                 public MIDI_SetupListener,
                  public winToolListener,
                  public iPrgSelListener,
                  public PrgSelListener,
@@ -133,6 +135,10 @@ public:
     void prgSelEvent (juce::uint64 word) override;
     void stpSelEvent (juce::uint64 word) override;
 
+    /** The MIDI setup page's commands; acted on only while the page is shown. */
+    void midiSetupCommand (int command, int value) override;
+    void handleMidiSetupCommand (int command, int value);
+
     void setPlayMode (int mode, bool send);
     void handleBarRequest (int code);
     void toggleAboutPanel();
@@ -211,6 +217,8 @@ public:
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
+    bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
     bool isAboutShowing() const noexcept { return aboutShowing; }
@@ -229,7 +237,18 @@ private:
 
     /** Closes a screen built at each opening: false when there is none. */
     template <typename Slot>
-    bool deleteScreen (Slot& slot);
+    bool deleteScreen (Slot& slot)
+    {
+        if (! slot.exists())
+            return false;
+
+        slot.shown = false;
+        retireScreen (std::move (slot.screen));
+        return true;
+    }
+
+    /** The MIDI setup page's lists, selections and open marks from the port object. */
+    void fillMidiSetupPorts (MIDI_Setup& page);
     void quit();
     void closeMidiSetupIfShown();
     void bringToFront (juce::Component& component);
@@ -254,7 +273,7 @@ private:
     ScreenSlot<UnbuiltScreen> shiftPatternSelector;    // PatShSelClass
     ScreenSlot<UnbuiltScreen> velocityPatternSelector; // PatVlSelClass
     std::unique_ptr<juce::Component> keyboard;
-    ScreenSlot<UnbuiltScreen> midiSetupPage;           // MIDI_Setup, built at each opening
+    ScreenSlot<MIDI_Setup> midiSetupPage;              // built at each opening
     std::unique_ptr<AboutPanel> aboutPanel;
     ScreenSlot<UnbuiltScreen> transferPanel;           // RecTrn, built at each opening
     ScreenSlot<UnbuiltScreen> writeDialog;             // WriteSnd, built at each opening

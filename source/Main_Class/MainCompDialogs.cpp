@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/i_Control.h"
 
@@ -36,7 +37,47 @@ void MainComp::openAboutPanel (bool open, int timeoutMs)
 
 void MainComp::openMidiSetup (bool open)
 {
-    juce::ignoreUnused (open);
+    if (! open)
+    {
+        // The ports the user chose (or the connection check found) are kept.
+        if (midiSetupPage.exists())
+            engine.updatePortFile (1);
+
+        // The page may be closing from inside its own command: it goes later.
+        deleteScreen (midiSetupPage);
+        return;
+    }
+
+    // A new page at every opening.
+    deleteScreen (midiSetupPage);
+    midiSetupPage.screen = std::make_unique<MIDI_Setup>();
+    auto& page = *midiSetupPage.screen;
+    addChildComponent (page);
+    page.addListener (this);
+    fillMidiSetupPorts (page);
+    bringToFront (page);
+    page.setPanelBounds (0, MidiCntrState::getAppBarHeight(), getWidth(), getHeight());
+    midiSetupPage.shown = true;
+
+    engine.sendIdentityRequest();
+}
+
+void MainComp::fillMidiSetupPorts (MIDI_Setup& page)
+{
+    auto* ports = engine.getPorts();
+
+    if (ports == nullptr)
+        return;
+
+    const auto outputs = ports->getOutputNames();
+    const auto inputs = ports->getInputNames();
+    page.setPortLists (inputs, outputs);
+    page.selectedInput = ports->getInputIndex() + 1;
+    page.selectedOutput = ports->getOutputIndex() + 1;
+    page.selectedThird = ports->getThirdPortIndex() + 1;
+    page.inputOpen = ports->isInputOpen();
+    page.outputOpen = ports->isOutputOpen();
+    page.repaint();
 }
 
 void MainComp::openTransferPanel (bool open, int direction)

@@ -69,12 +69,22 @@ void MainComp::handleStatusEvent (juce::uint32 word)
             if (appFoot != nullptr)
                 appFoot->setStatusText (text);
 
+            // The connection check has moved the ports under the page.
+            if (engine.portScanRunning && midiSetupPage.isShown())
+                fillMidiSetupPorts (*midiSetupPage.get());
+
+            if (midiSetupPage.isShown())
+                midiSetupPage.get()->getStatusLabel().setText (text);
+
             break;
         }
 
         case statusOffline:
             if (appFoot != nullptr)
                 appFoot->setStatusText ("OFF-LINE");
+
+            if (midiSetupPage.isShown())
+                midiSetupPage.get()->getStatusLabel().setText ("OFF-LINE");
 
             break;
 

@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/TavCont.h"
 
@@ -509,6 +510,73 @@ void MainComp::handleVptEvents (const EventList& events, TavCont* lastPicked)
 }
 
 //==============================================================================
+void MainComp::midiSetupCommand (int command, int value)
+{
+    if (midiSetupPage.isShown())
+        handleMidiSetupCommand (command, value);
+}
+
+void MainComp::handleMidiSetupCommand (int command, int value)
+{
+    constexpr int clockSettingsItem = 43;
+
+    auto* page = midiSetupPage.get();
+    auto* ports = engine.getPorts();
+
+    if (page == nullptr)
+        return;
+
+    switch (command)
+    {
+        case MIDI_Setup::pollCommand:
+            engine.sendIdentityRequest();
+            return;
+
+        case MIDI_Setup::okCommand:
+            openScreen (midiSetupScreen, false);
+            engine.sendIdentityRequest();
+            return;
+
+        case MIDI_Setup::receiveCommand:
+        case MIDI_Setup::transmitCommand:
+            openScreen (midiSetupScreen, false);
+            engine.readWriteSettings (1);
+            openTransferPanel (true, command);
+            return;
+
+        case MIDI_Setup::inputArea:
+            engine.selectInputPort (value);
+            page->selectedInput = value;
+            page->inputOpen = ports != nullptr && ports->isInputOpen();
+            page->repaint (MIDI_Setup::getFrameArea());
+            break;
+
+        case MIDI_Setup::outputArea:
+            engine.selectOutputPort (value);
+            page->selectedOutput = value;
+            page->outputOpen = ports != nullptr && ports->isOutputOpen();
+            page->repaint (MIDI_Setup::getFrameArea());
+            break;
+
+        case MIDI_Setup::thirdArea:
+        case 303:
+            break;
+
+        case 206:
+            engine.sendMidiClock = value == 1;
+            if (engine.settings.size() > clockSettingsItem)
+                engine.settings.set (clockSettingsItem, value == 1 ? "1" : "0");
+            break;
+
+        default:
+            return;
+    }
+
+    // Every port choice asks the instrument again and keeps the settings.
+    engine.sendIdentityRequest();
+    engine.readWriteSettings (1);
+}
+
 void MainComp::handleLibraryManagerCode (int code)
 {
     if (code == 1113)

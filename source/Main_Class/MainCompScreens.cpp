@@ -41,16 +41,6 @@ bool markOpened (Slot& slot)
 }
 } // namespace
 
-template <typename Slot>
-bool MainComp::deleteScreen (Slot& slot)
-{
-    if (! slot.exists())
-        return false;
-
-    slot.shown = false;
-    retireScreen (std::move (slot.screen));
-    return true;
-}
 
 //==============================================================================
 void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)

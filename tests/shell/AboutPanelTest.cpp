@@ -96,3 +96,51 @@ TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 500));
     EXPECT_EQ (hub.getPlayMode(), 0); // only the splash switches the mode
 }
+
+TEST_F (AboutPanelFixture, WithoutAnAnswerTheSplashShowsNotConnectedAndKeepsTheSavedPorts)
+{
+    const auto savedNames = engine().getPortNames();
+    const auto portFile = fileBytes (FileMan().getPortFile());
+    auto& hub = makeHub (true);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+
+    // After a second the check starts inside the splash, then gives up.
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getScanPanel() != nullptr; }, 2000));
+    EXPECT_TRUE (engine().portScanRunning);
+    EXPECT_TRUE (hub.isAboutShowing());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getScanPanel()->isNotConnected(); }, 5000));
+
+    auto* scan = panel->getScanPanel();
+    EXPECT_TRUE (scan->isVisible());
+    EXPECT_EQ (scan->getBounds(), juce::Rectangle<int> (214, 79, 600, 100));
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFile);
+
+    const auto image = renderComponent (hub);
+    saveRender (image, "splash_not_connected_1024x768");
+    EXPECT_EQ (image.getPixelAt (400, 160).getRed(), juce::Colour (0xee15222a).getRed()); // the check's box
+    EXPECT_TRUE (image.getPixelAt (250, 100).getBrightness() > 0.8f                        // white text
+                 || image.getPixelAt (251, 101).getBrightness() > 0.8f || image.getPixelAt (260, 103).getBrightness() > 0.8f);
+
+    // A click on the check ends it, and with it the splash.
+    scan->mouseDown (mouseEventAt (*scan, { 20.0f, 20.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    EXPECT_FALSE (engine().portScanRunning);
+    EXPECT_EQ (hub.getPlayMode(), 1);
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+}
+
+TEST_F (AboutPanelFixture, ClosingTheSplashDuringTheCheckEndsTheCheck)
+{
+    const auto savedNames = engine().getPortNames();
+    auto& hub = makeHub (true);
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getAboutPanel()->getScanPanel() != nullptr; }, 2000));
+    ASSERT_TRUE (engine().portScanRunning);
+
+    hub.openAboutPanel (false, 0);
+    pumpMessages (30);
+    EXPECT_FALSE (engine().portScanRunning);
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+    EXPECT_TRUE (engine().getPorts()->isOutputOpen());
+}

@@ -1,0 +1,115 @@
+#include "shell/HubTestFixture.h"
+
+using namespace testsupport;
+using Kind = SimulatedInstrument::Kind;
+using Request = ConnectedHubFixture::ScreenRequest;
+
+namespace
+{
+struct HubMidiSetup : public ConnectedHubFixture
+{
+    void SetUp() override
+    {
+        ConnectedHubFixture::SetUp();
+        hub = &makeHub();
+        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+        pumpMessages (30);
+        instrument->waitUntilIdle();
+        instrument->clearReceived();
+        requests.clear();
+    }
+
+    void TearDown() override
+    {
+        instrument = nullptr;
+        ConnectedHubFixture::TearDown();
+    }
+
+    MainComp* hub = nullptr;
+    std::unique_ptr<SimulatedInstrument> instrument;
+};
+} // namespace
+
+TEST_F (HubMidiSetup, MidiButtonOpensAFilledPageAndAnyBarButtonOnlyClosesIt)
+{
+    FileMan().getPortFile().deleteFile();
+
+    hub->handleBarRequest (77);
+    ASSERT_TRUE (hub->isMidiSetupShown());
+    EXPECT_EQ (requests, (std::vector<Request> { { 104, true, 0, 0, 0 } }));
+    requests.clear();
+    auto* page = hub->getMidiSetupPage();
+    EXPECT_EQ (page->getInputList(), juce::StringArray ({ "NONE", "V7310 In" }));
+    EXPECT_EQ (page->getOutputList(), juce::StringArray ({ "NONE", "V7310 Out" }));
+    EXPECT_EQ (page->selectedInput, 1);
+    EXPECT_EQ (page->selectedOutput, 1);
+    EXPECT_EQ (page->selectedThird, 0);
+    EXPECT_TRUE (page->inputOpen);
+    EXPECT_TRUE (page->outputOpen);
+    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768));
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_EQ (heard (*instrument, Kind::identityRequest, 1).size(), 1u);
+
+    // The status line follows the device's state while the page is up.
+    ASSERT_TRUE (pumpUntil ([&] { return page->getStatusLabel().getText().endsWith ("ON-LINE"); }));
+    EXPECT_EQ (page->getStatusLabel().getText(), "TAVRENIK V7310/61: ON-LINE");
+    engine().postEvent (0x04000000);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getStatusLabel().getText() == "OFF-LINE"; }));
+
+    // A relayout keeps it over the content above the footer.
+    hub->setSize (1100, 800);
+    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1100, 716));
+
+    // MIXER while the page is up only closes it, and the port names are saved.
+    hub->handleBarRequest (816);
+    EXPECT_FALSE (hub->isMidiSetupShown());
+    EXPECT_TRUE (requests.empty());
+    EXPECT_TRUE (FileMan().getPortFile().existsAsFile());
+    pumpMessages (20);
+    EXPECT_EQ (hub->getMidiSetupPage(), nullptr);
+
+    hub->handleBarRequest (816);
+    EXPECT_EQ (requests, (std::vector<Request> { { 113, true, 0, 0, 0 } }));
+}
+
+TEST_F (HubMidiSetup, PageCommands)
+{
+    hub->handleBarRequest (77);
+    auto* page = hub->getMidiSetupPage();
+    ASSERT_NE (page, nullptr);
+    const auto settingsFile = FileMan().getSettingsFile();
+    settingsFile.deleteFile();
+
+    // NONE for the input: the port closes, the page shows it closed, the settings are saved.
+    page->notifySetupListeners (300, 0);
+    EXPECT_FALSE (engine().getPorts()->isInputOpen());
+    EXPECT_EQ (page->selectedInput, 0);
+    EXPECT_FALSE (page->inputOpen);
+    EXPECT_TRUE (settingsFile.existsAsFile());
+
+    page->notifySetupListeners (300, 1);
+    EXPECT_TRUE (engine().getPorts()->isInputOpen());
+    EXPECT_TRUE (page->inputOpen);
+
+    page->notifySetupListeners (206, 1);
+    EXPECT_TRUE (engine().sendMidiClock);
+    EXPECT_EQ (engine().settings[43], "1");
+    page->notifySetupListeners (206, 0);
+    EXPECT_FALSE (engine().sendMidiClock);
+    EXPECT_EQ (engine().settings[43], "0");
+
+    // Each of these asked the instrument again.
+    EXPECT_EQ (heard (*instrument, Kind::identityRequest, 5).size(), 5u); // opening, 300 twice, 206 twice
+
+    // OK from the page's own button: it closes inside its own click and is deleted afterwards.
+    instrument->clearReceived();
+    page->getOkButton().notifyButtonListeners();
+    EXPECT_FALSE (hub->isMidiSetupShown());
+    EXPECT_EQ (heard (*instrument, Kind::identityRequest, 1).size(), 1u);
+    pumpMessages (20);
+    EXPECT_EQ (hub->getMidiSetupPage(), nullptr);
+
+    // A command with no page shown does nothing.
+    hub->midiSetupCommand (300, 0);
+    EXPECT_TRUE (engine().getPorts()->isInputOpen());
+}
