@@ -537,7 +537,9 @@ juce::String ObjectBank::getProgramCategoryName (int category)
 {
     static const char* const names[] = { "-----------", "PIANO", "E. PIANO", "CLAV", "ORGAN", "STRINGS", "PAD", "SYNTH", "BRASS / WIND", "ENSEMBLE", "HYBRID", "GUITAR / BASS", "DRUM / PERC", "MISC", "FM" };
 
-    if (juce::isPositiveAndBelow (category, (int) juce::numElementsInArray (names)))
+    static_assert (juce::numElementsInArray (names) == numProgramCategories);
+
+    if (juce::isPositiveAndBelow (category, numProgramCategories))
         return names[category];
 
     return juce::String (category);

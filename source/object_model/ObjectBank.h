@@ -129,6 +129,8 @@ public:
     juce::String getProgramDescription (int n, bool singleLine) const;
 
     static juce::String getProgramCategoryName (int category);
+    /** Program categories 0 to this - 1 have names; others show as numbers. */
+    static constexpr int numProgramCategories = 15;
     static juce::String getProgramSubCategoryName (int category, int subCategory);
     static juce::String getFxCategoryName (int category);
     static juce::String getBankName (int bank);

@@ -44,6 +44,7 @@ void BulkReceiveSequence::start (int type, int firstId, int lastId, int mode)
     objectName.clear();
     nameBlock.reset();
     numStored = numRefused = 0;
+    lastNackReason = -1;
     active = true;
     finished = cancelled = false;
 
@@ -334,10 +335,13 @@ void BulkReceiveSequence::handleNack (const juce::MemoryBlock& message)
 
     objectName.clear();
     ++numRefused;
+    lastNackReason = FIFO_Class::byteAt (message, nackReasonIndex);
 
     // Only an object the instrument does not have is gone; a busy, full or
-    // otherwise refusing instrument says nothing about the local copy.
-    if (FIFO_Class::byteAt (message, nackReasonIndex) == nackObjectNotFound)
+    // otherwise refusing instrument says nothing about the local copy. A
+    // refused read-back means the write did not land, so the local object
+    // the user had there stays.
+    if (lastNackReason == nackObjectNotFound && fifo.transferMode != FIFO_Class::modeGetOne)
         deleteLocalObject (fifo.currentId);
 
     showProgress();

@@ -31,7 +31,8 @@ public:
     //==============================================================================
     /** Receives ids first..last of one type ("Get Bank"). */
     void startRange (int objectType, int firstId, int lastId);
-    /** Receives one object ("Get One"), as the read-back after a write does. */
+    /** Receives one object ("Get One"), as the read-back after a write does.
+        A refusal here never deletes the local object. */
     void startOne (int objectType, int id);
     /** Stops the sequence: no further request goes out and later replies are
         ignored; every object stored so far stays. */
@@ -52,6 +53,10 @@ public:
     juce::String getStatusText() const { return statusText; }
     int getNumStored() const noexcept { return numStored; }
     int getNumRefused() const noexcept { return numRefused; }
+    /** The reason byte of the last refusal, -1 when none came (or it had none). */
+    int getLastNackReason() const noexcept { return lastNackReason; }
+    /** The 20-byte name block of the last Info (stored in front of the object). */
+    juce::MemoryBlock getNameBlock() const { return nameBlock; }
     juce::Array<int> getPendingMultiInfos() const { return pendingMultiInfos; }
 
     /** Called after each progress step and once at the end (message thread). */
@@ -115,6 +120,7 @@ private:
     bool cancelled = false;
     int numStored = 0;
     int numRefused = 0;
+    int lastNackReason = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BulkReceiveSequence)
 };

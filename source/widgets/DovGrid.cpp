@@ -1,6 +1,7 @@
 #include "widgets/DovGrid.h"
 
 #include "object_model/ObjectBank.h"
+#include "object_model/RZ7Class.h"
 #include "widgets/SkinImages.h"
 
 DovGrid::DovGrid (ObjectBank* bankToList)
@@ -25,21 +26,19 @@ int DovGrid::runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look)
     if (menuRunner)
         return menuRunner (menu, look);
 
-#if JUCE_MODAL_LOOPS_PERMITTED
     auto shown = menu;
     if (look != nullptr)
         shown.setLookAndFeel (look);
-    return shown.show();
-#else
-    return 0;
-#endif
+    return RZ7Class::showMenu (shown);
 }
 
 int DovGrid::chooseCategoryFromMenu (juce::LookAndFeel* look)
 {
     juce::PopupMenu menu;
 
-    for (int n = 1; n <= 20; ++n)
+    // Only named categories: a blank item would send a category the
+    // instrument does not have.
+    for (int n = 1; n <= 20 && n < ObjectBank::numProgramCategories; ++n)
         menu.addItem (n + 1, ObjectBank::getProgramCategoryName (n), true, false);
 
     const int chosen = runMenu (menu, look);

@@ -18,15 +18,15 @@ public:
         current number stay as they are. */
     void postNoneSelected();
 
-    /** A category 1 to 20 from a menu of the program category names; -999 when
-        dismissed. */
+    /** A category from a menu of the named program categories among 1 to 20;
+        -999 when dismissed. */
     int chooseCategoryFromMenu (juce::LookAndFeel* look);
     /** A sub-category 1 to 20 of the category, from a menu of the named ones;
         -999 when none is named or the menu is dismissed. */
     int chooseSubCategoryFromMenu (int category, juce::LookAndFeel* look);
 
     /** Shows a menu and answers the chosen item id, 0 when dismissed. Empty: the
-        menu is shown modally. Tests put a chooser here. */
+        menu goes through RZ7Class::showMenu. Tests put a chooser here. */
     std::function<int (const juce::PopupMenu&, juce::LookAndFeel*)> menuRunner;
 
     ObjectBank* listedBank() const override { return bank; }

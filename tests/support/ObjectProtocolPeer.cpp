@@ -119,6 +119,70 @@ void ObjectProtocolPeer::clearLog()
     multiInfoRequests.clear();
 }
 
+void ObjectProtocolPeer::setEditBuffer (int kind, int channel, const juce::MemoryBlock& object)
+{
+    const juce::ScopedLock sl (lock);
+    editBuffers[{ kind, kind == 2 ? channel : 0 }] = object;
+}
+
+juce::MemoryBlock ObjectProtocolPeer::getEditBuffer (int kind, int channel) const
+{
+    const juce::ScopedLock sl (lock);
+    auto found = editBuffers.find ({ kind, kind == 2 ? channel : 0 });
+    return found != editBuffers.end() ? found->second : juce::MemoryBlock();
+}
+
+int ObjectProtocolPeer::getNumNameWrites() const
+{
+    const juce::ScopedLock sl (lock);
+    return nameWrites;
+}
+
+bool ObjectProtocolPeer::takeNameWrite (const juce::MemoryBlock& block)
+{
+    // 4 kind, 5-6 id (high first), 7 channel, 8-9 0, 10 0x11, 11-28 name field, 29 F7
+    if (block.getSize() != 30 || at (block, 10) != 0x11 || at (block, 29) != 0xf7)
+        return false;
+
+    const int kind = at (block, 4);
+    const int id = at (block, 5) * 128 + at (block, 6);
+    const int type = kind == 2 ? 138 : kind == 11 ? 155 : 0;
+
+    const juce::ScopedLock sl (lock);
+    ++nameWrites;
+
+    auto buffer = editBuffers.find ({ kind, kind == 2 ? at (block, 7) : 0 });
+
+    if (type == 0 || buffer == editBuffers.end() || nacks.count ({ type, id }) != 0)
+        return false;
+
+    juce::MemoryBlock object;
+    for (int i = 0; i < nameSize; ++i)
+        put (object, i < 16 ? at (block, 11 + i) : ' ');
+
+    const auto body = range (buffer->second, nameSize, (int) buffer->second.getSize());
+    object.append (body.getData(), body.getSize());
+    objects[{ type, id }] = object;
+    return true;
+}
+
+void ObjectProtocolPeer::takeParameter (int channel, const std::array<int, 5>& address, int value)
+{
+    if (address[0] != 1 || address[1] != 0 || address[2] != 0 || address[3] != 0 || address[4] < 0 || address[4] > 1)
+        return;
+
+    const juce::ScopedLock sl (lock);
+    auto buffer = editBuffers.find ({ 2, channel });
+
+    if (buffer == editBuffers.end())
+        return;
+
+    const int index = address[4] == 0 ? programCategoryByte : programSubCategoryByte;
+
+    if ((int) buffer->second.getSize() > index)
+        buffer->second[(size_t) index] = (char) value;
+}
+
 juce::MemoryBlock ObjectProtocolPeer::frame (const juce::MemoryBlock& block)
 {
     juce::MemoryBlock m;

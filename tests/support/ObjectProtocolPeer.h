@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -20,8 +21,14 @@ class SimulatedInstrument;
     F0, bytes 0-3 standing for the frame), so a benchmark can drive it without
     threads; attach() teaches a SimulatedInstrument to answer with it.
 
-    Faults: Nack chosen ids with a reason, drop the answer to an id's Open
-    Object, send a Load longer or shorter than asked. Thread-safe. */
+    It also holds what each MIDI channel's program edit buffer and the setup
+    edit buffer contain, takes the program parameters the category choice
+    sends, and on a name write stores the edit buffer as the named object, as
+    the instrument does; the read-back that follows then finds it.
+
+    Faults: Nack chosen ids with a reason (a name write to such an id is
+    refused too: nothing is stored), drop the answer to an id's Open Object,
+    send a Load longer or shorter than asked. Thread-safe. */
 class ObjectProtocolPeer
 {
 public:
@@ -46,6 +53,24 @@ public:
     /** Open Object for the id gets no answer. */
     void dropAnswerTo (int type, int id);
     void setLoadFault (int type, int id, LoadFault fault);
+
+    /** The object (20-byte name first) in a channel's program edit buffer
+        (kind 2) or in the setup edit buffer (kind 11, channel ignored). */
+    void setEditBuffer (int kind, int channel, const juce::MemoryBlock& object);
+    juce::MemoryBlock getEditBuffer (int kind, int channel) const;
+
+    /** A name write (F0 dropped, 30 bytes): the edit buffer of its kind (the
+        program of the channel in byte 7) becomes object <id> under the name,
+        padded with blanks to 20. False when nothing was stored. */
+    bool takeNameWrite (const juce::MemoryBlock& block);
+    int getNumNameWrites() const;
+
+    /** A program parameter on a channel: address (1, 0, 0, 0, 0) sets the edit
+        buffer's category, (1, 0, 0, 0, 1) its sub-category. */
+    void takeParameter (int channel, const std::array<int, 5>& address, int value);
+
+    static constexpr int programCategoryByte = 30;
+    static constexpr int programSubCategoryByte = 31;
 
     /** The replies to one message of the system. */
     std::vector<juce::MemoryBlock> answer (const juce::MemoryBlock& block);
@@ -85,6 +110,8 @@ private:
     std::vector<std::pair<int, int>> dumps;
     std::vector<int> opened;
     std::vector<int> multiInfoRequests;
+    std::map<Key, juce::MemoryBlock> editBuffers; // (kind, channel)
+    int nameWrites = 0;
     Key openObject { 0, -1 };
     Key writing { 0, -1 };
     int writeSize = 0;

@@ -294,7 +294,7 @@ TEST (DovGrid, CategoryMenus)
 
     answer = 2; // first item
     EXPECT_EQ (grid.chooseCategoryFromMenu (nullptr), 1);
-    EXPECT_EQ (shown.getNumItems(), 20);
+    EXPECT_EQ (shown.getNumItems(), 14) << "only the named categories";
     juce::PopupMenu::MenuItemIterator items (shown);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "PIANO");

@@ -1,0 +1,603 @@
+#include "transfer/WriteSnd.h"
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/SeptetPacking.h"
+#include "parameter_display/ParDes.h"
+
+namespace
+{
+constexpr int writeId = 1111, cancelId = 1113, renameId = 502, mainCategoryId = 503, subCategoryId = 505;
+constexpr int gridWidth = 274, gridHeight = 612;
+constexpr int displayHeight = 48;
+constexpr int writeButtonWidth = 80;
+constexpr int panelMargin = 50, panelHeight = 690;
+constexpr int nameLength = RenameCnt::maxNameLength;
+constexpr juce::uint32 statusColour = 0xffff7a5c;
+
+/** How the instrument's Info reply shows a name byte. */
+juce::juce_wchar infoCharacter (int code) noexcept
+{
+    return (juce::juce_wchar) (code < 20 || code > 127 ? ' ' : code);
+}
+} // namespace
+
+WriteSnd::WriteSnd (MidiCntrState* engineToUse, int context, int objectNumber, int channelIndex)
+    : engine (*engineToUse),
+      objectContext (context),
+      channel (juce::jlimit (0, 15, channelIndex))
+{
+    auto addButton = [this] (const char* caption, int id)
+    {
+        auto* b = buttons.add (new DovBut (caption, id, 7, false, 12.0f, 20));
+        addChildComponent (b);
+        return b;
+    };
+
+    addButton ("WRITE", writeId);
+    addButton ("CANCEL", cancelId);
+    addButton ("RENAME", renameId);
+
+    display = std::make_unique<LCD_Comp> (-1, 216, displayHeight);
+    addChildComponent (display.get());
+
+    if (isProgram())
+    {
+        addButton ("Main  Category", mainCategoryId);
+        addButton ("Sub  Category", subCategoryId);
+    }
+    else
+    {
+        objectNumber = engine.model.currentSetupNumber;
+    }
+
+    grid = std::make_unique<DovGrid> (bank());
+    addChildComponent (grid.get());
+
+    if (auto* b = bank())
+        display->setDisplay (objectNumber, b->readCategoryByte (objectNumber), b->readSubCategoryByte (objectNumber),
+                             b->getObjectName (objectNumber), b->getObjectCategoryName (objectNumber), {}, {});
+
+    display->setPositionAndScale (0, 0, 1.0f);
+    display->setVisible (true);
+    display->addChangeListener (this);
+
+    grid->setColumnWidths ({ 50, 180, 0, 0 });
+    grid->setRowLayout (128, 34, 2);
+    grid->setColourScheme (0);
+    grid->setGridBounds (0, displayHeight + 48, gridWidth, gridHeight);
+    grid->listObjects (0, 0);
+    grid->setVisible (true);
+    grid->addChangeListener (this);
+
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setButtonBounds (474, 354 - 50 * i, 80, 36);
+
+    buttons[2]->setButtonBounds (-136, 118, 76, 36);
+
+    if (isProgram())
+    {
+        buttons[3]->setButtonBounds (-26, 118, 106, 36);
+        buttons[4]->setButtonBounds (-26, 158, 106, 36);
+    }
+
+    for (auto* b : buttons)
+    {
+        b->textColour = 0xffffffff;
+        b->hasLed = false;
+        b->noPressedLook = true;
+        b->setVisible (true);
+        b->addListener (this);
+    }
+
+    keyPad = std::make_unique<KeyPad>();
+    addChildComponent (keyPad.get());
+    keyPad->addChangeListener (this);
+
+    grid->setObjectType (objectContext, channel);
+    grid->listObjects (1, 100);
+
+    infoPanel = std::make_unique<InfoDescClass> (isProgram() ? InfoDescClass::programKind : InfoDescClass::setupKind,
+                                                 false, true, &engine);
+    infoPanel->backgroundColour = 0xff222222;
+    addAndMakeVisible (infoPanel.get());
+    infoPanel->addListener (this);
+
+    // The program written is the dialog's channel's, so its info follows that
+    // channel (not whichever channel is current when a reply comes).
+    if (isProgram())
+        engine.model.programEdits[channel]->addUpdateListener (this);
+    else
+        engine.model.multiEdit->addChangeListener (this);
+}
+
+WriteSnd::~WriteSnd()
+{
+    stopTimer();
+
+    if (isProgram())
+        engine.model.programEdits[channel]->removeUpdateListener (this);
+    else
+        engine.model.multiEdit->removeChangeListener (this);
+
+    closeTransfer();
+    retired.clear();
+    renamePanel = nullptr;
+    buttons.clear();
+    infoPanel = nullptr;
+    keyPad = nullptr;
+    grid = nullptr;
+    display = nullptr;
+}
+
+ObjectBank* WriteSnd::bank() const
+{
+    return engine.model.getBankOfType (objectTypeCode());
+}
+
+int WriteSnd::getDestination() const noexcept
+{
+    return display->number;
+}
+
+//==============================================================================
+void WriteSnd::showScreen (int x, int y, int w, int h, int newMode)
+{
+    setBounds (x, y, w, h);
+    mode = newMode;
+
+    const int c = (w - (writeButtonWidth + gridWidth + 100)) / 2;
+
+    for (auto* b : buttons)
+        b->moveBy (c, 110);
+
+    display->setPositionAndScale (c - 150, displayTop, 1.0f);
+    grid->moveBy (c + 160, -8);
+
+    selectFirstFreeUserNumber();
+
+    infoPanel->setPanelBounds (display->getX() - 52, display->getY() + 200, 320, 100);
+
+    if (isProgram())
+        engine.sendObjectMessage (FIFO_Class::buildChannelProgramRequest (0, channel));
+    else
+        engine.sendObjectMessage (FIFO_Class::buildMultiInfoRequest (0));
+
+    setVisible (true);
+    setAlwaysOnTop (false);
+    setAlwaysOnTop (true);
+}
+
+void WriteSnd::selectFirstFreeUserNumber()
+{
+    int n = firstUserNumber;
+
+    if (auto* b = bank())
+    {
+        for (int candidate = firstUserNumber; candidate <= lastUserNumber; ++candidate)
+        {
+            if (! b->isValid (candidate))
+            {
+                n = candidate;
+                break;
+            }
+        }
+    }
+
+    grid->selectId (n, true);
+    display->setNumber (n);
+}
+
+void WriteSnd::handleGridEvent (juce::int64 word)
+{
+    const auto w = (EventWord) word;
+    const int kind = EventWords::eventKind (w);
+    const int number = (int) (juce::uint16) EventWords::eventValue (w);
+
+    // Only user numbers: the instrument's ROM objects, and the grid's "none"
+    // (0), are never a destination.
+    if ((kind == 7 || kind == 14) && number >= firstUserNumber && number <= lastUserNumber)
+        display->setNumber (number);
+}
+
+//==============================================================================
+void WriteSnd::openRenamePanel (const juce::String& name)
+{
+    // A second panel over the first would leave the first one dead on screen.
+    if (renamePanelOpen)
+        return;
+
+    renameText = name.substring (0, nameLength);
+    renamePanel = std::make_unique<RenameCnt> (display->getX(), display->getY() + 10, renameText);
+    addAndMakeVisible (renamePanel.get());
+
+    for (auto* b : { renamePanel->okButton, renamePanel->cancelButton, renamePanel->keyboardButton })
+        b->addListener (this);
+
+    renamePanelOpen = true;
+}
+
+void WriteSnd::applyName (const juce::String& text)
+{
+    display->setName (text);
+}
+
+void WriteSnd::closeRenamePanel()
+{
+    keyPad->setVisible (false);
+    renamePanelOpen = false;
+
+    if (renamePanel != nullptr)
+    {
+        renamePanel->setVisible (false);
+        disposeLater (std::move (renamePanel));
+    }
+}
+
+void WriteSnd::toggleKeyPad()
+{
+    if (renamePanel == nullptr)
+        return;
+
+    if (keyPad->isVisible())
+    {
+        keyPad->setVisible (false);
+        return;
+    }
+
+    const auto panel = renamePanel->getBounds();
+    keyPad->setBounds (panel.getX() + panel.getWidth() / 2 - 200, panel.getY() + panel.getHeight() - 20, 440, 100);
+    keyPad->storeText (renamePanel->editor->getText());
+    keyPad->toFront (false);
+    keyPad->setVisible (true);
+}
+
+void WriteSnd::handleKeyPadKey()
+{
+    // A key that arrives after the panel closed has no editor to go to.
+    if (! renamePanelOpen || renamePanel == nullptr)
+        return;
+
+    auto& editor = *renamePanel->editor;
+    const auto key = keyPad->lastKey;
+
+    if (key == "Back")
+    {
+        const int caret = editor.getCaretPosition();
+
+        if (caret > 0)
+        {
+            editor.setHighlightedRegion ({ caret - 1, caret });
+            editor.insertTextAtCaret ({});
+        }
+    }
+    else if (key == "Enter")
+    {
+        keyPad->setVisible (false);
+        applyName (editor.getText());
+        closeRenamePanel();
+    }
+    else if (key == "Cancel")
+    {
+        editor.setText (keyPad->savedText[0], false);
+        keyPad->setVisible (false);
+    }
+    else if (key.length() == 1)
+    {
+        if (editor.getText().length() + 1 <= nameLength)
+            editor.insertTextAtCaret (key);
+    }
+}
+
+//==============================================================================
+void WriteSnd::chooseMainCategory()
+{
+    if (! isProgram())
+        return;
+
+    const auto look = ParDes::makePopupLookAndFeel();
+    const int category = grid->chooseCategoryFromMenu (look.get());
+
+    // Only a named category: anything else is no category of the instrument.
+    if (category < 1 || category >= ObjectBank::numProgramCategories)
+        return;
+
+    display->setCategoryAndLine (category, ObjectBank::getProgramCategoryName (category));
+    engine.sendParameterAddressDirect (channel, 1, 0, 0, 0, 0, category);
+}
+
+void WriteSnd::chooseSubCategory (int category)
+{
+    if (! isProgram())
+        return;
+
+    const auto look = ParDes::makePopupLookAndFeel();
+    const int subCategory = grid->chooseSubCategoryFromMenu (category, look.get());
+
+    if (subCategory < 1)
+        return;
+
+    display->setSubType (subCategory);
+    engine.sendParameterAddressDirect (channel, 1, 0, 0, 0, 1, subCategory);
+}
+
+void WriteSnd::refreshInfo (int code)
+{
+    if (code == ObjMultiClass::codeDescription)
+        infoPanel->readMultiInfo (engine.model.multiEdit->getDescription());
+    else if (code == ObjProgramEditClass::infoSegmentCode)
+        infoPanel->readProgramInfo (engine.model.programEdits[channel]->getInfoSegment());
+}
+
+//==============================================================================
+void WriteSnd::writeObject()
+{
+    const int destination = display->number;
+
+    if (destination < firstUserNumber || destination > lastUserNumber)
+        return;
+
+    if (mode == sendBankMode)
+    {
+        if (isProgram())
+            engine.writeBankProgram (destination, channel);
+
+        return;
+    }
+
+    setStatus ({});
+    writtenDestination = destination;
+    writtenName = display->name;
+
+    if (auto* b = bank())
+        localBeforeWrite = b->copyObject (destination);
+
+    if (isProgram())
+    {
+        engine.sendObjectNameWrite (2, destination, channel, 0, 0, writtenName);
+    }
+    else
+    {
+        engine.sendObjectNameWrite (11, destination, 0, 0, 0, writtenName);
+        infoPanel->transmitInfo (destination);
+    }
+
+    startTimer (readBackDelayMs);
+}
+
+void WriteSnd::timerCallback()
+{
+    stopTimer();
+    startTransfer (true, objectTypeCode(), ProgBar::receiveDirection);
+}
+
+void WriteSnd::startTransfer (bool start, int objectType, int direction)
+{
+    if (! start)
+    {
+        closeTransfer();
+        return;
+    }
+
+    if (progressForm == nullptr)
+    {
+        progressForm = std::make_unique<ProgBar> (engine, 300, 50);
+        addChildComponent (progressForm.get());
+    }
+
+    // The flag goes up before the request leaves, so the reply cannot reach
+    // the model instead of the mailbox.
+    engine.transferRunning = true;
+    ownsTransferFlag = true;
+    progressForm->getCancelButton().addListener (this);
+    progressForm->setFillSize (1, ProgBar::barHeight);
+    progressForm->setupTransfer (objectType, direction, 1, 1);
+    progressForm->startReadBack (objectType, writtenDestination);
+}
+
+void WriteSnd::closeTransfer()
+{
+    if (ownsTransferFlag)
+    {
+        engine.transferRunning = false;
+        ownsTransferFlag = false;
+    }
+
+    if (progressForm != nullptr)
+    {
+        progressForm->cancelTransfer();
+        disposeLater (std::move (progressForm));
+    }
+}
+
+void WriteSnd::readBackEnded()
+{
+    const auto& sequence = progressForm->getSequence();
+    auto* b = bank();
+
+    if (sequence.getNumStored() == 1 && readBackCarriesWrittenName())
+    {
+        closeTransfer();
+        postEvent (26, objectContext, 0, 0, writtenDestination);
+        return;
+    }
+
+    if (sequence.getNumStored() == 1 && b != nullptr)
+    {
+        // What came back is not this write (the instrument kept its old
+        // object): the user's local object goes back in place.
+        if (localBeforeWrite.isEmpty())
+            b->removeObject (writtenDestination);
+        else
+            b->storeObject (writtenDestination, localBeforeWrite, {});
+
+        setStatus ("WRITE FAILED: the instrument did not store ID# " + juce::String (writtenDestination));
+    }
+    else if (sequence.getNumRefused() > 0)
+    {
+        const auto reason = ProgBar::nackName (sequence.getLastNackReason());
+        setStatus ("WRITE FAILED: the instrument refused ID# " + juce::String (writtenDestination)
+                   + (reason.isNotEmpty() ? " (" + reason + ")" : juce::String()));
+    }
+    else
+    {
+        setStatus ("WRITE FAILED: ID# " + juce::String (writtenDestination) + " could not be read back");
+    }
+
+    closeTransfer();
+}
+
+bool WriteSnd::readBackCarriesWrittenName() const
+{
+    // The name as the name write carried it and as an Info reply shows it.
+    const auto field = MidiCntrState::encodeNameField (writtenName);
+    const auto received = progressForm->getSequence().getNameBlock();
+
+    if ((int) received.getSize() < nameLength)
+        return false;
+
+    for (int i = 0; i < nameLength; ++i)
+        if (infoCharacter ((juce::uint8) field[(size_t) i]) != infoCharacter ((juce::uint8) received[(size_t) i]))
+            return false;
+
+    return true;
+}
+
+void WriteSnd::setStatus (const juce::String& text)
+{
+    statusText = text;
+    repaint();
+}
+
+void WriteSnd::postEvent (int kind, int context, int index, int channelField, int value)
+{
+    events.add (EventWords::build (kind, context, index, channelField, value));
+    sendChangeMessage();
+}
+
+void WriteSnd::disposeLater (std::unique_ptr<juce::Component> child)
+{
+    removeChildComponent (child.get());
+    retired.add (child.release());
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<WriteSnd> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->retired.clear();
+                                     });
+}
+
+//==============================================================================
+void WriteSnd::dovButtonClicked (DovBut* source, int)
+{
+    const int index = buttons.indexOf (source);
+
+    switch (index)
+    {
+        case 0: writeObject(); return;
+        case 1: postEvent (13, 0, 0, 0, 0); return;
+        case 2: openRenamePanel (display->name); return;
+        case 3: chooseMainCategory(); return;
+        case 4: chooseSubCategory (display->category); return;
+        default: break;
+    }
+
+    // The compact form reports the end of its read-back through its CANCEL.
+    if (progressForm != nullptr && source == &progressForm->getCancelButton())
+    {
+        if (engine.transferRunning)
+            readBackEnded();
+
+        return;
+    }
+
+    if (renamePanelOpen && renamePanel != nullptr)
+    {
+        if (source == renamePanel->okButton)
+        {
+            applyName (renamePanel->editor->getText());
+            closeRenamePanel();
+        }
+        else if (source == renamePanel->cancelButton)
+        {
+            closeRenamePanel();
+        }
+        else if (source == renamePanel->keyboardButton)
+        {
+            toggleKeyPad();
+        }
+    }
+}
+
+void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == engine.model.multiEdit.get())
+    {
+        engine.model.multiEdit->takeUpdateCodes();
+        refreshInfo (ObjMultiClass::codeDescription);
+    }
+    else if (source == engine.model.programEdits[channel])
+    {
+        engine.model.programEdits[channel]->takeUpdateCodes (this);
+        refreshInfo (ObjProgramEditClass::infoSegmentCode);
+    }
+    else if (source == grid.get())
+    {
+        const auto words = grid->events;
+        grid->events.clear();
+
+        for (auto word : words)
+            handleGridEvent ((juce::int64) word);
+    }
+    else if (source == display.get())
+    {
+        if (display->mouseCode == LCD_Comp::lowerPressed)
+            openRenamePanel (display->name);
+        else if (display->mouseCode == LCD_Comp::upperPressed && isProgram())
+            chooseMainCategory();
+    }
+    else if (source == keyPad.get())
+    {
+        handleKeyPadKey();
+    }
+}
+
+void WriteSnd::infoMessage (InfoDescClass*, juce::String message)
+{
+    if (message == "ShowInfoInput")
+        infoPanel->openEditor (getWidth(), getHeight());
+}
+
+//==============================================================================
+void WriteSnd::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xcc221e1f));
+    paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, panelHeight);
+
+    g.setColour (juce::Colour (0xffaaaaaa));
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.drawText ("Destination:", grid->getX() + 4, grid->getY() - 25, 100, 20, juce::Justification::topLeft, true);
+    g.drawText ("Description:", infoPanel->getX() + 4, infoPanel->getY() - 20, 100, 20, juce::Justification::topLeft, true);
+
+    if (statusText.isNotEmpty())
+    {
+        g.setColour (juce::Colour (statusColour));
+        g.drawText (statusText, infoPanel->getX() + 4, infoPanel->getBottom() + 16, grid->getRight() - infoPanel->getX(), 20,
+                    juce::Justification::topLeft, true);
+    }
+}
+
+void WriteSnd::paintDialogFrame (juce::Graphics& g, int x, int y, int w, int h)
+{
+    {
+        // The panel background fills its whole context: keep it to the panel.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (x, y, w, h);
+        engine.feelAndLook.paintPanelBackground (g, x, y, w, h, 0xff161616);
+    }
+
+    engine.feelAndLook.drawSelectionFrame (g, grid->getX(), grid->getY(), grid->getWidth(), grid->getHeight());
+    engine.feelAndLook.drawBlackBacking (g, display->getX(), display->getY(), backingWidth, backingHeight, 216, displayHeight);
+
+    for (auto* b : buttons)
+        b->drawShadow (g, 0, 0, 2.0f, 3.0f);
+}

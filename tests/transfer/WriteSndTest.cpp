@@ -1,0 +1,293 @@
+// The WRITE dialog against the simulated instrument: the name write, the
+// category parameters, the read-back into the local bank, and what a refused
+// or unconfirmed write leaves behind.
+#include <gtest/gtest.h>
+
+#include "object_model/RZ7Class.h"
+#include "transfer/TransferDialogFixture.h"
+#include "transfer/WriteSnd.h"
+
+using namespace testsupport;
+
+namespace
+{
+constexpr int programs = 138, setups = 155;
+constexpr int channel = 2;
+
+struct WriteSndTest : public TransferDialogFixture
+{
+    void TearDown() override
+    {
+        dialog.reset();
+        RZ7Class::setMenuRunner (nullptr);
+        TransferDialogFixture::TearDown();
+    }
+
+    void openDialog (int context, int channelIndex = channel)
+    {
+        const int number = context == WriteSnd::programContext ? engine->getChannelProgram (channelIndex) : 0;
+        dialog = std::make_unique<WriteSnd> (engine.get(), context, number, channelIndex);
+        dialog->showScreen (0, 0, 1024, 768, WriteSnd::writeMode);
+        pumpMessages (30); // the grid's selection comes back as an event
+    }
+
+    /** Menus answer with the item of that text (0, dismissed, when absent). */
+    void answerMenusWith (const juce::String& text)
+    {
+        RZ7Class::setMenuRunner ([this, text] (juce::PopupMenu& menu)
+                                 {
+                                     ++menusShown;
+                                     for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+                                         if (items.getItem().text == text)
+                                             return items.getItem().itemID;
+                                     return 0;
+                                 });
+    }
+
+    int firstFreeUserNumber (int type)
+    {
+        for (int n = 4096; n <= 8191; ++n)
+            if (! bankOf (type).isValid (n))
+                return n;
+        return 4096;
+    }
+
+    /** A press on the display, then its release once the press was seen. */
+    void pressDisplay (juce::Point<float> at)
+    {
+        auto& display = *dialog->getDisplay();
+        display.mouseDown (mouseEventAt (display, at));
+        pumpMessages (30);
+        display.mouseUp (mouseEventAt (display, at));
+    }
+
+    bool hasEvent (int kind) const
+    {
+        for (auto w : dialog->events)
+            if (EventWords::eventKind (w) == kind)
+                return true;
+        return false;
+    }
+
+    void chooseDestination (int number)
+    {
+        dialog->getGrid()->selectId (number, true);
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getDestination() == number; }));
+    }
+
+    std::unique_ptr<WriteSnd> dialog;
+    int menusShown = 0;
+};
+
+juce::String nameOf (const juce::MemoryBlock& object)
+{
+    return juce::String (static_cast<const char*> (object.getData()), 20);
+}
+} // namespace
+
+TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndReadBackByteIdentical)
+{
+    const int source = engine->getChannelProgram (channel);
+    const auto edited = alteredCopy (bankOf (programs).copyObject (source), 5);
+    ASSERT_GT (edited.getSize(), 40u);
+    peer.setEditBuffer (2, channel, edited);
+
+    openDialog (WriteSnd::programContext);
+    const int destination = firstFreeUserNumber (programs);
+    EXPECT_EQ (dialog->getDestination(), destination) << "the first free user number";
+    EXPECT_EQ (dialog->getGrid()->getCurrentId(), destination);
+    saveRender (renderComponent (*dialog), "write_dialog");
+
+    click (*dialog->getButton (2)); // RENAME
+    ASSERT_TRUE (dialog->isRenamePanelOpen());
+    dialog->getRenamePanel()->editor->setText ("Velvet Wurly 73");
+    click (*dialog->getRenamePanel()->okButton);
+    EXPECT_FALSE (dialog->isRenamePanelOpen());
+    EXPECT_EQ (dialog->getDisplay()->name, "Velvet Wurly 73");
+
+    answerMenusWith ("E. PIANO");
+    click (*dialog->getButton (3)); // Main  Category
+    answerMenusWith ("Wurly");
+    click (*dialog->getButton (4)); // Sub  Category
+    EXPECT_EQ (dialog->getDisplay()->category, 2);
+    EXPECT_EQ (dialog->getDisplay()->subType, 3);
+    ASSERT_TRUE (instrument->waitForReceived (Kind::parameter, 2));
+
+    // Two presses within 200 ms: two name writes, one read-back.
+    click (*dialog->getButton (0));
+    click (*dialog->getButton (0));
+    ASSERT_TRUE (pumpUntil ([&] { return hasEvent (26); }, 5000)) << dialog->getStatusText();
+
+    EXPECT_EQ (peer.getNumNameWrites(), 2);
+    EXPECT_EQ (opened(), (std::vector<int> { destination }));
+
+    const auto writes = instrument->getReceived (Kind::objectMessage);
+    ASSERT_FALSE (writes.empty());
+    const auto& wire = writes.front().bytes;
+    ASSERT_EQ (wire.getSize(), 31u);
+    const juce::uint8 head[] = { 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, (juce::uint8) (destination / 128),
+                                 (juce::uint8) (destination % 128), channel, 0, 0, 0x11 };
+    EXPECT_EQ (juce::MemoryBlock (wire.getData(), sizeof (head)), juce::MemoryBlock (head, sizeof (head)));
+
+    const auto stored = peer.getObject (programs, destination);
+    ASSERT_EQ (stored.getSize(), edited.getSize());
+    EXPECT_EQ (nameOf (stored), "Velvet Wurly 73     ");
+    EXPECT_EQ ((int) stored[30], 2) << "category";
+    EXPECT_EQ ((int) stored[31], 3) << "sub-category";
+    for (size_t i = 20; i < stored.getSize(); ++i)
+    {
+        if (i != 30 && i != 31)
+        {
+            ASSERT_EQ (stored[i], edited[i]) << "byte " << i;
+        }
+    }
+
+    EXPECT_EQ (bankOf (programs).copyObject (destination), stored) << "the local bank holds what the instrument holds";
+
+    ASSERT_EQ (dialog->events.size(), 1);
+    const auto word = dialog->events.getFirst();
+    EXPECT_EQ (EventWords::eventContext (word), WriteSnd::programContext);
+    EXPECT_EQ ((int) (juce::uint16) EventWords::eventValue (word), destination);
+    EXPECT_FALSE (engine->transferRunning);
+}
+
+// A write the instrument refuses, or one it does not store (the read-back then
+// brings its old object): no success is reported, the dialog says so and
+// stays, and the user's local object at the destination is kept.
+TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int destination;
+        int channel;
+        const char* status;
+    };
+
+    // The instrument has an edit buffer on channel 2 only: a write from
+    // channel 5 stores nothing there.
+    peer.setEditBuffer (2, channel, bankOf (programs).copyObject (2));
+    peer.nackId (programs, 4100, 4);
+    peer.addObject (programs, 4101, alteredCopy (bankOf (programs).copyObject (3), 9));
+
+    const Case cases[] = { { "refused", 4100, channel, "Nack_object_not_found" },
+                           { "not stored", 4101, 5, "did not store" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        bankOf (programs).storeObject (c.destination, bankOf (programs).copyObject (1), {});
+        const auto before = bankOf (programs).copyObject (c.destination);
+        ASSERT_TRUE (bankOf (programs).isValid (c.destination));
+
+        openDialog (WriteSnd::programContext, c.channel);
+        chooseDestination (c.destination);
+        dialog->applyName ("Never Stored");
+        click (*dialog->getButton (0));
+
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getStatusText().isNotEmpty(); }, 5000));
+        pumpMessages (50);
+        EXPECT_TRUE (dialog->getStatusText().startsWith ("WRITE FAILED")) << dialog->getStatusText();
+        EXPECT_TRUE (dialog->getStatusText().contains (c.status)) << dialog->getStatusText();
+        EXPECT_TRUE (dialog->events.isEmpty()) << "no success reported";
+        EXPECT_EQ (bankOf (programs).copyObject (c.destination), before);
+        EXPECT_FALSE (engine->transferRunning);
+        EXPECT_EQ (dialog->getProgressForm(), nullptr);
+
+        click (*dialog->getButton (1)); // CANCEL
+        ASSERT_EQ (dialog->events.size(), 1);
+        EXPECT_EQ (EventWords::eventKind (dialog->events.getFirst()), 13);
+        dialog.reset();
+    }
+}
+
+TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
+{
+    const int source = engine->model.currentSetupNumber;
+    peer.setEditBuffer (11, 0, alteredCopy (bankOf (setups).copyObject (source), 3));
+
+    openDialog (WriteSnd::setupContext);
+    EXPECT_EQ (dialog->getButton (3), nullptr) << "no category buttons for a setup";
+    const int destination = dialog->getDestination();
+    EXPECT_EQ (destination, firstFreeUserNumber (setups));
+
+    answerMenusWith ("PIANO");
+    pressDisplay ({ 150.0f, 10.0f }); // the category area
+    pumpMessages (30);
+    EXPECT_EQ (menusShown, 0);
+
+    dialog->getInfoPanel()->setInfoText (destination, "Split with pads");
+    click (*dialog->getButton (0));
+    ASSERT_TRUE (pumpUntil ([&] { return hasEvent (26); }, 5000)) << dialog->getStatusText();
+
+    const auto messages = instrument->getReceived (Kind::objectMessage);
+    ASSERT_EQ (messages.size(), 2u) << "the name write and the info text";
+    EXPECT_EQ ((int) (juce::uint8) messages[0].bytes[5], 11);
+    EXPECT_EQ ((int) (juce::uint8) messages[0].bytes[8], 0);
+    EXPECT_EQ ((int) (juce::uint8) messages[1].bytes[8], 32);
+    EXPECT_EQ ((int) (juce::uint8) messages[1].bytes[9], 51);
+
+    EXPECT_EQ (bankOf (setups).copyObject (destination), peer.getObject (setups, destination));
+    EXPECT_EQ (EventWords::eventContext (dialog->events.getFirst()), WriteSnd::setupContext);
+}
+
+TEST_F (WriteSndTest, RenameWithTheKeyPad)
+{
+    openDialog (WriteSnd::programContext);
+    const auto name = dialog->getDisplay()->name;
+
+    pressDisplay ({ 100.0f, 40.0f }); // the name line
+    ASSERT_TRUE (pumpUntil ([&] { return dialog->isRenamePanelOpen(); }));
+    auto* panel = dialog->getRenamePanel();
+    EXPECT_EQ (panel->editor->getText(), name.substring (0, 16));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 43));
+
+    click (*dialog->getButton (2));
+    EXPECT_EQ (dialog->getRenamePanel(), panel) << "a second RENAME keeps the open panel";
+
+    auto& editor = *panel->editor;
+    auto* pad = dialog->getKeyPad();
+    auto key = [&] (const juce::String& label)
+    {
+        click (*pad->findKey (label));
+        pumpMessages (20);
+    };
+
+    editor.setText ("Velvet");
+    click (*panel->keyboardButton);
+    ASSERT_TRUE (pad->isVisible());
+    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 153, 440, 100));
+
+    editor.setCaretPosition (0);
+    key ("Back");
+    EXPECT_EQ (editor.getText(), "Velvet") << "nothing before the caret";
+
+    editor.setCaretPosition (6);
+    key ("Caps");
+    key ("Z");
+    key ("7");
+    EXPECT_EQ (editor.getText(), "Velvetz7");
+
+    key ("Cancel");
+    EXPECT_EQ (editor.getText(), "Velvet") << "back to the text the pad was shown with";
+    EXPECT_FALSE (pad->isVisible());
+
+    click (*panel->keyboardButton);
+    editor.setText ("ABCDEFGHIJKLMNOP");
+    editor.setCaretPosition (16);
+    key ("Q");
+    EXPECT_EQ (editor.getText(), "ABCDEFGHIJKLMNOP") << "16 characters at most";
+    key ("Back");
+    key ("Enter");
+    EXPECT_FALSE (pad->isVisible());
+    EXPECT_FALSE (dialog->isRenamePanelOpen());
+    EXPECT_EQ (dialog->getDisplay()->name, "ABCDEFGHIJKLMNO");
+    pumpMessages (30); // the panel goes after the key's callback
+
+    click (*dialog->getButton (2));
+    ASSERT_TRUE (dialog->isRenamePanelOpen());
+    dialog->getRenamePanel()->editor->setText ("Dropped");
+    click (*dialog->getRenamePanel()->cancelButton);
+    pumpMessages (30);
+    EXPECT_EQ (dialog->getDisplay()->name, "ABCDEFGHIJKLMNO");
+}
