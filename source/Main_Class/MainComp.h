@@ -11,6 +11,8 @@
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
 #include "selectors/SelectorListeners.h"
+#include "transfer/RecTrn.h"
+#include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 
@@ -159,6 +161,7 @@ public:
     void handleProgramEditEvents (const EventList& events, TavCont* lastPicked);
     void handleProgramDW5EditEvents (const EventList& events, TavCont* lastPicked);
     void handleVptEvents (const EventList& events, TavCont* lastPicked);
+    void handleWriteEvents (const EventList& events);
     void handleControlsEvent (EventWord) {}
 
     //==============================================================================
@@ -219,6 +222,10 @@ public:
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
     bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
+    RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
+    bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
+    WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
     bool isAboutShowing() const noexcept { return aboutShowing; }
@@ -275,8 +282,8 @@ private:
     std::unique_ptr<juce::Component> keyboard;
     ScreenSlot<MIDI_Setup> midiSetupPage;              // built at each opening
     std::unique_ptr<AboutPanel> aboutPanel;
-    ScreenSlot<UnbuiltScreen> transferPanel;           // RecTrn, built at each opening
-    ScreenSlot<UnbuiltScreen> writeDialog;             // WriteSnd, built at each opening
+    ScreenSlot<RecTrn> transferPanel;                  // built at each opening
+    ScreenSlot<WriteSnd> writeDialog;                  // built at each opening
     ScreenSlot<UnbuiltScreen> vptScreen;               // VinfoPclass
     ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
     std::unique_ptr<AppBar> appBar;

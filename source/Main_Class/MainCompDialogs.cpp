@@ -82,12 +82,70 @@ void MainComp::fillMidiSetupPorts (MIDI_Setup& page)
 
 void MainComp::openTransferPanel (bool open, int direction)
 {
-    juce::ignoreUnused (open, direction);
+    if (! open)
+    {
+        // Closed from its own EXIT broadcast: it goes once that call has returned.
+        if (transferPanel.shown)
+            deleteScreen (transferPanel);
+
+        return;
+    }
+
+    if (! transferPanel.shown)
+    {
+        deleteScreen (transferPanel);
+        transferPanel.screen = std::make_unique<RecTrn> (&engine);
+        addChildComponent (*transferPanel.screen);
+        transferPanel.screen->addChangeListener (this);
+        transferPanel.shown = true;
+    }
+
+    auto& panel = *transferPanel.screen;
+    bringToFront (panel);
+    panel.showScreen (getWidth(), getHeight(), direction);
 }
 
 void MainComp::openWriteDialog (bool open, int objectType, int channel, int number, int mode)
 {
-    juce::ignoreUnused (open, objectType, channel, number, mode);
+    if (open)
+    {
+        if (! writeDialog.exists())
+        {
+            writeDialog.screen = std::make_unique<WriteSnd> (&engine, objectType, number, channel);
+            addChildComponent (*writeDialog.screen);
+            writeDialog.screen->addChangeListener (this);
+        }
+
+        writeDialog.shown = true;
+        writeDialog.screen->showScreen (0, 0, getWidth(), getHeight(), mode);
+        return;
+    }
+
+    if (! writeDialog.exists())
+        return;
+
+    const int writtenType = writeDialog.screen->getObjectType();
+    deleteScreen (writeDialog);
+
+    // The screens of the written object's type follow the write.
+    if (writtenType == WriteSnd::programContext)
+    {
+        if (organEditor.exists())
+            showProgramEditor (false, 0);
+
+        if (programEditor.exists())
+            showProgramEditor (false, 0);
+
+        // iPrgSelClass::selectUserObject (number) when the program list exists.
+    }
+    else if (writtenType == WriteSnd::setupContext)
+    {
+        if (setupEditor.exists())
+            openSetupEditor (false, 0);
+
+        mivaroProcessor.setEditMode (2);
+        // StpSelClass::selectUserObject (number) when the setup selector exists.
+    }
 }
 
 void MainComp::openValuePopup (bool open, TavCont* control)

@@ -25,7 +25,8 @@ enum EventKind
     importFirstKind = 22,
     importSecondKind = 23,
     otherFavouriteKind = 24,
-    parametersKind = 25
+    parametersKind = 25,
+    writtenKind = 26
 };
 
 constexpr int programContext = 11;
@@ -82,6 +83,23 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             setPlayMode (1, true);
         }
 
+        return;
+    }
+
+    if (transferPanel.isShown() && source == transferPanel.get())
+    {
+        if (transferPanel.get()->exitCode == RecTrn::exitId)
+            openTransferPanel (false, 0);
+
+        return;
+    }
+
+    if (writeDialog.isShown() && source == writeDialog.get())
+    {
+        // The dialog's list is emptied while the dialog is surely still there.
+        const auto events = writeDialog.get()->events;
+        writeDialog.get()->events.clear();
+        handleWriteEvents (events);
         return;
     }
 
@@ -484,6 +502,27 @@ void MainComp::handleProgramDW5EditEvents (const EventList& events, TavCont* las
 {
     routeProgramEditorEvents (*this, events, lastPicked, [this] (int slot, int channel, int chain)
                               { openFxChainSelector (true, slot, channel, chain, true); });
+}
+
+void MainComp::handleWriteEvents (const EventList& events)
+{
+    for (auto word : events)
+    {
+        const int kind = MidiCntrState::eventKind (word);
+
+        if (kind == exitKind)
+        {
+            // Cancelled: the dialog goes, nothing is refreshed.
+            deleteScreen (writeDialog);
+            return;
+        }
+
+        if (kind == writtenKind)
+        {
+            openWriteDialog (false, MidiCntrState::eventContext (word), 0, MidiCntrState::eventValue (word), 0);
+            return;
+        }
+    }
 }
 
 void MainComp::handleVptEvents (const EventList& events, TavCont* lastPicked)
