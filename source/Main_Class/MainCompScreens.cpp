@@ -380,8 +380,8 @@ namespace
 // and close alike: buildObjectGrid, grid setObjectType (type, c), setBankMode
 // (4, 0), grid selectId (id, no notify), show (0, 64 + 88, W, H - 64 - 88);
 // closing hides the selector and brings back the screen shown before it.
-template <typename Slot, typename Restore>
-void openListSelector (Slot& slot, bool open, Restore&& restorePrevious)
+template <typename Slot>
+void openListSelector (MainComp& hub, Slot& slot, bool open)
 {
     if (! slot.exists())
         return;
@@ -389,38 +389,38 @@ void openListSelector (Slot& slot, bool open, Restore&& restorePrevious)
     slot.shown = open;
 
     if (! open)
-        restorePrevious();
+        hub.restoreScreen (hub.getEngine().previousScreenId);
 }
 } // namespace
 
 void MainComp::openKeymapSelector (bool open, int c, int id)
 {
     juce::ignoreUnused (c, id);
-    openListSelector (keymapSelector, open, [this] { restoreScreen (engine.previousScreenId); });
+    openListSelector (*this, keymapSelector, open);
 }
 
 void MainComp::openIntonationSelector (bool open, int c, int id)
 {
     juce::ignoreUnused (c, id);
-    openListSelector (intonationSelector, open, [this] { restoreScreen (engine.previousScreenId); });
+    openListSelector (*this, intonationSelector, open);
 }
 
 void MainComp::openShiftPatternSelector (bool open, int c, int id)
 {
     juce::ignoreUnused (c, id);
-    openListSelector (shiftPatternSelector, open, [this] { restoreScreen (engine.previousScreenId); });
+    openListSelector (*this, shiftPatternSelector, open);
 }
 
 void MainComp::openVelocityPatternSelector (bool open, int c, int id)
 {
     juce::ignoreUnused (c, id);
-    openListSelector (velocityPatternSelector, open, [this] { restoreScreen (engine.previousScreenId); });
+    openListSelector (*this, velocityPatternSelector, open);
 }
 
 void MainComp::openSongSelector (bool open, int c, int id)
 {
     juce::ignoreUnused (c, id);
-    openListSelector (songSelector, open, [this] { restoreScreen (engine.previousScreenId); });
+    openListSelector (*this, songSelector, open);
 }
 
 void MainComp::openSetupSelector (bool open, int c, int id)

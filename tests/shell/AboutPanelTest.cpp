@@ -17,7 +17,7 @@ bool isBlack (juce::Colour c)
 
 TEST_F (AboutPanelFixture, SplashClosesAfterASecondWhenTheInstrumentHasAnswered)
 {
-    SimulatedInstrument instrument (*fake, outId, inId);
+    instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     auto& hub = makeHub (true);
 
@@ -37,7 +37,7 @@ TEST_F (AboutPanelFixture, SplashClosesAfterASecondWhenTheInstrumentHasAnswered)
     const int channel = engine().getChannelIndex();
     const Request selection { 122, true, 11, channel, engine().getChannelProgram (channel) };
     EXPECT_EQ (requests, (std::vector<Request> { { 102, false, 0, 0, 0 }, selection, selection }));
-    EXPECT_EQ (modesHeard (instrument, 2), (std::vector<int> { 1, 1 }));
+    EXPECT_EQ (modesHeard (*instrument, 2), (std::vector<int> { 1, 1 }));
     EXPECT_EQ (hub.getPlayMode(), 1);
 
     // The panel is deleted after the callback that closed it.

@@ -11,22 +11,10 @@ struct HubDialogs : public ConnectedHubFixture
     void SetUp() override
     {
         ConnectedHubFixture::SetUp();
-        hub = &makeHub();
-        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
-        pumpMessages (30);
-        instrument->waitUntilIdle();
-        instrument->clearReceived();
-        requests.clear();
-    }
-
-    void TearDown() override
-    {
-        instrument = nullptr;
-        ConnectedHubFixture::TearDown();
+        hub = &makeHubAndInstrument();
     }
 
     MainComp* hub = nullptr;
-    std::unique_ptr<SimulatedInstrument> instrument;
 };
 } // namespace
 

@@ -9,22 +9,7 @@ namespace
 {
 struct HubRouting : public ConnectedHubFixture
 {
-    /** The hub, then the instrument listening from now on. */
-    void start()
-    {
-        hub = &makeHub();
-        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
-        pumpMessages (30);
-        instrument->waitUntilIdle();
-        instrument->clearReceived();
-        requests.clear();
-    }
-
-    void TearDown() override
-    {
-        instrument = nullptr;
-        ConnectedHubFixture::TearDown();
-    }
+    void start() { hub = &makeHubAndInstrument(); }
 
     std::vector<SimulatedInstrument::Message> heard (Kind kind, size_t atLeast = 0)
     {
@@ -34,7 +19,6 @@ struct HubRouting : public ConnectedHubFixture
     std::vector<int> modes (size_t atLeast) { return modesHeard (*instrument, atLeast); }
 
     MainComp* hub = nullptr;
-    std::unique_ptr<SimulatedInstrument> instrument;
 };
 
 EventWord word (int kind, int context, int index, int channel, int value)

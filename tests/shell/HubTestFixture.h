@@ -45,6 +45,7 @@ struct ConnectedHubFixture : public EngineFixture
 
     void TearDown() override
     {
+        instrument = nullptr;
         ownedHub = nullptr;
         RZ7Class::setMenuRunner (nullptr);
         FileMan::setDialogRunner (nullptr);
@@ -66,6 +67,19 @@ struct ConnectedHubFixture : public EngineFixture
         { requests.push_back ({ kind, open, objectType, c, d }); };
         ownedHub->setSize (1024, 768);
         return *ownedHub;
+    }
+
+    /** The hub, then the simulated instrument listening from now on: what the
+        hub sent while it started is not in its record. */
+    MainComp& makeHubAndInstrument()
+    {
+        auto& hub = makeHub();
+        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+        pumpMessages (30);
+        instrument->waitUntilIdle();
+        instrument->clearReceived();
+        requests.clear();
+        return hub;
     }
 
     /** The numbers of the first programs the local bank holds. */
@@ -111,6 +125,7 @@ struct ConnectedHubFixture : public EngineFixture
 
     std::unique_ptr<MivaroAudioProcessor> processor;
     std::unique_ptr<MainComp> ownedHub;
+    std::unique_ptr<SimulatedInstrument> instrument;
     std::vector<ScreenRequest> requests;
     int quits = 0;
 };
