@@ -3,28 +3,43 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "MIDI_Engine/EngineListeners.h"
+#include "MIDI_Folder/MIDI_Setup.h"
+#include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
+#include "Main_Class/ScreenSlot.h"
+#include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "selectors/SelectorListeners.h"
+#include "transfer/RecTrn.h"
+#include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
+#include "widgets/EventWord.h"
 
 class KeyBrd;
 class MidiCntrState;
 class MivaroAudioProcessor;
+class TavCont;
+class i_Control;
 
 /** The hub that fills the main window (and a host's processor editor): owns the
-    application bar, the footer, the keyboard drawer and the screens; lays them
-    out and wakes on the engine's notifications to drain its queues on the
-    message thread.
+    application bar, the footer, the keyboard drawer and every screen; opens
+    one screen at a time, lays them out, routes their events and drains the
+    engine's queues on the message thread.
 
-    Screens that come with the editors, selectors, mixer and live screens are
-    created here later; their places are marked below. */
+    Screens whose classes come with the editors, selectors and live screens
+    keep an empty slot in the screen table; their openers return before
+    touching them, so a screen that is not built is never called. */
 class MainComp : public juce::AudioProcessorEditor,
                  public juce::ChangeListener,
                  public dovbutListener,
                  public juce::ChangeBroadcaster,
                  public stateListener,
+                 public MIDI_SetupListener,
                  public winToolListener,
+                 public iPrgSelListener,
+                 public PrgSelListener,
+                 public StpSelListener,
                  public juce::Timer,
                  public juce::AsyncUpdater
 {
@@ -37,6 +52,7 @@ public:
     void initialise();
 
     //==============================================================================
+    // Painting and layout
     void paint (juce::Graphics&) override;
     void resized() override;
     void layoutScreens();
@@ -45,11 +61,137 @@ public:
     juce::Rectangle<int> getContentArea() const;
 
     //==============================================================================
+    // Screen kinds of openScreen, and the object types it opens selectors by.
+    enum ScreenKind
+    {
+        anyScreen = 0,
+        aboutScreen = 102,
+        midiSetupScreen = 104,
+        keyboardScreen = 105,
+        noScreen = 110,
+        controlsScreen = 111,
+        mixerScreen = 113,
+        setupEditorScreen = 114,
+        programEditorScreen = 115,
+        programSelectionScreen = 122,
+        setupSelectionScreen = 123,
+        fxEditScreen = 1171
+    };
+
+    // Screen management
+    void openScreen (int kind, bool open, int objectType = 0, int c = 0, int d = 0);
+    void closeOtherScreens();
+    void closeAllScreens (bool all);
+    void restoreScreen (int screenId);
+
+    void showMixer (bool open);
+    void openControls (bool open);
+    void openSetupEditor (bool open, int setup);
+    void openSetupCopy (bool open, int b, int c);
+    void openProgramCopy (bool open, int channel, int c, int d);
+    void openVptScreen (bool open, int channel);
+    void openAlgorithmSelector (bool open, int b, int c, int id);
+    void openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
+    void openKeymapSelector (bool open, int c, int id);
+    void openIntonationSelector (bool open, int c, int id);
+    void openShiftPatternSelector (bool open, int c, int id);
+    void openVelocityPatternSelector (bool open, int c, int id);
+    void openSongSelector (bool open, int c, int id);
+    void openSetupSelector (bool open, int c, int id);
+    void openProgramSelection (bool open, int channel, int program);
+    void openProgramList (bool open, int channel, int program, juce::Rectangle<int> area);
+    void openProgramPreview (bool open, int channel, int program);
+    void openProgramEditor (bool open, int channel);
+    void openFxEdit (bool open, int slot, int channel, int chain);
+    void openSelectorForControl (bool, int, int) {}
+
+    void showProgramEditor (bool open, int channel);
+    void hideProgramEditors();
+    void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
+    void openSetupSelection (bool go);
+    void openCurrentProgramSelection (bool go);
+    void openMixerScreen (bool go);
+    void openControlsScreen (bool go);
+
+    /** Told of every openScreen call before it acts (kind, open, object type, c, d). */
+    std::function<void (int, bool, int, int, int)> onOpenScreen;
+
+    //==============================================================================
+    // Engine events and the edit-mode switch
     void stateChanged() override;
     void handleAsyncUpdate() override;
+    void handleStatusEvent (juce::uint32 word);
+    void dispatchParameterEvent (juce::uint64 word);
+    void handleParameterEvent (int row, int value);
+    void refreshFromState();
     void timerCallback() override;
+
+    /** The value of a parameter event: its low 16 bits, above 32769 taken as negative. */
+    static int parameterEventValue (juce::uint64 word) noexcept;
+
+    static constexpr int modeSwitchDelayMs = 25;
+
+    //==============================================================================
+    // Event routing
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void dovButtonClicked (DovBut*, int) override {}
+    void prgSelEvent (juce::uint64 word) override;
+    void stpSelEvent (juce::uint64 word) override;
+
+    /** The MIDI setup page's commands; acted on only while the page is shown. */
+    void midiSetupCommand (int command, int value) override;
+    void handleMidiSetupCommand (int command, int value);
+
+    void setPlayMode (int mode, bool send);
+    void handleBarRequest (int code);
+    void toggleAboutPanel();
+    void handleMixerEvent (EventWord word);
+    void openChannelProgramSelection (int channel);
+    void selectChannelProgram (int channel, int program, bool send);
+    void selectSetup (int setup, bool send);
+    void refreshFxChainViews (int slot, int channel, int chain);
+    void handleLibraryManagerCode (int code);
+
+    /** Event lists of the editors and panels, read in order; lastPicked is the
+        control the screen reported last (for its value popup). */
+    void handleFxcSelEvents (const EventList& events, bool openedFromEditor);
+    void handleFxcSelEvent (EventWord word, bool openedFromEditor);
+    void handleFxEditEvents (const EventList& events);
+    void handleFxEditEvent (EventWord word);
+    void handleSetupEditEvents (const EventList& events, TavCont* lastPicked);
+    void handleProgramEditEvents (const EventList& events, TavCont* lastPicked);
+    void handleProgramDW5EditEvents (const EventList& events, TavCont* lastPicked);
+    void handleVptEvents (const EventList& events, TavCont* lastPicked);
+    void handleWriteEvents (const EventList& events);
+    void handleControlsEvent (EventWord) {}
+
+    //==============================================================================
+    // Menus
+    void showAppMenu();
+    void showArrangementMenu();
+    int showNoteMenu();
+    int showValueMenu();
+
+    enum MenuItem
+    {
+        loadArrangementItem = 1,
+        saveProgramItem = 2,
+        aboutItem = 3,
+        quitItem = 10,
+        saveArrangementFileItem = 11,
+        loadArrangementFileItem = 21
+    };
+
+    //==============================================================================
+    // Dialogs and panels over the screens
+    void openAboutPanel (bool open, int timeoutMs);
+    void openMidiSetup (bool open);
+    void openTransferPanel (bool open, int direction);
+    void openWriteDialog (bool open, int objectType, int channel, int number, int mode);
+    void openValuePopup (bool open, TavCont* control);
+    void openLibraryManager (bool open);
+
+    static constexpr int splashTimeoutMs = 1000;
 
     //==============================================================================
     // Keyboard drawer and window commands
@@ -72,7 +214,7 @@ public:
     /** The top-level window the window commands act on; none inside a host. */
     void setWindowComponent (juce::ResizableWindow* window) noexcept { windowComponent = window; }
 
-    /** Replaces what the close command does (the application's quit by default). */
+    /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
     //==============================================================================
@@ -80,17 +222,47 @@ public:
     MidiCntrState& getEngine() const noexcept { return engine; }
     AppBar* getAppBar() const noexcept { return appBar.get(); }
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
+    AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+    i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
+    bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
+    RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
+    bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
+    WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
+    FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
     bool isAboutShowing() const noexcept { return aboutShowing; }
+    bool isValuePopupShown() const noexcept { return valuePopup.isShown(); }
     int getPlayMode() const noexcept { return playMode; }
+    int getPendingParameter() const noexcept { return pendingParameter; }
 
     static constexpr juce::uint32 backgroundColour = 0xff191919;
 
 private:
     //==============================================================================
-    void closeAllScreens();
-    void refreshFromState();
-    void handleStatusEvent (int word);
+    /** Takes a screen out of the component and deletes it once the current
+        callback has returned: a screen may be closed from inside its own
+        notification, and must not be deleted under it. */
+    void retireScreen (std::unique_ptr<juce::Component> screen);
+
+    /** Closes a screen built at each opening: false when there is none. */
+    template <typename Slot>
+    bool deleteScreen (Slot& slot)
+    {
+        if (! slot.exists())
+            return false;
+
+        slot.shown = false;
+        retireScreen (std::move (slot.screen));
+        return true;
+    }
+
+    /** The MIDI setup page's lists, selections and open marks from the port object. */
+    void fillMidiSetupPorts (MIDI_Setup& page);
+    void quit();
+    void closeMidiSetupIfShown();
+    void bringToFront (juce::Component& component);
 
     /** An incoming pitch wheel or controller 1 of the current channel moves the
         keyboard's wheel without sending it back. */
@@ -101,15 +273,39 @@ private:
     const bool shutsEngineDown;
 
     int pendingParameter = 0;
+    TimerDeadline modeSwitchDeadline;
     juce::ResizableWindow* windowComponent = nullptr;
 
-    // Screens of the mixer, selectors, editors, MIDI setup page, about panel,
-    // transfer and write dialogs and the library manager are built here by
-    // their openers; each keeps a pointer and a shown flag in this place.
-
+    // The screen table. Slots of UnbuiltScreen hold the screens of the editors,
+    // selectors, live screens and librarian once those are part of the program.
+    ScreenSlot<UnbuiltScreen> mixer;                   // ChMixerComp, built in initialise
+    ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
+    ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
+    ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass
+    ScreenSlot<UnbuiltScreen> algorithmSelector;       // AlgSelClass
+    ScreenSlot<UnbuiltScreen> keymapSelector;          // KmpSelClass
+    ScreenSlot<UnbuiltScreen> intonationSelector;      // PatInSelClass
+    ScreenSlot<UnbuiltScreen> shiftPatternSelector;    // PatShSelClass
+    ScreenSlot<UnbuiltScreen> velocityPatternSelector; // PatVlSelClass
     std::unique_ptr<KeyBrd> keyboard;
+    ScreenSlot<MIDI_Setup> midiSetupPage;              // built at each opening
+    std::unique_ptr<AboutPanel> aboutPanel;
+    ScreenSlot<RecTrn> transferPanel;                  // built at each opening
+    ScreenSlot<WriteSnd> writeDialog;                  // built at each opening
+    ScreenSlot<UnbuiltScreen> vptScreen;               // VinfoPclass
+    ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
+    std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
+    ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
+    ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
+    ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
+    ScreenSlot<UnbuiltScreen> programEditor;           // ProgramEdit
+    ScreenSlot<i_Control> valuePopup;
+    ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
+    ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening
+    ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
+    ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 
     FileMan fileMan;
     bool initialised = false;
@@ -117,6 +313,8 @@ private:
     juce::Image footerStripImage;
     int playMode = 0;
     bool aboutShowing = false;
+
+    juce::OwnedArray<juce::Component> retiredScreens;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

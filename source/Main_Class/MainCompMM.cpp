@@ -4,11 +4,10 @@
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/SkinImages.h"
+#include "widgets/i_Control.h"
 
 namespace
 {
-constexpr int statusOnline = 3;
-constexpr int statusOffline = 4;
 constexpr int footerHeight = 20;
 constexpr int footerFromBottom = 24;
 constexpr int settingsWidthItem = 6;
@@ -65,12 +64,13 @@ void MainComp::initialise()
     engine.sendIdentityRequest();
     initialised = true;
 
-    // The channel mixer is built here, hidden.
+    // The channel mixer is built here, hidden, once the live screens are part
+    // of the program.
 
     if (! engine.aboutShown)
     {
-        // The start-up splash (the about panel, 1000 ms, modal over the whole
-        // component) is raised here.
+        openAboutPanel (true, splashTimeoutMs);
+        aboutPanel->splash = true;
     }
 
     engine.aboutShown = true;
@@ -82,32 +82,11 @@ MainComp::~MainComp()
 {
     cancelPendingUpdate();
     stopTimer();
-    closeAllScreens();
+    closeAllScreens (true);
     engine.removeStateListener (this);
 
     if (shutsEngineDown)
         mivaroProcessor.shutdownEngine();
-}
-
-void MainComp::closeAllScreens()
-{
-    if (keyboard != nullptr)
-    {
-        keyboard->removeChangeListener (this);
-        keyboard->getRangeStrip()->removeChangeListener (this);
-        keyboard->getModWheel()->removeChangeListener (this);
-        keyboard->getPitchWheel()->removeChangeListener (this);
-    }
-
-    keyboard = nullptr;
-
-    if (appBar != nullptr)
-        appBar->removeChangeListener (this);
-    if (appFoot != nullptr)
-        appFoot->removeChangeListener (this);
-
-    appBar = nullptr;
-    appFoot = nullptr;
 }
 
 //==============================================================================
@@ -153,6 +132,7 @@ void MainComp::layoutScreens()
     const int w = getWidth();
     const int h = getHeight();
     const int barHeight = MidiCntrState::getAppBarHeight();
+    const int contentHeight = h - barHeight - footerHeight;
 
     if (appBar != nullptr)
     {
@@ -160,15 +140,30 @@ void MainComp::layoutScreens()
         appBar->getWindowStrip()->setBounds (w - 60, 4, 54, 22);
     }
 
-    // Each shown screen gets its area again here: the mixer and the controls
-    // page (0, B, W, CH), the list selectors (0, B + 88, W, CH - 88), the
-    // editors getContentArea(), with CH = H - B - 20.
+    // Each shown screen takes its area again (CH = contentHeight): the mixer
+    // and the controls page (0, B, W, CH); the algorithm, keymap, intonation,
+    // shift- and velocity-pattern and song selectors and the program list
+    // (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B, W, CH);
+    // the program editors getContentArea(). Their slots are empty until those
+    // screens are part of the program, so none is placed here yet.
+
+    if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
+        dialog->setSize (w, h);
+
+    if (auto* page = midiSetupPage.get(); page != nullptr && midiSetupPage.shown)
+        page->setSize (w, contentHeight);
 
     if (appFoot != nullptr)
         appFoot->setBounds (0, h - footerFromBottom, w, footerHeight);
 
     if (keyboard != nullptr && keyboard->isVisible())
         placeKeyboard (keyboard->getY(), false, false);
+
+    if (auto* popup = valuePopup.get())
+        popup->hidePopup();
+
+    if (aboutShowing && aboutPanel != nullptr)
+        aboutPanel->setBounds (0, 0, w, h);
 }
 
 juce::Rectangle<int> MainComp::getContentArea() const
@@ -178,91 +173,32 @@ juce::Rectangle<int> MainComp::getContentArea() const
 }
 
 //==============================================================================
-void MainComp::stateChanged()
+void MainComp::retireScreen (std::unique_ptr<juce::Component> screen)
 {
-    triggerAsyncUpdate();
-}
-
-void MainComp::handleAsyncUpdate()
-{
-    for (auto word : engine.takeStatusEvents())
-        handleStatusEvent (word);
-
-    // The parameter events go to the mixer, selectors and controls page once
-    // those screens are here.
-    engine.takeParameterEvents();
-}
-
-void MainComp::handleStatusEvent (int word)
-{
-    const int kind = (int) (((juce::uint32) word >> 24) & 0xff);
-
-    if (kind == 0xe0 || kind == 0xb0)
-        handleWheelEvent (word);
-
-    if (appFoot == nullptr)
+    if (screen == nullptr)
         return;
 
-    if (kind == statusOnline)
-        appFoot->setStatusText (engine.getDeviceName() + ": ON-LINE");
-    else if (kind == statusOffline)
-        appFoot->setStatusText ("OFF-LINE");
-    else if (kind == 11)
-        refreshFromState();
+    screen->setVisible (false);
+    removeChildComponent (screen.get());
+    retiredScreens.add (screen.release());
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->retiredScreens.clear();
+                                     });
 }
 
-void MainComp::timerCallback()
+void MainComp::bringToFront (juce::Component& component)
 {
-    stopTimer();
+    component.setAlwaysOnTop (false);
+    component.setAlwaysOnTop (true);
 }
 
-void MainComp::refreshFromState()
+void MainComp::quit()
 {
-    // PROGRAM or MULTI is lit from the edit mode once the mode switch is here.
-}
-
-void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    // The keyboard and its wheels count only while the keyboard is shown; its
-    // range strip is the keyboard's own business.
-    if (keyboard != nullptr && isKeyboardShown())
-    {
-        if (source == keyboard.get())
-        {
-            handleKeyboardDrag (keyboard->commandCode);
-            return;
-        }
-
-        if (source == keyboard->getModWheel())
-        {
-            sendKeyboardModWheel();
-            return;
-        }
-
-        if (source == keyboard->getPitchWheel())
-        {
-            sendKeyboardPitchWheel();
-            return;
-        }
-    }
-
-    if (appBar != nullptr && source == appBar.get())
-    {
-        switch (appBar->code)
-        {
-            case AppBar::barDragged:
-                winToolCommand (WinMovCan::moveCommand);
-                break;
-            case AppBar::keysButton:
-                toggleKeyboard (! isKeyboardShown());
-                break;
-            default:
-                // The other bar requests are routed with the screens.
-                break;
-        }
-    }
-    else if (appFoot != nullptr && source == appFoot.get())
-    {
-        handleFooterDrag (appFoot->code);
-    }
+    if (onQuit)
+        onQuit();
+    else
+        juce::JUCEApplicationBase::quit();
 }

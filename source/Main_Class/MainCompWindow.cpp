@@ -125,10 +125,7 @@ void MainComp::winToolCommand (int command)
 {
     if (command == WinMovCan::closeCommand)
     {
-        if (onQuit)
-            onQuit();
-        else
-            juce::JUCEApplicationBase::quit();
+        quit();
         return;
     }
 

@@ -178,9 +178,17 @@ int RZ7Class::chooseValueFromMenu (int formatId, int firstValue, int lastValue)
     return showMenu (menu) - menuItemIdOffset;
 }
 
-int RZ7Class::showMenu (juce::PopupMenu& menu)
+int RZ7Class::showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
 {
-    return menuRunner() != nullptr ? menuRunner() (menu) : menu.show();
+    if (menuRunner() != nullptr)
+        return menuRunner() (menu);
+
+#if JUCE_MODAL_LOOPS_PERMITTED
+    return menu.showMenu (options);
+#else
+    juce::ignoreUnused (options);
+    return 0;
+#endif
 }
 
 void RZ7Class::setMenuRunner (MenuRunner runner)

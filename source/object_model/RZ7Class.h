@@ -101,9 +101,9 @@ public:
     /** Replaces the modal menu (tests answer with it); null restores it. */
     static void setMenuRunner (MenuRunner runner);
 
-    /** Shows a menu through the installed runner, or modally at the mouse;
-        the chosen item id, 0 when dismissed. */
-    static int showMenu (juce::PopupMenu& menu);
+    /** Shows a menu modally with the options (the runner, when one is set,
+        answers instead) and returns the chosen item id, 0 when dismissed. */
+    static int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options = {});
 
     //==============================================================================
     // Messages

@@ -123,6 +123,7 @@ void MivaroAudioProcessor::setEditMode (int mode)
         engine.muteInputFor (1000);
 
     engine.muteInputFor (2000);
+    engine.model.editMode = mode;
     editParameter (editModeRow, mode, true, false, false, true);
 }
 

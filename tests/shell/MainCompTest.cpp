@@ -91,6 +91,7 @@ TEST_F (HubFixture, FooterShowsOffLineAtStartAndOnLineWhenTheDeviceAnswers)
 
 TEST_F (HubFixture, RendersBackgroundTexturedBarFooterAndLogo)
 {
+    processor->getEngine().aboutShown = true; // no splash over the hub here
     MainComp hub (*processor);
     hub.setSize (1024, 768);
     processor->getEngine().postEvent (11 << 24);

@@ -872,6 +872,54 @@ void shellPictures()
     }
     save (strip, "win_strip");
 }
+
+// The about picture (2048 x 1536, shown at half size): a dark stage with the
+// instrument's outline and its name; the panel draws the texts over it.
+void aboutPicture()
+{
+    constexpr int w = 2048, h = 1536;
+    auto img = makeImage (w, h, false);
+    {
+        Graphics g (img);
+        g.setGradientFill (juce::ColourGradient (Colour (0xff1d242b), 0, 0, Colour (0xff050607), 0, (float) h, false));
+        g.fillAll();
+
+        // The instrument: a body with a panel strip and 36 white keys.
+        const Rectangle<float> body (224.0f, 760.0f, 1600.0f, 420.0f);
+        g.setColour (Colour (0xff0e0f11));
+        g.fillRoundedRectangle (body, 24.0f);
+        g.setColour (Colour (0xff3c4148));
+        g.drawRoundedRectangle (body, 24.0f, 4.0f);
+        g.setColour (Colour (0xff24282d));
+        g.fillRect (264.0f, 790.0f, 1520.0f, 120.0f);
+
+        constexpr int keys = 36;
+        const float keyW = 1520.0f / (float) keys;
+        for (int k = 0; k < keys; ++k)
+        {
+            g.setColour (Colour (0xffe4e4e0));
+            g.fillRect (264.0f + (float) k * keyW + 2.0f, 940.0f, keyW - 4.0f, 210.0f);
+        }
+        for (int k = 0; k < keys - 1; ++k)
+        {
+            const int inOctave = k % 7;
+            if (inOctave == 2 || inOctave == 6)
+                continue;
+            g.setColour (Colour (0xff101010));
+            g.fillRect (264.0f + ((float) k + 0.68f) * keyW, 940.0f, keyW * 0.64f, 130.0f);
+        }
+
+        g.setColour (Colour (0xffc0392b));
+        g.fillRect (1140, 420, 12, 200);
+        g.setColour (Colour (0xffe8e8e8));
+        g.setFont (juce::Font ("Liberation Sans", 180.0f, juce::Font::bold));
+        g.drawText ("V7310", 1180, 400, 760, 240, juce::Justification::centredLeft, false);
+        g.setColour (Colour (0xff8c949c));
+        g.setFont (juce::Font ("Liberation Sans", 64.0f, juce::Font::plain));
+        g.drawText ("61 CONTROLLER", 1188, 620, 760, 90, juce::Justification::centredLeft, false);
+    }
+    save (img, "about");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -901,6 +949,7 @@ int main (int argc, char** argv)
     keyboardPanelPictures();
     channelStrip();
     shellPictures();
+    aboutPicture();
 
     std::cout << written << " images written to " << outputFolder.getFullPathName() << std::endl;
     return 0;

@@ -1,0 +1,174 @@
+#include "Main_Class/MainComp.h"
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "processor/MivaroAudioProcessor.h"
+
+// Draining the engine's two queues on the message thread, and the one-shot
+// that follows a change of the edit mode.
+
+namespace
+{
+constexpr int statusNoteOn = 0x90;
+constexpr int statusController = 0xb0;
+constexpr int statusPitchWheel = 0xe0;
+constexpr int statusOnline = 3;
+constexpr int statusOffline = 4;
+constexpr int statusRefresh = 11;
+
+constexpr int parameterChanged = 1;
+} // namespace
+
+//==============================================================================
+void MainComp::stateChanged()
+{
+    // May run on any thread that posts; the drain itself runs on the message thread.
+    triggerAsyncUpdate();
+}
+
+void MainComp::handleAsyncUpdate()
+{
+    // Each take empties its queue under the queue's lock, so an entry posted
+    // meanwhile is either taken now or waits for the drain its post triggers.
+    const auto statusEvents = engine.takeStatusEvents();
+    const auto parameterEvents = engine.takeParameterEvents();
+
+    for (auto word : statusEvents)
+        handleStatusEvent ((juce::uint32) word);
+
+    for (auto word : parameterEvents)
+        dispatchParameterEvent ((juce::uint64) word);
+}
+
+void MainComp::handleStatusEvent (juce::uint32 word)
+{
+    const int kind = (int) ((word >> 24) & 0xff);
+    const int channel = (int) ((word >> 16) & 0x0f);
+    juce::ignoreUnused (channel);
+
+    switch (kind)
+    {
+        case statusNoteOn:
+            // The mixer strip's meter of the channel, when the mixer is shown (Vu_Meter::setLevel (data2)).
+            break;
+
+        case statusPitchWheel:
+        case statusController:
+            handleWheelEvent ((int) word);
+            // kontrols::setPitchBend / setModWheel (channel, value) when the
+            // controls page is shown.
+            break;
+
+        case statusRefresh:
+            refreshFromState();
+            break;
+
+        case statusOnline:
+        {
+            const auto text = engine.getDeviceName() + ": ON-LINE";
+
+            if (appFoot != nullptr)
+                appFoot->setStatusText (text);
+
+            // The connection check has moved the ports under the page.
+            if (engine.portScanRunning && midiSetupPage.isShown())
+                fillMidiSetupPorts (*midiSetupPage.get());
+
+            if (midiSetupPage.isShown())
+                midiSetupPage.get()->getStatusLabel().setText (text);
+
+            break;
+        }
+
+        case statusOffline:
+            if (appFoot != nullptr)
+                appFoot->setStatusText ("OFF-LINE");
+
+            if (midiSetupPage.isShown())
+                midiSetupPage.get()->getStatusLabel().setText ("OFF-LINE");
+
+            break;
+
+        default:
+            break;
+    }
+}
+
+int MainComp::parameterEventValue (juce::uint64 word) noexcept
+{
+    const int value = (int) (word & 0xffff);
+    return value > 32769 ? value - 65536 : value;
+}
+
+void MainComp::dispatchParameterEvent (juce::uint64 word)
+{
+    if (MidiCntrState::eventKind (word) != parameterChanged)
+        return;
+
+    handleParameterEvent (MidiCntrState::eventIndex (word), parameterEventValue (word));
+}
+
+void MainComp::handleParameterEvent (int row, int value)
+{
+    const auto& map = engine.getParamMap();
+
+    if (! map.isValidRow (row))
+        return;
+
+    const int group = map.getGroup (row);
+
+    if (group == ChannelParamMap::stripGroup)
+    {
+        // In this order, each when shown: ChMixerComp::updateStripValue,
+        // iPrgSelClass::updateFromParameter, PrgSelClass::updateFromParameter (row, value).
+        juce::ignoreUnused (value);
+        return;
+    }
+
+    if (group == ChannelParamMap::controllerGroup)
+    {
+        // Each when shown: PrgSelClass::updateFromParameter, the organ editor's
+        // W5drawers::updateDrawbar, kontrols::updateParameter (row, value).
+        return;
+    }
+
+    if (row == ChannelParamMap::playingModeRow)
+    {
+        // Several changes within the delay give one callback, after the last.
+        pendingParameter = ChannelParamMap::playingModeRow;
+        modeSwitchDeadline.start (*this, modeSwitchDelayMs);
+    }
+}
+
+void MainComp::refreshFromState()
+{
+    const int mode = engine.getParamMap().getValue (ChannelParamMap::playingModeRow);
+
+    if (appBar != nullptr && (mode == 1 || mode == 2))
+    {
+        appBar->getButtonWithId (AppBar::programButton)->setToggle (mode == 1);
+        appBar->getButtonWithId (AppBar::multiButton)->setToggle (mode == 2);
+    }
+
+    // When shown: ChMixerComp::refreshProgramSlots, kontrols::refreshAllParameters;
+    // then ChMixerComp::refreshProgramSlots once more whether shown or not.
+}
+
+void MainComp::timerCallback()
+{
+    // The one-shot waits its full time after the last change.
+    if (modeSwitchDeadline.restartIfEarly (*this))
+        return;
+
+    stopTimer();
+
+    if (pendingParameter != ChannelParamMap::playingModeRow)
+        return;
+
+    pendingParameter = 0;
+
+    // A PROGRAM or MULTI press has set the play mode already; a mode that
+    // arrived from elsewhere (a loaded arrangement, a host) returns the window
+    // to the mixer.
+    if (engine.getParamMap().getValue (ChannelParamMap::playingModeRow) != playMode)
+        openScreen (mixerScreen, true);
+}

@@ -1,0 +1,613 @@
+#include "Main_Class/MainComp.h"
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/KeyBrd.h"
+#include "processor/MivaroAudioProcessor.h"
+#include "widgets/i_Control.h"
+
+// Screen management: one screen at a time, opened by kind or object type.
+//
+// Screens whose classes are not part of the program yet keep an empty slot:
+// each opener below returns before it would touch one, and the comments name
+// the screen's own calls that go at that place once the screen is there.
+
+namespace
+{
+// Object types openScreen opens selectors by.
+constexpr int algorithmType = 787;
+constexpr int keymapType = 133;
+constexpr int intonationType = 103;
+constexpr int shiftPatternType = 163;
+constexpr int velocityPatternType = 164;
+constexpr int programType = 11;
+constexpr int songType = 112;
+constexpr int setupType = 114;
+
+bool isFxChainSlot (int objectType) noexcept
+{
+    return objectType == 0 || objectType == 3 || objectType == 6;
+}
+
+// The screens built at each opening (FX-chain selector, FX routing panel, the
+// two import screens): their opener builds the screen when none exists, then
+// it counts as shown. False when there is none to show.
+template <typename Slot>
+bool markOpened (Slot& slot)
+{
+    if (! slot.exists())
+        return false;
+
+    slot.shown = true;
+    return true;
+}
+} // namespace
+
+
+//==============================================================================
+void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)
+{
+    if (onOpenScreen)
+        onOpenScreen (kind, open, objectType, c, d);
+
+    // The panels over the screens leave the others alone.
+    switch (kind)
+    {
+        case aboutScreen:
+            openAboutPanel (open, d);
+            return;
+        case midiSetupScreen:
+            openMidiSetup (open);
+            return;
+        case keyboardScreen:
+            toggleKeyboard (open);
+            return;
+        default:
+            break;
+    }
+
+    closeOtherScreens();
+
+    switch (kind)
+    {
+        case mixerScreen:
+            showMixer (open);
+            return;
+        case controlsScreen:
+            openControls (open);
+            return;
+        case setupEditorScreen:
+            openSetupEditor (open, d);
+            return;
+        case noScreen:
+        case programEditorScreen:
+            return;
+        default:
+            break;
+    }
+
+    if (isFxChainSlot (objectType))
+    {
+        openFxChainSelector (open, objectType, c, d, false);
+        return;
+    }
+
+    switch (objectType)
+    {
+        case algorithmType:
+            openAlgorithmSelector (open, 0, c, d);
+            break;
+        case keymapType:
+            openKeymapSelector (open, c, d);
+            break;
+        case shiftPatternType:
+            openShiftPatternSelector (open, c, d);
+            break;
+        case velocityPatternType:
+            openVelocityPatternSelector (open, c, d);
+            break;
+        case intonationType:
+            openIntonationSelector (open, c, d);
+            break;
+        case programType:
+            openProgramSelection (open, c, d);
+            break;
+        case songType:
+            openSongSelector (open, c, d);
+            break;
+        case setupType:
+            openSetupSelector (open, c, d);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainComp::closeOtherScreens()
+{
+    // Each step acts only on a screen that exists and that this hub opened;
+    // the calls nest (closing a program editor opens the program selection
+    // through openScreen), so no step assumes it is the only run.
+    if (controlsPage.isShown())
+        openControls (false);
+
+    if (mixer.isShown())
+        showMixer (false);
+
+    // The setup editor is only hidden here: bringing its selector back and
+    // switching the instrument to multi mode belongs to its own EXIT, and
+    // would otherwise follow a PROGRAM press with a second mode message.
+    if (setupEditor.isShown())
+    {
+        setupEditor.shown = false;
+        // SetupEdit::hideScreen
+    }
+
+    if (programEditor.isShown())
+        showProgramEditor (false, 0);
+
+    if (organEditor.isShown())
+        showProgramEditor (false, 0);
+
+    deleteScreen (vptScreen);
+
+    if (fxEditPanel.isShown())
+        openFxEdit (false, 0, 0, 0);
+
+    // The selectors may have hidden themselves; their own shown flags are asked too once they exist.
+    if (algorithmSelector.isShown())
+        openAlgorithmSelector (false, 0, 0, 0);
+    if (fxChainSelector.isShown())
+        openFxChainSelector (false, 0, 0, 0, false);
+    if (keymapSelector.isShown())
+        openKeymapSelector (false, 0, 0);
+    if (intonationSelector.isShown())
+        openIntonationSelector (false, 0, 0);
+    if (shiftPatternSelector.isShown())
+        openShiftPatternSelector (false, 0, 0);
+    if (velocityPatternSelector.isShown())
+        openVelocityPatternSelector (false, 0, 0);
+
+    if (programList.isShown())
+        openProgramSelection (false, 0, 0);
+    programList.shown = false;
+
+    if (setupSelector.isShown())
+        openSetupSelector (false, 0, 0);
+
+    if (songSelector.isShown())
+        openSongSelector (false, 0, 0);
+
+    toggleKeyboard (false);
+}
+
+void MainComp::closeAllScreens (bool all)
+{
+    // At destruction nothing is hidden or told first; the screens just go.
+    mixer = {};
+    controlsPage = {};
+    setupSelector = {};
+    songSelector = {};
+    algorithmSelector = {};
+    fxChainSelector = {};
+    keymapSelector = {};
+    intonationSelector = {};
+    shiftPatternSelector = {};
+    velocityPatternSelector = {};
+
+    if (keyboard != nullptr)
+    {
+        keyboard->removeChangeListener (this);
+        keyboard->getRangeStrip()->removeChangeListener (this);
+        keyboard->getModWheel()->removeChangeListener (this);
+        keyboard->getPitchWheel()->removeChangeListener (this);
+    }
+
+    keyboard = nullptr;
+
+    midiSetupPage = {};
+    aboutPanel = nullptr;
+    transferPanel = {};
+    writeDialog = {};
+    vptScreen = {};
+    libraryManager = nullptr;
+    programList = {};
+    setupEditor = {};
+    programEditor = {};
+    organEditor = {};
+    valuePopup = {};
+    programPreview = {};
+    zoneImport = {};
+    layerImport = {};
+    retiredScreens.clear();
+
+    if (all)
+    {
+        fxEditPanel = {};
+
+        if (appBar != nullptr)
+            appBar->removeChangeListener (this);
+        if (appFoot != nullptr)
+            appFoot->removeChangeListener (this);
+
+        appBar = nullptr;
+        appFoot = nullptr;
+    }
+}
+
+void MainComp::restoreScreen (int screenId)
+{
+    // Only a screen that exists records its id, so an empty slot restores nothing.
+    auto restore = [] (auto& slot)
+    {
+        if (! slot.exists())
+            return false;
+
+        slot.shown = true;
+        return true;
+    };
+
+    switch (screenId)
+    {
+        case 115: restore (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
+        case 1151: restore (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
+        case 114: restore (setupEditor); break;             // SetupEdit::restoreScreen (0)
+        case 113: restore (mixer); break;                   // ChMixerComp::restoreBounds
+        case 111: restore (controlsPage); break;            // kontrols::restoreBounds
+        case 116: restore (algorithmSelector); break;       // AlgSelClass::restoreBounds
+        case 118: restore (keymapSelector); break;          // KmpSelClass::restoreBounds
+        case 119: restore (intonationSelector); break;      // PatInSelClass::restoreBounds
+        case 120: restore (shiftPatternSelector); break;    // PatShSelClass::restoreBounds
+        case 121: restore (velocityPatternSelector); break; // PatVlSelClass::restoreBounds
+        case 122: restore (programList); break;             // iPrgSelClass::restoreBounds
+        case 123: restore (setupSelector); break;           // StpSelClass::restoreBounds
+        case 124: restore (songSelector); break;            // SngSelClass::restoreBounds
+        default: break;                                     // 117, 1171 and the rest: nothing
+    }
+}
+
+//==============================================================================
+// The openers of the screens
+
+void MainComp::showMixer (bool open)
+{
+    if (! mixer.exists())
+        return;
+
+    mixer.shown = open;
+
+    if (open)
+        hideProgramEditors();
+
+    // ChMixerComp: open: layout (content area), show; close: hide; then refreshProgramSlots.
+}
+
+void MainComp::openControls (bool open)
+{
+    if (! controlsPage.exists()) // kontrols: built on the processor at its first opening
+        return;
+
+    hideProgramEditors();
+    controlsPage.shown = open;
+    // kontrols: open: setChannel (0), layout (content area), show, refreshAllParameters; close: hide.
+}
+
+void MainComp::openSetupEditor (bool open, int setup)
+{
+    juce::ignoreUnused (setup);
+
+    if (! setupEditor.exists()) // SetupEdit: built on the engine at its first opening
+        return;
+
+    if (open)
+    {
+        setupEditor.shown = true;
+        bringToFront (*setupEditor.get());
+        // SetupEdit::showScreen (setup, content area)
+        return;
+    }
+
+    // Only an editor that is shown is closed: the setup selector's EXIT comes
+    // here too and must not bring the selector back or resend the mode.
+    if (! setupEditor.shown)
+        return;
+
+    setupEditor.shown = false;
+    // SetupEdit::hideScreen
+    restoreScreen (123);
+    mivaroProcessor.setEditMode (2);
+}
+
+void MainComp::openSetupCopy (bool open, int b, int c)
+{
+    juce::ignoreUnused (b, c);
+
+    // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
+    // Closing deletes it; then SetupEdit::showScreen (0, content area) when the setup editor exists.
+    if (open)
+        markOpened (zoneImport);
+    else
+        deleteScreen (zoneImport);
+}
+
+void MainComp::openProgramCopy (bool open, int channel, int c, int d)
+{
+    juce::ignoreUnused (channel, c, d);
+
+    // Prg_Copy (engine, channel, c, d) is built here when none exists. It is
+    // opened from whichever program editor is shown (ordinary or organ): that
+    // one is hidden under it (hideScreen) and shown again afterwards
+    // (showScreen (channel, content area)), never the other one.
+    if (open)
+        markOpened (layerImport);
+    else
+        deleteScreen (layerImport);
+}
+
+void MainComp::openVptScreen (bool open, int channel)
+{
+    juce::ignoreUnused (channel);
+
+    if (! vptScreen.exists()) // VinfoPclass: built on the engine at its first opening
+        return;
+
+    vptScreen.shown = open;
+    // VinfoPclass: open: show (channel, content area); close: hide.
+}
+
+void MainComp::openAlgorithmSelector (bool open, int b, int c, int id)
+{
+    juce::ignoreUnused (b, c, id);
+
+    if (! algorithmSelector.exists()) // AlgSelClass
+        return;
+
+    algorithmSelector.shown = open;
+
+    // Open: setObjectType (b), grid setObjectType (b, c), setBankMode (4, 0),
+    // grid selectId (id, no notify), show (0, 64 + 88, W, H - 64 - 88).
+    if (! open)
+        restoreScreen (engine.previousScreenId); // after AlgSelClass::hide
+}
+
+void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
+{
+    juce::ignoreUnused (slot, channel, chain, fromEditor);
+
+    // FxcSelClass (engine, fromEditor) is built here when none exists;
+    // buildChainGrid (slot), grid setObjectType (slot, channel), setBankMode
+    // (4, 0), grid selectId (chain, no notify), show (channel, slot, 0, 64, W,
+    // H - 84, chain). Closing hides and deletes it.
+    if (open)
+        markOpened (fxChainSelector);
+    else if (deleteScreen (fxChainSelector))
+        restoreScreen (engine.previousScreenId);
+}
+
+namespace
+{
+// The keymap, intonation, shift- and velocity-pattern and song selectors open
+// and close alike: buildObjectGrid, grid setObjectType (type, c), setBankMode
+// (4, 0), grid selectId (id, no notify), show (0, 64 + 88, W, H - 64 - 88);
+// closing hides the selector and brings back the screen shown before it.
+template <typename Slot>
+void openListSelector (MainComp& hub, Slot& slot, bool open)
+{
+    if (! slot.exists())
+        return;
+
+    slot.shown = open;
+
+    if (! open)
+        hub.restoreScreen (hub.getEngine().previousScreenId);
+}
+} // namespace
+
+void MainComp::openKeymapSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+    openListSelector (*this, keymapSelector, open);
+}
+
+void MainComp::openIntonationSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+    openListSelector (*this, intonationSelector, open);
+}
+
+void MainComp::openShiftPatternSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+    openListSelector (*this, shiftPatternSelector, open);
+}
+
+void MainComp::openVelocityPatternSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+    openListSelector (*this, velocityPatternSelector, open);
+}
+
+void MainComp::openSongSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+    openListSelector (*this, songSelector, open);
+}
+
+void MainComp::openSetupSelector (bool open, int c, int id)
+{
+    juce::ignoreUnused (c, id);
+
+    if (! setupSelector.exists()) // StpSelClass: built on the engine, this hub its StpSelListener
+        return;
+
+    setupSelector.shown = open;
+
+    if (open)
+        showMixer (false);
+
+    // Open: grid setObjectType (114, c), setBankMode (4, 0), grid selectId
+    // (id, no notify), show (0, 64, W, H - 64); close: hide.
+}
+
+void MainComp::openProgramSelection (bool open, int channel, int program)
+{
+    // In program mode the mixer stands as a strip above the list.
+    if (open && engine.model.editMode == 1 && mixer.exists())
+    {
+        mixer.shown = true;
+        // ChMixerComp::layout (0, 64, W, 88), then show
+    }
+
+    openProgramList (open, channel, program, getContentArea());
+
+    if (programPreview.isShown())
+        openProgramPreview (open, channel, program);
+
+    if (isKeyboardShown() && keyboard != nullptr)
+        bringToFront (*keyboard);
+}
+
+void MainComp::openProgramList (bool open, int channel, int program, juce::Rectangle<int> area)
+{
+    juce::ignoreUnused (channel, program, area);
+
+    if (! programList.exists()) // iPrgSelClass: built on the engine, this hub its iPrgSelListener
+        return;
+
+    programList.shown = open;
+
+    // Open: grid setObjectType (11, channel), setBankMode (4, 0), grid selectId
+    // (program, no notify), show (channel, 0, 64 + 88, W, H - 64 - 88), then its
+    // resized; close: hide.
+}
+
+void MainComp::openProgramPreview (bool open, int channel, int program)
+{
+    juce::ignoreUnused (channel, program);
+
+    if (! programPreview.exists()) // PrgSelClass: built on the processor, this hub its PrgSelListener
+        return;
+
+    programPreview.shown = open;
+
+    // Open: show (channel, 0, 64 + 88, W, H - 64 - 88), showProgram (channel, program); close: hide.
+    if (! open && engine.model.editMode == 1)
+        showMixer (true);
+
+    if (isKeyboardShown() && keyboard != nullptr)
+        bringToFront (*keyboard);
+}
+
+void MainComp::openProgramEditor (bool open, int channel)
+{
+    juce::ignoreUnused (channel);
+
+    if (open)
+    {
+        // The channel's program decides: an organ program opens ProgramDW5Edit,
+        // any other ProgramEdit (each built on the processor at its first
+        // opening); the program list is hidden and the editor shown with
+        // showScreen (channel, content area).
+        const auto* edit = engine.model.programEdits[channel];
+        const bool organ = edit != nullptr && edit->isDW5Program();
+        auto& editor = organ ? organEditor : programEditor;
+
+        if (! editor.exists())
+            return;
+
+        editor.shown = true;
+        return;
+    }
+
+    const auto backToSelection = [this]
+    {
+        const int current = engine.getChannelIndex();
+        openScreen (programSelectionScreen, true, programType, current, engine.getChannelProgram (current));
+    };
+
+    if (organEditor.isShown())
+    {
+        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
+        backToSelection();
+    }
+
+    if (programEditor.isShown())
+    {
+        programEditor.shown = false; // after ProgramEdit::hideScreen
+        backToSelection();
+    }
+}
+
+void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
+{
+    juce::ignoreUnused (slot, channel, chain);
+
+    // FxEditClass (engine) is built here when none exists and only then shown:
+    // show (channel, slot, content area, chain). Closing hides and deletes it.
+    if (open)
+        markOpened (fxEditPanel);
+    else if (fxEditPanel.isShown() && deleteScreen (fxEditPanel))
+        restoreScreen (engine.previousScreenId);
+}
+
+//==============================================================================
+void MainComp::showProgramEditor (bool open, int channel)
+{
+    if (open)
+        closeOtherScreens();
+
+    openProgramEditor (open, channel);
+}
+
+void MainComp::hideProgramEditors()
+{
+    if (organEditor.isShown())
+        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
+
+    if (programEditor.isShown())
+        programEditor.shown = false; // after ProgramEdit::hideScreen
+}
+
+void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
+{
+    if (open)
+    {
+        if (! fromEditor)
+            return;
+
+        // The editors shown are hidden with their flags left set: they mark
+        // the editor to return to.
+        openFxChainSelector (true, slot, channel, chain, true);
+        return;
+    }
+
+    deleteScreen (fxChainSelector);
+
+    // Each program editor whose flag is set shows itself again (showScreen (channel, content area)).
+}
+
+void MainComp::openSetupSelection (bool go)
+{
+    if (go)
+        openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
+}
+
+void MainComp::openCurrentProgramSelection (bool go)
+{
+    if (! go)
+        return;
+
+    const int channel = engine.getChannelIndex();
+    openScreen (programSelectionScreen, true, programType, channel, engine.getChannelProgram (channel));
+}
+
+void MainComp::openMixerScreen (bool go)
+{
+    if (go)
+        openScreen (mixerScreen, true);
+}
+
+void MainComp::openControlsScreen (bool go)
+{
+    if (go)
+        openScreen (controlsScreen, true);
+}

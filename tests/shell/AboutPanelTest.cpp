@@ -1,0 +1,146 @@
+#include "shell/HubTestFixture.h"
+#include "support/WidgetRender.h"
+#include "widgets/SkinImages.h"
+
+using namespace testsupport;
+using Request = ConnectedHubFixture::ScreenRequest;
+
+namespace
+{
+using AboutPanelFixture = ConnectedHubFixture;
+
+bool isBlack (juce::Colour c)
+{
+    return c.getRed() < 4 && c.getGreen() < 4 && c.getBlue() < 4;
+}
+} // namespace
+
+TEST_F (AboutPanelFixture, SplashClosesAfterASecondWhenTheInstrumentHasAnswered)
+{
+    instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto& hub = makeHub (true);
+
+    ASSERT_TRUE (hub.isAboutShowing());
+    ASSERT_NE (hub.getAboutPanel(), nullptr);
+    EXPECT_TRUE (hub.getAboutPanel()->splash);
+    EXPECT_TRUE (hub.getAboutPanel()->isCurrentlyModal());
+    EXPECT_EQ (hub.getAboutPanel()->getBounds(), hub.getLocalBounds());
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 990.0);
+    EXPECT_TRUE (engine().deviceFound);
+    EXPECT_FALSE (engine().portScanRunning);
+
+    // The splash's end switches to program mode twice: the mode is sent twice
+    // and the program selection of the current channel is asked for twice.
+    const int channel = engine().getChannelIndex();
+    const Request selection { 122, true, 11, channel, engine().getChannelProgram (channel) };
+    EXPECT_EQ (requests, (std::vector<Request> { { 102, false, 0, 0, 0 }, selection, selection }));
+    EXPECT_EQ (modesHeard (*instrument, 2), (std::vector<int> { 1, 1 }));
+    EXPECT_EQ (hub.getPlayMode(), 1);
+
+    // The panel is deleted after the callback that closed it.
+    pumpMessages (20);
+    EXPECT_EQ (hub.getAboutPanel(), nullptr);
+}
+
+TEST_F (AboutPanelFixture, AClickEndsTheSplashAtOnceAndItsTimerNeverFires)
+{
+    auto& hub = makeHub (true);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isSplashTimerRunning());
+
+    panel->mouseDown (mouseEventAt (*panel, { 300.0f, 300.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 500));
+    EXPECT_EQ (hub.getPlayMode(), 1);
+
+    pumpMessages (1200);
+    EXPECT_FALSE (engine().portScanRunning);
+    EXPECT_EQ (requests.front(), (Request { 102, false, 0, 0, 0 }));
+    EXPECT_EQ (requests.size(), 3u);
+}
+
+TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
+{
+    const auto picture = SkinImages::get ("about");
+    EXPECT_EQ (picture.getWidth(), 2048);
+    EXPECT_EQ (picture.getHeight(), 1536);
+
+    auto& hub = makeHub();
+    hub.setSize (1280, 800);
+    hub.handleBarRequest (888);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->splash);
+    EXPECT_TRUE (panel->isVisible());
+
+    // On a window wider than 1024 the picture, label and link stay centred.
+    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 32, 150, 24));
+    EXPECT_EQ (panel->getLink().getBounds(), juce::Rectangle<int> (178, 50, 150, 30));
+    EXPECT_EQ (panel->getVersionLabel().getText(), "Version: 1.0.6 - 0 0 0");
+    EXPECT_EQ (panel->getLink().getButtonText(), "Visit Webpage");
+
+    const auto image = renderComponent (*panel, juce::Colours::magenta);
+    saveRender (image, "about_panel_1280x800");
+    EXPECT_TRUE (isBlack (image.getPixelAt (60, 400)));   // left margin
+    EXPECT_TRUE (isBlack (image.getPixelAt (1220, 400))); // right margin
+    EXPECT_FALSE (isBlack (image.getPixelAt (640, 20)));  // the picture
+
+    // No timer, no connection check: it stays until clicked.
+    pumpMessages (1200);
+    EXPECT_TRUE (hub.isAboutShowing());
+    EXPECT_EQ (panel->getScanPanel(), nullptr);
+    panel->mouseDown (mouseEventAt (*panel, { 10.0f, 10.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 500));
+    EXPECT_EQ (hub.getPlayMode(), 0); // only the splash switches the mode
+}
+
+TEST_F (AboutPanelFixture, WithoutAnAnswerTheSplashShowsNotConnectedAndKeepsTheSavedPorts)
+{
+    const auto savedNames = engine().getPortNames();
+    const auto portFile = fileBytes (FileMan().getPortFile());
+    auto& hub = makeHub (true);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+
+    // After a second the check starts inside the splash, then gives up.
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getScanPanel() != nullptr; }, 2000));
+    EXPECT_TRUE (engine().portScanRunning);
+    EXPECT_TRUE (hub.isAboutShowing());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getScanPanel()->isNotConnected(); }, 5000));
+
+    auto* scan = panel->getScanPanel();
+    EXPECT_TRUE (scan->isVisible());
+    EXPECT_EQ (scan->getBounds(), juce::Rectangle<int> (214, 79, 600, 100));
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), portFile);
+
+    const auto image = renderComponent (hub);
+    saveRender (image, "splash_not_connected_1024x768");
+    EXPECT_EQ (image.getPixelAt (400, 160).getRed(), juce::Colour (0xee15222a).getRed()); // the check's box
+    EXPECT_TRUE (image.getPixelAt (250, 100).getBrightness() > 0.8f                        // white text
+                 || image.getPixelAt (251, 101).getBrightness() > 0.8f || image.getPixelAt (260, 103).getBrightness() > 0.8f);
+
+    // A click on the check ends it, and with it the splash.
+    scan->mouseDown (mouseEventAt (*scan, { 20.0f, 20.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    EXPECT_FALSE (engine().portScanRunning);
+    EXPECT_EQ (hub.getPlayMode(), 1);
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+}
+
+TEST_F (AboutPanelFixture, ClosingTheSplashDuringTheCheckEndsTheCheck)
+{
+    const auto savedNames = engine().getPortNames();
+    auto& hub = makeHub (true);
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getAboutPanel()->getScanPanel() != nullptr; }, 2000));
+    ASSERT_TRUE (engine().portScanRunning);
+
+    hub.openAboutPanel (false, 0);
+    pumpMessages (30);
+    EXPECT_FALSE (engine().portScanRunning);
+    EXPECT_EQ (engine().getPortNames(), savedNames);
+    EXPECT_TRUE (engine().getPorts()->isOutputOpen());
+}

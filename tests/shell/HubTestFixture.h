@@ -1,0 +1,132 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "Main_Class/MainComp.h"
+#include "object_model/RZ7Class.h"
+#include "processor/MivaroAudioProcessor.h"
+#include "support/EngineFixture.h"
+#include "support/SimulatedInstrument.h"
+#include "support/TestEnvironment.h"
+#include "widgets/i_Control.h"
+
+#include <vector>
+
+namespace testsupport
+{
+/** A processor whose engine has the instrument's ports open on the fake
+    backend, and a hub on it that records every openScreen call. */
+struct ConnectedHubFixture : public EngineFixture
+{
+    inline static const juce::String inId { "fake:V7310 In" };
+    inline static const juce::String outId { "fake:V7310 Out" };
+
+    struct ScreenRequest
+    {
+        int kind;
+        bool open;
+        int objectType, c, d;
+        bool operator== (const ScreenRequest& o) const
+        {
+            return kind == o.kind && open == o.open && objectType == o.objectType && c == o.c && d == o.d;
+        }
+    };
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        fake->setDevices (true, juce::StringArray { "V7310 In" });
+        fake->setDevices (false, juce::StringArray { "V7310 Out" });
+        savePortNames ("V7310 In", "V7310 Out");
+        processor = std::make_unique<MivaroAudioProcessor> (fake);
+        ASSERT_TRUE (engine().getPorts()->isOutputOpen());
+    }
+
+    void TearDown() override
+    {
+        instrument = nullptr;
+        ownedHub = nullptr;
+        RZ7Class::setMenuRunner (nullptr);
+        FileMan::setDialogRunner (nullptr);
+        processor = nullptr;
+        EngineFixture::TearDown();
+    }
+
+    MidiCntrState& engine() { return processor->getEngine(); }
+
+    /** The hub at 1024 x 768; without the start-up splash unless asked for. */
+    MainComp& makeHub (bool withSplash = false)
+    {
+        if (! withSplash)
+            engine().aboutShown = true;
+
+        ownedHub = std::make_unique<MainComp> (*processor, false);
+        ownedHub->onQuit = [this] { ++quits; };
+        ownedHub->onOpenScreen = [this] (int kind, bool open, int objectType, int c, int d)
+        { requests.push_back ({ kind, open, objectType, c, d }); };
+        ownedHub->setSize (1024, 768);
+        return *ownedHub;
+    }
+
+    /** The hub, then the simulated instrument listening from now on: what the
+        hub sent while it started is not in its record. */
+    MainComp& makeHubAndInstrument()
+    {
+        auto& hub = makeHub();
+        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+        pumpMessages (30);
+        instrument->waitUntilIdle();
+        instrument->clearReceived();
+        requests.clear();
+        return hub;
+    }
+
+    /** The numbers of the first programs the local bank holds. */
+    std::vector<int> storedPrograms (size_t count)
+    {
+        std::vector<int> numbers;
+        const auto* bank = engine().model.getBankOfType (138);
+        for (int n : bank->listObjects (0, 0))
+            if (numbers.size() < count && bank->isValid (n))
+                numbers.push_back (n);
+        return numbers;
+    }
+
+    /** The playing-mode values the instrument heard (parameter address 12 0 0 0 11). */
+    static std::vector<int> modesHeard (const SimulatedInstrument& instrument)
+    {
+        std::vector<int> modes;
+        for (const auto& m : instrument.getReceived (SimulatedInstrument::Kind::parameter))
+            if (m.address == std::array<int, 5> { 12, 0, 0, 0, 11 })
+                modes.push_back (m.value);
+        return modes;
+    }
+
+    /** The same once at least that many have arrived (the sends travel on the
+        output's own thread), and a little later, so a surplus shows too. */
+    static std::vector<int> modesHeard (SimulatedInstrument& instrument, size_t atLeast)
+    {
+        pumpUntil ([&] { return modesHeard (instrument).size() >= atLeast; }, 2000);
+        pumpMessages (20);
+        instrument.waitUntilIdle();
+        return modesHeard (instrument);
+    }
+
+    /** Messages of a kind, once at least that many have arrived. */
+    static std::vector<SimulatedInstrument::Message> heard (SimulatedInstrument& instrument, SimulatedInstrument::Kind kind,
+                                                            size_t atLeast)
+    {
+        pumpUntil ([&] { return instrument.getReceived (kind).size() >= atLeast; }, 2000);
+        pumpMessages (20);
+        instrument.waitUntilIdle();
+        return instrument.getReceived (kind);
+    }
+
+    std::unique_ptr<MivaroAudioProcessor> processor;
+    std::unique_ptr<MainComp> ownedHub;
+    std::unique_ptr<SimulatedInstrument> instrument;
+    std::vector<ScreenRequest> requests;
+    int quits = 0;
+};
+} // namespace testsupport
