@@ -118,6 +118,9 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
 
     auto content = readDataFile (dataFile);
 
+    // A file that holds no object of its type at all (garbage, another type's
+    // bank) would leave the type empty for good, since the same bytes are
+    // written back at exit; the factory image takes its place instead.
     if (! content.isEmpty())
     {
         bank.loadBank (objectType, std::move (content), 1, f->lastNumber);

@@ -110,26 +110,8 @@ juce::MemoryBlock RZ7Class::readArpDataFile() { return readDataFileOfType (Objec
 
 void RZ7Class::loadFactoryBank (int objectType)
 {
-    const auto lastNumber = FactoryBanks::getLastNumber (objectType);
-    auto* bank = getBankOfType (objectType);
-
-    if (lastNumber <= 0 || bank == nullptr)
-        return;
-
-    auto block = readDataFileOfType (objectType);
-
-    // A file that holds no object of its type at all (garbage, another type's
-    // bank) would leave the type empty for good, since the same bytes are
-    // written back at exit; the factory image takes its place instead.
-    if (! block.isEmpty())
-    {
-        bank->loadBank (objectType, std::move (block), 1, lastNumber);
-
-        if (bank->getNumRecords() > 0)
-            return;
-    }
-
-    bank->loadBank (objectType, FactoryBanks::getFactoryImage (objectType), 1, lastNumber);
+    if (auto* bank = getBankOfType (objectType))
+        FactoryBanks::loadBank (*bank, objectType, getDataFileOfType (objectType));
 }
 
 //==============================================================================
