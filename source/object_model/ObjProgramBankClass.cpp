@@ -115,35 +115,12 @@ void ObjProgramBankClass::setCurrentImage (const juce::MemoryBlock& bytes, int n
     if (! isValidProgram (n) || ! ProgramLayout::isWellFormedInfoBlock (bytes))
         return;
 
-    {
-        const juce::ScopedLock sl (infoLock);
-        currentImage = bytes;
-
-        if (notify)
-        {
-            changeCode = infoSegmentChangeCode;
-            changeProgramNumber = n;
-        }
-    }
+    current.set (bytes, infoSegmentChangeCode, n, notify);
 
     if (notify)
         sendChangeMessage();
 }
 
-juce::MemoryBlock ObjProgramBankClass::getCurrentImage() const
-{
-    const juce::ScopedLock sl (infoLock);
-    return currentImage;
-}
-
-int ObjProgramBankClass::getChangeCode() const
-{
-    const juce::ScopedLock sl (infoLock);
-    return changeCode;
-}
-
-int ObjProgramBankClass::getChangeProgramNumber() const
-{
-    const juce::ScopedLock sl (infoLock);
-    return changeProgramNumber;
-}
+juce::MemoryBlock ObjProgramBankClass::getCurrentImage() const { return current.getImage(); }
+int ObjProgramBankClass::getChangeCode() const { return current.getCode(); }
+int ObjProgramBankClass::getChangeProgramNumber() const { return current.getNumber(); }

@@ -2,6 +2,7 @@
 
 #include "object_model/ObjectBank.h"
 #include "object_model/ProgramLayout.h"
+#include "object_model/ReceivedImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -80,10 +81,7 @@ private:
     void copySegment (int n, juce::MemoryBlock& out, bool withHeader, bool assignment) const;
 
     ObjectBank bank;
-    juce::MemoryBlock currentImage;
-    int changeCode = 0;
-    int changeProgramNumber = 0;
-    juce::CriticalSection infoLock;
+    ReceivedImage current;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjProgramBankClass)
 };

@@ -23,38 +23,15 @@ void ObjSetupBankClass::loadSetupIntoMulti (int number, ObjMultiClass& multi) co
 
 void ObjSetupBankClass::setCurrentImage (const juce::MemoryBlock& block, int number, bool notify)
 {
-    {
-        const juce::ScopedLock sl (currentLock);
-        currentImage = block;
-
-        if (notify)
-        {
-            currentCode = descriptionCode;
-            currentNumber = number;
-        }
-    }
+    current.set (block, descriptionCode, number, notify);
 
     if (notify)
         sendChangeMessage();
 }
 
-juce::MemoryBlock ObjSetupBankClass::getCurrentImage() const
-{
-    const juce::ScopedLock sl (currentLock);
-    return currentImage;
-}
-
-int ObjSetupBankClass::getCurrentCode() const
-{
-    const juce::ScopedLock sl (currentLock);
-    return currentCode;
-}
-
-int ObjSetupBankClass::getCurrentNumber() const
-{
-    const juce::ScopedLock sl (currentLock);
-    return currentNumber;
-}
+juce::MemoryBlock ObjSetupBankClass::getCurrentImage() const { return current.getImage(); }
+int ObjSetupBankClass::getCurrentCode() const { return current.getCode(); }
+int ObjSetupBankClass::getCurrentNumber() const { return current.getNumber(); }
 
 int ObjSetupBankClass::readByte (int number, int k) const
 {

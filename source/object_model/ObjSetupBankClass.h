@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "object_model/ObjectBank.h"
+#include "object_model/ReceivedImage.h"
 
 class ObjMultiClass;
 
@@ -41,10 +42,7 @@ public:
 
 private:
     ObjectBank bank;
-    juce::MemoryBlock currentImage;
-    int currentCode = 0;
-    int currentNumber = 0;
-    juce::CriticalSection currentLock;
+    ReceivedImage current;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjSetupBankClass)
 };
