@@ -1,5 +1,7 @@
 #include "object_model/ProgramLayout.h"
 
+#include "object_model/ObjectImage.h"
+
 namespace ProgramLayout
 {
 int measureDescriptionSegment (const ByteReader& read, int start, int limit)
@@ -107,7 +109,7 @@ ByteReader readerFor (const juce::MemoryBlock& block)
 {
     return [&block] (int position)
     {
-        return position >= 0 && (size_t) position < block.getSize() ? (int) static_cast<juce::uint8> (block[position]) : 0;
+        return (int) readByteAt (block, position);
     };
 }
 

@@ -1,20 +1,17 @@
 #include "object_model/VirtualParamTable.h"
 
+#include "object_model/ObjectImage.h"
+
 namespace
 {
-int unsignedByteAt (const juce::MemoryBlock& block, int index)
-{
-    return index >= 0 && (size_t) index < block.getSize() ? (int) static_cast<juce::uint8> (block[index]) : 0;
-}
-
 int signedByteAt (const juce::MemoryBlock& block, int index)
 {
-    return (int) (juce::int8) unsignedByteAt (block, index);
+    return (int) (juce::int8) readByteAt (block, index);
 }
 
 int be16At (const juce::MemoryBlock& block, int index)
 {
-    return (unsignedByteAt (block, index) << 8) | unsignedByteAt (block, index + 1);
+    return (readByteAt (block, index) << 8) | readByteAt (block, index + 1);
 }
 } // namespace
 
@@ -331,7 +328,7 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
 
     for (juce::int64 i = juce::jmax (0, start); i < end; ++i)
     {
-        const auto byte = unsignedByteAt (bytes, (int) i);
+        const auto byte = readByteAt (bytes, (int) i);
 
         if (byte >= 1 && byte <= 0x7F)
             text += juce::String::charToString ((juce::juce_wchar) byte);
