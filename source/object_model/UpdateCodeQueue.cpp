@@ -24,12 +24,9 @@ juce::Array<int> UpdateCodeQueue::take (const void* reader)
 {
     const juce::ScopedLock sl (lock);
     const auto end = firstSequence + codes.size();
-    auto found = readers.find (reader);
-    auto from = found != readers.end() ? juce::jmax (found->second, firstSequence) : firstSequence;
-
     juce::Array<int> result;
 
-    for (auto s = from; s < end; ++s)
+    for (auto s = startOf (reader); s < end; ++s)
         result.add ((int) codes.getUnchecked ((int) (s - firstSequence)));
 
     readers[reader] = end;
@@ -40,10 +37,13 @@ juce::Array<int> UpdateCodeQueue::take (const void* reader)
 int UpdateCodeQueue::getPendingCount (const void* reader) const
 {
     const juce::ScopedLock sl (lock);
-    const auto end = firstSequence + codes.size();
+    return (int) (firstSequence + codes.size() - startOf (reader));
+}
+
+juce::int64 UpdateCodeQueue::startOf (const void* reader) const
+{
     const auto found = readers.find (reader);
-    const auto from = found != readers.end() ? juce::jmax (found->second, firstSequence) : firstSequence;
-    return (int) (end - from);
+    return found != readers.end() ? juce::jmax (found->second, firstSequence) : firstSequence;
 }
 
 void UpdateCodeQueue::trim()

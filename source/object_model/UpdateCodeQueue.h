@@ -38,6 +38,8 @@ public:
 
 private:
     void trim();
+    /** Sequence number of the reader's next code; an unknown reader starts at the oldest held. */
+    juce::int64 startOf (const void* reader) const;
 
     juce::Array<juce::uint16> codes;
     juce::int64 firstSequence = 0; // sequence number of codes[0]
