@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr juce::uint8 sysexStart = 0xf0;
 constexpr juce::uint8 sysexEnd = 0xf7;
 constexpr int frameHeadSize = 5;
 constexpr int programObjectKind = 2;
@@ -28,9 +27,7 @@ bool isSendableId (int id) noexcept
 juce::MemoryBlock MidiCntrState::makeSysexHeader() const
 {
     const auto* ports = getPorts();
-    const auto deviceId = ports != nullptr ? ports->getDeviceId() : 0;
-    const juce::uint8 head[] = { sysexStart, 0x07, 0x46, 0x07, (juce::uint8) (deviceId & 0x7f) };
-    return { head, sizeof (head) };
+    return MIDI_PORTS_Control::makeSysexHeader (ports != nullptr ? ports->getDeviceId() : 0);
 }
 
 void MidiCntrState::sendObjectMessage (const juce::MemoryBlock& message, bool loopback)

@@ -340,10 +340,15 @@ void MIDI_PORTS_Control::sendSysex (const juce::MemoryBlock& message)
     out->startBackgroundThread();
 }
 
+juce::MemoryBlock MIDI_PORTS_Control::makeSysexHeader (int deviceId)
+{
+    const juce::uint8 head[] = { 0xf0, 0x07, 0x46, 0x07, (juce::uint8) (deviceId & 0x7f) };
+    return { head, sizeof (head) };
+}
+
 void MIDI_PORTS_Control::wrapSysex (const juce::MemoryBlock& payload)
 {
-    const juce::uint8 head[] = { 0xf0, 0x07, 0x46, 0x07, (juce::uint8) (sysexDeviceId & 0x7f) };
-    juce::MemoryBlock framed (head, sizeof (head));
+    auto framed = makeSysexHeader (sysexDeviceId);
     framed.append (payload.getData(), payload.getSize());
     framed.append ("\xf7", 1);
     sendSysex (framed);

@@ -88,6 +88,9 @@ public:
         after the queued messages that are already due. */
     void sendSysex (const juce::MemoryBlock& message);
 
+    /** F0 07 46 07 <device id>: the head of every message to the instrument. */
+    static juce::MemoryBlock makeSysexHeader (int deviceId);
+
     /** Sends F0 07 46 07 <device id> payload F7. */
     void wrapSysex (const juce::MemoryBlock& payload);
 

@@ -10,7 +10,6 @@ namespace
 {
 int typeOf (const juce::MemoryBlock& m) { return FIFO_Class::byteAt (m, 7) + FIFO_Class::byteAt (m, 8) * 128; }
 int objectIdOf (const juce::MemoryBlock& m) { return FIFO_Class::byteAt (m, 9) + FIFO_Class::byteAt (m, 10) * 128; }
-int requestIdOf (const juce::MemoryBlock& m) { return FIFO_Class::byteAt (m, 5) * 128 + FIFO_Class::byteAt (m, 6); }
 } // namespace
 
 BulkReceiveSequence::BulkReceiveSequence (RZ7Class& m, SendFunction send)
@@ -356,7 +355,7 @@ void BulkReceiveSequence::handleEditBufferReply (const juce::MemoryBlock& messag
 {
     const int kind = FIFO_Class::byteAt (message, 4);
     const int subCode = FIFO_Class::byteAt (message, 8);
-    const int id = requestIdOf (message);
+    const int id = FIFO_Class::requestIdOf (message);
 
     if (FIFO_Class::byteAt (message, 10) != 1)
     {

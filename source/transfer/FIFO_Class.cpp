@@ -197,6 +197,11 @@ int FIFO_Class::read21 (const juce::MemoryBlock& block, int index) noexcept
     return b0 + b1 * 128 + b2 * 16384;
 }
 
+int FIFO_Class::requestIdOf (const juce::MemoryBlock& reply) noexcept
+{
+    return byteAt (reply, 5) * 128 + byteAt (reply, 6);
+}
+
 juce::MemoryBlock FIFO_Class::copyByteRange (const juce::MemoryBlock& block, int from, int to)
 {
     from = juce::jlimit (0, (int) block.getSize(), from);
@@ -291,8 +296,6 @@ void FIFO_Class::reportReplyLengthError (int, int, int)
     ++replyErrors;
 }
 
-static int idOf (const juce::MemoryBlock& reply) { return FIFO_Class::byteAt (reply, 5) * 128 + FIFO_Class::byteAt (reply, 6); }
-
 void FIFO_Class::handleStatusReply (const juce::MemoryBlock& reply)
 {
     if (reply.getSize() < 12)
@@ -314,7 +317,7 @@ void FIFO_Class::handleMasterReply (const juce::MemoryBlock&, int) {}
 
 void FIFO_Class::handleProgramReply (const juce::MemoryBlock& reply, int subCode)
 {
-    const int id = idOf (reply);
+    const int id = requestIdOf (reply);
 
     switch (subCode)
     {
@@ -328,7 +331,7 @@ void FIFO_Class::handleProgramReply (const juce::MemoryBlock& reply, int subCode
 
 void FIFO_Class::handleMultiReply (const juce::MemoryBlock& reply, int subCode)
 {
-    const int id = idOf (reply);
+    const int id = requestIdOf (reply);
 
     switch (subCode)
     {

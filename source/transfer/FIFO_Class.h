@@ -92,6 +92,8 @@ public:
     static int byteAt (const juce::MemoryBlock& block, int index) noexcept;
     /** 21 bits at index, low byte first; -1 when any byte is missing. */
     static int read21 (const juce::MemoryBlock& block, int index) noexcept;
+    /** The object id of a request reply: bytes 5 (high) and 6 (low). */
+    static int requestIdOf (const juce::MemoryBlock& reply) noexcept;
     /** The bytes from index `from` up to `to` - 1, clipped to the block. */
     static juce::MemoryBlock copyByteRange (const juce::MemoryBlock& block, int from, int to);
 

@@ -10,9 +10,7 @@ using namespace testsupport;
 
 TEST_F (EngineFixture, SelectingAChannelTellsTheInstrumentInAnyMode)
 {
-    fake->setDevices (true, juce::StringArray { "V7310 In" });
-    fake->setDevices (false, juce::StringArray { "V7310 Out" });
-    savePortNames ("V7310 In", "V7310 Out");
+    offerInstrumentPorts();
     auto engine = startEngine();
 
     for (int mode : { 1, 2 })

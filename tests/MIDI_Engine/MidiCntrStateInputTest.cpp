@@ -21,8 +21,6 @@ juce::MemoryBlock slice (const juce::MemoryBlock& b, int start, int end)
     return juce::MemoryBlock (static_cast<const char*> (b.getData()) + start, (size_t) (end - start));
 }
 
-juce::String hex (const juce::MemoryBlock& b) { return juce::String::toHexString (b.getData(), (int) b.getSize()); }
-
 // F0 7E 00 06 02, maker 07, family 46 00, member 07 00, version, F7.
 juce::MemoryBlock v7310Reply() { return bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 1, 2, 3, 4, 0xf7 }); }
 
@@ -43,9 +41,7 @@ struct InputFixture : public EngineFixture
     void SetUp() override
     {
         EngineFixture::SetUp();
-        fake->setDevices (true, juce::StringArray { "V7310 In" });
-        fake->setDevices (false, juce::StringArray { "V7310 Out" });
-        savePortNames ("V7310 In", "V7310 Out");
+        offerInstrumentPorts();
         engine = startEngine();
         ASSERT_TRUE (engine->getPorts()->isOutputOpen());
         engine->takeStatusEvents();
@@ -104,7 +100,7 @@ TEST_F (InputFixture, IdentificationMasterRequestAndAdoptionRunEndToEnd)
     // The master request, byte for byte, as the instrument heard it.
     const auto requests = instrument.getReceived (SimulatedInstrument::Kind::objectRequest);
     ASSERT_EQ (requests.size(), 1u);
-    EXPECT_EQ (hex (requests[0].bytes), hex (bytes ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0xf7 })));
+    EXPECT_EQ (toHex (requests[0].bytes), toHex (bytes ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0xf7 })));
 
     // Channels 3 and 16 adopted the instrument's programs; the others stayed on 1.
     EXPECT_EQ (engine->getChannelProgram (2), 5);
@@ -272,7 +268,7 @@ TEST_F (InputFixture, ObjectMessagesGoToTheMailboxWhileATransferRuns)
 
     engine->transferRunning = true;
     feed ({ raw (reply) });
-    EXPECT_EQ (hex (engine->model.fifo->getMailbox()), hex (slice (reply, 1, (int) reply.getSize())));
+    EXPECT_EQ (toHex (engine->model.fifo->getMailbox()), toHex (slice (reply, 1, (int) reply.getSize())));
     EXPECT_EQ (engine->model.master->getChannelProgram (0), 0);
     EXPECT_EQ (engine->getChannelProgram (0), 1);
 

@@ -69,9 +69,7 @@ TEST_F (EngineFixture, ChannelCheckItemIsRepairedButTheChannelAlwaysStartsAtOne)
 
 TEST_F (EngineFixture, IdentityRequestGoesOutAndMarksTheDeviceOffLine)
 {
-    fake->setDevices (true, juce::StringArray { "V7310 In" });
-    fake->setDevices (false, juce::StringArray { "V7310 Out" });
-    savePortNames ("V7310 In", "V7310 Out");
+    offerInstrumentPorts();
 
     auto engine = startEngine();
     ASSERT_TRUE (engine->getPorts()->isOutputOpen());
@@ -115,9 +113,7 @@ TEST_F (EngineFixture, IdentityRequestGoesOutAndMarksTheDeviceOffLine)
 
 TEST_F (EngineFixture, ShutDownClosesTheInputBeforeTheOutput)
 {
-    fake->setDevices (true, juce::StringArray { "V7310 In" });
-    fake->setDevices (false, juce::StringArray { "V7310 Out" });
-    savePortNames ("V7310 In", "V7310 Out");
+    offerInstrumentPorts();
 
     auto engine = startEngine();
     EXPECT_TRUE (fake->isOpen (true, "fake:V7310 In"));

@@ -1,6 +1,7 @@
 #include "support/FakeMidiBackend.h"
 
 #include "MIDI_Folder/MidiOutputPort.h"
+#include "support/ByteBlocks.h"
 
 namespace testsupport
 {
@@ -410,15 +411,7 @@ double FakeMidiBackend::getMillisecondCounterHiRes()
 //==============================================================================
 juce::MemoryBlock bytesOf (std::initializer_list<int> values)
 {
-    juce::MemoryBlock block;
-
-    for (auto v : values)
-    {
-        const auto b = (juce::uint8) v;
-        block.append (&b, 1);
-    }
-
-    return block;
+    return bytes (values);
 }
 
 juce::String toHex (const juce::MemoryBlock& block)

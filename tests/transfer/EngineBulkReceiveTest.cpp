@@ -14,9 +14,7 @@ using namespace testsupport;
 
 TEST_F (EngineFixture, BulkReceiveRunsThroughTheEngineAndLandsByteIdentical)
 {
-    fake->setDevices (true, juce::StringArray { "V7310 In" });
-    fake->setDevices (false, juce::StringArray { "V7310 Out" });
-    savePortNames ("V7310 In", "V7310 Out");
+    offerInstrumentPorts();
     auto engine = startEngine();
     ASSERT_TRUE (engine->getPorts()->isOutputOpen());
 
