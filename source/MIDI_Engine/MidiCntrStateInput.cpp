@@ -1,6 +1,7 @@
 // The one MIDI input callback: SysEx reassembly and dispatch, device
 // identification, and the channel messages the instrument sends.
 #include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/ObjectImage.h"
 
 namespace
 {
@@ -9,10 +10,7 @@ constexpr int identityProbeRow = 250;
 constexpr int masterKind = 4;
 constexpr int masterProgramsSegment = 3;
 
-int byteAt (const juce::MemoryBlock& block, int index)
-{
-    return juce::isPositiveAndBelow (index, (int) block.getSize()) ? (int) static_cast<const juce::uint8*> (block.getData())[index] : 0;
-}
+int byteAt (const juce::MemoryBlock& block, int index) { return readByteAt (block, index); }
 
 bool isRealTimeByte (int b) noexcept { return b >= 0xf8; }
 } // namespace

@@ -2,6 +2,7 @@
 // programs that the engine sends.
 #include "object_model/RZ7Class.h"
 
+#include "object_model/ObjectImage.h"
 #include "object_model/SeptetPacking.h"
 
 namespace
@@ -19,10 +20,7 @@ constexpr int numChannels = 16;
 constexpr int tempoImageMinimumSize = 25;        // tempo at bytes 23 and 24
 constexpr int channelRecordsMinimumSize = 8 * 16; // one 8-byte record per channel
 
-int byteAt (const juce::MemoryBlock& block, int index)
-{
-    return juce::isPositiveAndBelow (index, (int) block.getSize()) ? (int) static_cast<const juce::uint8*> (block.getData())[index] : 0;
-}
+int byteAt (const juce::MemoryBlock& block, int index) { return readByteAt (block, index); }
 } // namespace
 
 bool RZ7Class::isWellFormedReply (const juce::MemoryBlock& message)

@@ -1,5 +1,7 @@
 #include "transfer/SpoolClass.h"
 
+#include "object_model/ObjectImage.h"
+
 void SpoolClass::addMessage (const juce::MemoryBlock& message, const juce::String& label, int tag)
 {
     if (message.isEmpty())
@@ -87,7 +89,7 @@ void SpoolClass::resume()
 
 juce::String SpoolClass::composeErrorText (const juce::MemoryBlock& reply)
 {
-    auto at = [&reply] (int i) { return juce::isPositiveAndBelow (i, (int) reply.getSize()) ? (int) (juce::uint8) reply[(size_t) i] : 0; };
+    auto at = [&reply] (int i) { return (int) readByteAt (reply, i); };
 
     return "Error  ID#" + juce::String (at (6) * 128 + at (7)) + " D: " + juce::String (at (5)) + " M: "
            + juce::String (at (8)) + " S: " + juce::String (at (9)) + " I: " + juce::String (at (10)) + " F: "
