@@ -258,10 +258,23 @@ private:
         return true;
     }
 
+    // Object types of the screens' event words and of openScreen; the FX-chain
+    // fields are slots 0, 3 and 6 (Insert, AUX 1, AUX 2).
+    static constexpr int programType = 11;
+    static constexpr int setupType = 114;
+    static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
+
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
     void quit();
-    void closeMidiSetupIfShown();
+
+    /** PROGRAM lit and MULTI dark, or the other way round. */
+    void lightModeButtons (bool program);
+
+    /** The end of a drag of the keyboard or the footer: the panel snaps to the
+        bottom edge, shown or hidden. */
+    void settleKeyboard (bool open);
+
     void bringToFront (juce::Component& component);
 
     /** An incoming pitch wheel or controller 1 of the current channel moves the

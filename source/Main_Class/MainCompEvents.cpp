@@ -143,11 +143,8 @@ void MainComp::refreshFromState()
 {
     const int mode = engine.getParamMap().getValue (ChannelParamMap::playingModeRow);
 
-    if (appBar != nullptr && (mode == 1 || mode == 2))
-    {
-        appBar->getButtonWithId (AppBar::programButton)->setToggle (mode == 1);
-        appBar->getButtonWithId (AppBar::multiButton)->setToggle (mode == 2);
-    }
+    if (mode == 1 || mode == 2)
+        lightModeButtons (mode == 1);
 
     // When shown: ChMixerComp::refreshProgramSlots, kontrols::refreshAllParameters;
     // then ChMixerComp::refreshProgramSlots once more whether shown or not.

@@ -53,6 +53,10 @@ void MainComp::initialise()
     appBar->addChangeListener (this);
     appBar->getWindowStrip()->addListener (this);
 
+    // The strip's close icon quits by itself without telling its listeners:
+    // it goes through the hub's quit so that onQuit covers it too.
+    appBar->getWindowStrip()->onQuit = [this] { quit(); };
+
     appFoot = std::make_unique<AppFoot> (&engine);
     addAndMakeVisible (*appFoot);
     appFoot->addChangeListener (this);

@@ -62,28 +62,15 @@ void MainComp::showArrangementMenu()
 
     if (chosen == loadArrangementFileItem)
     {
-        if (! fileMan.browseForFile (FileMan::openMode, loadArrangementDialog, {}))
-            return;
-
-        const auto file = fileMan.chosenFile;
-
-        if (! file.existsAsFile())
-            return;
-
         // A file of another kind fails the processor's tag test and changes nothing.
-        const auto bytes = MidiCntrState::readFileBytes (file);
-        mivaroProcessor.setCurrentProgramStateInformation (bytes.getData(), (int) bytes.getSize());
+        if (fileMan.browseForFile (FileMan::openMode, loadArrangementDialog, {}))
+            mivaroProcessor.loadCurrentProgramFromFile (fileMan.chosenFile);
     }
     else if (chosen == saveArrangementFileItem)
     {
-        if (! fileMan.browseForFile (FileMan::saveMode, saveArrangementDialog, "Untitled"))
-            return;
-
-        juce::MemoryBlock block;
-        mivaroProcessor.getCurrentProgramStateInformation (block);
-
         // Written beside the old file first, so a failed save keeps it.
-        MidiCntrState::writeDataFile (block, fileMan.chosenFile);
+        if (fileMan.browseForFile (FileMan::saveMode, saveArrangementDialog, "Untitled"))
+            mivaroProcessor.saveCurrentProgramToFile (fileMan.chosenFile);
     }
 }
 

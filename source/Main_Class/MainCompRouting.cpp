@@ -32,8 +32,6 @@ enum EventKind
 
 constexpr int programContext = 11;
 constexpr int setupContext = 114;
-constexpr int programType = 11;
-constexpr int setupType = 114;
 
 // The program's Insert, AUX 1 and AUX 2 chain fields: a control bound to one
 // opens the FX-chain selector for slot 0, 3 or 6 instead of a value popup.
@@ -46,11 +44,6 @@ int chainSlotForParameter (int parameterNumber) noexcept
         case 108: return 6;
         default: return -1;
     }
-}
-
-bool isChainSlot (int slot) noexcept
-{
-    return slot == 0 || slot == 3 || slot == 6;
 }
 } // namespace
 
@@ -135,23 +128,13 @@ void MainComp::setPlayMode (int mode, bool send)
 {
     playMode = mode;
 
-    auto lightModeButtons = [this] (bool program)
-    {
-        if (appBar == nullptr)
-            return;
-
-        appBar->getButtons()[0]->setToggle (program);
-        appBar->getButtons()[1]->setToggle (! program);
-    };
-
     if (mode == 1)
     {
         if (send)
             mivaroProcessor.setEditMode (1);
 
         lightModeButtons (true);
-        const int channel = engine.getChannelIndex();
-        openScreen (programSelectionScreen, true, programType, channel, engine.getChannelProgram (channel));
+        openCurrentProgramSelection (true);
     }
     else if (mode == 2)
     {
@@ -159,7 +142,7 @@ void MainComp::setPlayMode (int mode, bool send)
             mivaroProcessor.setEditMode (2);
 
         lightModeButtons (false);
-        openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
+        openSetupSelection (true);
     }
 
     if (isKeyboardShown() && keyboard != nullptr)
@@ -167,6 +150,15 @@ void MainComp::setPlayMode (int mode, bool send)
         keyboard->setVisible (false);
         keyboard->setVisible (true);
     }
+}
+
+void MainComp::lightModeButtons (bool program)
+{
+    if (appBar == nullptr)
+        return;
+
+    appBar->getButtonWithId (AppBar::programButton)->setToggle (program);
+    appBar->getButtonWithId (AppBar::multiButton)->setToggle (! program);
 }
 
 void MainComp::toggleAboutPanel()
@@ -239,7 +231,7 @@ void MainComp::handleMixerEvent (EventWord word)
 
     if (context == programContext)
         openChannelProgramSelection (channel);
-    else if (! isChainSlot (context))
+    else if (! isFxChainSlot (context))
         openScreen (anyScreen, true, context, channel, 1);
 }
 
@@ -377,7 +369,7 @@ void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)
     {
         case picked:
         case chosenWithoutSending:
-            if (isChainSlot (slot))
+            if (isFxChainSlot (slot))
             {
                 // Kind 7: ChMixerComp::applyParameterEvent (word, send); kind 14:
                 // ChMixerComp::updateStripValue (channel x 16 + slot, chain).

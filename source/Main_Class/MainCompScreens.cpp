@@ -19,18 +19,11 @@ constexpr int keymapType = 133;
 constexpr int intonationType = 103;
 constexpr int shiftPatternType = 163;
 constexpr int velocityPatternType = 164;
-constexpr int programType = 11;
 constexpr int songType = 112;
-constexpr int setupType = 114;
 
-bool isFxChainSlot (int objectType) noexcept
-{
-    return objectType == 0 || objectType == 3 || objectType == 6;
-}
-
-// The screens built at each opening (FX-chain selector, FX routing panel, the
-// two import screens): their opener builds the screen when none exists, then
-// it counts as shown. False when there is none to show.
+// A screen that exists counts as shown again; false when there is none. The
+// screens built at each opening (FX-chain selector, FX routing panel, the two
+// import screens) are built by their opener first when none exists.
 template <typename Slot>
 bool markOpened (Slot& slot)
 {
@@ -39,6 +32,23 @@ bool markOpened (Slot& slot)
 
     slot.shown = true;
     return true;
+}
+
+// The algorithm, keymap, intonation, shift- and velocity-pattern and song
+// selectors open and close alike: buildObjectGrid, grid setObjectType (type,
+// c), setBankMode (4, 0), grid selectId (id, no notify), show (0, 64 + 88, W,
+// H - 64 - 88); closing hides the selector and brings back the screen shown
+// before it.
+template <typename Slot>
+void openListSelector (MainComp& hub, Slot& slot, bool open)
+{
+    if (! slot.exists())
+        return;
+
+    slot.shown = open;
+
+    if (! open)
+        hub.restoreScreen (hub.getEngine().previousScreenId);
 }
 } // namespace
 
@@ -237,31 +247,22 @@ void MainComp::closeAllScreens (bool all)
 void MainComp::restoreScreen (int screenId)
 {
     // Only a screen that exists records its id, so an empty slot restores nothing.
-    auto restore = [] (auto& slot)
-    {
-        if (! slot.exists())
-            return false;
-
-        slot.shown = true;
-        return true;
-    };
-
     switch (screenId)
     {
-        case 115: restore (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
-        case 1151: restore (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
-        case 114: restore (setupEditor); break;             // SetupEdit::restoreScreen (0)
-        case 113: restore (mixer); break;                   // ChMixerComp::restoreBounds
-        case 111: restore (controlsPage); break;            // kontrols::restoreBounds
-        case 116: restore (algorithmSelector); break;       // AlgSelClass::restoreBounds
-        case 118: restore (keymapSelector); break;          // KmpSelClass::restoreBounds
-        case 119: restore (intonationSelector); break;      // PatInSelClass::restoreBounds
-        case 120: restore (shiftPatternSelector); break;    // PatShSelClass::restoreBounds
-        case 121: restore (velocityPatternSelector); break; // PatVlSelClass::restoreBounds
-        case 122: restore (programList); break;             // iPrgSelClass::restoreBounds
-        case 123: restore (setupSelector); break;           // StpSelClass::restoreBounds
-        case 124: restore (songSelector); break;            // SngSelClass::restoreBounds
-        default: break;                                     // 117, 1171 and the rest: nothing
+        case 115: markOpened (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
+        case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
+        case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
+        case 113: markOpened (mixer); break;                   // ChMixerComp::restoreBounds
+        case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
+        case 116: markOpened (algorithmSelector); break;       // AlgSelClass::restoreBounds
+        case 118: markOpened (keymapSelector); break;          // KmpSelClass::restoreBounds
+        case 119: markOpened (intonationSelector); break;      // PatInSelClass::restoreBounds
+        case 120: markOpened (shiftPatternSelector); break;    // PatShSelClass::restoreBounds
+        case 121: markOpened (velocityPatternSelector); break; // PatVlSelClass::restoreBounds
+        case 122: markOpened (programList); break;             // iPrgSelClass::restoreBounds
+        case 123: markOpened (setupSelector); break;           // StpSelClass::restoreBounds
+        case 124: markOpened (songSelector); break;            // SngSelClass::restoreBounds
+        default: break;                                        // 117, 1171 and the rest: nothing
     }
 }
 
@@ -358,15 +359,8 @@ void MainComp::openAlgorithmSelector (bool open, int b, int c, int id)
 {
     juce::ignoreUnused (b, c, id);
 
-    if (! algorithmSelector.exists()) // AlgSelClass
-        return;
-
-    algorithmSelector.shown = open;
-
-    // Open: setObjectType (b), grid setObjectType (b, c), setBankMode (4, 0),
-    // grid selectId (id, no notify), show (0, 64 + 88, W, H - 64 - 88).
-    if (! open)
-        restoreScreen (engine.previousScreenId); // after AlgSelClass::hide
+    // AlgSelClass: setObjectType (b) first, then as the other list selectors.
+    openListSelector (*this, algorithmSelector, open);
 }
 
 void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
@@ -382,25 +376,6 @@ void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain,
     else if (deleteScreen (fxChainSelector))
         restoreScreen (engine.previousScreenId);
 }
-
-namespace
-{
-// The keymap, intonation, shift- and velocity-pattern and song selectors open
-// and close alike: buildObjectGrid, grid setObjectType (type, c), setBankMode
-// (4, 0), grid selectId (id, no notify), show (0, 64 + 88, W, H - 64 - 88);
-// closing hides the selector and brings back the screen shown before it.
-template <typename Slot>
-void openListSelector (MainComp& hub, Slot& slot, bool open)
-{
-    if (! slot.exists())
-        return;
-
-    slot.shown = open;
-
-    if (! open)
-        hub.restoreScreen (hub.getEngine().previousScreenId);
-}
-} // namespace
 
 void MainComp::openKeymapSelector (bool open, int c, int id)
 {
@@ -518,22 +493,16 @@ void MainComp::openProgramEditor (bool open, int channel)
         return;
     }
 
-    const auto backToSelection = [this]
-    {
-        const int current = engine.getChannelIndex();
-        openScreen (programSelectionScreen, true, programType, current, engine.getChannelProgram (current));
-    };
-
     if (organEditor.isShown())
     {
         organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-        backToSelection();
+        openCurrentProgramSelection (true);
     }
 
     if (programEditor.isShown())
     {
         programEditor.shown = false; // after ProgramEdit::hideScreen
-        backToSelection();
+        openCurrentProgramSelection (true);
     }
 }
 

@@ -60,17 +60,8 @@ void MainComp::handleFooterDrag (int code)
             break;
 
         case AppFoot::footerReleased:
-        {
-            const bool open = appFoot->dragPosition.y < -170;
-            engine.keyboardVisible = open;
-            placeKeyboard (0, false, true);
-
-            if (! open && keyboard != nullptr)
-                keyboard->setVisible (false);
-
-            repaint();
+            settleKeyboard (appFoot->dragPosition.y < -170);
             break;
-        }
 
         default:
             break;
@@ -82,11 +73,16 @@ void MainComp::handleKeyboardDrag (int code)
     if (code != KeyBrd::dragCommand || keyboard == nullptr)
         return;
 
-    const bool close = keyboard->getY() >= 450;
-    engine.keyboardVisible = ! close;
+    settleKeyboard (keyboard->getY() < 450);
+}
+
+void MainComp::settleKeyboard (bool open)
+{
+    // A drag that ends snaps the panel to the bottom edge, open or put away.
+    engine.keyboardVisible = open;
     placeKeyboard (0, false, true);
 
-    if (close)
+    if (! open && keyboard != nullptr)
         keyboard->setVisible (false);
 
     repaint();

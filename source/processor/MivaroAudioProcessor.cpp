@@ -58,7 +58,7 @@ void MivaroAudioProcessor::initialise()
 
 juce::File MivaroAudioProcessor::getDefaultBankFile()
 {
-    return FileMan().getDataDirectory().getChildFile (FileMan::getAppDataFolder() + "preset bank" + ".v73xx_arrbank");
+    return FileMan().getDataFile ("preset bank.v73xx_arrbank");
 }
 
 bool MivaroAudioProcessor::loadBankFromFile (const juce::File& file)
