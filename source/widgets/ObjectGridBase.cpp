@@ -1,6 +1,7 @@
 #include "widgets/ObjectGridBase.h"
 
 #include "object_model/ObjectBank.h"
+#include "widgets/GridScrollTrack.h"
 #include "widgets/SkinImages.h"
 
 ObjectGridBase::ObjectGridBase()
@@ -360,11 +361,7 @@ void ObjectGridBase::resized()
 void ObjectGridBase::paintScrollStrip (juce::Graphics& g)
 {
     const int x0 = listWidth + thumbWidth / 18;
-    const auto track = juce::Rectangle<float> ((float) (x0 + 1), 0.0f, (float) (thumbWidth - 12), (float) gridHeight);
-    g.setColour (juce::Colour (0x50323030));
-    g.fillRoundedRectangle (track, 3.0f);
-    g.setColour (juce::Colour (0x5a4b4f57));
-    g.drawRoundedRectangle (track, 3.0f, 2.1f);
+    paintGridScrollTrack (g, x0 + 1, thumbWidth - 12, gridHeight);
 
     const int visible = getVisibleRows();
     const int rows = listedRowCount();
