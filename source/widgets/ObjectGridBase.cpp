@@ -231,7 +231,7 @@ void ObjectGridBase::scrollToPixel (int y)
     if (track <= 0.0f)
         return;
 
-    rowsPerPixel = (float) (listedRowCount() - getVisibleRows()) / track;
+    const float rowsPerPixel = (float) (listedRowCount() - getVisibleRows()) / track;
     int q = juce::jmax (0, y - thumbHeight);
 
     if ((float) q > track)
@@ -248,9 +248,6 @@ void ObjectGridBase::mouseDown (const juce::MouseEvent& e)
 
     if (isShowing())
         grabKeyboardFocus();
-
-    pressX = e.x;
-    pressY = e.y;
 
     if (e.x > 0 && e.x < listWidth - 30)
     {
@@ -366,7 +363,7 @@ void ObjectGridBase::paintScrollStrip (juce::Graphics& g)
     const int visible = getVisibleRows();
     const int rows = listedRowCount();
     const int travel = gridHeight - thumbHeight;
-    rowsPerPixel = travel != 0 ? (float) (rows - visible) / (float) travel : 0.0f;
+    const float rowsPerPixel = travel != 0 ? (float) (rows - visible) / (float) travel : 0.0f;
 
     if (unselectedFill != 0)
     {

@@ -127,7 +127,6 @@ void i_Grid::postEventWord (int kind)
 
 void i_Grid::mouseDown (const juce::MouseEvent& e)
 {
-    pressX = e.x;
     pressY = e.y;
     rowPressed = false;
     thumbPressed = false;
