@@ -64,12 +64,6 @@ int DovGrid::chooseSubCategoryFromMenu (int category, juce::LookAndFeel* look)
 }
 
 //==============================================================================
-void DovGrid::resized()
-{
-    ObjectGridBase::resized();
-    canvas = juce::Image (juce::Image::RGB, juce::jmax (1, gridWidth), juce::jmax (1, gridHeight), true);
-}
-
 void DovGrid::paint (juce::Graphics& g)
 {
     renderToImage();

@@ -32,7 +32,6 @@ public:
     ObjectBank* listedBank() const override { return bank; }
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
 
     ObjectBank* bank;
 

@@ -1,6 +1,7 @@
 #include "widgets/ObjectGridBase.h"
 
 #include "object_model/ObjectBank.h"
+#include "widgets/GridScrollTrack.h"
 #include "widgets/SkinImages.h"
 
 ObjectGridBase::ObjectGridBase()
@@ -230,7 +231,7 @@ void ObjectGridBase::scrollToPixel (int y)
     if (track <= 0.0f)
         return;
 
-    rowsPerPixel = (float) (listedRowCount() - getVisibleRows()) / track;
+    const float rowsPerPixel = (float) (listedRowCount() - getVisibleRows()) / track;
     int q = juce::jmax (0, y - thumbHeight);
 
     if ((float) q > track)
@@ -247,9 +248,6 @@ void ObjectGridBase::mouseDown (const juce::MouseEvent& e)
 
     if (isShowing())
         grabKeyboardFocus();
-
-    pressX = e.x;
-    pressY = e.y;
 
     if (e.x > 0 && e.x < listWidth - 30)
     {
@@ -360,16 +358,12 @@ void ObjectGridBase::resized()
 void ObjectGridBase::paintScrollStrip (juce::Graphics& g)
 {
     const int x0 = listWidth + thumbWidth / 18;
-    const auto track = juce::Rectangle<float> ((float) (x0 + 1), 0.0f, (float) (thumbWidth - 12), (float) gridHeight);
-    g.setColour (juce::Colour (0x50323030));
-    g.fillRoundedRectangle (track, 3.0f);
-    g.setColour (juce::Colour (0x5a4b4f57));
-    g.drawRoundedRectangle (track, 3.0f, 2.1f);
+    paintGridScrollTrack (g, x0 + 1, thumbWidth - 12, gridHeight);
 
     const int visible = getVisibleRows();
     const int rows = listedRowCount();
     const int travel = gridHeight - thumbHeight;
-    rowsPerPixel = travel != 0 ? (float) (rows - visible) / (float) travel : 0.0f;
+    const float rowsPerPixel = travel != 0 ? (float) (rows - visible) / (float) travel : 0.0f;
 
     if (unselectedFill != 0)
     {

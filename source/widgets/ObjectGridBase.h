@@ -113,10 +113,8 @@ private:
     int scrollPos = 0;
     int lastScrollRequest = noScrollRequest;
     int repeatDirection = 0;
-    int pressX = 0, pressY = 0;
     int thumbHeight = 43, thumbWidth = 36;
     int thumbY = 0;
-    float rowsPerPixel = 0.0f;
     int boundsX = 0, boundsY = 0, boundsW = 0, boundsH = 0;
     bool listPressed = false, thumbDragged = false;
 

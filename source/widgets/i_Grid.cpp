@@ -1,5 +1,6 @@
 #include "widgets/i_Grid.h"
 
+#include "widgets/GridScrollTrack.h"
 #include "widgets/SkinImages.h"
 
 i_Grid::i_Grid()
@@ -126,7 +127,6 @@ void i_Grid::postEventWord (int kind)
 
 void i_Grid::mouseDown (const juce::MouseEvent& e)
 {
-    pressX = e.x;
     pressY = e.y;
     rowPressed = false;
     thumbPressed = false;
@@ -254,11 +254,7 @@ void i_Grid::paintScrollStrip (juce::Graphics& g)
     if (hiddenRows() <= 0)
         return;
     const int sx = listWidth + stripWidth / 18 + 8;
-    const auto strip = juce::Rectangle<int> (sx + 1, 0, stripWidth - 12, gridHeight).toFloat();
-    g.setColour (juce::Colour (0x50323030));
-    g.fillRoundedRectangle (strip, 3.0f);
-    g.setColour (juce::Colour (0x5a4b4f57));
-    g.drawRoundedRectangle (strip, 3.0f, 2.1f);
+    paintGridScrollTrack (g, sx + 1, stripWidth - 12, gridHeight);
     g.setOpacity (1.0f);
     g.drawImageAt (thumb, sx, thumbPosition());
 }

@@ -67,7 +67,7 @@ private:
     juce::uint32 selectedFill = 0x55606060, numberColour = 0xffcccccc, selectedNumberColour = 0xffeeeeee;
     juce::uint32 nameColour = 0xffffffff;
     int gridWidth = 0, gridHeight = 0;
-    int pressX = 0, pressY = 0;
+    int pressY = 0;
     bool rowPressed = false, thumbPressed = false;
     int repeatDirection = 0;
     int dragStartRow = 0;
