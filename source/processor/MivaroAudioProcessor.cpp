@@ -119,9 +119,8 @@ void MivaroAudioProcessor::editParameter (int row, int value, bool send, bool pa
 
 void MivaroAudioProcessor::setEditMode (int mode)
 {
-    if (mode == 2)
-        engine.muteInputFor (1000);
-
+    // Every mode switch mutes the input for 2000 ms; a shorter mute first would
+    // be replaced at once.
     engine.muteInputFor (2000);
     engine.model.editMode = mode;
     editParameter (editModeRow, mode, true, false, false, true);
