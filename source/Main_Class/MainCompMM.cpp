@@ -151,6 +151,9 @@ void MainComp::layoutScreens()
     // the program editors getContentArea(). Their slots are empty until those
     // screens are part of the program, so none is placed here yet.
 
+    if (setupEditor.isShown())
+        setupEditor.get()->restoreScreen (0, getContentArea());
+
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);
 
