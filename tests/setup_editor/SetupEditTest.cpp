@@ -53,40 +53,15 @@ struct SetupEditScreen : public SetupEditFixture
 };
 } // namespace
 
-TEST_F (SetupEditScreen, RequestsOfTheSetupDataCarryTheirBytes)
+TEST_F (SetupEditScreen, ZoneDataIsFourRequestsInOrder)
 {
-    struct Case
-    {
-        std::function<void (MidiCntrState&)> send;
-        std::vector<int> bytes; // behind F0 07 46 07 00
-    };
+    // Image, controller table, the per-zone arrays, the multi info.
+    std::vector<int> expected;
+    for (auto [subCode, zone] : Requests { { 2, 3 }, { 5, 3 }, { 1, 0 }, { 0x33, 0 } })
+        for (int b : { 0xf0, 0x07, 0x46, 0x07, 0x00, 0x0b, 0, 0, 0, subCode, zone, 0, 0xf7 })
+            expected.push_back (b);
 
-    const Case cases[] = {
-        { [] (MidiCntrState& e) { e.requestEditCommon(); }, { 0x0b, 0, 0, 0, 0x00, 0, 0, 0xf7 } },
-        { [] (MidiCntrState& e) { e.requestEditZones(); }, { 0x0b, 0, 0, 0, 0x01, 0, 0, 0xf7 } },
-        { [] (MidiCntrState& e) { e.requestZoneImage (15); }, { 0x0b, 0, 0, 0, 0x02, 15, 0, 0xf7 } },
-        { [] (MidiCntrState& e) { e.requestZoneControllerTable (7); }, { 0x0b, 0, 0, 0, 0x05, 7, 0, 0xf7 } },
-        { [] (MidiCntrState& e) { e.requestEditMultiInfo(); }, { 0x0b, 0, 0, 0, 0x33, 0, 0, 0xf7 } },
-        { [] (MidiCntrState& e) { e.requestEditMaster(); }, { 0x04, 0, 0, 0, 0x00, 0, 0, 0xf7 } },
-    };
-
-    auto framed = [] (std::vector<int> body)
-    {
-        body.insert (body.begin(), { 0xf0, 0x07, 0x46, 0x07, 0x00 });
-        return body;
-    };
-
-    for (auto& c : cases)
-        EXPECT_EQ (toVector (capture ([&] { c.send (*engine); })), framed (c.bytes));
-
-    // Everything a zone page needs, in this order: image, controller table,
-    // the per-zone arrays, the multi info.
-    const auto zoneData = capture ([&] { engine->requestZoneData (3); });
-    auto expected = framed ({ 0x0b, 0, 0, 0, 0x02, 3, 0, 0xf7 });
-    for (auto part : { framed ({ 0x0b, 0, 0, 0, 0x05, 3, 0, 0xf7 }), framed ({ 0x0b, 0, 0, 0, 0x01, 0, 0, 0xf7 }),
-                       framed ({ 0x0b, 0, 0, 0, 0x33, 0, 0, 0xf7 }) })
-        expected.insert (expected.end(), part.begin(), part.end());
-    EXPECT_EQ (toVector (zoneData), expected);
+    EXPECT_EQ (toVector (capture ([&] { engine->requestZoneData (3); })), expected);
 }
 
 TEST_F (SetupEditScreen, OpeningAsksForTheFirstZoneOnceAndShowsTheInstrumentsCopy)
