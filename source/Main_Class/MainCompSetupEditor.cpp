@@ -30,7 +30,13 @@ void MainComp::openSetupEditor (bool open, int setup)
 
     setupEditor.shown = false;
     setupEditor.get()->hideScreen();
-    restoreScreen (123);
+
+    // Until the setup selector is part of the program, the mixer stands in for it.
+    if (setupSelector.exists())
+        restoreScreen (123);
+    else
+        openScreen (mixerScreen, true);
+
     mivaroProcessor.setEditMode (2);
 }
 

@@ -49,6 +49,7 @@ TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isSetupEditorShown(); }));
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (engine().model.editMode, 2);
+    EXPECT_TRUE (hub.isMixerShown()); // in the setup selector's place
 
     // PROGRAM after MULTI leaves it hidden.
     hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
