@@ -48,6 +48,8 @@ const Entry inventory[] = {
     { "btn6_body_pressed", 200, 40, true },
     { "btn6_cap", 10, 40, true },
     { "btn6_cap_pressed", 10, 40, true },
+    { "lib_button_body", 200, 48, true },
+    { "lib_button_cap", 10, 48, true },
     { "led_off", 19, 12, true },
     { "led_on", 19, 12, true },
     { "btn20_unlit", 200, 50, true },
@@ -91,6 +93,8 @@ const Entry inventory[] = {
     { "key_black_down", 39, 237, false },
     { "kbd_top_bar", 400, 30, false },
     { "kbd_side_panel", 1440, 78, false },
+    { "mixer_program_slot", 58, 70, false },
+    { "mixer_caption_slot", 58, 18, false },
 };
 
 bool fullyOpaque (const juce::Image& img)

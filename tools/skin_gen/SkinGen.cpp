@@ -407,6 +407,21 @@ void buttons()
     save (body6 (false, true), "btn6_cap");
     save (body6 (true, true), "btn6_cap_pressed");
 
+    // librarian button: a flat dark body drawn at half size (100 x 24), and
+    // its right end as a separate 10-pixel cap that joins it
+    auto libraryButton = [] (bool endCap)
+    {
+        auto img = makeImage (endCap ? 10 : 200, 48, true);
+        Graphics g (img);
+        const auto r = endCap ? Rectangle<float> (-30.0f, 0.0f, 40.0f, 48.0f) : Rectangle<float> (0, 0, 230.0f, 48.0f);
+        raisedBody (g, r, 10.0f, Colour (0xff5a5f68), Colour (0xff2a2d32), rimDark);
+        return img;
+    };
+    auto lb = libraryButton (false);
+    putMarker (lb, 0, 0, SkinMarker::libraryButton, 0);
+    save (lb, "lib_button_body");
+    save (libraryButton (true), "lib_button_cap");
+
     auto led = [] (bool on)
     {
         auto img = makeImage (19, 12, true);
@@ -704,23 +719,52 @@ void keyboard (int width, int height, int whiteKey, const juce::String& name)
     save (img, name);
 }
 
+// A plate of a strip: a vertical gradient inside a dark rim, lit along its top.
+void stripPlate (Graphics& g, int w, int h, Colour top, Colour bottom, Colour rim, float light)
+{
+    g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, (float) h, false));
+    g.fillAll();
+    g.setColour (rim);
+    g.drawRect (0, 0, w, h, 1);
+    g.setColour (juce::Colours::white.withAlpha (light));
+    g.fillRect (1, 1, w - 2, 1);
+}
+
 void channelStrip()
 {
     auto img = makeImage (240, 79, false);
     {
         Graphics g (img);
-        g.setGradientFill (juce::ColourGradient (Colour (0xff2a2d31), 0, 0, Colour (0xff16171a), 0, 79, false));
-        g.fillAll();
-        g.setColour (Colour (0xff0a0a0b));
-        g.drawRect (0, 0, 240, 79, 1);
-        g.setColour (juce::Colours::white.withAlpha (0.07f));
-        g.fillRect (1, 1, 238, 1);
+        stripPlate (g, 240, 79, Colour (0xff2a2d31), Colour (0xff16171a), Colour (0xff0a0a0b), 0.07f);
         g.setColour (Colour (0xff101113));
         g.fillRect (1, 14, 238, 1);
         for (int i = 1; i < 10; ++i)
             g.fillRect (i * 24, 16, 1, 60);
     }
     save (img, "channel_strip_bg");
+}
+
+// The mixer's program slots: the header band's 58 x 70 panel and the strip
+// foot's 58 x 18 caption plate.
+
+void mixerSlots()
+{
+    auto programSlot = makeImage (58, 70, false);
+    {
+        Graphics g (programSlot);
+        stripPlate (g, 58, 70, Colour (0xff2b3036), Colour (0xff121417), Colour (0xff050506), 0.08f);
+        g.setColour (Colour (0xff0b0c0e));
+        g.fillRect (4, 41, 52, 27);
+    }
+    save (programSlot, "mixer_program_slot");
+
+    auto captionSlot = makeImage (58, 18, false);
+    {
+        Graphics g (captionSlot);
+        g.fillAll (Colour (0xff191919));
+        sunkenBody (g, { 1.0f, 1.0f, 56.0f, 16.0f }, 4.0f, Colour (0xff0e1012), Colour (0xff23272c));
+    }
+    save (captionSlot, "mixer_caption_slot");
 }
 
 // The on-screen keyboard: its piano keys, the miniature of the whole note range,
@@ -948,6 +992,7 @@ int main (int argc, char** argv)
     pianoKeys();
     keyboardPanelPictures();
     channelStrip();
+    mixerSlots();
     shellPictures();
     aboutPicture();
 
