@@ -148,8 +148,8 @@ void MainComp::layoutScreens()
     // and the controls page (0, B, W, CH); the algorithm, keymap, intonation,
     // shift- and velocity-pattern and song selectors and the program list
     // (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B, W, CH);
-    // the program editors getContentArea(). Their slots are empty until those
-    // screens are part of the program, so none is placed here yet.
+    // the program editors getProgramEditorArea(). Empty slots place nothing.
+    layoutProgramEditors();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);
