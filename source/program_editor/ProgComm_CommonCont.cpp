@@ -31,7 +31,7 @@ constexpr int selfLabelledRows[] = { ProgComm_CommonCont::bendUpRow, ProgComm_Co
 } // namespace
 
 ProgComm_CommonCont::ProgComm_CommonCont (MidiCntrState* engineToUse)
-    : engine (engineToUse)
+    : engine (engineToUse), controls (engineToUse, rows, numRows)
 {
     setOpaque (true);
     buildControls();
@@ -39,15 +39,12 @@ ProgComm_CommonCont::ProgComm_CommonCont (MidiCntrState* engineToUse)
 
 ProgComm_CommonCont::~ProgComm_CommonCont()
 {
-    for (auto* c : controls)
-        c->removeChangeListener (this);
+    controls.removeListener (this);
 }
 
 void ProgComm_CommonCont::buildControls()
 {
-    for (const auto& row : rows)
-        ProgramPanels::addRowControl (*this, controls, engine, row, this);
-
+    controls.build (*this, this);
     controls[songRow]->applyStyleColours (1);
 
     for (int row : { bendUpRow, bendDownRow, rateRow, panModeRow, drumRemapRow })
@@ -58,15 +55,8 @@ void ProgComm_CommonCont::buildControls()
 
 void ProgComm_CommonCont::loadProgram (int newChannel)
 {
-    channel = newChannel;
-
-    for (auto* c : controls)
-        c->channel = (juce::uint8) channel;
-
-    if (auto* program = ProgramPanels::programOf (engine, channel))
-        for (int i = 0; i < numRows; ++i)
-            controls[i]->setValue ((program->*rows[i].get)());
-
+    controls.setChannel (newChannel);
+    controls.load();
     updateDependentRows();
 }
 
@@ -90,37 +80,16 @@ void ProgComm_CommonCont::setScreenBounds (float scale, int newChannel, int x, i
     setBounds (x, y, panelWidth, panelHeight);
 }
 
-void ProgComm_CommonCont::storeEdit (int row, int value)
-{
-    // The control has sent the edit; the program keeps it so that the next
-    // load (a layer arriving, the screen shown again) shows it too.
-    if (auto* program = ProgramPanels::programOf (engine, channel); program != nullptr && rows[row].set != nullptr)
-        (program->*rows[row].set) (value);
-}
-
 void ProgComm_CommonCont::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    const int index = controls.indexOf (dynamic_cast<TavCont*> (source));
-
-    if (index < 0)
-        return;
-
-    auto* control = controls[index];
-    const auto request = ProgramPanels::drainControlEvents (control->events, [this, index, control] (EventWord)
-                                                            { storeEdit (index, control->getValue()); });
-
-    if (request.has_value())
+    const auto edited = [this] (int row)
     {
-        if (EventWords::eventKind (*request) == ProgramPanels::popupKind)
-            popupIndex = index;
+        if (row == monophonicRow || row == portamentoRow)
+            updateDependentRows();
+    };
 
-        events.add (*request);
+    if (controls.handleChange (source, events, popupIndex, edited))
         sendChangeMessage();
-        return;
-    }
-
-    if (index == monophonicRow || index == portamentoRow)
-        updateDependentRows();
 }
 
 void ProgComm_CommonCont::paint (juce::Graphics& g)

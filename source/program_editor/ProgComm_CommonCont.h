@@ -53,9 +53,9 @@ public:
     void resized() override {}
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    int getChannel() const noexcept { return channel; }
+    int getChannel() const noexcept { return controls.getChannel(); }
     TavCont* getControl (int index) const noexcept { return controls[index]; }
-    const juce::OwnedArray<TavCont>& getControls() const noexcept { return controls; }
+    const juce::OwnedArray<TavCont>& getControls() const noexcept { return controls.getControls(); }
 
     /** The control that asked last for the value popup. */
     int popupIndex = -1;
@@ -65,11 +65,9 @@ public:
 
 private:
     void buildControls();
-    void storeEdit (int row, int value);
 
     MidiCntrState* const engine;
-    int channel = 0;
-    juce::OwnedArray<TavCont> controls;
+    ProgramRowControls controls;
     float fontScale = 1.0f;
     juce::Rectangle<int> contentArea;
 

@@ -36,7 +36,7 @@ const ProgramPanelRow ProgComm_FXCont::rows[numRows] = {
 };
 
 ProgComm_FXCont::ProgComm_FXCont (MidiCntrState* engineToUse)
-    : engine (engineToUse)
+    : engine (engineToUse), controls (engineToUse, rows, numRows)
 {
     setOpaque (true);
     buildControls();
@@ -44,14 +44,12 @@ ProgComm_FXCont::ProgComm_FXCont (MidiCntrState* engineToUse)
 
 ProgComm_FXCont::~ProgComm_FXCont()
 {
-    for (auto* c : controls)
-        c->removeChangeListener (this);
+    controls.removeListener (this);
 }
 
 void ProgComm_FXCont::buildControls()
 {
-    for (const auto& row : rows)
-        ProgramPanels::addRowControl (*this, controls, engine, row, this);
+    controls.build (*this, this);
 
     for (int row : { insertChainRow, aux1ChainRow, aux2ChainRow })
         controls[row]->applyStyleColours (1);
@@ -70,27 +68,21 @@ void ProgComm_FXCont::applySendType (Row sendRow, int type, int level)
 
 void ProgComm_FXCont::loadProgram (int newChannel)
 {
-    channel = newChannel;
-
-    for (auto* c : controls)
-        c->channel = (juce::uint8) channel;
-
-    auto* program = ProgramPanels::programOf (engine, channel);
+    controls.setChannel (newChannel);
+    auto* program = controls.getProgram();
 
     if (program == nullptr)
         return;
 
-    for (int i = 0; i < numRows; ++i)
-        if (i != aux1SendRow && i != aux2SendRow)
-            controls[i]->setValue ((program->*rows[i].get)());
-
+    // The send levels follow once their types are known.
+    controls.load ([] (int row) { return row == aux1SendRow || row == aux2SendRow; });
     applySendType (aux1SendRow, program->getAux1SendType(), program->getAux1SendLevel());
     applySendType (aux2SendRow, program->getAux2SendType(), program->getAux2SendLevel());
 }
 
 void ProgComm_FXCont::updateSendRanges (TavCont* source)
 {
-    auto* program = ProgramPanels::programOf (engine, channel);
+    auto* program = controls.getProgram();
 
     if (program == nullptr)
         return;
@@ -111,30 +103,10 @@ void ProgComm_FXCont::setScreenBounds (float scale, int newChannel, int x, int y
 
 void ProgComm_FXCont::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    const int index = controls.indexOf (dynamic_cast<TavCont*> (source));
-
-    if (index < 0)
-        return;
-
-    auto* control = controls[index];
-    const auto request = ProgramPanels::drainControlEvents (control->events, [this, index, control] (EventWord)
-    {
-        // The program keeps the edit, so a reload shows it; the send rows'
-        // level and pre/post have been merged by the engine already.
-        if (auto* program = ProgramPanels::programOf (engine, channel))
-            (program->*rows[index].set) (control->getValue());
-
-        updateSendRanges (control);
-    });
-
-    if (! request.has_value())
-        return;
-
-    if (EventWords::eventKind (*request) == ProgramPanels::popupKind)
-        popupIndex = index;
-
-    events.add (*request);
-    sendChangeMessage();
+    // The send rows' level and pre/post were merged into the program by the
+    // engine already; storing them again changes nothing.
+    if (controls.handleChange (source, events, popupIndex, [this] (int row) { updateSendRanges (controls[row]); }))
+        sendChangeMessage();
 }
 
 void ProgComm_FXCont::paint (juce::Graphics& g)

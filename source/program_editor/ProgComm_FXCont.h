@@ -53,9 +53,9 @@ public:
     void resized() override {}
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    int getChannel() const noexcept { return channel; }
+    int getChannel() const noexcept { return controls.getChannel(); }
     TavCont* getControl (int index) const noexcept { return controls[index]; }
-    const juce::OwnedArray<TavCont>& getControls() const noexcept { return controls; }
+    const juce::OwnedArray<TavCont>& getControls() const noexcept { return controls.getControls(); }
 
     EventList events;
     int popupIndex = -1;
@@ -68,8 +68,7 @@ private:
     void applySendType (Row sendRow, int type, int level);
 
     MidiCntrState* const engine;
-    int channel = 0;
-    juce::OwnedArray<TavCont> controls;
+    ProgramRowControls controls;
     float fontScale = 1.0f;
     juce::Rectangle<int> contentArea;
 

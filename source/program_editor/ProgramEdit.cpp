@@ -113,7 +113,12 @@ void ProgramEdit::showScreen (int newChannel, int x, int y, int w, int h)
     setBounds (x, y, w, h);
 
     if (opening)
+    {
+        // The info line shows the title until the program's info arrives;
+        // later reloads leave it alone.
+        infoBox->setInfoText (channel, ObjProgramEditClass::getDescriptionTitle());
         requestProgram();
+    }
 
     repaint();
 }
@@ -148,7 +153,6 @@ void ProgramEdit::loadProgram (int newChannel)
     updateLcd();
     fxPanel->loadProgram (channel);
     commonPanel->loadProgram (channel);
-    infoBox->setInfoText (channel, ObjProgramEditClass::getDescriptionTitle());
 }
 
 void ProgramEdit::requestProgram()

@@ -62,8 +62,11 @@ public:
         another channel) reloads and asks the instrument for the program, once;
         while shown on the channel it only takes the new area. Nothing for an
         organ-mode program. */
-    void showScreen (int channel, int x, int y, int w, int h);
-    void showScreen (int channel, juce::Rectangle<int> area) { showScreen (channel, area.getX(), area.getY(), area.getWidth(), area.getHeight()); }
+    void showScreen (int newChannel, int x, int y, int w, int h);
+    void showScreen (int newChannel, juce::Rectangle<int> area)
+    {
+        showScreen (newChannel, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    }
     void hideScreen();
 
     /** Every part of the screen from the channel's program object (nothing sent). */

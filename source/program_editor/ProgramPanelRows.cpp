@@ -2,6 +2,74 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 
+ProgramRowControls::ProgramRowControls (MidiCntrState* engineToUse, const ProgramPanelRow* rowTable, int rowCount)
+    : engine (engineToUse), rows (rowTable), numRows (rowCount)
+{
+}
+
+void ProgramRowControls::build (juce::Component& panel, juce::ChangeListener* listener)
+{
+    for (int i = 0; i < numRows; ++i)
+        ProgramPanels::addRowControl (panel, controls, engine, rows[i], listener);
+}
+
+void ProgramRowControls::removeListener (juce::ChangeListener* listener)
+{
+    for (auto* c : controls)
+        c->removeChangeListener (listener);
+}
+
+void ProgramRowControls::setChannel (int newChannel)
+{
+    channel = newChannel;
+
+    for (auto* c : controls)
+        c->channel = (juce::uint8) channel;
+}
+
+ObjProgramEditClass* ProgramRowControls::getProgram() const
+{
+    return ProgramPanels::programOf (engine, channel);
+}
+
+void ProgramRowControls::load (const std::function<bool (int)>& skip)
+{
+    if (auto* program = getProgram())
+        for (int i = 0; i < numRows; ++i)
+            if (! (skip && skip (i)))
+                controls[i]->setValue ((program->*rows[i].get)());
+}
+
+bool ProgramRowControls::handleChange (juce::ChangeBroadcaster* source, EventList& events, int& popupIndex,
+                                       const std::function<void (int)>& afterEdit)
+{
+    const int index = controls.indexOf (dynamic_cast<TavCont*> (source));
+
+    if (index < 0)
+        return false;
+
+    auto* control = controls[index];
+    const auto request = ProgramPanels::drainControlEvents (control->events, [&] (EventWord)
+    {
+        // The control has sent the edit; the program keeps it so that the next
+        // load (a layer arriving, the screen shown again) shows it too.
+        if (auto* program = getProgram(); program != nullptr && rows[index].set != nullptr)
+            (program->*rows[index].set) (control->getValue());
+
+        if (afterEdit)
+            afterEdit (index);
+    });
+
+    if (! request.has_value())
+        return false;
+
+    if (EventWords::eventKind (*request) == ProgramPanels::popupKind)
+        popupIndex = index;
+
+    events.add (*request);
+    return true;
+}
+
 namespace ProgramPanels
 {
 TavCont* addRowControl (juce::Component& panel, juce::OwnedArray<TavCont>& controls, MidiCntrState* engine,

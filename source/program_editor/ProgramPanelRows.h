@@ -25,6 +25,42 @@ struct ProgramPanelRow
     void (ObjProgramEditClass::*set) (int);
 };
 
+/** The controls of a program strip built from its row table: they follow
+    the strip's channel, fill from that channel's program, and keep each user
+    edit in it (so a reload shows it). */
+class ProgramRowControls
+{
+public:
+    ProgramRowControls (MidiCntrState* engine, const ProgramPanelRow* rows, int numRows);
+
+    /** One control per row, children of the panel, the listener told of each. */
+    void build (juce::Component& panel, juce::ChangeListener* listener);
+    void removeListener (juce::ChangeListener* listener);
+
+    void setChannel (int channel);
+    int getChannel() const noexcept { return channel; }
+    ObjProgramEditClass* getProgram() const;
+
+    /** Every row but the skipped ones from the program (nothing sent). */
+    void load (const std::function<bool (int)>& skip = {});
+
+    /** A control's broadcast: its kind 17 words store the edit and call
+        afterEdit; its first request goes to events (and, for kind 19, its
+        index to popupIndex). Returns whether a request went up. */
+    bool handleChange (juce::ChangeBroadcaster* source, EventList& events, int& popupIndex,
+                       const std::function<void (int)>& afterEdit = {});
+
+    TavCont* operator[] (int index) const noexcept { return controls[index]; }
+    const juce::OwnedArray<TavCont>& getControls() const noexcept { return controls; }
+
+private:
+    MidiCntrState* const engine;
+    const ProgramPanelRow* const rows;
+    const int numRows;
+    int channel = 0;
+    juce::OwnedArray<TavCont> controls;
+};
+
 namespace ProgramPanels
 {
 /** Kinds of event words the panels pass up; the rest stays inside. */

@@ -15,7 +15,7 @@ struct ProgramEditScreen : public ProgramEditorFixture
     void putFactoryProgram (int channel)
     {
         engine().copyBankProgramToChannel (channel, 3002);
-        ASSERT_EQ (program (channel).getProgramName(), "Four Layer Pad");
+        ASSERT_EQ (program (channel).getProgramName().trimEnd(), "Four Layer Pad");
         programs->setProgram (channel, program (channel).getProgramImage());
     }
 
@@ -206,9 +206,7 @@ TEST_F (ProgramEditScreen, ValuesShowAsTheProgramHoldsThem)
                                     plan.aux1Send = 0x85;
                                     plan.aux2Send = 0x7f;
                                 }));
-    makeScreen();
-    screen->loadProgram (2);
-    screen->showScreen (2, 0, 64, 1024, 684);
+    openAndSettle (2);
 
     EXPECT_EQ (screen->getCommonPanel()->getControl (Common::bendDownRow)->getValue(), 12);
     EXPECT_EQ (screen->getCommonPanel()->getControl (Common::rateRow)->getValue(), 99);
