@@ -145,10 +145,10 @@ void MainComp::layoutScreens()
     }
 
     // Each shown screen takes its area again (CH = contentHeight): the mixer
-    // and the controls page (0, B, W, CH); the algorithm, keymap, intonation,
-    // shift- and velocity-pattern and song selectors and the program list
-    // (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B, W, CH);
-    // the program editors getProgramEditorArea(). Empty slots place nothing.
+    // and the controls page (0, B, W, CH); the song selector (0, B + 88, W,
+    // CH - 88); the FX-chain and setup selectors (0, B, W, CH); the program
+    // editors getProgramEditorArea(). Empty slots place nothing.
+    layoutSelectorScreens();
     layoutProgramEditors();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)

@@ -118,12 +118,15 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (handleSelectorChange (source))
+        return;
+
     if (handleProgramEditorChange (source))
         return;
 
-    // The mixer, controls page, selectors, editors, FX panels, import screens,
-    // virtual parameter table and library manager report here once they are
-    // part of the program (their slots are empty until then).
+    // The mixer, controls page, editors, FX panels, import screens, virtual
+    // parameter table and library manager report here once they are part of
+    // the program (their slots are empty until then).
 }
 
 //==============================================================================
