@@ -172,7 +172,7 @@ TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
         ASSERT_TRUE (edit.setProgramImage (original));
         const auto names = edit.getVirtualParameterName (0);
         const auto assignments = edit.getVirtualAssignmentCount();
-        const auto received = filled (318, 9);
+        const auto received = seededBlock (318, 9);
         edit.getLayer (5)->setImage (received);
 
         juce::MemoryBlock common (original.begin() + 25, 133);
