@@ -134,6 +134,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleSelectorChange (source))
         return;
 
+    if (handleProgramEditorChange (source))
+        return;
+
     if (routeSetupEditorChange (source))
         return;
 
@@ -377,10 +380,11 @@ void MainComp::stpSelEvent (juce::uint64 word)
 //==============================================================================
 void MainComp::refreshFxChainViews (int slot, int channel, int chain)
 {
-    juce::ignoreUnused (slot, channel, chain);
+    juce::ignoreUnused (slot, chain);
     // FxcSelClass::showChainInfo (channel, slot, chain) when the selector is
-    // shown; ProgComm_FXCont::loadProgram (channel) on the FX panel of each
-    // program editor shown.
+    // shown; the FX panel of each program editor on that channel reloads.
+    if (auto* editor = programEditor.get(); editor != nullptr && editor->getChannel() == channel)
+        editor->getFxPanel()->loadProgram (channel);
 }
 
 void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)

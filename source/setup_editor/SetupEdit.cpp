@@ -10,13 +10,13 @@
 
 namespace
 {
-struct TabInfo
+struct SetupTabInfo
 {
     const char* caption;
     int pageType;
 };
 
-constexpr TabInfo tabTable[SetupEdit::numTabs] = {
+constexpr SetupTabInfo setupTabTable[SetupEdit::numTabs] = {
     { "ZONE", SetupEdit::zonePage },      { "MIX", SetupEdit::mixPage },
     { "COMMON", SetupEdit::commonPage },  { "MULTI FX", SetupEdit::multiFxPage },
     { "WHEEL", SetupEdit::wheelPage },    { "SW PEDAL", SetupEdit::swPedalPage },
@@ -26,14 +26,14 @@ constexpr TabInfo tabTable[SetupEdit::numTabs] = {
     { "RIBBON", SetupEdit::ribbonPage },  { "ARP", SetupEdit::arpPage },
 };
 
-struct CommandInfo
+struct SetupCommandInfo
 {
     const char* caption;
     int id;
     int x;
 };
 
-constexpr CommandInfo commandTable[] = {
+constexpr SetupCommandInfo setupCommandTable[] = {
     { "EXIT", SetupEdit::exitId, 0 },
     { "WRITE", SetupEdit::writeId, 140 },
     { "IMPORT ZONE", SetupEdit::importZoneId, 580 },
@@ -41,10 +41,10 @@ constexpr CommandInfo commandTable[] = {
     { "DELETE ZONE", SetupEdit::deleteZoneId, 800 },
 };
 
-constexpr int lcdX = 294, lcdY = 14;
-constexpr juce::uint32 screenColour = 0xff191919;
+constexpr int setupLcdX = 294, setupLcdY = 14;
+constexpr juce::uint32 setupScreenColour = 0xff191919;
 
-std::unique_ptr<DovBut> makeButton (const juce::String& caption, int id, bool noPressedLook)
+std::unique_ptr<DovBut> makeSetupButton (const juce::String& caption, int id, bool noPressedLook)
 {
     return std::make_unique<DovBut> (caption, id, 7, noPressedLook, 12.0f, 20);
 }
@@ -56,9 +56,9 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
 {
     setOpaque (true);
 
-    for (auto& c : commandTable)
+    for (auto& c : setupCommandTable)
     {
-        auto* b = commandButtons.add (makeButton (c.caption, c.id, c.id != exitId).release());
+        auto* b = commandButtons.add (makeSetupButton (c.caption, c.id, c.id != exitId).release());
         addAndMakeVisible (b);
         b->addListener (this);
 
@@ -68,7 +68,7 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
 
     for (int i = 0; i < maxZones; ++i)
     {
-        auto* b = zoneButtons.add (makeButton (juce::String (i + 1), i, false).release());
+        auto* b = zoneButtons.add (makeSetupButton (juce::String (i + 1), i, false).release());
         addChildComponent (b);
         b->setButtonBounds (114 + 52 * i, 130, 48, 30);
         b->setVisible (i < 4);
@@ -82,7 +82,7 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
 
     for (int k = 0; k < numTabs; ++k)
     {
-        auto* b = tabs.add (makeButton (tabTable[k].caption, tabTable[k].pageType, false).release());
+        auto* b = tabs.add (makeSetupButton (setupTabTable[k].caption, setupTabTable[k].pageType, false).release());
         addAndMakeVisible (b);
         b->setButtonBounds (10, 160 + 35 * k, 87, 35);
         b->addListener (this);
@@ -243,7 +243,7 @@ void SetupEdit::restoreScreen (int n, juce::Rectangle<int> area)
 
 void SetupEdit::placeChildren()
 {
-    lcd->setPositionAndScale (lcdX, lcdY, 1.0f);
+    lcd->setPositionAndScale (setupLcdX, setupLcdY, 1.0f);
     infoBox->setPanelBounds (10, lcd->posY + 34, 238, 80);
     lcdBacking = { lcd->posX, lcd->posY, 280, 150 };
 }
@@ -718,7 +718,7 @@ void SetupEdit::dovButtonClicked (DovBut* button, int id)
 //==============================================================================
 void SetupEdit::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (screenColour));
+    g.fillAll (juce::Colour (setupScreenColour));
 
     engine->feelAndLook.drawBlackBacking (g, lcdBacking.getX(), lcdBacking.getY(), lcdBacking.getWidth(),
                                           lcdBacking.getHeight() - 20, lcd->getWidth(), lcd->getHeight());

@@ -5,12 +5,12 @@
 
 namespace
 {
-constexpr int setupZoneTarget = 13;
+constexpr int arpSetupZoneTarget = 13;
 }
 
 void SetupEdit::openArpEditor (int zone)
 {
-    engine->arpTargetKind = (juce::uint8) setupZoneTarget;
+    engine->arpTargetKind = (juce::uint8) arpSetupZoneTarget;
     engine->arpTargetIndex = (juce::uint8) zone;
 
     if (! makeArpHost)

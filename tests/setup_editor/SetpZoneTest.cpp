@@ -9,7 +9,7 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int zone = 2;
+constexpr int pageZone = 2;
 
 struct ZonePage : public SetupEditFixture
 {
@@ -19,7 +19,7 @@ struct ZonePage : public SetupEditFixture
         localHolds (6);
         page = std::make_unique<Setp_Zone> (engine.get());
         page->setScreenBounds (1.0f, 110, 160, 840, 500);
-        page->setZone (zone);
+        page->setZone (pageZone);
     }
 
     void TearDown() override
@@ -33,7 +33,7 @@ struct ZonePage : public SetupEditFixture
     /** The sequence of one value at a zone address, on MIDI channel 1. */
     static juce::MemoryBlock sent (int a0, int a2, int a4, int value)
     {
-        return sequenceBytes (1, { a0, zone, a2, 0, a4 }, (value + 8192) / 128, (value + 8192) % 128);
+        return sequenceBytes (1, { a0, pageZone, a2, 0, a4 }, (value + 8192) / 128, (value + 8192) % 128);
     }
 
     /** A user change, and what the page does about it once told. */
@@ -75,7 +75,7 @@ TEST_F (ZonePage, EveryRowSendsItsOwnAddressOnChannelOneWithTheZone)
     }
 
     // Nothing of it was written into the edit buffer.
-    EXPECT_NE (multi().getParameter (43, zone, 26), row (Setp_Zone::volumeRow).getValue());
+    EXPECT_NE (multi().getParameter (43, pageZone, 26), row (Setp_Zone::volumeRow).getValue());
 }
 
 TEST_F (ZonePage, RangePairsSendTheEndTheyMove)
@@ -127,8 +127,8 @@ TEST_F (ZonePage, StatusAndVelocityModeChooseTheRowsShown)
         return out;
     };
 
-    multi().setParameter (43, zone, 2, 1);
-    page->setZone (zone);
+    multi().setParameter (43, pageZone, 2, 1);
+    page->setZone (pageZone);
     EXPECT_EQ (visibleRows(), (std::vector<int> { 0 }));
     EXPECT_FALSE (page->getKeyStrip()->isVisible());
     EXPECT_FALSE (page->getVelocityStrip()->isVisible());
@@ -153,17 +153,17 @@ TEST_F (ZonePage, StatusAndVelocityModeChooseTheRowsShown)
 TEST_F (ZonePage, SinglePadAndOutputFollowOnlyTheirOwnReplies)
 {
     // The controller table gives the single-pad byte, the zone arrays the output.
-    multi().setParameter (50, zone, 0, 2);
+    multi().setParameter (50, pageZone, 0, 2);
     page->reloadFXChannel();
     EXPECT_EQ (row (Setp_Zone::outputRow).getValue(), 2);
 
     row (Setp_Zone::singlePadRow).setValue (0);
-    page->setZone (zone);
+    page->setZone (pageZone);
     EXPECT_EQ (row (Setp_Zone::singlePadRow).getValue(), 0); // a zone load leaves it
 
-    instrument->reply (InstrumentSetup::dataReply (5, zone, InstrumentSetup::controllerTableData ({}, 1)));
-    ASSERT_TRUE (pumpUntil ([&] { return multi().takeUpdateCodes().contains (100 + zone); }));
-    page->reloadSinglePad (zone);
+    instrument->reply (InstrumentSetup::dataReply (5, pageZone, InstrumentSetup::controllerTableData ({}, 1)));
+    ASSERT_TRUE (pumpUntil ([&] { return multi().takeUpdateCodes().contains (100 + pageZone); }));
+    page->reloadSinglePad (pageZone);
     EXPECT_EQ (row (Setp_Zone::singlePadRow).getValue(), 1);
 
     // An index beyond the table reads nothing.

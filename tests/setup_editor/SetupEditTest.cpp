@@ -11,9 +11,9 @@ using namespace testsupport;
 
 namespace
 {
-using Requests = std::vector<SetupEditFixture::Request>;
+using SetupRequests = std::vector<SetupEditFixture::Request>;
 
-constexpr int statusId = 2, keyLowId = 17, keyHighId = 18, volumeId = 26;
+constexpr int zoneStatusId = 2, zoneKeyLowId = 17, zoneKeyHighId = 18, zoneVolumeId = 26;
 
 struct SetupEditScreen : public SetupEditFixture
 {
@@ -37,7 +37,7 @@ struct SetupEditScreen : public SetupEditFixture
 
         for (int z = 0; z < zones; ++z)
             instrumentSetup.setZone (z, withFields (instrumentSetup.getZone (z),
-                                                    { { statusId, 2 }, { volumeId, 10 + z }, { keyLowId, z }, { keyHighId, 100 + z } }));
+                                                    { { zoneStatusId, 2 }, { zoneVolumeId, 10 + z }, { zoneKeyLowId, z }, { zoneKeyHighId, 100 + z } }));
     }
 
     int shownVolume() { return zonePage().getRow (Setp_Zone::volumeRow)->getValue(); }
@@ -57,7 +57,7 @@ TEST_F (SetupEditScreen, ZoneDataIsFourRequestsInOrder)
 {
     // Image, controller table, the per-zone arrays, the multi info.
     std::vector<int> expected;
-    for (auto [subCode, zone] : Requests { { 2, 3 }, { 5, 3 }, { 1, 0 }, { 0x33, 0 } })
+    for (auto [subCode, zone] : SetupRequests { { 2, 3 }, { 5, 3 }, { 1, 0 }, { 0x33, 0 } })
         for (int b : { 0xf0, 0x07, 0x46, 0x07, 0x00, 0x0b, 0, 0, 0, subCode, zone, 0, 0xf7 })
             expected.push_back (b);
 
@@ -73,7 +73,7 @@ TEST_F (SetupEditScreen, OpeningAsksForTheFirstZoneOnceAndShowsTheInstrumentsCop
     const auto heard = requestsOf ([&] { openEditor (4100); });
 
     // Zone 1's data once; the zone's arrival asks for its controller table.
-    EXPECT_EQ (heard, (Requests { { 2, 0 }, { 5, 0 }, { 1, 0 }, { 51, 0 }, { 5, 0 } }));
+    EXPECT_EQ (heard, (SetupRequests { { 2, 0 }, { 5, 0 }, { 1, 0 }, { 51, 0 }, { 5, 0 } }));
     EXPECT_EQ (editor->getCurrentZone(), 0);
     EXPECT_EQ (editor->getPageType(), SetupEdit::zonePage);
     EXPECT_EQ (shownVolume(), 10);
@@ -86,7 +86,7 @@ TEST_F (SetupEditScreen, OpeningAsksForTheFirstZoneOnceAndShowsTheInstrumentsCop
 
     // Another zone: its data, then its controller table; the page follows.
     EXPECT_EQ (requestsOf ([&] { editor->getZoneButton (5)->notifyButtonListeners(); }),
-               (Requests { { 2, 5 }, { 5, 5 }, { 1, 0 }, { 51, 0 }, { 5, 5 } }));
+               (SetupRequests { { 2, 5 }, { 5, 5 }, { 1, 0 }, { 51, 0 }, { 5, 5 } }));
     EXPECT_EQ (shownVolume(), 15);
     EXPECT_EQ (zonePage().getZoneShown(), 5);
     EXPECT_TRUE (editor->getZoneButton (5)->isLit());
@@ -158,7 +158,7 @@ TEST_F (SetupEditScreen, ProgressBoxStaysUntilTheRunEndsOrIsClicked)
 
     // A late reply is then applied as any other.
     EXPECT_EQ (requestsOf ([&] { instrument->reply (InstrumentSetup::dataReply (2, 1, instrumentSetup.getZone (1))); }),
-               (Requests { { 5, 0 } }));
+               (SetupRequests { { 5, 0 } }));
 }
 
 TEST_F (SetupEditScreen, MalformedRepliesLeaveTheEditBufferAsItWas)

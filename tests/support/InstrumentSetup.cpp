@@ -7,10 +7,10 @@ namespace testsupport
 {
 namespace
 {
-constexpr int zoneCountInBlock = InstrumentSetup::commonBlockSize - 1;
-constexpr int duplicateCommand = 9, deleteCommand = 10;
+constexpr int setupZoneCountInBlock = InstrumentSetup::commonBlockSize - 1;
+constexpr int setupDuplicateCommand = 9, setupDeleteCommand = 10;
 
-juce::MemoryBlock slice (const juce::MemoryBlock& b, int start, int length)
+juce::MemoryBlock setupBytes (const juce::MemoryBlock& b, int start, int length)
 {
     juce::MemoryBlock out;
     if (start >= 0 && length > 0 && start + length <= (int) b.getSize())
@@ -18,7 +18,7 @@ juce::MemoryBlock slice (const juce::MemoryBlock& b, int start, int length)
     return out;
 }
 
-juce::MemoryBlock replyHeader (int subCode, int zone)
+juce::MemoryBlock setupReplyHeader (int subCode, int zone)
 {
     const juce::uint8 header[] = { 0xf0, 0x07, 0x46, 0x07, 0x00, InstrumentSetup::setupKind, 0, 0, 0,
                                    (juce::uint8) subCode, (juce::uint8) zone, 0x01 };
@@ -29,13 +29,13 @@ juce::MemoryBlock replyHeader (int subCode, int zone)
 void InstrumentSetup::load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths)
 {
     const juce::ScopedLock sl (lock);
-    common = slice (setupImage, 0, firstZoneOffset);
+    common = setupBytes (setupImage, 0, firstZoneOffset);
     zones.clear();
 
     int start = firstZoneOffset;
     for (int length : zoneLengths)
     {
-        zones.push_back (slice (setupImage, start, length));
+        zones.push_back (setupBytes (setupImage, start, length));
         start += length;
     }
 
@@ -56,8 +56,8 @@ void InstrumentSetup::loadBuiltSetup (const juce::String& name, int zoneCount, j
 
 void InstrumentSetup::setCount (int count)
 {
-    if ((int) common.getSize() > commonBlockStart + zoneCountInBlock)
-        common[(size_t) (commonBlockStart + zoneCountInBlock)] = (char) count;
+    if ((int) common.getSize() > commonBlockStart + setupZoneCountInBlock)
+        common[(size_t) (commonBlockStart + setupZoneCountInBlock)] = (char) count;
 }
 
 int InstrumentSetup::getZoneCount() const
@@ -82,13 +82,13 @@ void InstrumentSetup::setZone (int zone, const juce::MemoryBlock& record)
 juce::MemoryBlock InstrumentSetup::getCommonBlock() const
 {
     const juce::ScopedLock sl (lock);
-    return slice (common, commonBlockStart, commonBlockSize);
+    return setupBytes (common, commonBlockStart, commonBlockSize);
 }
 
 juce::MemoryBlock InstrumentSetup::getZoneArrays() const
 {
     const juce::ScopedLock sl (lock);
-    return slice (common, zoneArraysStart, zoneArraysSize);
+    return setupBytes (common, zoneArraysStart, zoneArraysSize);
 }
 
 void InstrumentSetup::setControllerTable (const std::array<juce::uint8, 8>& velocities, int pad)
@@ -119,7 +119,7 @@ int InstrumentSetup::getNumCommands() const
 //==============================================================================
 juce::MemoryBlock InstrumentSetup::commonReply (const juce::MemoryBlock& name, const juce::MemoryBlock& commonBlock)
 {
-    auto m = replyHeader (0, 0);
+    auto m = setupReplyHeader (0, 0);
     auto paddedName = name;
     paddedName.setSize (nameSize, true);
     m.append (paddedName.getData(), paddedName.getSize());
@@ -130,7 +130,7 @@ juce::MemoryBlock InstrumentSetup::commonReply (const juce::MemoryBlock& name, c
 
 juce::MemoryBlock InstrumentSetup::dataReply (int subCode, int zone, const juce::MemoryBlock& data)
 {
-    auto m = replyHeader (subCode, zone);
+    auto m = setupReplyHeader (subCode, zone);
     const auto packed = packSeptets (data, true);
     m.append (packed.getData(), packed.getSize());
     return m;
@@ -175,9 +175,9 @@ juce::MemoryBlock InstrumentSetup::answer (int subCode, int zone) const
     switch (subCode)
     {
         case 0:
-            return commonReply (slice (common, 0, nameSize), slice (common, commonBlockStart, commonBlockSize));
+            return commonReply (setupBytes (common, 0, nameSize), setupBytes (common, commonBlockStart, commonBlockSize));
         case 1:
-            return dataReply (1, 0, slice (common, zoneArraysStart, zoneArraysSize));
+            return dataReply (1, 0, setupBytes (common, zoneArraysStart, zoneArraysSize));
         case 2:
             // A zone the setup does not have gets no answer.
             return juce::isPositiveAndBelow (zone, (int) zones.size()) ? dataReply (2, zone, zones[(size_t) zone])
@@ -201,13 +201,13 @@ void InstrumentSetup::takeCommand (int operation, int zone)
     if (! juce::isPositiveAndBelow (zone, count))
         return;
 
-    if (operation == duplicateCommand && count < 16)
+    if (operation == setupDuplicateCommand && count < 16)
     {
         auto copy = zones[(size_t) zone];
         copy[channelByte] = (char) count;
         zones.push_back (copy);
     }
-    else if (operation == deleteCommand && count > 4)
+    else if (operation == setupDeleteCommand && count > 4)
     {
         zones.erase (zones.begin() + zone);
 
@@ -229,6 +229,6 @@ void InstrumentSetup::takeZoneWrite (const juce::MemoryBlock& b)
     if (b.getSize() < 14 || (juce::uint8) b[5] != setupKind || (juce::uint8) b[9] != 2 || (juce::uint8) b[11] != 1)
         return;
 
-    setZone ((juce::uint8) b[10], unpackSeptets (slice (b, 12, (int) b.getSize() - 12)));
+    setZone ((juce::uint8) b[10], unpackSeptets (setupBytes (b, 12, (int) b.getSize() - 12)));
 }
 } // namespace testsupport
