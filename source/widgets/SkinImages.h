@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
+
 /** The skin pictures compiled into the program (resources/skin, drawn by
     tools/skin_gen). */
 namespace SkinImages
@@ -15,4 +17,25 @@ juce::Image get (const char* name);
 /** The same picture kept at the size it is shown at: decoded when first drawn
     and scaled once, as drawing the whole picture at that size would scale it. */
 juce::Image getAtSize (const char* name, int width, int height);
+
+/** Decodes pictures on a thread of its own and keeps them for as long as it
+    lives, so the first screen that shows one does not wait for it (the LCD
+    sheet takes a good part of a second). Its destructor waits for a picture
+    being decoded. */
+class Preloader : private juce::Thread
+{
+public:
+    explicit Preloader (juce::StringArray pictureNames);
+    ~Preloader() override;
+
+    /** Whether every picture has been decoded. */
+    bool isDone() const noexcept { return done; }
+
+private:
+    void run() override;
+
+    const juce::StringArray names;
+    juce::Array<juce::Image> kept; // touched by the thread only
+    std::atomic<bool> done { false };
+};
 } // namespace SkinImages
