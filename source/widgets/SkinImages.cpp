@@ -192,7 +192,9 @@ void Preloader::run()
 
         // A picture is decoded by its first reader: read it here.
         if (picture.isValid())
+        {
             const juce::Image::BitmapData pixels (picture, 0, 0, 1, 1);
+        }
 
         kept.add (picture);
     }
