@@ -12,6 +12,8 @@ int SetupField::read (const ObjectImage& image, int base) const
             return (int) (juce::int8) image.readByte (pos);
         case signed16:
             return (int) (juce::int16) image.readBe16 (pos);
+        case unsigned16:
+            return image.readBe16 (pos);
         case signed32:
             return (int) image.readBe32 (pos);
     }
@@ -33,6 +35,7 @@ void SetupField::write (ObjectImage& image, int base, int value) const
             image.writeByte (pos, value);
             break;
         case signed16:
+        case unsigned16:
             image.writeBe16 (pos, value);
             break;
         case signed32:

@@ -12,6 +12,7 @@ struct SetupField
         unsignedByte,
         signedByte,
         signed16,
+        unsigned16,
         signed32
     };
 

@@ -1,5 +1,6 @@
 #include "object_model/subObjZone.h"
 
+#include "object_model/ArpSegmentFields.h"
 #include "object_model/SetupField.h"
 #include "object_model/ZoneRecordWalk.h"
 
@@ -79,31 +80,8 @@ const SetupField switchFields[] = {
     { 19, 54, F::signedByte, true }, // the Key byte again
 };
 
-// Page 470, read only: positions from arpMark (P + 1).
-const SetupField arpFields[] = {
-    { 1, 13, F::unsignedByte, false }, // Beats
-    { 2, 15, F::unsignedByte, false }, // Duration
-    { 3, 37, F::unsignedByte, false }, // Duration Mode
-    { 4, 39, F::unsignedByte, false }, // Duration Pattern
-    { 5, 5, F::unsignedByte, false }, // Key Zone High
-    { 6, 4, F::unsignedByte, false }, // Key Zone Low
-    { 7, 7, F::unsignedByte, false }, // Latch
-    { 8, 23, F::unsignedByte, false }, // Limit Option
-    { 9, 41, F::signedByte, false }, // Mode
-    { 11, 8, F::unsignedByte, false }, // Play Order
-    { 12, 21, F::signedByte, false }, // Amount
-    { 13, 22, F::unsignedByte, false }, // Shift Limit
-    { 14, 26, F::unsignedByte, false }, // Shift Mode
-    { 15, 45, F::unsignedByte, false }, // Shift Pattern
-    { 16, 6, F::unsignedByte, false }, // State
-    { 19, 18, F::unsignedByte, false }, // Velocity
-    { 20, 19, F::unsignedByte, false }, // Fixed Velocity
-    { 21, 11, F::unsignedByte, false }, // Velocity Pattern
-};
-
-constexpr int arpTempoOffset = 16; // tempo in hundredths of a beat per minute
-constexpr int arpTempoId = 17;
-constexpr int arpFractionId = 18;
+// Page 470, read only: the arpeggiator segment's fields, positions from arpMark (P + 1).
+constexpr int arpTempoOffset = ArpSegmentFields::tempoOffset;
 
 // Page 35: positions from riffMark (Q).
 const SetupField riffFields[] = {
@@ -139,11 +117,6 @@ constexpr int channelOffset = 3;
 constexpr int keyZoneLowOffset = 18;
 constexpr int keyZoneHighOffset = 19;
 
-int tempoWholePart (int t) noexcept
-{
-    const int whole = t / 100;
-    return whole < 20 ? 19 : whole;
-}
 } // namespace
 
 subObjZone::subObjZone() = default;
@@ -386,13 +359,13 @@ int subObjZone::getArpParameter (int id) const
     if (! segmentsFound)
         return 0;
 
-    if (id == arpTempoId)
-        return tempoWholePart (readTempoWord());
+    if (id == ArpSegmentFields::tempoId)
+        return ArpSegmentFields::tempoWholePart (readTempoWord());
 
-    if (id == arpFractionId)
+    if (id == ArpSegmentFields::fractionId)
         return readTempoWord() % 100;
 
-    if (auto* f = SetupField::find (arpFields, id))
+    if (auto* f = SetupField::find (ArpSegmentFields::fields, id))
         return f->read (image, arpMark);
 
     return 0;
@@ -405,7 +378,7 @@ int subObjZone::getTempoField (int id) const
     switch (id)
     {
         case 100:
-            return tempoWholePart (t);
+            return ArpSegmentFields::tempoWholePart (t);
         case 101:
             return t / 100 < 20 ? 1 : 0;
         case 102:

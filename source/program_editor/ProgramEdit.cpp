@@ -1,5 +1,8 @@
 #include "program_editor/ProgramEdit.h"
 
+#include "arp_editor/Arp_Cont.h"
+#include "arp_editor/Edit_Arp.h"
+
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/RZ7Class.h"
 #include "processor/MivaroAudioProcessor.h"
@@ -197,8 +200,8 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
             break;
 
         case ObjProgramEditClass::arpSegmentCode:
-            // Arp_Cont::loadArpSegment (program's arpeggiator segment) once the
-            // arpeggiator editor is hosted here.
+            if (arpEditor != nullptr && program != nullptr)
+                arpEditor->getPanel().loadArpSegment (program->getArpSegment());
             break;
 
         default:
@@ -213,14 +216,18 @@ void ProgramEdit::openArpEditor()
     engine.arpTargetKind = 1;
     engine.arpTargetIndex = (juce::uint8) channel;
 
-    // Edit_Arp (engine) is built here when none exists, with this screen as
-    // listener of its panel's EXIT button and of its panel; then
-    // setScreenBounds (1.0, 0, 0, width, height) and shown.
-    if (arpEditor != nullptr)
+    if (arpEditor == nullptr)
     {
-        arpEditor->setBounds (getLocalBounds());
-        arpEditor->setVisible (true);
+        arpEditor = std::make_unique<Edit_Arp> (&engine);
+        addChildComponent (*arpEditor);
+        arpEditor->getPanel().getExitButton().addListener (this);
+        arpEditor->getPanel().addChangeListener (this);
     }
+
+    arpEditor->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
+    arpEditor->setVisible (true);
+    // The screen's own EXIT sits over the panel's: it comes back with the screen.
+    buttons[0]->setVisible (false);
 }
 
 void ProgramEdit::closeArpEditor()
@@ -228,7 +235,8 @@ void ProgramEdit::closeArpEditor()
     if (arpEditor == nullptr)
         return;
 
-    retire (std::move (arpEditor));
+    arpEditor->getPanel().removeChangeListener (this);
+    retire (std::unique_ptr<juce::Component> (arpEditor.release()));
     buttons[0]->setVisible (true);
 }
 
@@ -279,6 +287,12 @@ void ProgramEdit::postEventWord (int kind, int index)
 
 void ProgramEdit::dovButtonClicked (DovBut* button, int id)
 {
+    if (arpEditor != nullptr && button == &arpEditor->getPanel().getExitButton())
+    {
+        closeArpEditor();
+        return;
+    }
+
     if (! buttons.contains (button))
         return;
 
@@ -321,6 +335,13 @@ void ProgramEdit::relayPanelEvents (EventList& panelEvents, TavCont* askingContr
 
 void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (arpEditor != nullptr && source == &arpEditor->getPanel())
+    {
+        auto& panel = arpEditor->getPanel();
+        relayArpEvents (panel.events, panel.getPopupControl());
+        return;
+    }
+
     if (source == fxPanel.get())
     {
         relayPanelEvents (fxPanel->events, fxPanel->getControl (fxPanel->popupIndex));
@@ -388,7 +409,7 @@ void ProgramEdit::layoutPanels()
     buttons[0]->setAlwaysOnTop (true);
 
     if (arpEditor != nullptr)
-        arpEditor->setBounds (getLocalBounds());
+        arpEditor->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
 }
 
 void ProgramEdit::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "setup_editor/SetupEdit.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "arp_editor/Edit_Arp.h"
 #include "object_model/ObjMultiClass.h"
 #include "setup_editor/Setp_Common.h"
 #include "setup_editor/Setp_FX.h"
@@ -58,6 +59,7 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
     : engine (engineToUse)
 {
     setOpaque (true);
+    makeArpHost = &Edit_Arp::makePageHost;
 
     for (auto& c : setupCommandTable)
     {

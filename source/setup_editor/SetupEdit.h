@@ -129,8 +129,7 @@ public:
 
     EventList events;
 
-    /** Builds the arpeggiator editor for the ARP page; empty until that editor
-        is part of the program. */
+    /** Builds the arpeggiator editor for the ARP page (tests may replace it). */
     ArpHostFactory makeArpHost;
 
 private:

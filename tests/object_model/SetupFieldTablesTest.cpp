@@ -360,10 +360,10 @@ TEST_P (SetupFields, SwitchEntries)
 TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 {
     const Field fields[] = {
-        { 1, 13, u8, false },
+        { 1, 12, u16, false }, // whole words: 300 beats load as 300
         { 2, 15, u8, false },
         { 3, 37, u8, false },
-        { 4, 39, u8, false },
+        { 4, 38, s16, false }, // FF FF is -1
         { 5, 5, u8, false },
         { 6, 4, u8, false },
         { 7, 7, u8, false },
@@ -373,11 +373,11 @@ TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
         { 12, 21, s8, false },
         { 13, 22, u8, false },
         { 14, 26, u8, false },
-        { 15, 45, u8, false },
+        { 15, 44, u16, false },
         { 16, 6, u8, false },
         { 19, 18, u8, false },
         { 20, 19, u8, false },
-        { 21, 11, u8, false },
+        { 21, 10, u16, false },
     };
     auto& m = setup->multi;
 

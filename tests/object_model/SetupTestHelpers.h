@@ -12,10 +12,11 @@ enum FieldKind
     u8,
     s8,
     s16,
-    s32
+    s32,
+    u16
 };
 
-inline int byteLength (FieldKind k) { return k == s16 ? 2 : (k == s32 ? 4 : 1); }
+inline int byteLength (FieldKind k) { return (k == s16 || k == u16) ? 2 : (k == s32 ? 4 : 1); }
 
 /** Decodes a field straight from raw bytes, as the instrument lays it out. */
 inline int decode (const juce::MemoryBlock& b, int pos, FieldKind k)
@@ -34,6 +35,8 @@ inline int decode (const juce::MemoryBlock& b, int pos, FieldKind k)
             return (int) (juce::int8) at (pos);
         case s16:
             return (int) (juce::int16) ((at (pos) << 8) | at (pos + 1));
+        case u16:
+            return (int) ((at (pos) << 8) | at (pos + 1));
         case s32:
             return (int) ((at (pos) << 24) | (at (pos + 1) << 16) | (at (pos + 2) << 8) | at (pos + 3));
     }
@@ -52,6 +55,8 @@ inline int probeValue (FieldKind k)
             return -3;
         case s16:
             return -1234;
+        case u16:
+            return 54321;
         case s32:
             return -123456789;
     }

@@ -2,6 +2,7 @@
 
 #include "object_model/ProgramLayout.h"
 #include "object_model/SeptetPacking.h"
+#include "support/InstrumentArpSegment.h"
 #include "support/InstrumentObjects.h"
 
 namespace testsupport
@@ -114,6 +115,30 @@ juce::MemoryBlock InstrumentPrograms::getPadBlock (int channel) const
     return padBlocks[(size_t) channel];
 }
 
+void InstrumentPrograms::setArpSegment (int channel, const juce::MemoryBlock& segment)
+{
+    const juce::ScopedLock sl (lock);
+    arpSegments[(size_t) channel] = segment;
+}
+
+juce::MemoryBlock InstrumentPrograms::getArpSegment (int channel) const
+{
+    const juce::ScopedLock sl (lock);
+    return arpSegments[(size_t) channel];
+}
+
+void InstrumentPrograms::setArpPreset (int number, const juce::MemoryBlock& segment)
+{
+    const juce::ScopedLock sl (lock);
+    arpPresets[number] = segment;
+}
+
+int InstrumentPrograms::getArpPresetSent (int channel) const
+{
+    const juce::ScopedLock sl (lock);
+    return arpPresetsSent[(size_t) channel];
+}
+
 int InstrumentPrograms::getRequestCount (int subCode) const
 {
     const juce::ScopedLock sl (lock);
@@ -148,44 +173,47 @@ void InstrumentPrograms::answer (SimulatedInstrument& instrument, const Simulate
         ++requests[request.subCode];
         const auto& image = programs[(size_t) channel];
 
-        if (image.isEmpty())
-            return;
+        if (request.subCode == 6 && ! arpSegments[(size_t) channel].isEmpty())
+            replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, 6, 0, arpSegments[(size_t) channel]));
 
-        const auto layers = juce::jlimit (0, ProgramLayout::maxLayers, (int) (juce::int8) image[ProgramLayout::layerCountByte]);
-
-        switch (request.subCode)
+        if (request.subCode != 6 && ! image.isEmpty())
         {
-            case 0:
-                replies.push_back (commonReply (channel, image));
+            const auto layers = juce::jlimit (0, ProgramLayout::maxLayers, (int) (juce::int8) image[ProgramLayout::layerCountByte]);
 
-                for (int k = 0; k < layers; ++k)
-                    replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, layerSegment, k,
-                                                                       rangeOf (image, ProgramLayout::getLayerOffset (k), ProgramLayout::layerSize)));
-                break;
-
-            case 4:
+            switch (request.subCode)
             {
-                const auto reader = ProgramLayout::readerFor (image);
-                const auto segments = ProgramLayout::locateSegments (reader, (int) image.getSize());
+                case 0:
+                    replies.push_back (commonReply (channel, image));
 
-                if (segments.descriptionStart < 0)
-                    return;
+                    for (int k = 0; k < layers; ++k)
+                        replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, layerSegment, k,
+                                                                           rangeOf (image, ProgramLayout::getLayerOffset (k), ProgramLayout::layerSize)));
+                    break;
 
-                const juce::uint8 head[] = { 0, 0, (juce::uint8) (segments.descriptionLength >> 8), (juce::uint8) segments.descriptionLength };
-                juce::MemoryBlock info (head, 4);
-                const auto description = rangeOf (image, segments.descriptionStart, segments.descriptionLength);
-                info.append (description.getData(), description.getSize());
-                replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, 4, 0, info));
-                break;
+                case 4:
+                {
+                    const auto reader = ProgramLayout::readerFor (image);
+                    const auto segments = ProgramLayout::locateSegments (reader, (int) image.getSize());
+
+                    if (segments.descriptionStart < 0)
+                        return;
+
+                    const juce::uint8 head[] = { 0, 0, (juce::uint8) (segments.descriptionLength >> 8), (juce::uint8) segments.descriptionLength };
+                    juce::MemoryBlock info (head, 4);
+                    const auto description = rangeOf (image, segments.descriptionStart, segments.descriptionLength);
+                    info.append (description.getData(), description.getSize());
+                    replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, 4, 0, info));
+                    break;
+                }
+
+                case 11:
+                    if (! padBlocks[(size_t) channel].isEmpty())
+                        replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, 11, 0, padBlocks[(size_t) channel]));
+                    break;
+
+                default:
+                    break;
             }
-
-            case 11:
-                if (! padBlocks[(size_t) channel].isEmpty())
-                    replies.push_back (InstrumentObjects::objectReply (programKind, 0, channel, 11, 0, padBlocks[(size_t) channel]));
-                break;
-
-            default:
-                break;
         }
     }
 
@@ -203,6 +231,20 @@ void InstrumentPrograms::takeParameter (const SimulatedInstrument::Message& mess
     auto& image = programs[(size_t) message.channel];
     const auto& a = message.address;
     const auto value = message.value;
+
+    if (a[0] == 1 && a[1] == 0 && a[2] == 6
+        && InstrumentArpSegment::write (arpSegments[(size_t) message.channel], 4, a[3], a[4], value))
+        return;
+
+    if (a[0] == 1 && a[1] == 0 && a[2] == 10 && a[3] == 0 && a[4] == 2)
+    {
+        arpPresetsSent[(size_t) message.channel] = value;
+
+        if (auto found = arpPresets.find (value); found != arpPresets.end())
+            arpSegments[(size_t) message.channel] = found->second;
+
+        return;
+    }
 
     if (a[0] == 1 && a[1] == 0)
     {

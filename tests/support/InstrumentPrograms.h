@@ -11,8 +11,11 @@ namespace testsupport
     FX and layer fields into the buffer of the sequence's channel, takes a
     layer write, and answers the editors' program requests (kind 2):
     sub-code 0 with the common block and name followed by every layer,
-    sub-code 4 with the program's info segment, sub-code 11 with the pad
-    block. It counts the requests of each sub-code. */
+    sub-code 4 with the program's info segment, sub-code 6 with the
+    arpeggiator segment (whose steps and parameters it also takes), sub-code
+    11 with the pad block. An arpeggiator preset sent for a channel replaces
+    that channel's segment with the preset's. It counts the requests of each
+    sub-code. */
 class InstrumentPrograms
 {
 public:
@@ -25,6 +28,15 @@ public:
 
     void setPadBlock (int channel, const juce::MemoryBlock& block);
     juce::MemoryBlock getPadBlock (int channel) const;
+
+    /** The arpeggiator segment, 4-byte header first. */
+    void setArpSegment (int channel, const juce::MemoryBlock& segment);
+    juce::MemoryBlock getArpSegment (int channel) const;
+    /** A preset the instrument knows: its segment replaces a channel's when
+        the preset is sent for it. */
+    void setArpPreset (int number, const juce::MemoryBlock& segment);
+    /** The preset last sent for the channel (0: none). */
+    int getArpPresetSent (int channel) const;
 
     int getRequestCount (int subCode) const;
     /** Parameter sequences whose address names no field it keeps. */
@@ -41,6 +53,9 @@ private:
     mutable juce::CriticalSection lock;
     std::array<juce::MemoryBlock, 16> programs;
     std::array<juce::MemoryBlock, 16> padBlocks;
+    std::array<juce::MemoryBlock, 16> arpSegments;
+    std::array<int, 16> arpPresetsSent {};
+    std::map<int, juce::MemoryBlock> arpPresets;
     std::array<int, 16> xfade {};
     std::map<int, int> requests;
     int unknownParameters = 0;

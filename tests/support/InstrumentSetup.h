@@ -61,6 +61,16 @@ public:
     static juce::MemoryBlock controllerTableData (const std::array<juce::uint8, 8>& velocities, int padByte);
     static juce::MemoryBlock descriptionData (const juce::String& text);
 
+    /** An arpeggiator edit for a zone (a0 5, a2 5: a step or a parameter of
+        the zone's arpeggiator segment); a preset sent for a zone (a0 5,
+        a2 0, a4 37) is only remembered. Anything else is ignored. */
+    void takeArpParameter (int a0, int zone, int a2, int a3, int a4, int value);
+    int getArpPresetSent (int zone) const;
+
+    /** Where the zone's arpeggiator segment begins in its record (the first
+        byte after the segment's header), or -1 when the record is not whole. */
+    static int arpBodyOf (const juce::MemoryBlock& record);
+
     /** How many zone commands (duplicate 9, delete 10) it carried out. */
     int getNumCommands() const;
 
@@ -86,5 +96,6 @@ private:
     juce::MemoryBlock description;
     std::map<std::pair<int, int>, juce::MemoryBlock> overrides;
     int commands = 0;
+    std::map<int, int> arpPresetsSent;
 };
 } // namespace testsupport
