@@ -103,6 +103,10 @@ void ProgramEdit::showScreen (int newChannel, int x, int y, int w, int h)
     // restore): it asks the instrument for nothing.
     const bool opening = ! shown || newChannel != channel;
 
+    // An arpeggiator editor belongs to the channel it was opened for.
+    if (newChannel != channel)
+        closeArpEditor();
+
     channel = newChannel;
     shown = true;
     setAlwaysOnTop (false);
