@@ -360,6 +360,16 @@ public:
         (kind 2 program, 11 setup; id 1..16383). */
     void requestObject (int objectKind, int objectId);
 
+    /** Edit-buffer requests (id 0); each sends one 12-byte request and waits
+        for nothing. The replies refresh the edit objects. */
+    void requestChannelProgram (int channel);   // kind 2 sub-code 4, channel 0-15
+    void requestEditMaster();                   // kind 4 sub-code 0
+    void requestEditCommon();                   // kind 11 sub-code 0: the setup's common part
+    void requestEditZones();                    // kind 11 sub-code 1: the per-zone array block
+    void requestEditMultiInfo();                // kind 11 sub-code 51
+    void requestZoneControllers (int zone);     // kind 11 sub-code 2: the zone's image
+    void requestZoneSwitches (int zone);        // kind 11 sub-code 5: the zone's controller table
+
     /** The description, assignment and common segments of a stored program to
         a channel's edit buffer; nothing when the bank lacks the program. */
     void writeBankProgram (int programNumber, int channel);

@@ -136,6 +136,14 @@ void MidiCntrState::requestObject (int objectKind, int objectId)
     sendObjectMessage (FIFO_Class::buildOpenObjectMessage (objectType, objectId));
 }
 
+void MidiCntrState::requestChannelProgram (int channel) { sendObjectMessage (FIFO_Class::buildChannelProgramRequest (0, channel)); }
+void MidiCntrState::requestEditMaster() { sendObjectMessage (FIFO_Class::buildMasterRequest()); }
+void MidiCntrState::requestEditCommon() { sendObjectMessage (FIFO_Class::buildMultiRequest (0)); }
+void MidiCntrState::requestEditZones() { sendObjectMessage (FIFO_Class::buildMultiCommonRequest (0)); }
+void MidiCntrState::requestEditMultiInfo() { sendObjectMessage (FIFO_Class::buildMultiInfoRequest (0)); }
+void MidiCntrState::requestZoneControllers (int zone) { sendObjectMessage (FIFO_Class::buildZoneRequest (0, zone)); }
+void MidiCntrState::requestZoneSwitches (int zone) { sendObjectMessage (FIFO_Class::buildZoneControllersRequest (0, zone)); }
+
 void MidiCntrState::writeBankProgram (int programNumber, int channel)
 {
     if (channel < 0 || channel >= ChannelParamMap::numChannels)

@@ -158,9 +158,9 @@ void WriteSnd::showScreen (int x, int y, int w, int h, int newMode)
     infoPanel->setPanelBounds (display->getX() - 52, display->getY() + 200, 320, 100);
 
     if (isProgram())
-        engine.sendObjectMessage (FIFO_Class::buildChannelProgramRequest (0, channel));
+        engine.requestChannelProgram (channel);
     else
-        engine.sendObjectMessage (FIFO_Class::buildMultiInfoRequest (0));
+        engine.requestEditMultiInfo();
 
     setVisible (true);
     setAlwaysOnTop (false);

@@ -240,6 +240,36 @@ TEST_F (SendingFixture, ObjectMessagesAreFramedWhateverTheirPlaceholdersHold)
     EXPECT_EQ (unpackSeptets (copyBytesFrom (12, longSent)), payload);
 }
 
+TEST_F (SendingFixture, EditBufferRequestSendersPutTheirRequestOnTheWire)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+        juce::MemoryBlock body; // the bytes between F0 07 46 07 <device id> and F7
+    };
+
+    const Case cases[] = {
+        { "program of channel 3", [&] { engine->requestChannelProgram (2); }, bytesOf ({ 0x02, 0x00, 0x00, 0x02, 0x04, 0x00, 0x00 }) },
+        { "program of channel 16", [&] { engine->requestChannelProgram (15); }, bytesOf ({ 0x02, 0x00, 0x00, 0x0f, 0x04, 0x00, 0x00 }) },
+        { "master", [&] { engine->requestEditMaster(); }, bytesOf ({ 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
+        { "setup common part", [&] { engine->requestEditCommon(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
+        { "setup zone array", [&] { engine->requestEditZones(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00 }) },
+        { "setup multi info", [&] { engine->requestEditMultiInfo(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00 }) },
+        { "zone 4 image", [&] { engine->requestZoneControllers (3); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x03, 0x00 }) },
+        { "zone 16 image", [&] { engine->requestZoneControllers (15); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x0f, 0x00 }) },
+        { "zone 4 controller table", [&] { engine->requestZoneSwitches (3); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x05, 0x03, 0x00 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto expected = join ({ bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00 }), c.body, bytesOf ({ 0xf7 }) });
+        EXPECT_EQ (toHex (capture (c.send)), toHex (expected)) << c.what;
+        ASSERT_EQ (decoded.size(), 1u) << c.what;
+        EXPECT_EQ (decoded[0].kind, Kind::objectRequest) << c.what;
+    }
+}
+
 TEST_F (SendingFixture, ChannelSelectOnlyInProgramMode)
 {
     engine->model.editMode = 1;

@@ -231,6 +231,29 @@ TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
     EXPECT_EQ (EventWords::eventContext (dialog->events.getFirst()), WriteSnd::setupContext);
 }
 
+// Shown, the dialog first asks the instrument for what it is about to write:
+// the channel's program, or the multi info of the setup being edited.
+TEST_F (WriteSndTest, ShowingAsksForTheCurrentEditBuffer)
+{
+    const std::tuple<int, int, int, int> cases[] = { { WriteSnd::programContext, channel, 4, channel },
+                                                     { WriteSnd::programContext, 15, 4, 15 },
+                                                     { WriteSnd::setupContext, channel, 51, 0 } };
+
+    for (const auto& [context, channelIndex, subCode, byte7] : cases)
+    {
+        instrument->clearReceived();
+        openDialog (context, channelIndex);
+        ASSERT_TRUE (instrument->waitForReceived (Kind::objectRequest, 1));
+        const auto requests = instrument->getReceived (Kind::objectRequest);
+        ASSERT_EQ (requests.size(), 1u);
+        EXPECT_EQ (requests[0].number, context == WriteSnd::programContext ? 2 : 11);
+        EXPECT_EQ (requests[0].objectId, 0);
+        EXPECT_EQ (requests[0].subCode, subCode);
+        EXPECT_EQ (requests[0].objectByte7, byte7);
+        dialog.reset();
+    }
+}
+
 TEST_F (WriteSndTest, RenameWithTheKeyPad)
 {
     openDialog (WriteSnd::programContext);
