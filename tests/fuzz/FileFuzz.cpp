@@ -64,8 +64,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     auto& model = engine.model;
 
     InputReader in (data, size);
-    const auto types = FactoryBanks::getBankTypes();
-    const auto type = types[in.byte() % types.size()];
+    const auto type = bankTypeOf (in.byte());
     auto* bank = model.getBankOfType (type);
 
     if (bank == nullptr)

@@ -2,6 +2,7 @@
 
 #include "fuzz/FuzzTargets.h"
 #include "librarian/FileMan.h"
+#include "object_model/FactoryBanks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,8 @@ std::function<void (const juce::String&)>& failureHandler()
 
 const std::vector<Target>& allTargets()
 {
-    // The library and preset-bank files get their targets here once they are
-    // read by the program: one function each, one corpus folder each.
+    // A file format the program comes to read gets its target here: one
+    // function, one corpus folder of the same name.
     static const std::vector<Target> targets {
         { "midi_input", fuzzMidiInput },
         { "host_midi", fuzzHostMidi },
@@ -31,6 +32,7 @@ const std::vector<Target>& allTargets()
         { "settings_file", fuzzSettingsFile },
         { "favourites_file", fuzzFavouritesFile },
         { "port_names", fuzzPortNames },
+        { "library_file", fuzzLibraryFile },
     };
 
     return targets;
@@ -65,6 +67,12 @@ void fail (const juce::String& what)
 void setFailureHandler (std::function<void (const juce::String&)> handler)
 {
     failureHandler() = std::move (handler);
+}
+
+int bankTypeOf (int byte)
+{
+    static const auto types = FactoryBanks::getBankTypes();
+    return types[byte % types.size()];
 }
 
 void clearDataFolder()

@@ -3,7 +3,6 @@
 #include "fuzz/FuzzTargets.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
-#include "object_model/FactoryBanks.h"
 #include "transfer/BulkReceiveSequence.h"
 #include "transfer/FIFO_Class.h"
 
@@ -20,8 +19,7 @@ void fuzzObjectReplies (const juce::uint8* data, size_t size)
     auto& model = engine.model;
 
     InputReader in (data, size);
-    const auto types = FactoryBanks::getBankTypes();
-    const auto type = types[in.byte() % types.size()];
+    const auto type = bankTypeOf (in.byte());
     const auto firstId = in.word();
     const auto count = in.byte();
 
