@@ -13,7 +13,7 @@
 
 namespace
 {
-juce::MemoryBlock randomBytes (size_t size)
+juce::MemoryBlock randomFileBytes (size_t size)
 {
     juce::MemoryBlock bytes (size);
     juce::Random random (7310 + (juce::int64) size);
@@ -26,7 +26,7 @@ juce::MemoryBlock randomBytes (size_t size)
 
 // The worst case of the old splitting: closing markers only, and bytes that
 // are not UTF-8, so every item starts a search to the end of the text.
-juce::MemoryBlock closingMarkers (size_t size)
+juce::MemoryBlock closingMarkersOnly (size_t size)
 {
     juce::MemoryBlock bytes (size);
 
@@ -36,7 +36,7 @@ juce::MemoryBlock closingMarkers (size_t size)
     return bytes;
 }
 
-MidiCntrState& engine()
+MidiCntrState& engineForFiles()
 {
     benchsupport::usePrivateHome();
     static juce::ScopedJuceInitialiser_GUI juce;
@@ -44,7 +44,7 @@ MidiCntrState& engine()
     return state;
 }
 
-void writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
+void writeDamagedFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.getParentDirectory().createDirectory();
     file.replaceWithData (bytes.getData(), bytes.getSize());
@@ -52,9 +52,9 @@ void writeFile (const juce::File& file, const juce::MemoryBlock& bytes)
 
 void BM_SettingsFileLoad (benchmark::State& state)
 {
-    auto& e = engine();
+    auto& e = engineForFiles();
     const auto file = FileMan().getSettingsFile();
-    writeFile (file, randomBytes ((size_t) state.range (0)));
+    writeDamagedFile (file, randomFileBytes ((size_t) state.range (0)));
 
     for (auto _ : state)
     {
@@ -73,10 +73,10 @@ void BM_PortNameFileLoad (benchmark::State& state)
         void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
     } input;
 
-    engine();
+    engineForFiles();
     MidiPortSelection selection (input, std::make_shared<benchsupport::NoDevices>());
     const auto file = MidiPortSelection::getPortFile();
-    writeFile (file, randomBytes ((size_t) state.range (0)));
+    writeDamagedFile (file, randomFileBytes ((size_t) state.range (0)));
 
     for (auto _ : state)
     {
@@ -102,13 +102,13 @@ void BM_SettingsTextDecodeAndSplit (benchmark::State& state)
     state.SetBytesProcessed ((juce::int64) state.iterations() * state.range (0));
 }
 
-void sizes (benchmark::internal::Benchmark* b)
+void damagedFileSizes (benchmark::internal::Benchmark* b)
 {
     b->Arg (128 << 10)->Arg (1 << 20)->Arg (8 << 20)->Unit (benchmark::kMicrosecond);
 }
 } // namespace
 
-BENCHMARK (BM_SettingsFileLoad)->Apply (sizes);
-BENCHMARK (BM_PortNameFileLoad)->Apply (sizes);
-BENCHMARK_TEMPLATE (BM_SettingsTextDecodeAndSplit, randomBytes)->Apply (sizes);
-BENCHMARK_TEMPLATE (BM_SettingsTextDecodeAndSplit, closingMarkers)->Apply (sizes);
+BENCHMARK (BM_SettingsFileLoad)->Apply (damagedFileSizes);
+BENCHMARK (BM_PortNameFileLoad)->Apply (damagedFileSizes);
+BENCHMARK_TEMPLATE (BM_SettingsTextDecodeAndSplit, randomFileBytes)->Apply (damagedFileSizes);
+BENCHMARK_TEMPLATE (BM_SettingsTextDecodeAndSplit, closingMarkersOnly)->Apply (damagedFileSizes);
