@@ -18,7 +18,10 @@
 #include "widgets/EventWord.h"
 
 class ChMixerComp;
+class FxEditClass;
 class KeyBrd;
+class VinfoPclass;
+class kontrols;
 class MidiCntrState;
 class MivaroAudioProcessor;
 class TavCont;
@@ -210,11 +213,20 @@ public:
 
     /** The on-screen keyboard panel, built hidden at initialisation. */
     KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
+    bool isKeyboardShown() const noexcept;
 
     /** The channel mixer, built hidden at initialisation. */
     ChMixerComp* getMixer() const noexcept { return mixer.get(); }
     bool isMixerShown() const noexcept { return mixer.isShown(); }
-    bool isKeyboardShown() const noexcept;
+
+    /** The controllers page, the FX routing panel and the virtual parameter
+        table viewer, once opened. */
+    kontrols* getControlsPage() const noexcept { return controlsPage.get(); }
+    bool isControlsPageShown() const noexcept { return controlsPage.isShown(); }
+    FxEditClass* getFxEditPanel() const noexcept { return fxEditPanel.get(); }
+    bool isFxEditShown() const noexcept { return fxEditPanel.isShown(); }
+    VinfoPclass* getVptScreen() const noexcept { return vptScreen.get(); }
+    bool isVptScreenShown() const noexcept { return vptScreen.isShown(); }
 
     /** The keyboard's wheels to the instrument on the current channel. */
     void sendKeyboardModWheel();
@@ -274,6 +286,13 @@ private:
     static constexpr int programType = 11;
     static constexpr int setupType = 114;
     static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
+
+    /** Deletes the viewer, and first takes its control from the value popup,
+        which must not edit a control that is gone. */
+    void closeVptScreen();
+
+    /** The events of the live screens that report by event list. */
+    bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -339,8 +358,8 @@ private:
     std::unique_ptr<AboutPanel> aboutPanel;
     ScreenSlot<RecTrn> transferPanel;                  // built at each opening
     ScreenSlot<WriteSnd> writeDialog;                  // built at each opening
-    ScreenSlot<UnbuiltScreen> vptScreen;               // VinfoPclass
-    ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
+    ScreenSlot<VinfoPclass> vptScreen;
+    ScreenSlot<kontrols> controlsPage;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
@@ -350,7 +369,7 @@ private:
     ScreenSlot<UnbuiltScreen> programEditor;           // ProgramEdit
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
-    ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening
+    ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 

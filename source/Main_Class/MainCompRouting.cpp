@@ -86,17 +86,8 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (mixer.isShown() && source == mixer.get())
-    {
-        // Opening a program selection lays the page out again; it stays.
-        const auto events = mixer.get()->events;
-        mixer.get()->events.clear();
-
-        for (auto word : events)
-            handleMixerEvent (word);
-
+    if (routeLiveScreenChange (source))
         return;
-    }
 
     if (aboutShowing && aboutPanel != nullptr && source == aboutPanel.get())
     {
