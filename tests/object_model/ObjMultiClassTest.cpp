@@ -1,32 +1,23 @@
 #include "SetupTestHelpers.h"
+#include "support/ByteBlocks.h"
 #include "support/TestEnvironment.h"
 
 #include <thread>
 
 using namespace setuptest;
+using testsupport::bytes;
 using factorygen::SetupImageBuilder;
 using factorygen::ZoneLayout;
 using factorygen::ZonePlan;
 
 namespace
 {
-juce::MemoryBlock bytes (std::initializer_list<int> list)
-{
-    juce::MemoryBlock b;
-    for (int x : list)
-    {
-        const auto c = (juce::uint8) x;
-        b.append (&c, 1);
-    }
-    return b;
-}
-
 juce::MemoryBlock text (const char* s)
 {
     return juce::MemoryBlock (s, strlen (s));
 }
 
-struct ChangeCounter : public juce::ChangeListener
+struct ChangeTally : public juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
@@ -278,7 +269,7 @@ TEST (ObjMultiClass, MalformedZoneRecordsAreRefused)
 TEST (ObjMultiClass, StoresQueueTheirCodesInArrivalOrder)
 {
     LoadedSetup s (4);
-    ChangeCounter counter;
+    ChangeTally counter;
     s.multi.addChangeListener (&counter);
 
     const auto zone = SetupImageBuilder::buildZone (ZonePlan());
