@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int fxChainType = 156;
+constexpr int fxEditChainType = 156;
 } // namespace
 
 FxEditClass::FxEditClass (MidiCntrState* engineToUse)
@@ -60,7 +60,7 @@ void FxEditClass::showChainInfo (int chainChannel, int chainSlot, int newChain)
     if (chainChannel != channel || chainSlot != slot || engine == nullptr)
         return;
 
-    const auto* bank = engine->model.getBankOfType (fxChainType);
+    const auto* bank = engine->model.getBankOfType (fxEditChainType);
 
     if (bank == nullptr)
         return;

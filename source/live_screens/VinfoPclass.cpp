@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr int flatStyle = 7;
-constexpr int gridX = 84, gridY = 56, gridWidth = 774, gridHeight = 540;
-constexpr int noneFormat = 783; // "NONE" below 0, else the number
+constexpr int vptFlatStyle = 7;
+constexpr int vptGridX = 84, vptGridY = 56, vptGridWidth = 774, vptGridHeight = 540;
+constexpr int vptNoneFormat = 783; // "NONE" below 0, else the number
 
 // The two editable columns: the controller number and the entry value.
-constexpr int sourceColumn = 4, valueColumn = 5;
-constexpr int sourceSegment = 2, valueSegment = 1;
+constexpr int vptSourceColumn = 4, vptValueColumn = 5;
+constexpr int vptSourceSegment = 2, vptValueSegment = 1;
 } // namespace
 
 VinfoPclass::VinfoPclass (MidiCntrState* engineToUse)
@@ -19,7 +19,7 @@ VinfoPclass::VinfoPclass (MidiCntrState* engineToUse)
       grid (engineToUse)
 {
     addAndMakeVisible (grid);
-    grid.setBounds (gridX, gridY, gridWidth, gridHeight);
+    grid.setBounds (vptGridX, vptGridY, vptGridWidth, vptGridHeight);
     grid.addChangeListener (this);
 
     const std::pair<const char*, int> captions[] = { { "EDIT", editId }, { "WRITE", writeId }, { "EXIT", exitId } };
@@ -27,7 +27,7 @@ VinfoPclass::VinfoPclass (MidiCntrState* engineToUse)
 
     for (const auto& [caption, id] : captions)
     {
-        auto* button = buttons.add (new DovBut (caption, id, flatStyle, true, 12.0f, 20));
+        auto* button = buttons.add (new DovBut (caption, id, vptFlatStyle, true, 12.0f, 20));
         addAndMakeVisible (button);
         x += 80 + 15;
         button->setButtonBounds (x, 620, 80, 32);
@@ -92,7 +92,7 @@ void VinfoPclass::dovButtonClicked (DovBut* source, int buttonId)
 
 void VinfoPclass::editCell (int row, int column)
 {
-    if (column != sourceColumn && column != valueColumn)
+    if (column != vptSourceColumn && column != vptValueColumn)
         return;
 
     int current = 0;
@@ -104,19 +104,19 @@ void VinfoPclass::editCell (int row, int column)
         if (auto* program = engine->model.programEdits[channel])
         {
             const auto& table = program->getVirtualParamTable();
-            current = column == sourceColumn ? table.getControllerSource (row) : table.getEntryValue (row);
+            current = column == vptSourceColumn ? table.getControllerSource (row) : table.getEntryValue (row);
         }
     }
 
-    if (column == sourceColumn)
+    if (column == vptSourceColumn)
     {
-        numberControl.setup (2, "MIDI CC", 1, 127, noneFormat);
-        numberControl.setSendAddress (1, sourceSegment, channel, 0, 9, row, 2);
+        numberControl.setup (2, "MIDI CC", 1, 127, vptNoneFormat);
+        numberControl.setSendAddress (1, vptSourceSegment, channel, 0, 9, row, 2);
     }
     else
     {
-        numberControl.setup (1, "Entry Value", -1, 127, noneFormat);
-        numberControl.setSendAddress (1, valueSegment, channel, 0, 9, row, 1);
+        numberControl.setup (1, "Entry Value", -1, 127, vptNoneFormat);
+        numberControl.setSendAddress (1, vptValueSegment, channel, 0, 9, row, 1);
     }
 
     // The edit starts from what the cell shows; a number the range cannot hold
@@ -173,9 +173,9 @@ void VinfoPclass::handleControlEvents()
             const int row = numberControl.a3;
             const int value = numberControl.getValue();
 
-            if (numberControl.modelPage == sourceSegment)
+            if (numberControl.modelPage == vptSourceSegment)
                 grid.setAssignmentSource (channel, row, value);
-            else if (numberControl.modelPage == valueSegment)
+            else if (numberControl.modelPage == vptValueSegment)
                 grid.setAssignmentValue (channel, row, value);
         }
     }

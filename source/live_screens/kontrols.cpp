@@ -5,33 +5,33 @@
 
 namespace
 {
-constexpr int knobStyle = 3, faderStyle = 4, switchStyle = 13, litButtonStyle = 20;
-constexpr int columnPitch = 66;
-constexpr int buttonBlockX = 694, buttonBlockY = 60;
+constexpr int ctlKnobStyle = 3, ctlFaderStyle = 4, ctlSwitchStyle = 13, ctlButtonStyle = 20;
+constexpr int ctlColumnPitch = 66;
+constexpr int ctlButtonBlockX = 694, ctlButtonBlockY = 60;
 
 // Cap colours of the nine drawbars: 2 brown, 1 white, 0 black.
-constexpr int faderCaps[] = { 2, 2, 1, 1, 0, 1, 0, 0, 1 };
+constexpr int ctlFaderCaps[] = { 2, 2, 1, 1, 0, 1, 0, 0, 1 };
 
-const char* const knobLabels[] = { "BASS", "MID GAIN", "MID FREQ", "TREBLE", "MOTION", "FX 1", "FX 2", "DELAY", "REVERB" };
-const char* const drawbarLabels[] = { "16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'" };
-const char* const switchLabels[] = { "EQ", "PRESENCE", "IMPACT", "FREEZE", "MOTION", "FX 1", "FX 2", "DELAY", "REVERB" };
-const char* const organLabels[] = { "BRAKE", "ON/OFF", "CHOR/VIB", "DEPTH", "ON/OFF", "LOUD/SOFT", "DECAY F/S", "PITCH H/L", "KEY CLICK" };
+const char* const ctlKnobLabels[] = { "BASS", "MID GAIN", "MID FREQ", "TREBLE", "MOTION", "FX 1", "FX 2", "DELAY", "REVERB" };
+const char* const ctlDrawbarLabels[] = { "16'", "5 1/3'", "8'", "4'", "2 2/3'", "2'", "1 3/5'", "1 1/3'", "1'" };
+const char* const ctlSwitchLabels[] = { "EQ", "PRESENCE", "IMPACT", "FREEZE", "MOTION", "FX 1", "FX 2", "DELAY", "REVERB" };
+const char* const ctlOrganLabels[] = { "BRAKE", "ON/OFF", "CHOR/VIB", "DEPTH", "ON/OFF", "LOUD/SOFT", "DECAY F/S", "PITCH H/L", "KEY CLICK" };
 
-juce::String labelOf (const char* const* table, int column)
+juce::String ctlLabelOf (const char* const* table, int column)
 {
     return juce::isPositiveAndBelow (column, kontrols::columns) ? juce::String (table[column]) : juce::String();
 }
 
-bool isChannel (int channel) noexcept
+bool isControlsChannel (int channel) noexcept
 {
     return juce::isPositiveAndBelow (channel, ChannelParamMap::numChannels);
 }
 } // namespace
 
-juce::String kontrols::knobLabel (int column) { return labelOf (knobLabels, column); }
-juce::String kontrols::drawbarLabel (int column) { return labelOf (drawbarLabels, column); }
-juce::String kontrols::switchLabel (int column) { return labelOf (switchLabels, column); }
-juce::String kontrols::organSwitchLabel (int column) { return labelOf (organLabels, column); }
+juce::String kontrols::knobLabel (int column) { return ctlLabelOf (ctlKnobLabels, column); }
+juce::String kontrols::drawbarLabel (int column) { return ctlLabelOf (ctlDrawbarLabels, column); }
+juce::String kontrols::switchLabel (int column) { return ctlLabelOf (ctlSwitchLabels, column); }
+juce::String kontrols::organSwitchLabel (int column) { return ctlLabelOf (ctlOrganLabels, column); }
 
 //==============================================================================
 kontrols::kontrols (MivaroAudioProcessor* processorToUse)
@@ -42,16 +42,16 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
     {
         auto* fader = faders.add (new DovCont (processor));
         addChildComponent (fader);
-        fader->setup (j, {}, 70 + columnPitch * j, 104, 40, 162, 0, 127, faderStyle);
+        fader->setup (j, {}, 70 + ctlColumnPitch * j, 104, 40, 162, 0, 127, ctlFaderStyle);
 
         auto* sw = switches.add (new DovCont (processor));
         addChildComponent (sw);
-        sw->setup (j, {}, 68 + columnPitch * j, 282, 40, 30, 0, 127, switchStyle);
+        sw->setup (j, {}, 68 + ctlColumnPitch * j, 282, 40, 30, 0, 127, ctlSwitchStyle);
         sw->switchCaption = juce::String (j + 1);
 
         auto* knob = knobs.add (new DovCont (processor));
         addChildComponent (knob);
-        knob->setup (j, {}, 56 + columnPitch * j, 30, 62, 56, 0, 127, knobStyle);
+        knob->setup (j, {}, 56 + ctlColumnPitch * j, 30, 62, 56, 0, 127, ctlKnobStyle);
     }
 
     // The faders paint their own piece of the panel, so a move repaints only them.
@@ -72,11 +72,11 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
     bindControls();
 
     for (int j = 0; j < columns; ++j)
-        faders[j]->capDesign = faderCaps[j];
+        faders[j]->capDesign = ctlFaderCaps[j];
 
     for (int c = 0; c < ChannelParamMap::numChannels; ++c)
     {
-        auto* button = channelButtons.add (new DovBut (juce::String (c + 1), 0, litButtonStyle, false, 12.0f, 20));
+        auto* button = channelButtons.add (new DovBut (juce::String (c + 1), 0, ctlButtonStyle, false, 12.0f, 20));
         addAndMakeVisible (button);
         button->setButtonBounds (60 * (c % 4), 50 * (c / 4), 50, 36);
         button->layoutOriginA = { 60 * (c % 4), 50 * (c / 4) };
@@ -130,7 +130,7 @@ void kontrols::layout (int x, int y, int w, int h)
         controlOfEntry (entry).moveByScaled (contentX, contentY);
 
     for (auto* button : channelButtons)
-        button->setTopLeft (contentX + buttonBlockX + button->layoutOriginA.x, contentY + buttonBlockY + button->layoutOriginA.y);
+        button->setTopLeft (contentX + ctlButtonBlockX + button->layoutOriginA.x, contentY + ctlButtonBlockY + button->layoutOriginA.y);
 
     setBounds (x, y, w, h);
 
@@ -166,7 +166,7 @@ void kontrols::restoreBounds()
 //==============================================================================
 void kontrols::setChannel (int channel)
 {
-    if (! isChannel (channel))
+    if (! isControlsChannel (channel))
         return;
 
     channelButtons[shownChannel]->setToggle (false);
@@ -243,13 +243,13 @@ void kontrols::refreshAllParameters()
 
 void kontrols::setPitchBend (int channel, int value)
 {
-    if (isChannel (channel))
+    if (isControlsChannel (channel))
         strips[channel]->setIndicator (11, value);
 }
 
 void kontrols::setModWheel (int channel, int value)
 {
-    if (isChannel (channel))
+    if (isControlsChannel (channel))
         strips[channel]->setIndicator (12, value);
 }
 
@@ -345,12 +345,12 @@ void kontrols::paintPanel (juce::Graphics& g, int x0, int y0)
     }
 
     for (int k = 1; k <= 8; ++k)
-        piece (texture3, 53 + columnPitch * k, 14, 3, 86, 6, 172);
+        piece (texture3, 53 + ctlColumnPitch * k, 14, 3, 86, 6, 172);
 
     // Fader slots and their plates.
     for (int k = 0; k < columns; ++k)
     {
-        const int x = 56 + columnPitch * k;
+        const int x = 56 + ctlColumnPitch * k;
         piece (texture3, x, 100, 63, 100, 126, 200);
         piece (texture3, x, 180, 63, 100, 126, 200);
         piece (plate, x, 266, 63, 14, 126, 28);
@@ -360,11 +360,11 @@ void kontrols::paintPanel (juce::Graphics& g, int x0, int y0)
 
     for (int k = 0; k < columns; ++k)
     {
-        const int x = 56 + columnPitch * k;
-        label (knobLabel (k), x, 86, columnPitch, 12, 11.0f * scale, false, 0xffdddddd);
-        label (drawbarLabel (k), x, 268, columnPitch, 12, 11.0f * scale, false, 0xffffffff);
-        label (switchLabel (k), x, 314, columnPitch, 12, 11.0f * scale, false, 0xffdddddd);
-        label (organSwitchLabel (k), x, 327, columnPitch, 12, 10.0f * scale, false, 0xffc3835b);
+        const int x = 56 + ctlColumnPitch * k;
+        label (knobLabel (k), x, 86, ctlColumnPitch, 12, 11.0f * scale, false, 0xffdddddd);
+        label (drawbarLabel (k), x, 268, ctlColumnPitch, 12, 11.0f * scale, false, 0xffffffff);
+        label (switchLabel (k), x, 314, ctlColumnPitch, 12, 11.0f * scale, false, 0xffdddddd);
+        label (organSwitchLabel (k), x, 327, ctlColumnPitch, 12, 10.0f * scale, false, 0xffc3835b);
     }
 
     // The organ groups: chorus/vibrato over switches 2-4, percussion over 5-8.
@@ -381,7 +381,7 @@ void kontrols::paintPanel (juce::Graphics& g, int x0, int y0)
 
     for (auto* button : channelButtons)
     {
-        const int bx = buttonBlockX + button->layoutOriginA.x, by = buttonBlockY + button->layoutOriginA.y;
+        const int bx = ctlButtonBlockX + button->layoutOriginA.x, by = ctlButtonBlockY + button->layoutOriginA.y;
         piece (texture1, bx, by - 10, 50, 14, 100, 28);
     }
 }

@@ -5,17 +5,17 @@
 
 namespace
 {
-struct Column
+struct VptColumn
 {
     int left, width;
     bool centred;
 };
 
-const Column tableColumns[vptGrid::columnCount] = {
+const VptColumn vptColumns[vptGrid::columnCount] = {
     { 0, 45, true }, { 45, 340, false }, { 385, 100, true }, { 485, 160, false }, { 645, 60, true }, { 705, 60, true }, { 765, 0, false },
 };
 
-constexpr int stripThumbHeight = 43;
+constexpr int vptThumbHeight = 43;
 } // namespace
 
 vptGrid::vptGrid (MidiCntrState* engineToUse)
@@ -81,12 +81,12 @@ void vptGrid::scrollTo (int row)
 void vptGrid::scrollFromStrip (int position)
 {
     const int h = getHeight();
-    const int track = h - stripThumbHeight - h % rowHeight;
+    const int track = h - vptThumbHeight - h % rowHeight;
 
     if (track <= 0)
         return;
 
-    int a = juce::jmax (position - stripThumbHeight, 0);
+    int a = juce::jmax (position - vptThumbHeight, 0);
 
     if (a > track)
         a = track + 1;
@@ -107,7 +107,7 @@ int vptGrid::columnAt (int x)
     int found = 0;
 
     for (int i = 0; i < columnCount; ++i)
-        if (tableColumns[i].left < x && x < tableColumns[i].left + tableColumns[i].width)
+        if (vptColumns[i].left < x && x < vptColumns[i].left + vptColumns[i].width)
             found = i;
 
     return found;
@@ -211,10 +211,10 @@ void vptGrid::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
 
     g.setColour (juce::Colours::white);
-    for (const auto& column : tableColumns)
+    for (const auto& column : vptColumns)
         g.drawVerticalLine (column.left, 0.0f, (float) h);
     for (int r = 0; r <= rowSlots; ++r)
-        g.drawHorizontalLine (r * rowHeight, 0.0f, (float) tableColumns[columnCount - 1].left);
+        g.drawHorizontalLine (r * rowHeight, 0.0f, (float) vptColumns[columnCount - 1].left);
 
     g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::bold));
     const int visibleRows = juce::jmin (h / rowHeight, rowSlots);
@@ -239,7 +239,7 @@ void vptGrid::paint (juce::Graphics& g)
 
             for (int c = 0; c < columnCount; ++c)
             {
-                const auto& column = tableColumns[c];
+                const auto& column = vptColumns[c];
 
                 if (column.centred)
                     g.drawText (cellText (row, c), column.left, y, column.width, rowHeight, juce::Justification::centred, false);
