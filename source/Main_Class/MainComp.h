@@ -13,6 +13,7 @@
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/SelectorListeners.h"
+#include "setup_editor/SetupEdit.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
@@ -261,6 +262,8 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
+    bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -302,6 +305,9 @@ private:
 
     /** The events of the live screens that report by event list. */
     bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
+
+    /** The setup editor's reports; false for any other sender. */
+    bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -373,7 +379,7 @@ private:
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
     ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
-    ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
+    ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;

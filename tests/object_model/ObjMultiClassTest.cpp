@@ -353,12 +353,17 @@ TEST (ObjMultiClass, CommonSegmentTakesNameAndTheExact45ByteBlock)
     EXPECT_EQ (s.multi.getZoneCount(), 6);
     EXPECT_EQ (juce::MemoryBlock (after.begin() + 68, 394), juce::MemoryBlock (before.begin() + 68, 394));
 
-    // A count the buffer cannot hold: the whole message is dropped.
+    // No zones, or more than the buffer holds: the whole message is dropped.
     s.multi.takeUpdateCodes();
     const auto kept = s.multi.getCommon().getImage().getBlock();
-    common[44] = 17;
-    s.multi.setCommonSegment (text ("DAMAGED"), common, true);
-    EXPECT_EQ (s.multi.getCommon().getImage().getBlock(), kept);
+
+    for (int count : { 0, 17, 255 })
+    {
+        common[44] = (char) count;
+        s.multi.setCommonSegment (text ("DAMAGED"), common, true);
+        EXPECT_EQ (s.multi.getCommon().getImage().getBlock(), kept) << count;
+    }
+
     EXPECT_TRUE (s.multi.takeUpdateCodes().isEmpty());
 }
 
