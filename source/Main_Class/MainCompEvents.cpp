@@ -120,7 +120,8 @@ void MainComp::handleParameterEvent (int row, int value)
     {
         // In this order, each when shown: ChMixerComp::updateStripValue,
         // iPrgSelClass::updateFromParameter, PrgSelClass::updateFromParameter (row, value).
-        juce::ignoreUnused (value);
+        if (programList.isShown())
+            programList.get()->updateFromParameter (row, value);
         return;
     }
 

@@ -40,22 +40,7 @@ const ButtonSpec commandTable[] = {
     { "OK", 0, 820, 518, 60, 20, 12.0f },
 };
 
-const ButtonSpec keypadTable[] = {
-    { "1", 1, 784, 28, 44, 34, 12.0f },
-    { "2", 2, 830, 28, 44, 34, 12.0f },
-    { "3", 3, 876, 28, 44, 34, 12.0f },
-    { "4", 4, 784, 64, 44, 34, 12.0f },
-    { "5", 5, 830, 64, 44, 34, 12.0f },
-    { "6", 6, 876, 64, 44, 34, 12.0f },
-    { "7", 7, 784, 100, 44, 34, 12.0f },
-    { "8", 8, 830, 100, 44, 34, 12.0f },
-    { "9", 9, 876, 100, 44, 34, 12.0f },
-    { "Clear", 99, 784, 136, 44, 34, 12.0f },
-    { "0", 0, 830, 136, 44, 34, 12.0f },
-    { "Enter", 100, 876, 136, 44, 34, 12.0f },
-    { "-", 200, 654, 136, 40, 34, 15.0f },
-    { "+", 201, 714, 136, 40, 34, 15.0f }, // previous, next
-};
+const SelectorParts::KeypadLayout keypad { { 784, 830, 876 }, { 28, 64, 100, 136 }, 44, 34, "Clear", "Enter", { 654, 136 }, { 714, 136 }, 40 };
 
 constexpr int buttonStyle = 6;
 constexpr int wheelX = 620, wheelY = 30;
@@ -80,7 +65,7 @@ ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec
     setOpaque (true);
 
     for (const auto& command : commandTable)
-        SelectorParts::addButton (*this, *this, commandButtons, command, buttonStyle).hasLed = false;
+        SelectorParts::addButton (*this, this, commandButtons, command, buttonStyle).hasLed = false;
 
     editButton = commandButtons[0];
     libraryButton = commandButtons[1];
@@ -90,7 +75,7 @@ ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec
 
     // The bank row is placed and shown once a grid is there to filter.
     for (const auto& bank : spec.bankRow)
-        SelectorParts::addButton (*this, *this, bankRow.buttons, bank, buttonStyle, false);
+        SelectorParts::addButton (*this, this, bankRow.buttons, bank, buttonStyle, false);
 
     display = std::make_unique<LCD_Comp> (-1, 212, 104);
     addChildComponent (*display);
@@ -113,8 +98,8 @@ void ListSelector::buildKeypad()
     dataWheel->baseY = wheelY;
     dataWheel->setKnobBounds (wheelX, wheelY, 120, 120);
 
-    for (const auto& key : keypadTable)
-        SelectorParts::addButton (*this, *this, keypadButtons, key, buttonStyle).hasLed = false;
+    for (const auto& key : SelectorParts::keypadButtons (keypad))
+        SelectorParts::addButton (*this, this, keypadButtons, key, buttonStyle).hasLed = false;
 }
 
 void ListSelector::buildObjectGrid()
