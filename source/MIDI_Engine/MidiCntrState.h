@@ -285,6 +285,12 @@ public:
         for any other row. */
     std::optional<ControllerTriples> mapRowToAddress (int channel, int row, int value);
 
+    /** The sequence for a strip row whose value is a field of a program byte it
+        shares with others (the output switches, the send levels): the field is
+        written into the channel's program and the whole merged byte is sent.
+        Nothing for any other slot. */
+    std::optional<ControllerTriples> mapSharedStripByte (int channel, int slot, int value);
+
     /** Sends one row of the parameter map by its kind: controller sequence,
         program or setup select, the playing mode, or one controller. The map
         is not changed. A delay above 0 schedules the messages that long ahead. */
@@ -364,8 +370,12 @@ public:
     void requestEditCommon();                   // kind 11 sub-code 0: the setup's common part
     void requestEditZones();                    // kind 11 sub-code 1: the per-zone array block
     void requestEditMultiInfo();                // kind 11 sub-code 51
-    void requestZoneControllers (int zone);     // kind 11 sub-code 2: the zone's image
-    void requestZoneSwitches (int zone);        // kind 11 sub-code 5: the zone's controller table
+    void requestZoneImage (int zone);           // kind 11 sub-code 2: the zone's image
+    void requestZoneControllerTable (int zone); // kind 11 sub-code 5: the zone's controller table
+
+    /** Everything a zone page needs, in this order: the zone's image and
+        controller table, the per-zone arrays, the multi info. */
+    void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
         a channel's edit buffer; nothing when the bank lacks the program. */

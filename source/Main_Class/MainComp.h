@@ -10,14 +10,17 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
+#include "setup_editor/SetupEdit.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 
+class ChMixerComp;
 class KeyBrd;
 class MidiCntrState;
 class MivaroAudioProcessor;
@@ -112,6 +115,14 @@ public:
 
     void showProgramEditor (bool open, int channel);
     void hideProgramEditors();
+
+    /** The program editors' area: (0, bar height, width, height - 84). */
+    juce::Rectangle<int> getProgramEditorArea() const;
+    /** A shown program editor takes the area again, on its own channel. */
+    void layoutProgramEditors();
+    /** The program editors' broadcasts; false for any other sender. */
+    bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
+    ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -210,6 +221,10 @@ public:
 
     /** The on-screen keyboard panel, built hidden at initialisation. */
     KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
+
+    /** The channel mixer, built hidden at initialisation. */
+    ChMixerComp* getMixer() const noexcept { return mixer.get(); }
+    bool isMixerShown() const noexcept { return mixer.isShown(); }
     bool isKeyboardShown() const noexcept;
 
     /** The keyboard's wheels to the instrument on the current channel. */
@@ -238,6 +253,8 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
+    bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -272,6 +289,9 @@ private:
     static constexpr int programType = 11;
     static constexpr int setupType = 114;
     static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
+
+    /** The setup editor's reports; false for any other sender. */
+    bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -325,7 +345,7 @@ private:
 
     // The screen table. Slots of UnbuiltScreen hold the screens of the editors,
     // selectors, live screens and librarian once those are part of the program.
-    ScreenSlot<UnbuiltScreen> mixer;                   // ChMixerComp, built in initialise
+    ScreenSlot<ChMixerComp> mixer;                     // built in initialise
     ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
     ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
     ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass
@@ -345,9 +365,9 @@ private:
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
     ScreenSlot<iPrgSelClass> programList;
-    ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
+    ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
-    ScreenSlot<UnbuiltScreen> programEditor;           // ProgramEdit
+    ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
     ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening

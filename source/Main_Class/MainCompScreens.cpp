@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/i_Control.h"
@@ -153,7 +154,7 @@ void MainComp::closeOtherScreens (bool returnToPrevious)
     if (setupEditor.isShown())
     {
         setupEditor.shown = false;
-        // SetupEdit::hideScreen
+        setupEditor.get()->hideScreen();
     }
 
     if (programEditor.isShown())
@@ -256,10 +257,19 @@ void MainComp::restoreScreen (int screenId)
     // Only a screen that exists records its id, so an empty slot restores nothing.
     switch (screenId)
     {
-        case 115: markOpened (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
+        case 115:
+            if (markOpened (programEditor))
+                programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
+            break;
         case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
-        case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
-        case 113: markOpened (mixer); break;                   // ChMixerComp::restoreBounds
+        case 114:
+            if (markOpened (setupEditor))
+                setupEditor.get()->restoreScreen (0);
+            break;
+        case 113:
+            if (markOpened (mixer))
+                mixer.get()->restoreBounds();
+            break;
         case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
         case 116: restoreListSelector (algorithmSelector); break;
         case 118: restoreListSelector (keymapSelector); break;
@@ -282,11 +292,21 @@ void MainComp::showMixer (bool open)
         return;
 
     mixer.shown = open;
+    auto& page = *mixer.get();
 
     if (open)
+    {
         hideProgramEditors();
+        const auto area = getContentArea();
+        page.layout (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        page.show();
+    }
+    else
+    {
+        page.hide();
+    }
 
-    // ChMixerComp: open: layout (content area), show; close: hide; then refreshProgramSlots.
+    page.refreshProgramSlots();
 }
 
 void MainComp::openControls (bool open)
@@ -299,38 +319,13 @@ void MainComp::openControls (bool open)
     // kontrols: open: setChannel (0), layout (content area), show, refreshAllParameters; close: hide.
 }
 
-void MainComp::openSetupEditor (bool open, int setup)
-{
-    juce::ignoreUnused (setup);
-
-    if (! setupEditor.exists()) // SetupEdit: built on the engine at its first opening
-        return;
-
-    if (open)
-    {
-        setupEditor.shown = true;
-        bringToFront (*setupEditor.get());
-        // SetupEdit::showScreen (setup, content area)
-        return;
-    }
-
-    // Only an editor that is shown is closed: the setup selector's EXIT comes
-    // here too and must not bring the selector back or resend the mode.
-    if (! setupEditor.shown)
-        return;
-
-    setupEditor.shown = false;
-    // SetupEdit::hideScreen
-    restoreScreen (123);
-    mivaroProcessor.setEditMode (2);
-}
-
 void MainComp::openSetupCopy (bool open, int b, int c)
 {
     juce::ignoreUnused (b, c);
 
     // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
-    // Closing deletes it; then SetupEdit::showScreen (0, content area) when the setup editor exists.
+    // Closing deletes it; then SetupEdit::restoreScreen (0, content area) when the setup editor
+    // exists, which keeps the editor's zone, page and setup number.
     if (open)
         markOpened (zoneImport);
     else
@@ -404,7 +399,8 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
     if (open && engine.model.editMode == 1 && mixer.exists())
     {
         mixer.shown = true;
-        // ChMixerComp::layout (0, 64, W, 88), then show
+        mixer.get()->layout (0, MidiCntrState::getAppBarHeight(), getWidth(), 88);
+        mixer.get()->show();
     }
 
     openProgramList (open, channel, program, getSelectorArea());
@@ -433,40 +429,6 @@ void MainComp::openProgramPreview (bool open, int channel, int program)
         bringToFront (*keyboard);
 }
 
-void MainComp::openProgramEditor (bool open, int channel)
-{
-    juce::ignoreUnused (channel);
-
-    if (open)
-    {
-        // The channel's program decides: an organ program opens ProgramDW5Edit,
-        // any other ProgramEdit (each built on the processor at its first
-        // opening); the program list is hidden and the editor shown with
-        // showScreen (channel, content area).
-        const auto* edit = engine.model.programEdits[channel];
-        const bool organ = edit != nullptr && edit->isDW5Program();
-        auto& editor = organ ? organEditor : programEditor;
-
-        if (! editor.exists())
-            return;
-
-        editor.shown = true;
-        return;
-    }
-
-    if (organEditor.isShown())
-    {
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-        openCurrentProgramSelection (true);
-    }
-
-    if (programEditor.isShown())
-    {
-        programEditor.shown = false; // after ProgramEdit::hideScreen
-        openCurrentProgramSelection (true);
-    }
-}
-
 void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 {
     juce::ignoreUnused (slot, channel, chain);
@@ -480,45 +442,20 @@ void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 }
 
 //==============================================================================
-void MainComp::showProgramEditor (bool open, int channel)
+void MainComp::openSetupSelection (bool go)
 {
-    if (open)
-        closeOtherScreens();
+    if (! go)
+        return;
 
-    openProgramEditor (open, channel);
-}
-
-void MainComp::hideProgramEditors()
-{
-    if (organEditor.isShown())
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-
-    if (programEditor.isShown())
-        programEditor.shown = false; // after ProgramEdit::hideScreen
-}
-
-void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
-{
-    if (open)
+    // Until the setup selector is part of the program, MULTI goes straight
+    // to the setup editor for the selected setup.
+    if (! setupSelector.exists())
     {
-        if (! fromEditor)
-            return;
-
-        // The editors shown are hidden with their flags left set: they mark
-        // the editor to return to.
-        openFxChainSelector (true, slot, channel, chain, true);
+        openScreen (setupEditorScreen, true, 0, 0, engine.getSelectedSetup());
         return;
     }
 
-    deleteScreen (fxChainSelector);
-
-    // Each program editor whose flag is set shows itself again (showScreen (channel, content area)).
-}
-
-void MainComp::openSetupSelection (bool go)
-{
-    if (go)
-        openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
+    openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
 }
 
 void MainComp::openCurrentProgramSelection (bool go)

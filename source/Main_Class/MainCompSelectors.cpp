@@ -8,12 +8,12 @@
 namespace
 {
 constexpr int mixerBandHeight = 88;
-constexpr int footerHeight = 20;
+constexpr int selectorFooterHeight = 20;
 
 /** A selector brought back at the bounds it was hidden with, then fitted to
     the area, as the window may have changed size meanwhile. */
 template <typename Screen, typename ShowAt>
-void restoreInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area, ShowAt&& showAt)
+void restoreSelectorInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area, ShowAt&& showAt)
 {
     if (! slot.exists())
         return;
@@ -30,7 +30,7 @@ void restoreInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area, ShowAt&
 juce::Rectangle<int> MainComp::getSelectorArea() const
 {
     const int top = MidiCntrState::getAppBarHeight() + mixerBandHeight;
-    return { 0, top, getWidth(), getHeight() - top - footerHeight };
+    return { 0, top, getWidth(), getHeight() - top - selectorFooterHeight };
 }
 
 //==============================================================================
@@ -86,7 +86,7 @@ void MainComp::returnToPreviousScreen()
 
 void MainComp::restoreListSelector (ScreenSlot<ListSelector>& slot)
 {
-    restoreInArea (slot, getSelectorArea(), [] (ListSelector& selector, juce::Rectangle<int> area)
+    restoreSelectorInArea (slot, getSelectorArea(), [] (ListSelector& selector, juce::Rectangle<int> area)
                    { selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
 }
 
@@ -165,7 +165,7 @@ void MainComp::openProgramList (bool open, int channel, int program, juce::Recta
 
 void MainComp::restoreProgramList()
 {
-    restoreInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
+    restoreSelectorInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
                    { list.show (list.getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
 }
 

@@ -4,12 +4,11 @@
 
 namespace
 {
-constexpr int slotColumns = 4;
-constexpr int slotWidth = 214, slotHeight = 105;
+constexpr int favouriteSlotColumns = 4;
 
-juce::Point<int> slotLayoutPosition (int slot) noexcept
+juce::Point<int> favouriteSlotPosition (int slot) noexcept
 {
-    return { 12 + 224 * (slot % slotColumns), 34 + 110 * (slot / slotColumns) };
+    return { 12 + 224 * (slot % favouriteSlotColumns), 34 + 110 * (slot / favouriteSlotColumns) };
 }
 } // namespace
 
@@ -38,7 +37,7 @@ FavoriteCont::FavoriteCont (MidiCntrState* engineToUse, int panelMode)
 
     for (int i = 0; i < slots.size(); ++i)
     {
-        const auto position = slotLayoutPosition (i);
+        const auto position = favouriteSlotPosition (i);
         slots[i]->layoutA = position;
         slots[i]->setPositionAndScale (position.x, position.y, 1.0f);
     }

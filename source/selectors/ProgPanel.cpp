@@ -6,17 +6,17 @@ using SelectorParts::ButtonSpec;
 
 namespace
 {
-constexpr int flatStyle = 12;
+constexpr int panelFlatStyle = 12;
 
-const SelectorParts::KeypadLayout keypad { { 779, 835, 891 }, { 17, 53, 89, 125 }, 44, 34, "Clear", "Enter", { 653, 125 }, { 709, 125 }, 44 };
+const SelectorParts::KeypadLayout panelKeypad { { 779, 835, 891 }, { 17, 53, 89, 125 }, 44, 34, "Clear", "Enter", { 653, 125 }, { 709, 125 }, 44 };
 
-const ButtonSpec bankTable[] = {
+const ButtonSpec panelBankTable[] = {
     { "FACTORY", 0, 380, 268, 74, 34, 11.0f },
     { "USER", 1, 380, 316, 74, 34, 11.0f },
     { "ALL", 200, 380, 220, 74, 34, 11.0f },
 };
 
-juce::Point<int> categoryPosition (int category) noexcept
+juce::Point<int> panelCategoryPosition (int category) noexcept
 {
     if (category == 0)
         return { -1000, 208 }; // "- - - - -", hidden
@@ -41,18 +41,18 @@ ProgPanel::ProgPanel (MidiCntrState* engineToUse)
     exitButton->setButtonBounds (838, 518, 60, 36);
     addAndMakeVisible (*exitButton);
 
-    for (const auto& key : SelectorParts::keypadButtons (keypad))
-        SelectorParts::addButton (*this, nullptr, keypadButtons, key, flatStyle);
+    for (const auto& key : SelectorParts::keypadButtons (panelKeypad))
+        SelectorParts::addButton (*this, nullptr, keypadButtons, key, panelFlatStyle);
 
-    for (const auto& bank : bankTable)
-        SelectorParts::addButton (*this, nullptr, bankRow.buttons, bank, flatStyle);
+    for (const auto& bank : panelBankTable)
+        SelectorParts::addButton (*this, nullptr, bankRow.buttons, bank, panelFlatStyle);
 
     for (int category = 0; category < ObjectBank::numProgramCategories; ++category)
     {
-        const auto position = categoryPosition (category);
+        const auto position = panelCategoryPosition (category);
         const auto caption = category == 0 ? juce::String ("- - - - -") : ObjectBank::getProgramCategoryName (category);
         const ButtonSpec spec { caption.toRawUTF8(), 100 + category, position.x, position.y, 86, 34, 11.0f };
-        SelectorParts::addButton (*this, nullptr, categoryRow.buttons, spec, flatStyle, category != 0);
+        SelectorParts::addButton (*this, nullptr, categoryRow.buttons, spec, panelFlatStyle, category != 0);
     }
 
     grid->setColumnWidths ({ 50, 180, 0, 0 });

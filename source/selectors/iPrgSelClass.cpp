@@ -7,12 +7,12 @@ using SelectorParts::ButtonSpec;
 
 namespace
 {
-constexpr int buttonStyle = 20;
-constexpr int gridWidth = 320, rowHeight = 58;
-constexpr int wheelX = 680, wheelY = 28;
-constexpr int numCategories = 17;
+constexpr int programButtonStyle = 20;
+constexpr int programGridWidth = 320, programRowHeight = 58;
+constexpr int programWheelX = 680, programWheelY = 28;
+constexpr int programCategoryButtons = 17;
 
-const ButtonSpec commandTable[] = {
+const ButtonSpec programCommandTable[] = {
     { "EDIT", 6, 516, 200, 86, 36, 12.0f },
     { "INFO", 6, 618, 200, 86, 36, 12.0f },
     { "EXIT", 0, 500, 530, 86, 36, 12.0f }, // never shown: the hub closes the screen
@@ -20,16 +20,16 @@ const ButtonSpec commandTable[] = {
     { "PARAMETERS", 6, 720, 200, 86, 36, 12.0f },
 };
 
-const ButtonSpec bankTable[] = {
+const ButtonSpec programBankTable[] = {
     { "FACTORY", 0, 400, 334, 70, 34, 11.0f },
     { "USER", 1, 400, 380, 70, 34, 11.0f },
     { "ALL", 200, 400, 288, 70, 34, 11.0f },
 };
 
-const SelectorParts::KeypadLayout keypad { { 806, 868, 930 }, { 28, 64, 100, 136 }, 50, 34, "CLEAR", "ENTER", { 680, 136 }, { 736, 136 }, 50 };
+const SelectorParts::KeypadLayout programKeypad { { 806, 868, 930 }, { 28, 64, 100, 136 }, 50, 34, "CLEAR", "ENTER", { 680, 136 }, { 736, 136 }, 50 };
 
 /** Where category button i stands; categories 15 and 16 have no place. */
-juce::Point<int> categoryPosition (int category) noexcept
+juce::Point<int> programCategoryPosition (int category) noexcept
 {
     constexpr int columns[] = { 516, 618, 720, 822 };
 
@@ -89,8 +89,8 @@ iPrgSelClass::~iPrgSelClass()
 
 void iPrgSelClass::buildCommandButtons()
 {
-    for (const auto& command : commandTable)
-        SelectorParts::addButton (*this, this, commandButtons, command, buttonStyle);
+    for (const auto& command : programCommandTable)
+        SelectorParts::addButton (*this, this, commandButtons, command, programButtonStyle);
 
     editButton = commandButtons[0];
     infoButton = commandButtons[1];
@@ -102,12 +102,12 @@ void iPrgSelClass::buildCommandButtons()
 
 void iPrgSelClass::buildBankButtons()
 {
-    for (const auto& bank : bankTable)
-        SelectorParts::addButton (*this, this, bankRow.buttons, bank, buttonStyle);
+    for (const auto& bank : programBankTable)
+        SelectorParts::addButton (*this, this, bankRow.buttons, bank, programButtonStyle);
 
     grid->setColumnWidths ({ 40, 232, 0, 0 });
     grid->listWidth = 290;
-    grid->setRowLayout (128, rowHeight, 2);
+    grid->setRowLayout (128, programRowHeight, 2);
     grid->setColourScheme (0);
 
     display = std::make_unique<LCD_Comp> (0, 280, 150);
@@ -118,13 +118,13 @@ void iPrgSelClass::buildBankButtons()
 
 void iPrgSelClass::buildKeypad()
 {
-    for (const auto& key : SelectorParts::keypadButtons (keypad))
-        SelectorParts::addButton (*this, this, keypadButtons, key, buttonStyle);
+    for (const auto& key : SelectorParts::keypadButtons (programKeypad))
+        SelectorParts::addButton (*this, this, keypadButtons, key, programButtonStyle);
 
     dataWheel = std::make_unique<BigKnob>();
-    dataWheel->baseX = wheelX;
-    dataWheel->baseY = wheelY;
-    dataWheel->setKnobBounds (wheelX, wheelY, 120, 110);
+    dataWheel->baseX = programWheelX;
+    dataWheel->baseY = programWheelY;
+    dataWheel->setKnobBounds (programWheelX, programWheelY, 120, 110);
     dataWheel->setBackgroundFromImage (paintKnobBackground (*engine));
     addAndMakeVisible (*dataWheel);
     dataWheel->addChangeListener (this);
@@ -132,16 +132,16 @@ void iPrgSelClass::buildKeypad()
 
 void iPrgSelClass::buildCategoryButtons()
 {
-    for (int category = 0; category < numCategories; ++category)
+    for (int category = 0; category < programCategoryButtons; ++category)
     {
-        const auto position = categoryPosition (category);
+        const auto position = programCategoryPosition (category);
         const auto caption = category == 0 ? juce::String ("- - - - -") : ObjectBank::getProgramCategoryName (category);
         const bool placed = category < ObjectBank::numProgramCategories;
         const ButtonSpec spec { caption.toRawUTF8(), 100 + category, position.x, position.y, placed ? 86 : 0, placed ? 34 : 0, 11.0f };
 
         // FM stands in the free place beside MISC, so that its programs can be
         // filtered like the others.
-        auto& button = SelectorParts::addButton (*this, this, categoryRow.buttons, spec, buttonStyle, placed);
+        auto& button = SelectorParts::addButton (*this, this, categoryRow.buttons, spec, programButtonStyle, placed);
 
         if (category == 4)
             button.textColour = 0xff00abdf;
@@ -203,7 +203,7 @@ void iPrgSelClass::resized()
 
 void iPrgSelClass::layoutControls()
 {
-    layoutOffset = juce::jmax (10, (getWidth() - (gridWidth + 664)) / 2);
+    layoutOffset = juce::jmax (10, (getWidth() - (programGridWidth + 664)) / 2);
     const int offset = layoutOffset;
 
     display->moveBy (offset + 360, 22);
@@ -215,10 +215,10 @@ void iPrgSelClass::layoutControls()
     SelectorParts::placeButtons (categoryRow.buttons, offset, 0);
     SelectorParts::placeButtons (keypadButtons, offset, 0);
 
-    const int rows = (getHeight() - 30) / rowHeight;
+    const int rows = (getHeight() - 30) / programRowHeight;
 
     if (rows > 1)
-        grid->setGridBounds (offset, 22, gridWidth, rows * rowHeight);
+        grid->setGridBounds (offset, 22, programGridWidth, rows * programRowHeight);
 }
 
 //==============================================================================

@@ -20,7 +20,7 @@ ProgramPlan planOf (int number)
     return {};
 }
 
-juce::MemoryBlock filled (int size, int seed)
+juce::MemoryBlock seededBlock (int size, int seed)
 {
     juce::MemoryBlock block ((size_t) size);
 
@@ -116,7 +116,7 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
 TEST (ProgramEdit, SetProgramImageFillsOnlyTheUsedLayers)
 {
     ObjProgramEditClass edit;
-    const auto old = filled (318, 3);
+    const auto old = seededBlock (318, 3);
 
     for (int i = 0; i < 32; ++i)
         edit.getLayer (i)->setImage (old);
@@ -154,6 +154,66 @@ TEST (ProgramEdit, ProgramsWhoseLayerCountDoesNotFitAreRefused)
         EXPECT_FALSE (edit.setProgramImage (*bad));
         EXPECT_EQ (edit.getProgramImage(), good);
         EXPECT_EQ (edit.getLayerCount(), 4);
+    }
+}
+
+TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
+{
+    // The instrument's common block may carry another layer count than the
+    // local copy: the layers kept stay, the segments behind them move along.
+    const auto plan = planOf (3002); // 4 layers, descriptions and assignments
+    const auto original = buildProgramImage (plan).bytes;
+
+    for (const int count : { 4, 6, 2, 32 })
+    {
+        SCOPED_TRACE (count);
+        ObjProgramEditClass edit;
+        CodeListener listener (edit);
+        ASSERT_TRUE (edit.setProgramImage (original));
+        const auto names = edit.getVirtualParameterName (0);
+        const auto assignments = edit.getVirtualAssignmentCount();
+        const auto received = seededBlock (318, 9);
+        edit.getLayer (5)->setImage (received);
+
+        juce::MemoryBlock common (original.begin() + 25, 133);
+        common.append ("Renamed on the unit\0", 20);
+        common[60 - 25] = (char) count;
+        common[62 - 25] = 7; // bend up
+
+        ASSERT_TRUE (edit.setCommonBlock (common, true));
+        EXPECT_EQ (edit.getLayerCount(), count);
+        EXPECT_EQ (edit.getProgramName(), "Renamed on the unit");
+        EXPECT_EQ (edit.getPitchBendRangeUp(), 7);
+        EXPECT_EQ (edit.getVirtualParameterName (0), names);
+        EXPECT_EQ (edit.getVirtualAssignmentCount(), assignments);
+        EXPECT_EQ (edit.getProgramImageSize(), original.getSize() + 318 * (count - 4) - (count == 32 ? 1 : 0));
+
+        for (int k = 0; k < juce::jmin (count, 4); ++k)
+            EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * k, original.begin() + 249 + 318 * k, 318));
+
+        if (count > 5)
+            EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * 5, received.getData(), 318));
+
+        testsupport::pumpUntil ([&] { return ! listener.codes.isEmpty(); });
+        EXPECT_EQ (listener.codes, juce::Array<int> { 32 });
+    }
+
+    // A wrong size or a layer count outside 1-32 changes nothing.
+    ObjProgramEditClass edit;
+    ASSERT_TRUE (edit.setProgramImage (original));
+    juce::MemoryBlock common (original.begin() + 25, 133);
+    common.append (original.getData(), 20);
+    auto tooMany = common;
+    tooMany[60 - 25] = 33;
+    auto none = common;
+    none[60 - 25] = 0;
+    auto shortBlock = common;
+    shortBlock.setSize (152);
+
+    for (const auto* bad : { &tooMany, &none, &shortBlock })
+    {
+        EXPECT_FALSE (edit.setCommonBlock (*bad, true));
+        EXPECT_EQ (edit.getProgramImage(), original);
     }
 }
 
@@ -235,13 +295,13 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
           { return e.setLayerImage (b, 5, true); },
           [] (auto& e)
           { return e.getLayer (5)->getImageBlock(); },
-          filled (318, 1),
+          seededBlock (318, 1),
           5 },
         { "layer 31", [] (auto& e, auto& b)
           { return e.setLayerImage (b, 31, true); },
           [] (auto& e)
           { return e.getLayer (31)->getImageBlock(); },
-          filled (318, 2),
+          seededBlock (318, 2),
           31 },
         { "info", [] (auto& e, auto& b)
           { return e.setInfoSegment (b, true); },
@@ -253,19 +313,19 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
           { return e.notifySegmentKind2 (b, true); },
           [] (auto&)
           { return juce::MemoryBlock(); },
-          filled (92, 3),
+          seededBlock (92, 3),
           35 },
         { "arpeggiator", [] (auto& e, auto& b)
           { return e.setArpSegment (b, true); },
           [] (auto& e)
           { return e.getArpSegment(); },
-          filled (56, 4),
+          seededBlock (56, 4),
           36 },
         { "pads", [] (auto& e, auto& b)
           { return e.setPadBlock (b, true); },
           [] (auto& e)
           { return e.getPadBlock(); },
-          filled (400, 5),
+          seededBlock (400, 5),
           37 },
     };
 
@@ -315,14 +375,14 @@ TEST (ProgramEdit, LayerRepliesOutsideTheLayersAreIgnored)
 {
     ObjProgramEditClass edit;
     CodeListener listener (edit);
-    EXPECT_FALSE (edit.setLayerImage (filled (318, 1), 32, true));
-    EXPECT_FALSE (edit.setLayerImage (filled (318, 1), -1, true));
+    EXPECT_FALSE (edit.setLayerImage (seededBlock (318, 1), 32, true));
+    EXPECT_FALSE (edit.setLayerImage (seededBlock (318, 1), -1, true));
 
     // Without notification the layer changes but nothing is queued.
-    EXPECT_TRUE (edit.setLayerImage (filled (318, 9), 0, false));
+    EXPECT_TRUE (edit.setLayerImage (seededBlock (318, 9), 0, false));
     testsupport::pumpMessages (30);
     EXPECT_TRUE (listener.codes.isEmpty());
-    EXPECT_EQ (edit.getLayer (0)->getImageBlock(), filled (318, 9));
+    EXPECT_EQ (edit.getLayer (0)->getImageBlock(), seededBlock (318, 9));
 }
 
 TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
@@ -333,8 +393,8 @@ TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
     // Stored on another thread, as the MIDI input thread does.
     std::thread midi ([&edit]
                       {
-                          edit.setLayerImage (filled (318, 1), 4, true);
-                          edit.setLayerImage (filled (318, 2), 9, true);
+                          edit.setLayerImage (seededBlock (318, 1), 4, true);
+                          edit.setLayerImage (seededBlock (318, 2), 9, true);
                           edit.setInfoSegment (infoBlock ("Hello"), true); });
     midi.join();
 
@@ -411,7 +471,7 @@ TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
     EXPECT_EQ (table.getAssignmentCount(), 45);
 
     // Chain blocks of 9 bytes or fewer are not handed on.
-    edit.setInsertChainParameters (filled (9, 0));
+    edit.setInsertChainParameters (seededBlock (9, 0));
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::insertGroup), 0);
     const auto organ = buildProgramImage (planOf (3009));
     juce::MemoryBlock chainDescriptions (organ.bytes.begin() + organ.descriptionStart, (size_t) organ.descriptionLength);
@@ -425,7 +485,7 @@ TEST (ProgramEdit, PadParameters)
     EXPECT_EQ (edit.getPadParameter (131, 0, 0), 0); // no block yet: zeros
     EXPECT_TRUE (edit.getPadBlock().isEmpty()); // and reading does not grow it
 
-    auto pads = filled (400, 0);
+    auto pads = seededBlock (400, 0);
     pads[19] = (char) 255;
     pads[22] = 0x01;
     pads[23] = 0x2C;

@@ -6,9 +6,9 @@ using namespace selectortest;
 namespace
 {
 /** An owner page of either kind that records what the protocol asks of it. */
-struct OwnerPage
+struct FavouritesOwnerPage
 {
-    OwnerPage (MidiCntrState& engine, int kind)
+    FavouritesOwnerPage (MidiCntrState& engine, int kind)
         : owner (
             page,
             engine,
@@ -86,7 +86,7 @@ TEST_F (FavouritesProtocol, APressRecallsTheOwnersKindAndHandsTheOtherToTheHub)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.ownerKind) + "/" + juce::String (c.slot));
-        OwnerPage page (*engine, c.ownerKind);
+        FavouritesOwnerPage page (*engine, c.ownerKind);
         page.report (c.slot, FavBut::pressCode);
         EXPECT_EQ (page.selected, c.selected);
         EXPECT_EQ (page.posted, c.posted);
@@ -97,7 +97,7 @@ TEST_F (FavouritesProtocol, APressRecallsTheOwnersKindAndHandsTheOtherToTheHub)
 TEST_F (FavouritesProtocol, HighlightMovesAndAPressOnTheSelectedSlotKeepsIt)
 {
     fillStore();
-    OwnerPage page (*engine, 0);
+    FavouritesOwnerPage page (*engine, 0);
 
     page.report (5, FavBut::pressCode);
     page.report (5, FavBut::pressCode);
@@ -114,7 +114,7 @@ TEST_F (FavouritesProtocol, HighlightMovesAndAPressOnTheSelectedSlotKeepsIt)
 TEST_F (FavouritesProtocol, APressOnTheOtherKindEndsItsHoldSoItIsNeverReassignedHere)
 {
     fillStore();
-    OwnerPage page (*engine, 0);
+    FavouritesOwnerPage page (*engine, 0);
 
     // The real press: the hold timer runs, and the press reaches the owner.
     page.slot (1).beginHold();
@@ -138,7 +138,7 @@ TEST_F (FavouritesProtocol, AHoldAsksForThePopupAndThePickIsStoredInThatSlot)
     for (int kind : { 0, 1 })
     {
         SCOPED_TRACE (kind);
-        OwnerPage page (*engine, kind);
+        FavouritesOwnerPage page (*engine, kind);
         auto& control = page.panel().getAssignControl();
 
         page.report (5, FavBut::pressCode);
@@ -173,7 +173,7 @@ TEST_F (FavouritesProtocol, AHoldAsksForThePopupAndThePickIsStoredInThatSlot)
 
 TEST_F (FavouritesProtocol, ExitHidesThePanelAndTheOwnersResizeKeepsItCovering)
 {
-    OwnerPage page (*engine, 0);
+    FavouritesOwnerPage page (*engine, 0);
     auto& panel = page.panel();
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), page.page.getLocalBounds());

@@ -6,7 +6,7 @@ using namespace selectortest;
 
 namespace
 {
-struct Recorder : public iPrgSelListener
+struct ProgramEventRecorder : public iPrgSelListener
 {
     void prgSelEvent (juce::uint64 word) override { words.add (word); }
     EventList words;
@@ -61,7 +61,7 @@ struct ProgramSelector : public EngineTest
 
     ObjectBank& bank() { return engine->model.programBank->getBank(); }
 
-    Recorder recorder;
+    ProgramEventRecorder recorder;
     std::unique_ptr<iPrgSelClass> selector;
 };
 } // namespace
