@@ -87,7 +87,7 @@ void MainComp::returnToPreviousScreen()
 void MainComp::restoreListSelector (ScreenSlot<ListSelector>& slot)
 {
     restoreSelectorInArea (slot, getSelectorArea(), [] (ListSelector& selector, juce::Rectangle<int> area)
-                   { selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
+                           { selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
 }
 
 void MainComp::openAlgorithmSelector (bool open, int b, int c, int id)
@@ -166,7 +166,7 @@ void MainComp::openProgramList (bool open, int channel, int program, juce::Recta
 void MainComp::restoreProgramList()
 {
     restoreSelectorInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
-                   { list.show (list.getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
+                           { list.show (list.getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
 }
 
 //==============================================================================

@@ -164,7 +164,7 @@ TEST_F (ListSelectors, KeypadBuildsAtMostFourDigitsWithoutALeadingZero)
 TEST_F (ListSelectors, EnterListsAllAndSelectsTheTypedNumber)
 {
     auto& bank = bankOf (ListSelector::shiftPatterns);
-    bank.insertObject (4100, namedObject ("User Shift"));
+    bank.insertObject (4100, selectorObject ("User Shift"));
     const auto existing = bank.listObjects (4, 0);
     ASSERT_TRUE (existing.contains (4100));
 
@@ -201,7 +201,7 @@ TEST_F (ListSelectors, EnterListsAllAndSelectsTheTypedNumber)
 TEST_F (ListSelectors, BankRowLightsOneButtonAndFiltersTheList)
 {
     auto& bank = bankOf (ListSelector::shiftPatterns);
-    bank.insertObject (4100, namedObject ("User Shift"));
+    bank.insertObject (4100, selectorObject ("User Shift"));
 
     auto selector = openSelector (ListSelector::shiftPatterns);
     const auto& row = selector->getBankButtons();

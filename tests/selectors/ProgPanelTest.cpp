@@ -10,7 +10,7 @@ TEST_F (ProgramListPanel, BuildsItsControlsAndListsByMode)
 {
     ProgPanel panel (engine.get());
     auto& bank = engine->model.programBank->getBank();
-    bank.insertObject (4100, namedObject ("User Bell", 400, 14));
+    bank.insertObject (4100, selectorObject ("User Bell", 400, 14));
 
     EXPECT_EQ (panel.keypadButtons.size(), 14);
     EXPECT_EQ (panel.bankRow.buttons.size(), 3);

@@ -1,10 +1,10 @@
+#include "live_screens/ChMixerComp.h"
 #include "selectors/SelectorTestSupport.h"
 #include "selectors/iPrgSelClass.h"
 #include "shell/HubTestFixture.h"
 #include "support/WidgetRender.h"
 
 using namespace testsupport;
-using Kind = SimulatedInstrument::Kind;
 
 namespace
 {
@@ -26,18 +26,24 @@ struct ProgramSelectorHub : public ConnectedHubFixture
     std::vector<std::pair<int, int>> selects (size_t atLeast)
     {
         std::vector<std::pair<int, int>> heardSelects;
-        for (const auto& m : heard (*instrument, Kind::programSelect, atLeast))
+        for (const auto& m : heard (*instrument, SimulatedInstrument::Kind::programSelect, atLeast))
             heardSelects.push_back ({ m.channel, m.value });
         return heardSelects;
     }
 
-    /** The channel's program as the engine, the list and the display have it. */
+    /** The channel's program as the engine, the list, the display and the
+        mixer's band above the list have it. */
     void expectAllAgree (iPrgSelClass& list, int channel, int program)
     {
+        const auto name = engine().model.programBank->getProgramName (program);
         EXPECT_EQ (engine().getChannelProgram (channel), program);
         EXPECT_EQ (list.getGrid().getCurrentId(), program);
         EXPECT_EQ (list.getDisplay().number, program);
-        EXPECT_EQ (list.getDisplay().name, engine().model.programBank->getProgramName (program));
+        EXPECT_EQ (list.getDisplay().name, name);
+
+        ASSERT_TRUE (hub->isMixerShown());
+        const auto& strip = hub->getMixer()->getHeader().getProgramSlot (channel);
+        EXPECT_EQ ((strip.getNameLine1() + " " + strip.getNameLine2()).trim(), name.trim());
     }
 
     int storedProgram (int index) { return storedPrograms ((size_t) index + 1)[(size_t) index]; }
@@ -195,7 +201,7 @@ TEST_F (ProgramSelectorHub, ChannelCommandsAndWritesReachTheHub)
 
     // A written user program is selected in the user list and on the channel.
     auto& bank = engine().model.programBank->getBank();
-    bank.insertObject (4100, selectortest::namedObject ("Written", 400, 3));
+    bank.insertObject (4100, selectortest::selectorObject ("Written", 400, 3));
     hub->openWriteDialog (true, 11, 5, 4100, 20);
     hub->openWriteDialog (false, 11, 5, 4100, 0);
     pumpMessages (30);

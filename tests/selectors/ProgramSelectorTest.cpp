@@ -18,8 +18,8 @@ struct ProgramSelector : public EngineTest
     {
         EngineTest::SetUp();
         auto& bank = engine->model.programBank->getBank();
-        bank.insertObject (4100, namedObject ("User Keys", 400, 1));
-        bank.insertObject (4101, namedObject ("User FM Bell", 400, 14));
+        bank.insertObject (4100, selectorObject ("User Keys", 400, 1));
+        bank.insertObject (4101, selectorObject ("User FM Bell", 400, 14));
         selector = std::make_unique<iPrgSelClass> (engine.get());
         selector->addListener (&recorder);
     }
