@@ -129,11 +129,7 @@ TEST (MessageBox, ARestartedTimerTimesOutOnceAfterTheNewInterval)
                             { return ! log.isEmpty(); },
                             3000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
-
-    // JUCE's timer thread takes the time since its last wake (at most one
-    // 100 ms wait) off a timer it has just been given, so the time-out may
-    // come that much early; it must still be the new interval, not the old.
-    EXPECT_GE (elapsed, 390u);
+    EXPECT_GE (elapsed, 450u);
     EXPECT_LT (elapsed, 1800u);
     testsupport::pumpMessages (2200);
     EXPECT_EQ (log, juce::StringArray ({ "A:timeout:29" })) << "one-shot";
