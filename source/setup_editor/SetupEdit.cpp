@@ -3,6 +3,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
 #include "setup_editor/Setp_Zone.h"
+#include "setup_editor/SetupControllerPages.h"
 #include "transfer/progBarSM.h"
 #include "widgets/InfoDescClass.h"
 #include "widgets/LCD_Comp.h"
@@ -171,7 +172,7 @@ std::unique_ptr<SetupPage> SetupEdit::makePage (int type, MidiCntrState* engine)
         case zonePage:
             return std::make_unique<Setp_Zone> (engine);
         default:
-            return nullptr;
+            return makeSetupControllerPage (type, engine);
     }
 }
 
@@ -491,7 +492,8 @@ void SetupEdit::handleZoneCode (int zone)
     if (page != nullptr)
         page->reloadZones();
 
-    if (zone == currentZone)
+    // The ribbon shows the first zone's entries whichever zone is current.
+    if (zone == currentZone || (pageType == ribbonPage && zone == 0))
         reloadOpenPageFor (zone);
 
     if (receiving)
