@@ -10,6 +10,7 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "librarian/Lib_Manager_Win.h"
 #include "selectors/SelectorListeners.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
@@ -229,6 +230,7 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -309,7 +311,7 @@ private:
     ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
-    std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
+    std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
     ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit

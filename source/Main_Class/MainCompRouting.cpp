@@ -118,9 +118,15 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    // The mixer, controls page, selectors, editors, FX panels, import screens,
-    // virtual parameter table and library manager report here once they are
-    // part of the program (their slots are empty until then).
+    if (libraryManager != nullptr && source == libraryManager->getManager())
+    {
+        handleLibraryManagerCode (libraryManager->getManager()->resultCode);
+        return;
+    }
+
+    // The mixer, controls page, selectors, editors, FX panels, import screens
+    // and virtual parameter table report here once they are part of the
+    // program (their slots are empty until then).
 }
 
 //==============================================================================
@@ -630,8 +636,3 @@ void MainComp::handleMidiSetupCommand (int command, int value)
     engine.readWriteSettings (1);
 }
 
-void MainComp::handleLibraryManagerCode (int code)
-{
-    if (code == 1113)
-        openLibraryManager (false);
-}

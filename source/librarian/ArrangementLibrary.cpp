@@ -168,7 +168,8 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
         return false;
     }
 
-    const auto remaining = [size] (size_t position) { return (juce::int64) (size - position); };
+    const auto remaining = [size] (size_t position)
+    { return (juce::int64) (size - position); };
 
     // Every entry needs at least its length field.
     if (count > remaining (lengthFieldSize) / lengthFieldSize)
@@ -279,38 +280,23 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file)
 }
 
 //==============================================================================
-LibraryDialog loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile)
+FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile)
 {
-    FileMan fileMan;
+    return FileMan().runFileDialog (FileMan::openMode, loadLibraryDialog, {}, problem, [&] (const juce::File& file, juce::String& reason)
+                                    {
+                                        chosenFile = file;
+                                        const auto result = loadLibraryFile (list, file, reason);
 
-    if (! fileMan.browseForFile (FileMan::openMode, loadLibraryDialog, {}))
-        return LibraryDialog::cancelled;
+                                        if (result == LibraryLoad::missing)
+                                            reason = "does not exist";
 
-    chosenFile = fileMan.chosenFile;
-
-    switch (loadLibraryFile (list, chosenFile, problem))
-    {
-        case LibraryLoad::loaded:
-            return LibraryDialog::done;
-        case LibraryLoad::missing:
-            problem = "does not exist";
-            return LibraryDialog::failed;
-        case LibraryLoad::refused:
-        default:
-            return LibraryDialog::failed;
-    }
+                                        return result == LibraryLoad::loaded; });
 }
 
-LibraryDialog saveLibraryWithDialog (DovFile& list, juce::String& problem)
+FileMan::DialogOutcome saveLibraryWithDialog (DovFile& list, juce::String& problem)
 {
-    FileMan fileMan;
-
-    if (! fileMan.browseForFile (FileMan::saveMode, saveLibraryDialog, "Untitled"))
-        return LibraryDialog::cancelled;
-
-    if (writeLibraryFile (list, fileMan.chosenFile))
-        return LibraryDialog::done;
-
-    problem = "could not be saved";
-    return LibraryDialog::failed;
+    return FileMan().runFileDialog (FileMan::saveMode, saveLibraryDialog, "Untitled", problem, [&] (const juce::File& file, juce::String& reason)
+                                    {
+                                        reason = "could not be saved";
+                                        return writeLibraryFile (list, file); });
 }

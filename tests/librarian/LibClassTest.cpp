@@ -1,5 +1,6 @@
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/LibClass.h"
+#include "librarian/LibrarianTestSupport.h"
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -16,19 +17,6 @@ namespace
     dialogs answered by script. */
 struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
 {
-    void SetUp() override
-    {
-        ConnectedHubFixture::SetUp();
-        FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& r) -> std::optional<juce::File>
-                                  {
-                                      dialogs.push_back (r);
-                                      if (answers.empty())
-                                          return std::nullopt;
-                                      auto answer = answers.front();
-                                      answers.erase (answers.begin());
-                                      return answer; });
-    }
-
     void TearDown() override
     {
         panel = nullptr;
@@ -63,13 +51,7 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
         return *panel->getDialog();
     }
 
-    /** The user types into the dialog's editor and presses one of its buttons. */
-    void answer (int button, const juce::String& text = {})
-    {
-        if (text.isNotEmpty())
-            dialog().getEditor().setText (text);
-        dialog().notifyTextListeners (button);
-    }
+    void answer (int button, const juce::String& text = {}) { answerDialog (dialog(), button, text); }
 
     static juce::MemoryBlock bytesOf (const juce::File& file)
     {
@@ -79,8 +61,9 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
     }
 
     std::unique_ptr<LibClass> panel;
-    std::vector<FileMan::DialogRequest> dialogs;
-    std::vector<std::optional<juce::File>> answers;
+    ScriptedFileDialogs scripted;
+    std::vector<FileMan::DialogRequest>& dialogs = scripted.requests;
+    std::vector<std::optional<juce::File>>& answers = scripted.answers;
     int changes = 0;
 };
 
@@ -312,7 +295,7 @@ TEST_F (LibraryPanel, AFailedWriteKeepsTheOldFileAndSaysSo)
         answers.push_back (target);
         panel->saveLibraryAs();
     }
-    EXPECT_EQ (dialog().getPrompt().getText(), "The library could not be saved.");
+    EXPECT_EQ (dialog().getPrompt().getText(), "Set.v73xx_arrlib could not be saved.");
     EXPECT_EQ (target.loadFileAsString(), "the old library");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_TRUE (panel->getList().modified);
