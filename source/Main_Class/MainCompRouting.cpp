@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "MIDI_Folder/MIDI_PORTS_IO.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/TavCont.h"
@@ -85,6 +86,18 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (mixer.isShown() && source == mixer.get())
+    {
+        // Opening a program selection lays the page out again; it stays.
+        const auto events = mixer.get()->events;
+        mixer.get()->events.clear();
+
+        for (auto word : events)
+            handleMixerEvent (word);
+
+        return;
+    }
+
     if (aboutShowing && aboutPanel != nullptr && source == aboutPanel.get())
     {
         const bool wasSplash = aboutPanel->splash;
@@ -118,15 +131,18 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (handleSelectorChange (source))
+        return;
+
     if (libraryManager != nullptr && source == libraryManager->getManager())
     {
         handleLibraryManagerCode (libraryManager->getManager()->resultCode);
         return;
     }
 
-    // The mixer, controls page, selectors, editors, FX panels, import screens
-    // and virtual parameter table report here once they are part of the
-    // program (their slots are empty until then).
+    // The mixer, controls page, editors, FX panels, import screens and virtual
+    // parameter table report here once they are part of the program (their
+    // slots are empty until then).
 }
 
 //==============================================================================
@@ -230,6 +246,10 @@ void MainComp::handleMixerEvent (EventWord word)
     const int channel = MidiCntrState::eventChannel (word);
     engine.setChannelIndex (channel);
 
+    // The band highlights the current channel.
+    if (auto* page = mixer.get())
+        page->getHeader().repaint();
+
     if (MidiCntrState::eventKind (word) != mixerSlot)
         return;
 
@@ -285,7 +305,8 @@ void MainComp::prgSelEvent (juce::uint64 word)
         case chosenWithoutSending:
             if (context == programContext)
                 selectChannelProgram (channel, value, false);
-            // other contexts, mixer shown: applyParameterEvent (word, no send), updateStripValue
+            else if (mixer.isShown())
+                mixer.get()->updateStripValue (ChannelParamMap::stripRow (channel, MidiCntrState::eventIndex (word)), value);
             break;
 
         case editKind:
@@ -377,8 +398,16 @@ void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)
         case chosenWithoutSending:
             if (isFxChainSlot (slot))
             {
-                // Kind 7: ChMixerComp::applyParameterEvent (word, send); kind 14:
-                // ChMixerComp::updateStripValue (channel x 16 + slot, chain).
+                // A pick goes out through the mixer strip; a row chosen by
+                // program is only shown there.
+                if (auto* page = mixer.get())
+                {
+                    if (MidiCntrState::eventKind (word) == picked)
+                        page->applyParameterEvent (word, true);
+                    else
+                        page->updateStripValue (ChannelParamMap::stripRow (channel, slot), chain);
+                }
+
                 if (auto* edit = engine.model.programEdits[channel])
                 {
                     if (slot == 0)
