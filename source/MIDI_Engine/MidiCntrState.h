@@ -367,8 +367,12 @@ public:
     void requestEditCommon();                   // kind 11 sub-code 0: the setup's common part
     void requestEditZones();                    // kind 11 sub-code 1: the per-zone array block
     void requestEditMultiInfo();                // kind 11 sub-code 51
-    void requestZoneControllers (int zone);     // kind 11 sub-code 2: the zone's image
-    void requestZoneSwitches (int zone);        // kind 11 sub-code 5: the zone's controller table
+    void requestZoneImage (int zone);           // kind 11 sub-code 2: the zone's image
+    void requestZoneControllerTable (int zone); // kind 11 sub-code 5: the zone's controller table
+
+    /** Everything a zone page needs, in this order: the zone's image and
+        controller table, the per-zone arrays, the multi info. */
+    void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
         a channel's edit buffer; nothing when the bank lacks the program. */

@@ -137,6 +137,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleProgramEditorChange (source))
         return;
 
+    if (routeSetupEditorChange (source))
+        return;
+
     if (libraryManager != nullptr && source == libraryManager->getManager())
     {
         handleLibraryManagerCode (libraryManager->getManager()->resultCode);
