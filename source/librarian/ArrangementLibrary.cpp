@@ -9,8 +9,8 @@ namespace
 constexpr int loadLibraryDialog = 9;
 constexpr int saveLibraryDialog = 109;
 
-const char* const notALibrary = "is not an arrangement library";
-const char* const damaged = "is damaged";
+const char* const notALibraryText = "is not an arrangement library";
+const char* const damagedLibraryText = "is damaged";
 
 /** The length field at bytes, of which only available exist (the rest read as
     0). False for a digit byte of 128 or more. */
@@ -39,7 +39,7 @@ bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& v
     return true;
 }
 
-juce::uint8 nameByte (juce::juce_wchar c) noexcept
+juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 {
     if (c < 0x20)
         return ' ';
@@ -111,7 +111,7 @@ void setEntryName (juce::MemoryBlock& entry, const juce::String& name)
     auto c = name.getCharPointer();
 
     for (int i = 0; i < entryNameSize; ++i)
-        bytes[i] = c.isEmpty() ? 0 : nameByte (c.getAndAdvance());
+        bytes[i] = c.isEmpty() ? 0 : libraryNameByte (c.getAndAdvance());
 }
 
 juce::MemoryBlock entryState (const juce::MemoryBlock& entry)
@@ -164,7 +164,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
     if (bytes == nullptr || size < (size_t) (2 * lengthFieldSize)
         || ! readLengthField (bytes, (size_t) lengthFieldSize, count) || count < 1)
     {
-        problem = notALibrary;
+        problem = notALibraryText;
         return false;
     }
 
@@ -174,7 +174,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
     // Every entry needs at least its length field.
     if (count > remaining (lengthFieldSize) / lengthFieldSize)
     {
-        problem = damaged;
+        problem = damagedLibraryText;
         return false;
     }
 
@@ -189,7 +189,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
             || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
             || length > remaining (position) - lengthFieldSize)
         {
-            problem = damaged;
+            problem = damagedLibraryText;
             return false;
         }
 
@@ -201,7 +201,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
     // Nothing follows the last entry in a library.
     if (position != size)
     {
-        problem = damaged;
+        problem = damagedLibraryText;
         return false;
     }
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr juce::uint32 panelColour = 0xff373535;
+constexpr juce::uint32 libraryPanelColour = 0xff373535;
 } // namespace
 
 LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
@@ -20,7 +20,7 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
     list.setRowLayout (0, 34, 2);
     list.setColours (0);
     list.setVisible (true);
-    list.backgroundColour = panelColour;
+    list.backgroundColour = libraryPanelColour;
 
     setSize (500, 600);
 
@@ -312,7 +312,7 @@ void LibClass::showNotice (const juce::String& text)
 //==============================================================================
 void LibClass::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (panelColour));
+    g.fillAll (juce::Colour (libraryPanelColour));
     g.setColour (juce::Colour (0xff0a0a0a));
     g.fillRect (0, 4, getWidth(), 2);
 }

@@ -5,53 +5,53 @@
 
 namespace
 {
-enum class Shown
+enum class ManagerButtonShown
 {
     always,
     entries, ///< while the page's list holds entries
     selection ///< while one of them is selected
 };
 
-struct PageButton
+struct ManagerPageButton
 {
     const char* caption;
     int id;
     int x;
-    Shown shown;
+    ManagerButtonShown shown;
 };
 
-const PageButton libraryButtonTable[] = {
-    { "ADD CURRENT", 1207, 342, Shown::always },
-    { "APPLY", 1206, 448, Shown::selection },
-    { "LOAD", 1211, 126, Shown::always },
-    { "SAVE", 1209, 232, Shown::entries },
-    { "RENAME", 1203, 558, Shown::selection },
-    { "DELETE", 1204, 664, Shown::selection },
-    { "CLEAR ALL", 1205, 20, Shown::entries },
+const ManagerPageButton libraryButtonTable[] = {
+    { "ADD CURRENT", 1207, 342, ManagerButtonShown::always },
+    { "APPLY", 1206, 448, ManagerButtonShown::selection },
+    { "LOAD", 1211, 126, ManagerButtonShown::always },
+    { "SAVE", 1209, 232, ManagerButtonShown::entries },
+    { "RENAME", 1203, 558, ManagerButtonShown::selection },
+    { "DELETE", 1204, 664, ManagerButtonShown::selection },
+    { "CLEAR ALL", 1205, 20, ManagerButtonShown::entries },
 };
 
-const PageButton presetBankButtonTable[] = {
-    { "SET CURRENT", 1216, 452, Shown::selection },
-    { "APPLY", 1206, 558, Shown::selection },
-    { "RENAME", 1203, 664, Shown::selection },
-    { "LOAD BANK", 1211, 20, Shown::always },
-    { "SAVE BANK", 1209, 126, Shown::entries },
-    { "LOAD PRESET", 1222, 234, Shown::selection },
-    { "SAVE PRESET", 1220, 340, Shown::selection },
+const ManagerPageButton presetBankButtonTable[] = {
+    { "SET CURRENT", 1216, 452, ManagerButtonShown::selection },
+    { "APPLY", 1206, 558, ManagerButtonShown::selection },
+    { "RENAME", 1203, 664, ManagerButtonShown::selection },
+    { "LOAD BANK", 1211, 20, ManagerButtonShown::always },
+    { "SAVE BANK", 1209, 126, ManagerButtonShown::entries },
+    { "LOAD PRESET", 1222, 234, ManagerButtonShown::selection },
+    { "SAVE PRESET", 1220, 340, ManagerButtonShown::selection },
 };
 
-constexpr int buttonY = 22, buttonWidth = 100, buttonHeight = 34;
-constexpr int titleStripHeight = 20;
+constexpr int managerButtonY = 22, managerButtonWidth = 100, managerButtonHeight = 34;
+constexpr int managerTitleHeight = 20;
 
 /** Shows the buttons that apply to a page's list, and hides its preview while
     the list holds entries. */
 template <size_t numButtons>
-void showButtonsFor (juce::OwnedArray<LibBut>& buttons, const PageButton (&table)[numButtons], int rows, int selected, LibPreview& preview)
+void showManagerButtonsFor (juce::OwnedArray<LibBut>& buttons, const ManagerPageButton (&table)[numButtons], int rows, int selected, LibPreview& preview)
 {
     for (size_t i = 0; i < numButtons; ++i)
     {
         const auto shown = table[i].shown;
-        const bool visible = shown == Shown::always || (rows > 0 && (shown == Shown::entries || selected >= 0));
+        const bool visible = shown == ManagerButtonShown::always || (rows > 0 && (shown == ManagerButtonShown::entries || selected >= 0));
 
         if (buttons[(int) i]->isVisible() != visible)
             buttons[(int) i]->setVisible (visible);
@@ -62,7 +62,7 @@ void showButtonsFor (juce::OwnedArray<LibBut>& buttons, const PageButton (&table
 }
 /** Hides a page's buttons and deletes the page. */
 template <typename Page, typename Listener>
-void dropPage (std::unique_ptr<Page>& page, juce::OwnedArray<LibBut>& buttons, Listener* listener)
+void dropManagerPage (std::unique_ptr<Page>& page, juce::OwnedArray<LibBut>& buttons, Listener* listener)
 {
     if (page == nullptr)
         return;
@@ -76,7 +76,7 @@ void dropPage (std::unique_ptr<Page>& page, juce::OwnedArray<LibBut>& buttons, L
 
 /** A new page that reports to the manager, shown under its name. */
 template <typename Page, typename... Args>
-std::unique_ptr<Page> buildPage (Lib_Manager_Comp& manager, juce::String& pageName, const char* name, Args&&... args)
+std::unique_ptr<Page> buildManagerPage (Lib_Manager_Comp& manager, juce::String& pageName, const char* name, Args&&... args)
 {
     auto page = std::make_unique<Page> (std::forward<Args> (args)...);
     page->addListener (&manager);
@@ -104,13 +104,13 @@ Lib_Manager_Comp::Lib_Manager_Comp (MivaroAudioProcessor& owner)
             auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f));
             addChildComponent (button);
             button->addListener (this);
-            button->setButtonBounds (spec.x, buttonY, buttonWidth, buttonHeight);
+            button->setButtonBounds (spec.x, managerButtonY, managerButtonWidth, managerButtonHeight);
         }
     };
 
-    const PageButton tabTable[] = { { "DONE", doneId, 0, Shown::always },
-                                    { "PRESET BANK", presetBankTabId, 0, Shown::always },
-                                    { "LIBRARY", libraryTabId, 0, Shown::always } };
+    const ManagerPageButton tabTable[] = { { "DONE", doneId, 0, ManagerButtonShown::always },
+                                    { "PRESET BANK", presetBankTabId, 0, ManagerButtonShown::always },
+                                    { "LIBRARY", libraryTabId, 0, ManagerButtonShown::always } };
     makeButtons (tabButtons, tabTable);
     makeButtons (libraryButtons, libraryButtonTable);
     makeButtons (presetBankButtons, presetBankButtonTable);
@@ -134,8 +134,8 @@ Lib_Manager_Comp::~Lib_Manager_Comp()
 {
     // The pages go before the buttons they report to; the library page writes
     // the library as it goes.
-    dropPage (libraryPage, libraryButtons, this);
-    dropPage (presetBankPage, presetBankButtons, this);
+    dropManagerPage (libraryPage, libraryButtons, this);
+    dropManagerPage (presetBankPage, presetBankButtons, this);
 }
 
 //==============================================================================
@@ -146,20 +146,20 @@ void Lib_Manager_Comp::pressLibraryTab()
 
 void Lib_Manager_Comp::showLibraryPage (bool build)
 {
-    dropPage (presetBankPage, presetBankButtons, this);
+    dropManagerPage (presetBankPage, presetBankButtons, this);
 
     if (build && libraryPage == nullptr)
-        libraryPage = buildPage<LibClass> (*this, pageName, "LIBRARY", processor, getLibraryFile (FileMan()));
+        libraryPage = buildManagerPage<LibClass> (*this, pageName, "LIBRARY", processor, getLibraryFile (FileMan()));
 
     resized();
 }
 
 void Lib_Manager_Comp::showPresetBankPage (bool build)
 {
-    dropPage (libraryPage, libraryButtons, this);
+    dropManagerPage (libraryPage, libraryButtons, this);
 
     if (build && presetBankPage == nullptr)
-        presetBankPage = buildPage<Plugin_Bank> (*this, pageName, "PRESET BANK", processor);
+        presetBankPage = buildManagerPage<Plugin_Bank> (*this, pageName, "PRESET BANK", processor);
 
     resized();
 }
@@ -262,7 +262,7 @@ void Lib_Manager_Comp::libraryChanged (int)
     if (libraryPage != nullptr)
     {
         auto& list = libraryPage->getList();
-        showButtonsFor (libraryButtons, libraryButtonTable, list.getRowCount(), list.getSelectedEntry(), libraryPage->getPreview());
+        showManagerButtonsFor (libraryButtons, libraryButtonTable, list.getRowCount(), list.getSelectedEntry(), libraryPage->getPreview());
     }
 }
 
@@ -271,7 +271,7 @@ void Lib_Manager_Comp::presetBankChanged (int)
     if (presetBankPage != nullptr)
     {
         auto& list = presetBankPage->getList();
-        showButtonsFor (presetBankButtons, presetBankButtonTable, list.getRowCount(), list.getSelectedSlot(), presetBankPage->getPreview());
+        showManagerButtonsFor (presetBankButtons, presetBankButtonTable, list.getRowCount(), list.getSelectedSlot(), presetBankPage->getPreview());
     }
 }
 
@@ -315,10 +315,10 @@ void Lib_Manager_Comp::paint (juce::Graphics& g)
     const int w = getWidth();
     g.fillAll (juce::Colour (0xff373535));
     g.setColour (juce::Colour (0xff0a0a0a));
-    g.fillRect (0, 4, w, titleStripHeight);
+    g.fillRect (0, 4, w, managerTitleHeight);
     g.setColour (juce::Colour (0xffede9e9));
     g.setFont (juce::Font (15.0f, juce::Font::plain));
-    g.drawText ("V7310-61 CHANNELS ARRANGEMENTS: " + pageName, 0, 4, w, titleStripHeight, juce::Justification::centred, true);
+    g.drawText ("V7310-61 CHANNELS ARRANGEMENTS: " + pageName, 0, 4, w, managerTitleHeight, juce::Justification::centred, true);
 }
 
 void Lib_Manager_Comp::resized()
@@ -334,14 +334,14 @@ void Lib_Manager_Comp::resized()
 
     // DONE overlaps the page and must stay clickable above it.
     auto* done = tabButtons[0];
-    done->setButtonBounds (w - 130, h - 70, buttonWidth, buttonHeight);
+    done->setButtonBounds (w - 130, h - 70, managerButtonWidth, managerButtonHeight);
     done->setAlwaysOnTop (false);
     done->setAlwaysOnTop (true);
 }
 
 void Lib_Manager_Comp::mouseDown (const juce::MouseEvent& e)
 {
-    dragging = e.getPosition().y < titleStripHeight;
+    dragging = e.getPosition().y < managerTitleHeight;
     pressPosition = e.getPosition();
 }
 
@@ -356,7 +356,7 @@ void Lib_Manager_Comp::mouseDrag (const juce::MouseEvent& e)
 
 void Lib_Manager_Comp::mouseMove (const juce::MouseEvent& e)
 {
-    setMouseCursor (e.getPosition().y < titleStripHeight ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (e.getPosition().y < managerTitleHeight ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void Lib_Manager_Comp::moveWindow()

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr juce::uint32 panelColour = 0xff373535;
+constexpr juce::uint32 presetBankPanelColour = 0xff373535;
 } // namespace
 
 Plugin_Bank::Plugin_Bank (MivaroAudioProcessor& owner)
@@ -18,7 +18,7 @@ Plugin_Bank::Plugin_Bank (MivaroAudioProcessor& owner)
     list.setColumnWidths ({ 50, 180, 0, 0 });
     list.setRowLayout (PlugBank::numSlots, 34, 2);
     list.setColours (0);
-    list.backgroundColour = panelColour;
+    list.backgroundColour = presetBankPanelColour;
 
     setSize (500, 600);
     notifyBankListeners();
@@ -230,7 +230,7 @@ void Plugin_Bank::askQuestion (const juce::String& prompt, const juce::String& c
 //==============================================================================
 void Plugin_Bank::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (panelColour));
+    g.fillAll (juce::Colour (presetBankPanelColour));
     g.setColour (juce::Colour (0xff0a0a0a));
     g.fillRect (0, 4, getWidth(), 2);
 }

@@ -13,7 +13,7 @@ constexpr int saveProgramDialogIndex = 111;
 /** No chosen file comes near this: a bank file is 19387 bytes. */
 constexpr juce::int64 largestPresetFile = 1024 * 1024;
 
-bool failWith (juce::String& reason)
+bool presetSaveFailed (juce::String& reason)
 {
     reason = "could not be saved";
     return false;
@@ -126,7 +126,7 @@ FileMan::DialogOutcome Plugin_File::loadBankDialog (juce::String& problem)
 FileMan::DialogOutcome Plugin_File::saveBankDialog (juce::String& problem)
 {
     return FileMan().runFileDialog (FileMan::saveMode, saveBankDialogIndex, "Untitled", problem, [this] (const juce::File& file, juce::String& reason)
-                                    { return writeBank (file) || failWith (reason); });
+                                    { return writeBank (file) || presetSaveFailed (reason); });
 }
 
 FileMan::DialogOutcome Plugin_File::loadProgramDialog (int slot, juce::String& problem)
@@ -139,5 +139,5 @@ FileMan::DialogOutcome Plugin_File::saveProgramDialog (int slot, juce::String& p
 {
     // The name comes from a file: the dialog cleans it before it names one.
     return FileMan().runFileDialog (FileMan::saveMode, saveProgramDialogIndex, getSlotName (slot).trim(), problem, [this, slot] (const juce::File& file, juce::String& reason)
-                                    { return writeProgram (file, slot) || failWith (reason); });
+                                    { return writeProgram (file, slot) || presetSaveFailed (reason); });
 }

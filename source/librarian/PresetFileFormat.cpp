@@ -6,14 +6,14 @@
 namespace
 {
 // Earlier versions wrote their files with these tags; they are read as ours.
-const char* const bankTags[] = { PlugBank::bankChunkTag, "V8150_Plugin_Bank" };
-const char* const programTags[] = { PlugBank::programChunkTag, "V8150PluginSettings" };
+const char* const readableBankTags[] = { PlugBank::bankChunkTag, "V8150_Plugin_Bank" };
+const char* const readableProgramTags[] = { PlugBank::programChunkTag, "V8150PluginSettings" };
 
-constexpr int recordsOffset = PresetFileFormat::bankChunkOffset + PlugBank::bankChunkHeaderSize; // 187
-constexpr int recordOffset = PresetFileFormat::programChunkOffset + PlugBank::programChunkHeaderSize; // 89
+constexpr int bankRecordsOffset = PresetFileFormat::bankChunkOffset + PlugBank::bankChunkHeaderSize; // 187
+constexpr int programRecordOffset = PresetFileFormat::programChunkOffset + PlugBank::programChunkHeaderSize; // 89
 
 template <size_t numTags>
-bool hasTagAt (const juce::uint8* bytes, size_t size, size_t offset, const char* const (&tags)[numTags])
+bool presetFileHasTag (const juce::uint8* bytes, size_t size, size_t offset, const char* const (&tags)[numTags])
 {
     for (const auto* tag : tags)
     {
@@ -26,13 +26,13 @@ bool hasTagAt (const juce::uint8* bytes, size_t size, size_t offset, const char*
     return false;
 }
 
-bool hasText (const juce::uint8* bytes, size_t size, size_t offset, const char* text)
+bool presetFileHasText (const juce::uint8* bytes, size_t size, size_t offset, const char* text)
 {
     const auto length = std::strlen (text);
     return offset + length <= size && std::memcmp (bytes + offset, text, length) == 0;
 }
 
-juce::uint32 bigEndianAt (const juce::uint8* bytes, size_t offset)
+juce::uint32 presetFileWord (const juce::uint8* bytes, size_t offset)
 {
     return juce::ByteOrder::bigEndianInt (bytes + offset);
 }
@@ -55,7 +55,7 @@ bool extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, j
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto stateSize = (size_t) PlugBank::bankChunkSize;
 
-    if (bytes != nullptr && hasTagAt (bytes, size, 0, bankTags))
+    if (bytes != nullptr && presetFileHasTag (bytes, size, 0, readableBankTags))
     {
         if (size != stateSize)
         {
@@ -67,16 +67,16 @@ bool extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, j
         return true;
     }
 
-    if (bytes == nullptr || ! hasText (bytes, size, 0, "CcnK") || ! hasText (bytes, size, 8, "FBCh")
-        || ! hasTagAt (bytes, size, (size_t) bankChunkOffset, bankTags))
+    if (bytes == nullptr || ! presetFileHasText (bytes, size, 0, "CcnK") || ! presetFileHasText (bytes, size, 8, "FBCh")
+        || ! presetFileHasTag (bytes, size, (size_t) bankChunkOffset, readableBankTags))
     {
         problem = "is not a bank file";
         return false;
     }
 
-    if (size != (size_t) bankFileSize || bigEndianAt (bytes, 4) != (juce::uint32) (bankFileSize - 8)
-        || bigEndianAt (bytes, 24) != (juce::uint32) PlugBank::numSlots
-        || bigEndianAt (bytes, (size_t) bankChunkSizeOffset) != (juce::uint32) stateSize)
+    if (size != (size_t) bankFileSize || presetFileWord (bytes, 4) != (juce::uint32) (bankFileSize - 8)
+        || presetFileWord (bytes, 24) != (juce::uint32) PlugBank::numSlots
+        || presetFileWord (bytes, (size_t) bankChunkSizeOffset) != (juce::uint32) stateSize)
     {
         problem = "is damaged";
         return false;
@@ -92,7 +92,7 @@ bool extractProgram (const void* data, size_t size, juce::MemoryBlock& record, j
     const auto recordSize = (size_t) PlugBank::recordSize;
 
     // A bare single-program state: an arrangement file.
-    if (bytes != nullptr && hasTagAt (bytes, size, 0, programTags))
+    if (bytes != nullptr && presetFileHasTag (bytes, size, 0, readableProgramTags))
     {
         if (size != (size_t) PlugBank::programChunkSize)
         {
@@ -106,20 +106,20 @@ bool extractProgram (const void* data, size_t size, juce::MemoryBlock& record, j
 
     // The chunk at its fixed place; the header before it is not asked for, as
     // earlier versions wrote the program's name over it.
-    if (bytes == nullptr || ! hasTagAt (bytes, size, (size_t) programChunkOffset, programTags))
+    if (bytes == nullptr || ! presetFileHasTag (bytes, size, (size_t) programChunkOffset, readableProgramTags))
     {
         problem = "is not a program file";
         return false;
     }
 
     if (size != (size_t) programFileSize
-        || bigEndianAt (bytes, (size_t) programChunkSizeOffset) != (juce::uint32) PlugBank::programChunkSize)
+        || presetFileWord (bytes, (size_t) programChunkSizeOffset) != (juce::uint32) PlugBank::programChunkSize)
     {
         problem = "is damaged";
         return false;
     }
 
-    record = juce::MemoryBlock (bytes + recordOffset, recordSize);
+    record = juce::MemoryBlock (bytes + programRecordOffset, recordSize);
     return true;
 }
 
@@ -130,7 +130,7 @@ juce::MemoryBlock makeBankFile (const juce::MemoryBlock& bankState)
     if (bankState.getSize() < (size_t) PlugBank::bankChunkSize || file.getSize() != (size_t) bankFileSize)
         return {};
 
-    file.copyFrom (static_cast<const char*> (bankState.getData()) + PlugBank::bankChunkHeaderSize, recordsOffset, (size_t) PlugBank::bankSize);
+    file.copyFrom (static_cast<const char*> (bankState.getData()) + PlugBank::bankChunkHeaderSize, bankRecordsOffset, (size_t) PlugBank::bankSize);
     return file;
 }
 
@@ -152,7 +152,7 @@ juce::MemoryBlock makeProgramFile (const juce::MemoryBlock& record, const juce::
     }
 
     file.copyFrom (field, programNameOffset, sizeof (field));
-    file.copyFrom (record.getData(), recordOffset, record.getSize());
+    file.copyFrom (record.getData(), programRecordOffset, record.getSize());
     return file;
 }
 } // namespace PresetFileFormat

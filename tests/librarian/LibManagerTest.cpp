@@ -54,7 +54,7 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
     std::vector<int> codes;
 };
 
-juce::StringArray sorted (juce::StringArray a)
+juce::StringArray sortedCaptions (juce::StringArray a)
 {
     a.sort (false);
     return a;
@@ -77,9 +77,9 @@ TEST_F (LibraryManager, ButtonsFollowTheLibrarysState)
     EXPECT_EQ (button (m.getLibraryButtons(), "CLEAR ALL").getBounds(), juce::Rectangle<int> (20, 22, 100, 34));
     EXPECT_EQ (button (m.getLibraryButtons(), "DELETE").getX(), 664);
 
-    const auto always = sorted ({ "ADD CURRENT", "LOAD" });
-    const auto entries = sorted ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL" });
-    const auto selection = sorted ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL", "APPLY", "RENAME", "DELETE" });
+    const auto always = sortedCaptions ({ "ADD CURRENT", "LOAD" });
+    const auto entries = sortedCaptions ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL" });
+    const auto selection = sortedCaptions ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL", "APPLY", "RENAME", "DELETE" });
 
     // The built-in library: entries, nothing selected.
     EXPECT_EQ (shown (m.getLibraryButtons()), entries);
@@ -124,11 +124,11 @@ TEST_F (LibraryManager, EachPageGetsOnlyItsOwnButtons)
     ASSERT_NE (m.getPresetBankPage(), nullptr);
     EXPECT_EQ (m.getPageName(), "PRESET BANK");
     EXPECT_TRUE (shown (m.getLibraryButtons()).isEmpty());
-    EXPECT_EQ (shown (m.getPresetBankButtons()), sorted ({ "LOAD BANK", "SAVE BANK" }));
+    EXPECT_EQ (shown (m.getPresetBankButtons()), sortedCaptions ({ "LOAD BANK", "SAVE BANK" }));
 
     m.getPresetBankPage()->getList().selectRow (4, false);
     m.presetBankChanged (0);
-    EXPECT_EQ (shown (m.getPresetBankButtons()), sorted ({ "LOAD BANK", "SAVE BANK", "SET CURRENT", "APPLY", "RENAME", "LOAD PRESET", "SAVE PRESET" }));
+    EXPECT_EQ (shown (m.getPresetBankButtons()), sortedCaptions ({ "LOAD BANK", "SAVE BANK", "SET CURRENT", "APPLY", "RENAME", "LOAD PRESET", "SAVE PRESET" }));
     press (button (m.getPresetBankButtons(), "APPLY"));
     EXPECT_EQ (processor->getCurrentProgram(), 4);
 

@@ -31,6 +31,9 @@ struct ScriptedFileDialogs
     std::vector<std::optional<juce::File>> answers;
 };
 
+/** The dialog's buttons, as its answers name them. */
+constexpr int dialogOk = TextInputCont::okId, dialogCancel = TextInputCont::cancelId, dialogNo = TextInputCont::noId;
+
 /** The user types the text (when there is one) into the dialog's editor and
     presses one of its buttons. */
 inline void answerDialog (TextInputCont& dialog, int button, const juce::String& text = {})

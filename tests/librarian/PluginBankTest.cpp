@@ -39,9 +39,7 @@ struct PresetBankPanel : public ConnectedHubFixture, public PBM_Listener
     int changes = 0;
 };
 
-constexpr int ok = TextInputCont::okId, cancel = TextInputCont::cancelId, no = TextInputCont::noId;
-
-int programRow (int channel) { return ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot); }
+int slotProgramRow (int channel) { return ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot); }
 } // namespace
 
 TEST_F (PresetBankPanel, SlotOperationsNeedASelection)
@@ -68,14 +66,14 @@ TEST_F (PresetBankPanel, SetCurrentStoresTheLiveArrangementUnderAName)
     panel->askSlotName();
     EXPECT_EQ (dialog().getPrompt().getText(), "Arrangement name: ");
     EXPECT_EQ (dialog().getEditor().getText(), "Untitled");
-    answer (cancel);
+    answer (dialogCancel);
     EXPECT_FALSE (panel->isAsking());
 
     for (int c = 0; c < 16; ++c)
-        engine().getParamMap().setValue (programRow (c), 100 + c);
+        engine().getParamMap().setValue (slotProgramRow (c), 100 + c);
 
     panel->askSlotName();
-    answer (ok, "Live Set");
+    answer (dialogOk, "Live Set");
     EXPECT_EQ (bank().getProgramName (20).trimEnd(), "Live Set");
     EXPECT_TRUE (list.modified);
     EXPECT_EQ (panel->getPreview().getTitle().trimEnd(), "Live Set");
@@ -87,7 +85,7 @@ TEST_F (PresetBankPanel, SetCurrentStoresTheLiveArrangementUnderAName)
     list.selectRow (21, false);
     panel->askSlotName();
     EXPECT_EQ (dialog().getEditor().getText(), juce::String::repeatedString (" ", 24));
-    answer (cancel);
+    answer (dialogCancel);
 
     // RENAME offers the name without its blanks; an empty answer keeps it.
     bank().setProgramName (22, "Piano");
@@ -96,10 +94,10 @@ TEST_F (PresetBankPanel, SetCurrentStoresTheLiveArrangementUnderAName)
     EXPECT_EQ (dialog().getPrompt().getText(), "Rename Piano:");
     EXPECT_EQ (dialog().getEditor().getText(), "Piano");
     dialog().getEditor().setText ({});
-    answer (ok);
+    answer (dialogOk);
     EXPECT_EQ (bank().getProgramName (22).trimEnd(), "Piano");
     panel->askRename();
-    answer (ok, "Grand Piano");
+    answer (dialogOk, "Grand Piano");
     EXPECT_EQ (bank().getProgramName (22).trimEnd(), "Grand Piano");
 }
 
@@ -130,19 +128,19 @@ TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsChanged)
     bank().setProgramName (0, "Edited");
     panel->getList().selectRow (0, false);
     panel->askRename();
-    answer (ok, "Edited Again");
+    answer (dialogOk, "Edited Again");
     ASSERT_TRUE (panel->getList().modified);
 
     panel->askLoadBank();
     EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
-    answer (ok); // the save dialog is cancelled: nothing is loaded
+    answer (dialogOk); // the save dialog is cancelled: nothing is loaded
     ASSERT_EQ (dialogs.size(), 2u);
     EXPECT_EQ (dialogs[1].title, "Save Arrangement Bank");
 
     answers.push_back (saved);
     answers.push_back (saved.withFileExtension (".fxb"));
     panel->askLoadBank();
-    answer (ok);
+    answer (dialogOk);
     ASSERT_EQ (dialogs.size(), 4u);
     EXPECT_EQ (dialogs[3].title, "Load Arrangement Bank");
     EXPECT_EQ (saved.withFileExtension (".fxb").getSize(), 19387);
@@ -155,7 +153,7 @@ TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsChanged)
     answers.push_back (text);
     panel->askLoadBank();
     EXPECT_EQ (dialog().getPrompt().getText(), "notes.fxb is not a bank file.");
-    answer (ok);
+    answer (dialogOk);
     EXPECT_EQ (bank().getProgramName (0).trimEnd(), "Edited Again");
 }
 

@@ -12,28 +12,28 @@ using namespace testsupport;
 
 namespace
 {
-juce::uint32 bigEndianAt (const juce::MemoryBlock& block, int offset)
+juce::uint32 fileWordAt (const juce::MemoryBlock& block, int offset)
 {
     return juce::ByteOrder::bigEndianInt (static_cast<const juce::uint8*> (block.getData()) + offset);
 }
 
-juce::String textAt (const juce::MemoryBlock& block, int offset, int length)
+juce::String fileTextAt (const juce::MemoryBlock& block, int offset, int length)
 {
     return juce::String (static_cast<const char*> (block.getData()) + offset, (size_t) length);
 }
 
-juce::MemoryBlock part (const juce::MemoryBlock& block, int offset, int length)
+juce::MemoryBlock bytesPart (const juce::MemoryBlock& block, int offset, int length)
 {
     return { static_cast<const char*> (block.getData()) + offset, (size_t) length };
 }
 
-juce::MemoryBlock withByte (juce::MemoryBlock block, int index, int value)
+juce::MemoryBlock withByteSet (juce::MemoryBlock block, int index, int value)
 {
     block[index] = (char) value;
     return block;
 }
 
-juce::MemoryBlock concat (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+juce::MemoryBlock joinPresetBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     auto all = a;
     all.append (b.getData(), b.getSize());
@@ -56,11 +56,11 @@ juce::MemoryBlock patternState()
     return state;
 }
 
-using Extract = bool (*) (const void*, size_t, juce::MemoryBlock&, juce::String&);
+using PresetExtract = bool (*) (const void*, size_t, juce::MemoryBlock&, juce::String&);
 
 /** Each image is refused for its reason, and the output is left as it was. */
 template <size_t numCases>
-void expectRefused (const std::tuple<const char*, juce::MemoryBlock, const char*> (&cases)[numCases], Extract extract)
+void expectPresetRefused (const std::tuple<const char*, juce::MemoryBlock, const char*> (&cases)[numCases], PresetExtract extract)
 {
     for (const auto& [name, image, problem] : cases)
     {
@@ -110,25 +110,25 @@ TEST (PresetFileFormat, TemplatesFollowThePublishedLayout)
 #endif
 
     ASSERT_EQ (bank.getSize(), 19387u);
-    EXPECT_EQ (textAt (bank, 0, 4), "CcnK");
-    EXPECT_EQ (bigEndianAt (bank, 4), 19379u);
-    EXPECT_EQ (textAt (bank, 8, 4), "FBCh");
-    EXPECT_EQ (bigEndianAt (bank, 12), 1u);
-    EXPECT_EQ (textAt (bank, 16, 4), "V731");
-    EXPECT_EQ (bigEndianAt (bank, 24), 64u);
-    EXPECT_EQ (part (bank, 28, 128), juce::MemoryBlock (128, true));
-    EXPECT_EQ (bigEndianAt (bank, 156), 19227u);
-    EXPECT_EQ (textAt (bank, 160, 27), "V73xx_Plugin_BankVersion100");
+    EXPECT_EQ (fileTextAt (bank, 0, 4), "CcnK");
+    EXPECT_EQ (fileWordAt (bank, 4), 19379u);
+    EXPECT_EQ (fileTextAt (bank, 8, 4), "FBCh");
+    EXPECT_EQ (fileWordAt (bank, 12), 1u);
+    EXPECT_EQ (fileTextAt (bank, 16, 4), "V731");
+    EXPECT_EQ (fileWordAt (bank, 24), 64u);
+    EXPECT_EQ (bytesPart (bank, 28, 128), juce::MemoryBlock (128, true));
+    EXPECT_EQ (fileWordAt (bank, 156), 19227u);
+    EXPECT_EQ (fileTextAt (bank, 160, 27), "V73xx_Plugin_BankVersion100");
 
     ASSERT_EQ (program.getSize(), 389u);
-    EXPECT_EQ (textAt (program, 0, 4), "CcnK");
-    EXPECT_EQ (bigEndianAt (program, 4), 381u);
-    EXPECT_EQ (textAt (program, 8, 4), "FPCh");
-    EXPECT_EQ (bigEndianAt (program, 12), 1u);
-    EXPECT_EQ (textAt (program, 16, 4), "V731");
-    EXPECT_EQ (bigEndianAt (program, 24), 2314u);
-    EXPECT_EQ (bigEndianAt (program, 56), 329u);
-    EXPECT_EQ (textAt (program, 60, 29), "V73xxPluginSettingsVersion100");
+    EXPECT_EQ (fileTextAt (program, 0, 4), "CcnK");
+    EXPECT_EQ (fileWordAt (program, 4), 381u);
+    EXPECT_EQ (fileTextAt (program, 8, 4), "FPCh");
+    EXPECT_EQ (fileWordAt (program, 12), 1u);
+    EXPECT_EQ (fileTextAt (program, 16, 4), "V731");
+    EXPECT_EQ (fileWordAt (program, 24), 2314u);
+    EXPECT_EQ (fileWordAt (program, 56), 329u);
+    EXPECT_EQ (fileTextAt (program, 60, 29), "V73xxPluginSettingsVersion100");
 }
 
 TEST_F (PresetFiles, ABankWrittenByTheListLoadsBackIdentically)
@@ -144,10 +144,10 @@ TEST_F (PresetFiles, ABankWrittenByTheListLoadsBackIdentically)
     // The header is the template's, the records follow the chunk's tag.
     const auto written = bytesOf (file);
     ASSERT_EQ (written.getSize(), 19387u);
-    EXPECT_EQ (part (written, 0, 187), part (PresetFileFormat::bankTemplate(), 0, 187));
-    EXPECT_EQ (part (written, 187, 19200), part (pattern, 27, 19200));
+    EXPECT_EQ (bytesPart (written, 0, 187), bytesPart (PresetFileFormat::bankTemplate(), 0, 187));
+    EXPECT_EQ (bytesPart (written, 187, 19200), bytesPart (pattern, 27, 19200));
 
-    processor->setStateInformation (withByte (pattern, 19226, 0).getData(), (int) pattern.getSize());
+    processor->setStateInformation (withByteSet (pattern, 19226, 0).getData(), (int) pattern.getSize());
     engine().plugBank.setProgramName (0, "Changed");
     juce::String problem;
     ASSERT_TRUE (list.readBank (file, problem)) << problem;
@@ -157,7 +157,7 @@ TEST_F (PresetFiles, ABankWrittenByTheListLoadsBackIdentically)
     // The processor's bare bank state loads as a bank file does.
     const auto bare = folder.getChildFile ("bare");
     ASSERT_TRUE (bare.replaceWithData (pattern.getData(), pattern.getSize()));
-    processor->setStateInformation (withByte (pattern, 200, 0).getData(), (int) pattern.getSize());
+    processor->setStateInformation (withByteSet (pattern, 200, 0).getData(), (int) pattern.getSize());
     ASSERT_TRUE (list.readBank (bare, problem));
     EXPECT_EQ (bankState(), pattern);
 }
@@ -177,28 +177,28 @@ TEST_F (PresetFiles, AProgramFileRoundTripsWithItsNameInTheNameField)
 
     const auto written = bytesOf (file);
     ASSERT_EQ (written.getSize(), 389u);
-    EXPECT_EQ (part (written, 0, 28), part (PresetFileFormat::programTemplate(), 0, 28));
-    EXPECT_EQ (textAt (written, 28, 28), "Vocal Choir Strings");
-    EXPECT_EQ (part (written, 28 + 19, 9), juce::MemoryBlock (9, true));
-    EXPECT_EQ (part (written, 56, 33), part (PresetFileFormat::programTemplate(), 56, 33));
-    EXPECT_EQ (part (written, 89, 300), record);
+    EXPECT_EQ (bytesPart (written, 0, 28), bytesPart (PresetFileFormat::programTemplate(), 0, 28));
+    EXPECT_EQ (fileTextAt (written, 28, 28), "Vocal Choir Strings");
+    EXPECT_EQ (bytesPart (written, 28 + 19, 9), juce::MemoryBlock (9, true));
+    EXPECT_EQ (bytesPart (written, 56, 33), bytesPart (PresetFileFormat::programTemplate(), 56, 33));
+    EXPECT_EQ (bytesPart (written, 89, 300), record);
 
     juce::String problem;
     ASSERT_TRUE (list.readProgram (file, 9, problem)) << problem;
     EXPECT_EQ (slotRecord (9), record);
     EXPECT_EQ (bank.getProgramName (9).trimEnd(), "Vocal Choir Strings");
-    EXPECT_EQ (part (bankState(), 27 + 10 * 300, 300), part (pattern, 27 + 10 * 300, 300)); // the others stay
+    EXPECT_EQ (bytesPart (bankState(), 27 + 10 * 300, 300), bytesPart (pattern, 27 + 10 * 300, 300)); // the others stay
     EXPECT_TRUE (list.modified);
 
     // An arrangement file (the bare single-program state) loads as a program.
     const auto arrangement = folder.getChildFile ("Live.v73xx_arr");
     ASSERT_TRUE (processor->saveCurrentProgramToFile (arrangement));
     ASSERT_TRUE (list.readProgram (arrangement, 10, problem));
-    EXPECT_EQ (slotRecord (10), part (bytesOf (arrangement), 29, 300));
+    EXPECT_EQ (slotRecord (10), bytesPart (bytesOf (arrangement), 29, 300));
 
     // A name longer than the field keeps its last byte zero.
     const auto longName = PresetFileFormat::makeProgramFile (record, juce::String::repeatedString ("n", 40));
-    EXPECT_EQ (textAt (longName, 28, 28), juce::String::repeatedString ("n", 27));
+    EXPECT_EQ (fileTextAt (longName, 28, 28), juce::String::repeatedString ("n", 27));
     EXPECT_EQ ((int) longName[55], 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F (PresetFiles, DamagedAndForeignFilesAreRefusedAndChangeNothing)
     const auto pattern = patternState();
     const auto good = PresetFileFormat::makeBankFile (pattern);
     ASSERT_EQ (good.getSize(), 19387u);
-    auto program = PresetFileFormat::makeProgramFile (part (pattern, 27, 300), "Piano");
+    auto program = PresetFileFormat::makeProgramFile (bytesPart (pattern, 27, 300), "Piano");
     ASSERT_EQ (program.getSize(), 389u);
 
     auto olderTag = good;
@@ -217,37 +217,37 @@ TEST_F (PresetFiles, DamagedAndForeignFilesAreRefusedAndChangeNothing)
         { "empty", {}, "is not a bank file" },
         { "text", juce::MemoryBlock ("hello there", 11), "is not a bank file" },
         { "a program file", program, "is not a bank file" },
-        { "another plug-in's bank", withByte (good, 160, 'W'), "is not a bank file" },
-        { "tag one place on", concat (juce::MemoryBlock (1, true), part (good, 0, 19386)), "is not a bank file" },
-        { "truncated", part (good, 0, 19386), "is damaged" },
-        { "one byte more", concat (good, bytes ({ 0 })), "is damaged" },
-        { "byte size field", withByte (good, 7, 0), "is damaged" },
-        { "chunk size field", withByte (good, 159, 0), "is damaged" },
-        { "32 programs", withByte (good, 27, 32), "is damaged" },
-        { "bare state cut", part (pattern, 0, 19226), "is damaged" },
+        { "another plug-in's bank", withByteSet (good, 160, 'W'), "is not a bank file" },
+        { "tag one place on", joinPresetBytes (juce::MemoryBlock (1, true), bytesPart (good, 0, 19386)), "is not a bank file" },
+        { "truncated", bytesPart (good, 0, 19386), "is damaged" },
+        { "one byte more", joinPresetBytes (good, bytes ({ 0 })), "is damaged" },
+        { "byte size field", withByteSet (good, 7, 0), "is damaged" },
+        { "chunk size field", withByteSet (good, 159, 0), "is damaged" },
+        { "32 programs", withByteSet (good, 27, 32), "is damaged" },
+        { "bare state cut", bytesPart (pattern, 0, 19226), "is damaged" },
     };
 
-    expectRefused (banks, PresetFileFormat::extractBank);
+    expectPresetRefused (banks, PresetFileFormat::extractBank);
     // Files of earlier versions carry another tag, still read as ours.
     juce::MemoryBlock state;
     juce::String reason;
     EXPECT_TRUE (PresetFileFormat::extractBank (olderTag.getData(), olderTag.getSize(), state, reason));
-    EXPECT_EQ (state, concat (juce::MemoryBlock ("V8150_Plugin_Bank", 17), part (pattern, 17, 19210)));
+    EXPECT_EQ (state, joinPresetBytes (juce::MemoryBlock ("V8150_Plugin_Bank", 17), bytesPart (pattern, 17, 19210)));
 
     auto movedRecord = program; // the record written at 29, over the chunk's tag
-    movedRecord.copyFrom (part (pattern, 27, 300).getData(), 29, 300);
+    movedRecord.copyFrom (bytesPart (pattern, 27, 300).getData(), 29, 300);
 
     const std::tuple<const char*, juce::MemoryBlock, const char*> programs[] = {
-        { "299 bytes", part (program, 0, 299), "is damaged" },
-        { "70 bytes", part (program, 0, 70), "is not a program file" },
-        { "388 bytes", part (program, 0, 388), "is damaged" },
+        { "299 bytes", bytesPart (program, 0, 299), "is damaged" },
+        { "70 bytes", bytesPart (program, 0, 70), "is not a program file" },
+        { "388 bytes", bytesPart (program, 0, 388), "is damaged" },
         { "record over the tag", movedRecord, "is not a program file" },
         { "a bank file", good, "is not a program file" },
-        { "chunk size field", withByte (program, 59, 0), "is damaged" },
-        { "bare chunk cut", part (juce::MemoryBlock (program.getData(), 389), 60, 328), "is damaged" },
+        { "chunk size field", withByteSet (program, 59, 0), "is damaged" },
+        { "bare chunk cut", bytesPart (juce::MemoryBlock (program.getData(), 389), 60, 328), "is damaged" },
     };
 
-    expectRefused (programs, PresetFileFormat::extractProgram);
+    expectPresetRefused (programs, PresetFileFormat::extractProgram);
 
     // Through the list: the bank and the slot stay as they were.
     Plugin_File list (*processor);
