@@ -13,6 +13,7 @@
 #include "librarian/Lib_Manager_Win.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
+#include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
 #include "transfer/RecTrn.h"
@@ -244,6 +245,8 @@ public:
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
+    bool isProgramListShown() const noexcept { return programList.isShown(); }
     /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
     ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
@@ -321,6 +324,8 @@ private:
     std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
+    void restoreProgramList();
+
     /** A selector's change broadcast; false when the source is none of them. */
     bool handleSelectorChange (juce::ChangeBroadcaster* source);
 
@@ -361,7 +366,7 @@ private:
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<Lib_Manager_Win> libraryManager;
-    ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
+    ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
