@@ -10,6 +10,7 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "librarian/Lib_Manager_Win.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/iPrgSelClass.h"
@@ -265,6 +266,7 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
@@ -382,7 +384,7 @@ private:
     ScreenSlot<kontrols> controlsPage;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
-    std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
+    std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
