@@ -170,13 +170,21 @@ public:
     // Channel programs
 
     /** Loads a stored program into a channel's edit object and sets the
-        channel's strip rows from it. Nothing for a number of 0 or less or the
-        number the channel holds already. */
+        channel's strip rows from it. Nothing for a number of 0 or less, or for
+        the number the channel holds already while the bank's copy is the one
+        loaded. A program the bank lacks leaves the channel empty, not with the
+        previous program's data. */
     void loadChannelProgram (int programNumber, int channel);
 
-    /** The channel's edit object takes the stored program; unchanged when the
-        bank does not hold it. */
+    /** The channel's edit object takes the stored program, or is emptied when
+        the bank holds no usable program of that number (1 and up). */
     void copyBankProgramToChannel (int channel, int programNumber);
+
+    /** Whether a program number from the instrument fits the local bank. */
+    static bool isStorableProgramNumber (int programNumber) noexcept
+    {
+        return programNumber >= 1 && programNumber <= ObjProgramBankClass::lastProgramNumber;
+    }
     ChannelParamMap& getParamMap() noexcept { return paramMap; }
     const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
 
@@ -354,18 +362,21 @@ public:
         (kind 2 program, 11 setup; id 1..16383). */
     void requestObject (int objectKind, int objectId);
 
-    /** Edit-buffer requests (id 0); each sends one 12-byte request and waits
-        for nothing. The replies refresh the edit objects. */
-    void requestChannelProgram (int channel);   // kind 2 sub-code 4, channel 0-15
-    void requestEditMaster();                   // kind 4 sub-code 0
-    void requestEditCommon();                   // kind 11 sub-code 0: the setup's common part
-    void requestEditZones();                    // kind 11 sub-code 1: the per-zone array block
-    void requestEditMultiInfo();                // kind 11 sub-code 51
-    void requestZoneControllers (int zone);     // kind 11 sub-code 2: the zone's image
-    void requestZoneSwitches (int zone);        // kind 11 sub-code 5: the zone's controller table
+    /** Edit-buffer requests (id 0), each one 12-byte request that waits for
+        nothing; the replies refresh the edit objects. Kind and sub-code: a
+        channel's program 2/4 (channel 0-15), the master 4/0, the setup's
+        common part 11/0, its per-zone array block 11/1, its multi info 11/51,
+        a zone's image 11/2 and a zone's controller table 11/5. */
+    void requestChannelProgram (int channel);
+    void requestEditMaster();
+    void requestEditCommon();
+    void requestEditZones();
+    void requestEditMultiInfo();
+    void requestZoneControllers (int zone);
+    void requestZoneSwitches (int zone);
 
     /** The description, assignment and common segments of a stored program to
-        a channel's edit buffer; nothing when the bank lacks the program. */
+        a channel's edit buffer; nothing when any of them cannot be read. */
     void writeBankProgram (int programNumber, int channel);
 
     /** The description segment of program n, for n of 0 or below only. */
@@ -400,15 +411,21 @@ public:
         value posts a parameter event. CC 0 and CC 32 are ignored. */
     void storeIncomingController (int channel, int controller, int value);
 
-    /** Sets the channel's program row from the input; nothing is sent. */
+    /** Sets the channel's program row from the input; nothing is sent. A
+        number the local bank cannot hold is refused. */
     void updateChannelProgram (int channel, int programNumber);
 
-    /** Names the device from an identity reply, then announces it on-line. */
-    void identifyDevice (const juce::MemoryBlock& bytes);
+    /** For the instrument's own identity reply: names it, marks it found and
+        announces it on-line (true). Any other reply changes nothing (false). */
+    bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
+
+    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
+    static constexpr int identityReplySize = 15;
 
     /** Every channel takes the program the master object holds for it. */
     void adoptChannelPrograms();
@@ -456,6 +473,11 @@ public:
 
 
 private:
+    void installProgramImage (int channel, const juce::MemoryBlock& image);
+
+    // What each channel's load took from the bank, to tell a changed copy.
+    std::array<juce::MemoryBlock, 16> loadedProgramImages;
+
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
 
