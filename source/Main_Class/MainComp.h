@@ -10,6 +10,7 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "selectors/ListSelector.h"
 #include "selectors/SelectorListeners.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
@@ -80,7 +81,10 @@ public:
 
     // Screen management
     void openScreen (int kind, bool open, int objectType = 0, int c = 0, int d = 0);
-    void closeOtherScreens();
+    /** Closes every screen before another opens. A screen closed here brings
+        back the one before it only when returnToPrevious is set (a request to
+        close a screen rather than to open one). */
+    void closeOtherScreens (bool returnToPrevious = false);
     void closeAllScreens (bool all);
     void restoreScreen (int screenId);
 
@@ -224,6 +228,8 @@ public:
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
+    ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
     bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
@@ -277,6 +283,29 @@ private:
 
     void bringToFront (juce::Component& component);
 
+    //==============================================================================
+    // The object selectors (MainCompSelectors.cpp)
+
+    /** The area the selectors are shown in: the content area below the mixer's
+        88-pixel band, above the footer. */
+    juce::Rectangle<int> getSelectorArea() const;
+
+    /** Opens (builds on first use) or closes one of the list selectors. */
+    void showListSelector (ScreenSlot<ListSelector>& slot, const ListSelector::Spec& spec, bool open, int subMode, int id);
+    void restoreListSelector (ScreenSlot<ListSelector>& slot);
+
+    /** A selector closed on request hands back to the screen shown before it. */
+    void returnToPreviousScreen();
+    std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
+    void layoutSelectorScreens();
+
+    /** A selector's change broadcast; false when the source is none of them. */
+    bool handleSelectorChange (juce::ChangeBroadcaster* source);
+
+    /** Set while closeOtherScreens makes room for another screen: a screen
+        closed then brings back nothing. */
+    bool closingOtherScreens = false;
+
     /** An incoming pitch wheel or controller 1 of the current channel moves the
         keyboard's wheel without sending it back. */
     void handleWheelEvent (int word);
@@ -295,11 +324,11 @@ private:
     ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
     ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
     ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass
-    ScreenSlot<UnbuiltScreen> algorithmSelector;       // AlgSelClass
-    ScreenSlot<UnbuiltScreen> keymapSelector;          // KmpSelClass
-    ScreenSlot<UnbuiltScreen> intonationSelector;      // PatInSelClass
-    ScreenSlot<UnbuiltScreen> shiftPatternSelector;    // PatShSelClass
-    ScreenSlot<UnbuiltScreen> velocityPatternSelector; // PatVlSelClass
+    ScreenSlot<ListSelector> algorithmSelector;        // AlgSelClass
+    ScreenSlot<ListSelector> keymapSelector;           // KmpSelClass
+    ScreenSlot<ListSelector> intonationSelector;       // PatInSelClass
+    ScreenSlot<ListSelector> shiftPatternSelector;     // PatShSelClass
+    ScreenSlot<ListSelector> velocityPatternSelector;  // PatVlSelClass
     std::unique_ptr<KeyBrd> keyboard;
     ScreenSlot<MIDI_Setup> midiSetupPage;              // built at each opening
     std::unique_ptr<AboutPanel> aboutPanel;

@@ -145,11 +145,11 @@ void MainComp::layoutScreens()
     }
 
     // Each shown screen takes its area again (CH = contentHeight): the mixer
-    // and the controls page (0, B, W, CH); the algorithm, keymap, intonation,
-    // shift- and velocity-pattern and song selectors and the program list
-    // (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B, W, CH);
-    // the program editors getContentArea(). Their slots are empty until those
-    // screens are part of the program, so none is placed here yet.
+    // and the controls page (0, B, W, CH); the song selector (0, B + 88, W,
+    // CH - 88); the FX-chain and setup selectors (0, B, W, CH); the program
+    // editors getContentArea(). Their slots are empty until those screens are
+    // part of the program, so none is placed here yet.
+    layoutSelectorScreens();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);

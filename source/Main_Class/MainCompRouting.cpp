@@ -118,9 +118,12 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    // The mixer, controls page, selectors, editors, FX panels, import screens,
-    // virtual parameter table and library manager report here once they are
-    // part of the program (their slots are empty until then).
+    if (handleSelectorChange (source))
+        return;
+
+    // The mixer, controls page, editors, FX panels, import screens, virtual
+    // parameter table and library manager report here once they are part of
+    // the program (their slots are empty until then).
 }
 
 //==============================================================================

@@ -75,7 +75,9 @@ void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)
             break;
     }
 
-    closeOtherScreens();
+    // Closing a screen returns to the one before it; opening one brings back
+    // nothing beneath it.
+    closeOtherScreens (! open);
 
     switch (kind)
     {
@@ -132,8 +134,10 @@ void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)
     }
 }
 
-void MainComp::closeOtherScreens()
+void MainComp::closeOtherScreens (bool returnToPrevious)
 {
+    const juce::ScopedValueSetter<bool> closing (closingOtherScreens, ! returnToPrevious);
+
     // Each step acts only on a screen that exists and that this hub opened;
     // the calls nest (closing a program editor opens the program selection
     // through openScreen), so no step assumes it is the only run.
@@ -246,6 +250,9 @@ void MainComp::closeAllScreens (bool all)
 
 void MainComp::restoreScreen (int screenId)
 {
+    if (closingOtherScreens)
+        return;
+
     // Only a screen that exists records its id, so an empty slot restores nothing.
     switch (screenId)
     {
@@ -254,11 +261,11 @@ void MainComp::restoreScreen (int screenId)
         case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
         case 113: markOpened (mixer); break;                   // ChMixerComp::restoreBounds
         case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
-        case 116: markOpened (algorithmSelector); break;       // AlgSelClass::restoreBounds
-        case 118: markOpened (keymapSelector); break;          // KmpSelClass::restoreBounds
-        case 119: markOpened (intonationSelector); break;      // PatInSelClass::restoreBounds
-        case 120: markOpened (shiftPatternSelector); break;    // PatShSelClass::restoreBounds
-        case 121: markOpened (velocityPatternSelector); break; // PatVlSelClass::restoreBounds
+        case 116: restoreListSelector (algorithmSelector); break;
+        case 118: restoreListSelector (keymapSelector); break;
+        case 119: restoreListSelector (intonationSelector); break;
+        case 120: restoreListSelector (shiftPatternSelector); break;
+        case 121: restoreListSelector (velocityPatternSelector); break;
         case 122: markOpened (programList); break;             // iPrgSelClass::restoreBounds
         case 123: markOpened (setupSelector); break;           // StpSelClass::restoreBounds
         case 124: markOpened (songSelector); break;            // SngSelClass::restoreBounds
@@ -355,14 +362,6 @@ void MainComp::openVptScreen (bool open, int channel)
     // VinfoPclass: open: show (channel, content area); close: hide.
 }
 
-void MainComp::openAlgorithmSelector (bool open, int b, int c, int id)
-{
-    juce::ignoreUnused (b, c, id);
-
-    // AlgSelClass: setObjectType (b) first, then as the other list selectors.
-    openListSelector (*this, algorithmSelector, open);
-}
-
 void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
 {
     juce::ignoreUnused (slot, channel, chain, fromEditor);
@@ -375,30 +374,6 @@ void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain,
         markOpened (fxChainSelector);
     else if (deleteScreen (fxChainSelector))
         restoreScreen (engine.previousScreenId);
-}
-
-void MainComp::openKeymapSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-    openListSelector (*this, keymapSelector, open);
-}
-
-void MainComp::openIntonationSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-    openListSelector (*this, intonationSelector, open);
-}
-
-void MainComp::openShiftPatternSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-    openListSelector (*this, shiftPatternSelector, open);
-}
-
-void MainComp::openVelocityPatternSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-    openListSelector (*this, velocityPatternSelector, open);
 }
 
 void MainComp::openSongSelector (bool open, int c, int id)

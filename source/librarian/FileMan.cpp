@@ -31,13 +31,6 @@ FileMan::DialogRunner& dialogRunner()
     return runner;
 }
 
-// The extension of a file name: from its last "." on, the dot included.
-juce::String extensionOf (const juce::File& file)
-{
-    const auto name = file.getFileName();
-    const auto dot = name.lastIndexOfChar ('.');
-    return dot < 0 ? juce::String() : name.substring (dot);
-}
 } // namespace
 
 //==============================================================================
@@ -157,7 +150,7 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
         request.patterns = wildcards.joinIntoString (";");
 
         // The default name may come from a loaded file: it must not lead out of the folder.
-        const auto cleanName = juce::File::createLegalFileName (defaultName).trimCharactersAtStart (".");
+        const auto cleanName = cleanFileName (defaultName);
         request.initialLocation = cleanName.isEmpty() ? getDataDirectory() : getDataDirectory().getChildFile (cleanName);
     }
     else
@@ -179,10 +172,40 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
 
     chosenFile = *result;
 
-    if (request.isSave && extensionOf (chosenFile).length() < 3 && ! wildcards.isEmpty())
-        chosenFile = juce::File (chosenFile.getFullPathName() + wildcards[0].substring (1));
+    if (request.isSave && ! wildcards.isEmpty())
+        chosenFile = withExtension (chosenFile, wildcards[0].substring (1));
 
     return true;
+}
+
+juce::File FileMan::withExtension (const juce::File& file, const juce::String& extension)
+{
+    // "Bank v1.20" or "Pad.Warm" must still get the type's extension, or the
+    // load dialog would not list the file.
+    const auto name = file.getFileName();
+
+    if (extension.isEmpty() || name.endsWithIgnoreCase (extension))
+        return file;
+
+    const auto stem = name.trimCharactersAtEnd (". ");
+    return file.getSiblingFile ((stem.isEmpty() ? juce::String ("Untitled") : stem) + extension);
+}
+
+juce::String FileMan::cleanFileName (const juce::String& name)
+{
+    // Names come from files and the instrument: no separators, no "..", no
+    // control characters and none that a file system refuses.
+    const auto clean = juce::File::createLegalFileName (name);
+
+    juce::String printable;
+
+    for (auto c : clean)
+        printable << (c < 0x20 || c == 0x7f ? juce::juce_wchar (' ') : c);
+
+    while (printable.contains (".."))
+        printable = printable.replace ("..", ".");
+
+    return printable.trimCharactersAtStart (". ").trimCharactersAtEnd (". ");
 }
 
 std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& request)

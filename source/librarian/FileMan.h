@@ -76,8 +76,18 @@ public:
     /** Runs the modal dialog of the table; true when the user chose a file,
         which is then in chosenFile. False for a cancelled dialog or a mode
         other than openMode and saveMode. Save dialogs start on the default name
-        (cleaned of path characters) in the application-data directory. */
+        (cleaned, see cleanFileName) in the application-data directory, and the
+        chosen file gets the dialog's extension unless it already ends with it. */
     bool browseForFile (int mode, int dialogIndex, const juce::String& defaultName);
+
+    /** The file with the extension appended unless its name already ends with
+        it (in any case); trailing dots and blanks go first. */
+    static juce::File withExtension (const juce::File& file, const juce::String& extension);
+
+    /** A name made safe as one file name: separators and the characters file
+        systems refuse removed, control characters blanked, ".." folded to ".",
+        dots and blanks trimmed at both ends. May come out empty. */
+    static juce::String cleanFileName (const juce::String& name);
 
     /** The position of the first j in start .. start + span - 1 whose byte
         equals the tag's first character and whose byte j + length - 1 equals its

@@ -71,15 +71,16 @@ juce::String FactoryBanks::getResourceFileName (int objectType)
 
 juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
 {
-#if V7310_HAS_RESOURCES
     const auto wanted = getResourceFileName (objectType);
+    return wanted.isEmpty() ? juce::MemoryBlock() : getResource (wanted);
+}
 
-    if (wanted.isEmpty())
-        return {};
-
+juce::MemoryBlock FactoryBanks::getResource (const juce::String& fileName)
+{
+#if V7310_HAS_RESOURCES
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        if (wanted == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+        if (fileName == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
         {
             int size = 0;
 
@@ -88,7 +89,7 @@ juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
         }
     }
 #else
-    juce::ignoreUnused (objectType);
+    juce::ignoreUnused (fileName);
 #endif
 
     return {};

@@ -24,6 +24,10 @@ struct FactoryBanks
     /** A copy of the factory image of a type; empty when there is none. */
     static juce::MemoryBlock getFactoryImage (int objectType);
 
+    /** A copy of the embedded file of that name from resources/factory/ (other
+        factory data than the banks); empty when there is none. */
+    static juce::MemoryBlock getResource (const juce::String& fileName);
+
     /** The whole content of a data file; empty when it is missing, a folder or
         cannot be opened. A read failing part-way gives the bytes read so far. */
     static juce::MemoryBlock readDataFile (const juce::File& file);

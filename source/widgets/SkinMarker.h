@@ -32,7 +32,8 @@ enum Tag : juce::uint8
     button20Body,
     rowCard,
     panelBody,
-    pianoKeys
+    pianoKeys,
+    libraryButton
 };
 
 /** Textures and the panel body are tiled in plain sight, so their one block

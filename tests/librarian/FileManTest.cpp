@@ -189,19 +189,23 @@ TEST (FileMan, OpenAndSaveDialogsAskForTheRightThing)
     EXPECT_EQ (dialog.requests.back().patterns, "");
 }
 
-TEST (FileMan, SaveDialogCompletesShortExtensions)
+TEST (FileMan, SaveDialogAddsTheExtensionUnlessTheNameEndsWithIt)
 {
     ScriptedDialog dialog;
     FileMan fm;
     const auto dir = TestEnvironment::makeTempFolder ("chosen");
 
+    // Whatever the length of what follows a dot, only the type's own extension counts.
     const std::pair<const char*, const char*> cases[] = {
         { "Song", "Song.fxb" },
         { "Song.fxb", "Song.fxb" },
+        { "Song.FXB", "Song.FXB" },
         { "Song.x", "Song.x.fxb" },
-        { "Song.", "Song..fxb" },
-        { "Song.a", "Song.a.fxb" },
-        { "Song.ab", "Song.ab" },
+        { "Song.", "Song.fxb" },
+        { "Song.ab", "Song.ab.fxb" },
+        { "Bank v1.20", "Bank v1.20.fxb" },
+        { "Pad.Warm", "Pad.Warm.fxb" },
+        { "Song.fxb.bak", "Song.fxb.bak.fxb" },
     };
 
     for (const auto& [picked, expected] : cases)
@@ -211,10 +215,31 @@ TEST (FileMan, SaveDialogCompletesShortExtensions)
         EXPECT_EQ (fm.chosenFile.getFullPathName(), dir.getChildFile (expected).getFullPathName()) << picked;
     }
 
+    dialog.answer = dir.getChildFile ("Gig.v73xx_arr");
+    ASSERT_TRUE (fm.browseForFile (FileMan::saveMode, 109, "Untitled"));
+    EXPECT_EQ (fm.chosenFile.getFileName(), "Gig.v73xx_arr.v73xx_arrlib");
+
     // An open dialog takes the file as chosen.
     dialog.answer = dir.getChildFile ("Song");
     ASSERT_TRUE (fm.browseForFile (FileMan::openMode, 10, {}));
     EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Song"));
+}
+
+TEST (FileMan, NamesAreCleanedBeforeTheyBecomeFileNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Warm Pad 2", "Warm Pad 2" },
+        { "../../etc/passwd", "etcpasswd" },
+        { "a/b\\c", "abc" },
+        { "..", "" },
+        { " .hidden. ", "hidden" },
+        { "Vocal..Pad", "Vocal.Pad" },
+        { "What? <Yes>: |No|", "What Yes No" },
+        { "Tab\there", "Tab here" },
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (FileMan::cleanFileName (name), expected) << name;
 }
 
 TEST (FileMan, SaveDialogDefaultNameCannotLeaveTheDirectory)

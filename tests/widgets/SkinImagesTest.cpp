@@ -48,6 +48,8 @@ const Entry inventory[] = {
     { "btn6_body_pressed", 200, 40, true },
     { "btn6_cap", 10, 40, true },
     { "btn6_cap_pressed", 10, 40, true },
+    { "lib_button_body", 200, 48, true },
+    { "lib_button_cap", 10, 48, true },
     { "led_off", 19, 12, true },
     { "led_on", 19, 12, true },
     { "btn20_unlit", 200, 50, true },

@@ -72,6 +72,16 @@ bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFile
                           + juce::String ((int) bank.objects.size()) + " objects)");
     }
 
+    const auto library = makeBuiltInLibrary();
+    const auto libraryFile = folder.getChildFile (builtInLibraryFileName);
+
+    if (! libraryFile.replaceWithData (library.getData(), library.getSize()))
+    {
+        error = "cannot write " + libraryFile.getFullPathName();
+        return false;
+    }
+
+    writtenFiles.add (libraryFile.getFullPathName() + " (" + juce::String ((int) library.getSize()) + " bytes)");
     return true;
 }
 } // namespace factorygen

@@ -19,6 +19,10 @@ GeneratedBank makeArpBank();
 GeneratedBank makeSongBank();
 GeneratedBank makeAlgorithmBank();
 
+/** The built-in arrangement library ("builtin_library.v73xx_arrlib"). */
+juce::MemoryBlock makeBuiltInLibrary();
+const char* const builtInLibraryFileName = "builtin_library.v73xx_arrlib";
+
 /** The bank of one of the factory types; an empty bank for any other type. */
 GeneratedBank generateBank (int objectType);
 

@@ -407,6 +407,21 @@ void buttons()
     save (body6 (false, true), "btn6_cap");
     save (body6 (true, true), "btn6_cap_pressed");
 
+    // librarian button: a flat dark body drawn at half size (100 x 24), and
+    // its right end as a separate 10-pixel cap that joins it
+    auto libraryButton = [] (bool endCap)
+    {
+        auto img = makeImage (endCap ? 10 : 200, 48, true);
+        Graphics g (img);
+        const auto r = endCap ? Rectangle<float> (-30.0f, 0.0f, 40.0f, 48.0f) : Rectangle<float> (0, 0, 230.0f, 48.0f);
+        raisedBody (g, r, 10.0f, Colour (0xff5a5f68), Colour (0xff2a2d32), rimDark);
+        return img;
+    };
+    auto lb = libraryButton (false);
+    putMarker (lb, 0, 0, SkinMarker::libraryButton, 0);
+    save (lb, "lib_button_body");
+    save (libraryButton (true), "lib_button_cap");
+
     auto led = [] (bool on)
     {
         auto img = makeImage (19, 12, true);

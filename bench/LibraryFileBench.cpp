@@ -1,0 +1,114 @@
+// Loading and saving an arrangement library of 10,000 entries (6.3 MB), beside
+// reading and writing the same bytes raw: what the checks and the safe write
+// cost over the disk itself.
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "BenchSupport.h"
+#include "librarian/ArrangementLibrary.h"
+#include "librarian/DovFile.h"
+#include "librarian/FileMan.h"
+#include "processor/PlugBank.h"
+
+namespace
+{
+constexpr int numEntries = 10000;
+
+struct LibraryFiles
+{
+    juce::File folder, library, raw;
+    juce::MemoryBlock image;
+};
+
+const LibraryFiles& libraryFiles()
+{
+    static const LibraryFiles files = []
+    {
+        benchsupport::usePrivateHome();
+        static juce::ScopedJuceInitialiser_GUI juce;
+
+        LibraryFiles f;
+        f.folder = FileMan().getDataFolder().getChildFile ("bench");
+        f.folder.createDirectory();
+        f.library = f.folder.getChildFile ("Ten thousand.v73xx_arrlib");
+        f.raw = f.folder.getChildFile ("raw.bin");
+
+        juce::MemoryBlock state;
+        state.append (PlugBank::programChunkTag, (size_t) PlugBank::programChunkTagSize);
+        state.append (PlugBank::chunkVersion, (size_t) PlugBank::chunkVersionSize);
+        state.append (juce::MemoryBlock ((size_t) PlugBank::recordSize, true).getData(), (size_t) PlugBank::recordSize);
+
+        DovFile list (f.library);
+        for (int i = 0; i < numEntries; ++i)
+            list.addEntry ("Arrangement " + juce::String (i + 1), state);
+
+        f.image = buildLibraryImage (list);
+        writeLibraryFile (list, f.library);
+        f.raw.replaceWithData (f.image.getData(), f.image.getSize());
+        return f;
+    }();
+    return files;
+}
+
+void BM_LibraryLoad (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    DovFile list (files.library);
+    juce::String problem;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (loadLibraryFile (list, files.library, problem));
+
+    state.counters["entries"] = list.getNumEntries();
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibraryLoad)->Unit (benchmark::kMillisecond);
+
+void BM_RawRead (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+
+    for (auto _ : state)
+    {
+        juce::MemoryBlock content;
+        benchmark::DoNotOptimize (files.raw.loadFileAsData (content));
+    }
+
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_RawRead)->Unit (benchmark::kMillisecond);
+
+void BM_LibrarySave (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    DovFile list (files.library);
+    juce::String problem;
+    loadLibraryFile (list, files.library, problem);
+
+    for (auto _ : state)
+    {
+        list.modified = true;
+        benchmark::DoNotOptimize (writeLibraryFile (list, files.library));
+    }
+
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibrarySave)->Unit (benchmark::kMillisecond);
+
+void BM_RawWrite (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+
+    for (auto _ : state)
+    {
+        juce::FileOutputStream out (files.raw);
+        out.setPosition (0);
+        out.truncate();
+        out.write (files.image.getData(), files.image.getSize());
+        out.flush();
+    }
+
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_RawWrite)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,359 @@
+#include "librarian/LibClass.h"
+
+#include "librarian/ArrangementLibrary.h"
+#include "processor/MivaroAudioProcessor.h"
+#include "widgets/ListenerWalk.h"
+
+namespace
+{
+constexpr juce::uint32 panelColour = 0xff373535;
+} // namespace
+
+LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
+    : processor (owner),
+      list (libraryFile)
+{
+    addChildComponent (list);
+    list.addChangeListener (this);
+    addChildComponent (preview);
+
+    list.setColumnWidths ({ 50, 180, 0, 0 });
+    list.setRowLayout (0, 34, 2);
+    list.setColours (0);
+    list.setVisible (true);
+    list.backgroundColour = panelColour;
+
+    setSize (500, 600);
+
+    juce::String problem;
+
+    switch (loadLibraryFile (list, libraryFile, problem))
+    {
+        case LibraryLoad::missing:
+            loadBuiltInLibrary (list);
+            break;
+        case LibraryLoad::refused:
+            // The damaged file stays as it is until the user saves over it.
+            tellProblem (libraryFile, problem);
+            break;
+        case LibraryLoad::loaded:
+        default:
+            break;
+    }
+
+    notifyLibraryListeners();
+}
+
+LibClass::~LibClass()
+{
+    list.removeChangeListener (this);
+
+    if (! saveLibrary())
+        juce::Logger::writeToLog ("The arrangement library was not saved: " + list.getLibraryFile().getFullPathName());
+}
+
+//==============================================================================
+void LibClass::addListener (LIB_Listener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void LibClass::removeListener (LIB_Listener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void LibClass::notifyLibraryListeners()
+{
+    callListenersLastFirst (this, listeners, [] (LIB_Listener& l) { l.libraryChanged (0); });
+}
+
+//==============================================================================
+bool LibClass::hasSelectedEntry() const noexcept
+{
+    return juce::isPositiveAndBelow (list.getSelectedEntry(), list.getNumEntries());
+}
+
+juce::String LibClass::selectedName() const
+{
+    const auto* entry = list.getEntry (list.getSelectedEntry());
+    return entry != nullptr ? entryName (*entry) : juce::String();
+}
+
+void LibClass::askAddCurrent()
+{
+    askName ("Arrangement name:", "Untitled", "CANCEL", "OK", addCurrentRequest);
+}
+
+void LibClass::applySelected()
+{
+    if (! hasSelectedEntry())
+        return;
+
+    // The processor takes only a whole single-program chunk and sends the
+    // sixteen programs and the global rows to the instrument.
+    const auto state = entryState (*list.getSelectedEntryBlock());
+    processor.setCurrentProgramStateInformation (state.getData(), (int) state.getSize());
+    notifyLibraryListeners();
+}
+
+void LibClass::askLoad()
+{
+    if (list.getRowCount() > 0 && list.modified)
+    {
+        askQuestion ("Save changes?", "CANCEL", "YES", "NO", loadRequest);
+        notifyLibraryListeners();
+    }
+    else
+    {
+        loadLibrary (false);
+    }
+}
+
+void LibClass::saveLibraryAs()
+{
+    saveWithDialog();
+    notifyLibraryListeners();
+}
+
+void LibClass::askRename()
+{
+    if (hasSelectedEntry())
+        askName ("Rename " + selectedName() + ":", selectedName(), "CANCEL", "OK", renameRequest);
+}
+
+void LibClass::askDelete()
+{
+    if (! hasSelectedEntry())
+        return;
+
+    askQuestion ("Delete " + selectedName() + " ?", "CANCEL", "OK", {}, deleteRequest);
+    notifyLibraryListeners();
+}
+
+void LibClass::askClearAll()
+{
+    if (list.getRowCount() > 0)
+        askQuestion ("Save changes?", "CANCEL", "YES", "NO", clearAllRequest);
+    else
+        list.clearEntries();
+
+    notifyLibraryListeners();
+}
+
+//==============================================================================
+void LibClass::textInputFinished (int requestId, int buttonId)
+{
+    const bool ok = buttonId == TextInputCont::okId;
+    const bool no = buttonId == TextInputCont::noId;
+    const auto text = dialog != nullptr ? dialog->getEditor().getText() : juce::String();
+
+    // Dismissed first: what follows may ask again, or tell a failure, in the same dialog.
+    if (dialog != nullptr)
+        dialog->dismiss();
+
+    switch (requestId)
+    {
+        case addCurrentRequest:
+            if (ok)
+                addCurrent (text);
+            break;
+        case renameRequest:
+            if (ok)
+                renameSelected();
+            break;
+        case deleteRequest:
+            if (ok)
+                deleteSelected();
+            break;
+        case clearAllRequest:
+            if (ok || no)
+                clearAll (ok);
+            break;
+        case loadRequest:
+            if (ok || no)
+                loadLibrary (ok);
+            break;
+        default:
+            break;
+    }
+}
+
+void LibClass::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &list)
+        return;
+
+    list.events.clearQuick();
+    notifyLibraryListeners();
+    updatePreview();
+}
+
+//==============================================================================
+void LibClass::addCurrent (const juce::String& name)
+{
+    juce::MemoryBlock state;
+    processor.getCurrentProgramStateInformation (state);
+    list.addEntry (name.trim().isEmpty() ? juce::String ("Untitled") : name, state);
+    notifyLibraryListeners();
+}
+
+void LibClass::renameSelected()
+{
+    const auto text = dialog != nullptr ? dialog->getEditor().getText() : juce::String();
+
+    if (text.trim().isNotEmpty() && hasSelectedEntry())
+    {
+        setEntryName (*list.getSelectedEntryBlock(), text);
+        list.modified = true;
+        list.repaint();
+    }
+
+    notifyLibraryListeners();
+}
+
+void LibClass::deleteSelected()
+{
+    if (! hasSelectedEntry())
+        return;
+
+    list.deleteSelected();
+    notifyLibraryListeners();
+}
+
+void LibClass::clearAll (bool saveFirst)
+{
+    // Only a save that was carried out lets the entries go.
+    if (saveFirst && ! saveWithDialog())
+    {
+        notifyLibraryListeners();
+        return;
+    }
+
+    list.clearEntries();
+    notifyLibraryListeners();
+}
+
+void LibClass::loadLibrary (bool saveFirst)
+{
+    if (saveFirst && ! saveWithDialog())
+    {
+        notifyLibraryListeners();
+        return;
+    }
+
+    juce::String problem;
+    juce::File chosen;
+
+    switch (loadLibraryWithDialog (list, problem, chosen))
+    {
+        case LibraryDialog::done:
+            // The list now works on the loaded file; the default library keeps its own.
+            list.setLibraryFile (chosen);
+            break;
+        case LibraryDialog::failed:
+            tellProblem (chosen, problem);
+            break;
+        case LibraryDialog::cancelled:
+        default:
+            break;
+    }
+
+    notifyLibraryListeners();
+}
+
+bool LibClass::saveWithDialog()
+{
+    juce::String problem;
+    const auto result = saveLibraryWithDialog (list, problem);
+
+    if (result == LibraryDialog::failed)
+        showNotice ("The library " + problem + ".");
+
+    return result == LibraryDialog::done;
+}
+
+bool LibClass::saveLibrary()
+{
+    const auto& file = list.getLibraryFile();
+
+    if (list.getNumEntries() == 0 || libraryFileMatches (list, file))
+        return true;
+
+    return writeLibraryFile (list, file);
+}
+
+void LibClass::updatePreview()
+{
+    if (! hasSelectedEntry())
+        return;
+
+    preview.setBounds (list.getRight() + 10, list.getY(), 280, 520);
+    const auto programs = LibPreview::readPrograms (entryState (*list.getSelectedEntryBlock()));
+    preview.showPrograms (programs, *processor.getEngine().model.programBank);
+    preview.setTitle (selectedName(), false);
+}
+
+//==============================================================================
+TextInputCont& LibClass::showDialog (bool withEditor)
+{
+    if (dialog == nullptr)
+    {
+        dialog = std::make_unique<TextInputCont>();
+        addChildComponent (*dialog);
+        dialog->addListener (this);
+    }
+
+    dialog->getEditor().setVisible (withEditor);
+    dialog->setBounds (getLocalBounds());
+    dialog->setVisible (true);
+    dialog->toFront (false);
+    return *dialog;
+}
+
+void LibClass::askName (const juce::String& prompt, const juce::String& text, const juce::String& cancelCaption, const juce::String& okCaption, int requestId)
+{
+    auto& d = showDialog (true);
+    d.setRequest (prompt, text, cancelCaption, okCaption, {}, requestId);
+
+    // Typing goes to the name at once.
+    if (d.getEditor().isShowing())
+        d.getEditor().grabKeyboardFocus();
+
+    d.getEditor().selectAll();
+}
+
+void LibClass::askQuestion (const juce::String& prompt, const juce::String& cancelCaption, const juce::String& okCaption, const juce::String& noCaption, int requestId)
+{
+    showDialog (false).setRequest (prompt, {}, cancelCaption, okCaption, noCaption, requestId);
+}
+
+void LibClass::showNotice (const juce::String& text)
+{
+    showDialog (false).setRequest (text, {}, {}, "OK", {}, noticeRequest);
+}
+
+void LibClass::tellProblem (const juce::File& file, const juce::String& problem)
+{
+    showNotice (file.getFileName() + " " + problem + ".");
+}
+
+//==============================================================================
+void LibClass::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (panelColour));
+    g.setColour (juce::Colour (0xff0a0a0a));
+    g.fillRect (0, 4, getWidth(), 2);
+}
+
+void LibClass::resized()
+{
+    list.setListBounds (20, 10, 334, ((getHeight() - 20) / 34) * 34);
+
+    if (isAsking())
+        dialog->setBounds (getLocalBounds());
+
+    notifyLibraryListeners();
+}

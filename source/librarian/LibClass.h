@@ -1,0 +1,105 @@
+#pragma once
+
+#include "librarian/DovFile.h"
+#include "librarian/LibPreview.h"
+#include "librarian/TextInputCont.h"
+
+class MivaroAudioProcessor;
+
+/** Told after every change of the library panel; the argument is always 0. */
+class LIB_Listener
+{
+public:
+    virtual ~LIB_Listener() = default;
+    virtual void libraryChanged (int) = 0;
+};
+
+/** The LIBRARY page of the library manager: the arrangement list of the default
+    library with a preview of the selected arrangement. The manager's buttons
+    call the ask... operations; names and answers come through the text-entry
+    dialog laid over the panel.
+
+    The list works on one library file: the default library, or the library
+    the user loaded in its place. That file is written back when the panel goes
+    (unless the list is empty or the file already holds it), so a loaded library
+    never replaces the default one. Failures are told in the dialog. */
+class LibClass : public juce::Component,
+                 public LibButListener,
+                 public textmsgListener,
+                 public juce::ChangeListener
+{
+public:
+    // Requests, named after the manager's buttons that ask them.
+    static constexpr int renameRequest = 1203;
+    static constexpr int deleteRequest = 1204;
+    static constexpr int clearAllRequest = 1205;
+    static constexpr int addCurrentRequest = 1207;
+    static constexpr int loadRequest = 1211;
+    static constexpr int noticeRequest = 1230;
+
+    LibClass (MivaroAudioProcessor& processor, const juce::File& libraryFile);
+    ~LibClass() override;
+
+    void addListener (LIB_Listener* listener);
+    void removeListener (LIB_Listener* listener);
+    void notifyLibraryListeners();
+
+    //==============================================================================
+    // The manager's buttons.
+    void askAddCurrent();
+    void applySelected();
+    void askLoad();
+    void saveLibraryAs();
+    void askRename();
+    void askDelete();
+    void askClearAll();
+
+    //==============================================================================
+    void textInputFinished (int requestId, int buttonId) override;
+    void libButtonClicked (LibBut*, int) override {}
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void addCurrent (const juce::String& name);
+    void renameSelected();
+    void deleteSelected();
+    void clearAll (bool saveFirst);
+    void loadLibrary (bool saveFirst);
+    void updatePreview();
+
+    /** Writes the list to its library file unless it is empty or the file
+        already holds it; false when the file could not be written. */
+    bool saveLibrary();
+
+    void askName (const juce::String& prompt, const juce::String& text, const juce::String& cancelCaption, const juce::String& okCaption, int requestId);
+    void askQuestion (const juce::String& prompt, const juce::String& cancelCaption, const juce::String& okCaption, const juce::String& noCaption, int requestId);
+
+    /** Tells the user something, with an OK button alone. */
+    void showNotice (const juce::String& text);
+
+    //==============================================================================
+    DovFile& getList() noexcept { return list; }
+    LibPreview& getPreview() noexcept { return preview; }
+    TextInputCont* getDialog() const noexcept { return dialog.get(); }
+    bool isAsking() const noexcept { return dialog != nullptr && dialog->isVisible(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    bool hasSelectedEntry() const noexcept;
+    juce::String selectedName() const;
+
+    /** Runs the save dialog; true only when the library was written. */
+    bool saveWithDialog();
+    void tellProblem (const juce::File& file, const juce::String& problem);
+    TextInputCont& showDialog (bool withEditor);
+
+    MivaroAudioProcessor& processor;
+    juce::Array<LIB_Listener*> listeners;
+    juce::CriticalSection listenerLock;
+    DovFile list;
+    LibPreview preview;
+    std::unique_ptr<TextInputCont> dialog;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
+};

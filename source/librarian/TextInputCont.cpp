@@ -1,0 +1,111 @@
+#include "librarian/TextInputCont.h"
+
+#include "widgets/ListenerWalk.h"
+
+TextInputCont::TextInputCont()
+{
+    for (auto* button : { &okButton, &cancelButton, &noButton })
+    {
+        addChildComponent (*button);
+        button->addListener (this);
+    }
+
+    okButton.setVisible (true);
+
+    editor.setMultiLine (false);
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setReadOnly (false);
+    editor.setScrollbarsShown (true);
+    editor.setCaretVisible (true);
+    editor.setPopupMenuEnabled (true);
+    addAndMakeVisible (editor);
+
+    prompt.setFont (juce::Font (27.0f, juce::Font::plain));
+    prompt.setJustificationType (juce::Justification::centred);
+    prompt.setEditable (false, false);
+    prompt.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    addAndMakeVisible (prompt);
+
+    setSize (600, 400);
+}
+
+TextInputCont::~TextInputCont() = default;
+
+void TextInputCont::addListener (textmsgListener* listener)
+{
+    const juce::ScopedLock sl (listenerLock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void TextInputCont::setRequest (const juce::String& promptText,
+                                const juce::String& text,
+                                const juce::String& cancelCaption,
+                                const juce::String& okCaption,
+                                const juce::String& noCaption,
+                                int newRequestId)
+{
+    prompt.setText (promptText, juce::dontSendNotification);
+    editor.setText (text, true);
+    requestId = newRequestId;
+
+    const std::pair<LibBut*, const juce::String*> captions[] = { { &cancelButton, &cancelCaption },
+                                                                 { &okButton, &okCaption },
+                                                                 { &noButton, &noCaption } };
+
+    for (const auto& [button, caption] : captions)
+    {
+        if (caption->isNotEmpty())
+            button->caption = *caption;
+
+        button->setVisible (caption->isNotEmpty());
+        button->repaint();
+    }
+
+    resized();
+}
+
+void TextInputCont::dismiss()
+{
+    setVisible (false);
+    setBounds (-100, -100, 50, 50);
+}
+
+void TextInputCont::libButtonClicked (LibBut*, int buttonId)
+{
+    notifyTextListeners (buttonId);
+}
+
+void TextInputCont::notifyTextListeners (int buttonId)
+{
+    const int request = requestId;
+    callListenersLastFirst (this, listeners, [request, buttonId] (textmsgListener& l) { l.textInputFinished (request, buttonId); });
+}
+
+void TextInputCont::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void TextInputCont::resized()
+{
+    const int w = getWidth();
+
+    prompt.setBounds (20, 24, w - 40, 30);
+    editor.setBounds ((w - 280) / 2, 64, 280, 24);
+
+    constexpr int y = 116, bw = 100, bh = 34;
+
+    if (noButton.isVisible())
+    {
+        const int b = (w - 340) / 2;
+        cancelButton.setButtonBounds (b, y, bw, bh);
+        noButton.setButtonBounds (b + 120, y, bw, bh);
+        okButton.setButtonBounds (b + 240, y, bw, bh);
+    }
+    else
+    {
+        const int b = (w - 220) / 2;
+        cancelButton.setButtonBounds (b, y, bw, bh);
+        okButton.setButtonBounds (b + 120, y, bw, bh);
+    }
+}

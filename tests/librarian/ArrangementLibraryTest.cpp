@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "librarian/ArrangementLibrary.h"
+#include "librarian/DovFile.h"
+#include "librarian/LibPreview.h"
+#include "processor/PlugBank.h"
+#include "support/ByteBlocks.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TestEnvironment.h"
+
+#if V7310_HAS_FACTORY_GEN
+#include "FactoryGenerator.h"
+#endif
+
+using namespace testsupport;
+
+namespace
+{
+/** A single-program state chunk with the given channel programs. */
+juce::MemoryBlock stateChunk (int firstProgram, const juce::String& recordName = "Record")
+{
+    juce::MemoryBlock chunk;
+    chunk.append (PlugBank::programChunkTag, (size_t) PlugBank::programChunkTagSize);
+    chunk.append (PlugBank::chunkVersion, (size_t) PlugBank::chunkVersionSize);
+    juce::MemoryBlock record ((size_t) PlugBank::recordSize, true);
+    PlugBank::encodeName (recordName, static_cast<juce::uint8*> (record.getData()));
+    for (int c = 0; c < 16; ++c)
+        record[PlugBank::firstProgramOffset + 2 * c + 1] = (char) (firstProgram + c);
+    chunk.append (record.getData(), record.getSize());
+    return chunk;
+}
+
+juce::MemoryBlock entryOf (const juce::String& name, int firstProgram = 1)
+{
+    juce::MemoryBlock entry;
+    makeLibraryEntry (entry, stateChunk (firstProgram), name, 0, 0, 0);
+    return entry;
+}
+
+juce::MemoryBlock concat (std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock all;
+    for (const auto& p : parts)
+        all.append (p.getData(), p.getSize());
+    return all;
+}
+
+juce::MemoryBlock libraryOf (const juce::StringArray& names)
+{
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    for (int i = 0; i < names.size(); ++i)
+        entries.add (new juce::MemoryBlock (entryOf (names[i], i + 1)));
+    return buildLibraryImage (entries);
+}
+
+juce::MemoryBlock fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}
+} // namespace
+
+TEST (ArrangementLibrary, LengthFieldsAreTenBase128DigitsLeastSignificantFirst)
+{
+    const std::pair<juce::int64, juce::MemoryBlock> table[] = {
+        { 0, bytes ({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 5, bytes ({ 5, 0, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 127, bytes ({ 127, 0, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 128, bytes ({ 0, 1, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 629, bytes ({ 0x75, 4, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 16383, bytes ({ 127, 127, 0, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 16384, bytes ({ 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 }) },
+        { 2147483647, bytes ({ 127, 127, 127, 127, 7, 0, 0, 0, 0, 0 }) },
+        { (juce::int64) 1 << 40, bytes ({ 0, 0, 0, 0, 0, 32, 0, 0, 0, 0 }) },
+    };
+
+    for (const auto& [value, field] : table)
+    {
+        EXPECT_EQ (encodeRecordLength (value), field) << value;
+        EXPECT_EQ (decodeRecordLength (field, 0), value) << value;
+    }
+
+    // At or past the end: 0. A field cut by the end reads its missing bytes as 0.
+    EXPECT_EQ (decodeRecordLength (bytes ({ 5 }), 1), 0);
+    EXPECT_EQ (decodeRecordLength (bytes ({ 9, 0x75, 4 }), 1), 629);
+    // No writer makes a digit of 128 or more; a tenth digit saturates.
+    EXPECT_EQ (decodeRecordLength (bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), 0), -1);
+    EXPECT_EQ (decodeRecordLength (bytes ({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }), 0), std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ (decodeRecordLength (bytes ({ 127, 127, 127, 127, 127, 127, 127, 127, 127, 0 }), 0), std::numeric_limits<juce::int64>::max());
+}
+
+TEST (ArrangementLibrary, EntriesKeepTheirNamesCharacterForCharacter)
+{
+    const auto entry = entryOf ("Gig Set");
+    ASSERT_EQ (entry.getSize(), 629u);
+    EXPECT_EQ (entryName (entry), "Gig Set");
+    EXPECT_EQ (entryState (entry), stateChunk (1));
+    EXPECT_EQ (std::memcmp (entry.getData(), "Gig Set\0\0", 9), 0);
+
+    // Characters 32-255 are stored as one byte each and read back as themselves.
+    auto named = entry;
+    const auto latin = juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x9cber Pad \xc2\xb1"));
+    setEntryName (named, latin);
+    EXPECT_EQ (entryName (named), latin);
+    EXPECT_EQ ((juce::uint8) named[3], 0xe9);
+
+    // What one byte cannot hold shows as '?'; a control character as a blank.
+    setEntryName (named, juce::String (juce::CharPointer_UTF8 ("Euro \xe2\x82\xac\tTab")));
+    EXPECT_EQ (entryName (named), "Euro ? Tab");
+
+    // The first 256 characters are kept.
+    setEntryName (named, juce::String::repeatedString ("abcd", 75));
+    EXPECT_EQ (entryName (named), juce::String::repeatedString ("abcd", 64));
+
+    // Bytes below 14 are skipped wherever they stand, and the name is trimmed.
+    juce::MemoryBlock raw (300, true);
+    raw.copyFrom ("  Warm", 0, 6);
+    raw[20] = 'X';
+    raw[30] = 13;
+    raw[31] = 'Y';
+    EXPECT_EQ (entryName (raw), "WarmXY");
+
+    // An entry shorter than its header has no name and takes none.
+    juce::MemoryBlock shortEntry (299, true);
+    shortEntry.copyFrom ("Name", 0, 4);
+    EXPECT_EQ (entryName (shortEntry), "");
+    setEntryName (shortEntry, "Other");
+    EXPECT_EQ (std::memcmp (shortEntry.getData(), "Name", 4), 0);
+    EXPECT_TRUE (entryState (shortEntry).isEmpty());
+}
+
+TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
+{
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    for (int i = 0; i < 500; ++i)
+        entries.add (new juce::MemoryBlock (entryOf (juce::String (juce::CharPointer_UTF8 ("Arrangement \xc3\xa9 ")) + juce::String (i), i % 200)));
+
+    // Entries the program never writes itself still travel whole: an empty one,
+    // a short one and a long one.
+    entries.set (7, new juce::MemoryBlock());
+    entries.set (8, new juce::MemoryBlock (bytes ({ 1, 2, 3 })));
+    entries.set (9, new juce::MemoryBlock (20000, true));
+
+    const auto image = buildLibraryImage (entries);
+    EXPECT_EQ (juce::MemoryBlock (image.getData(), 10), encodeRecordLength (500));
+
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    ASSERT_TRUE (readLibraryImage (image.getData(), image.getSize(), read, problem)) << problem;
+    ASSERT_EQ (read.size(), 500);
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ (*read[i], *entries[i]) << i;
+    EXPECT_EQ (buildLibraryImage (read), image);
+
+    // Through a file and the list.
+    const auto file = TestEnvironment::makeTempFolder ("lib").getChildFile ("Five hundred.v73xx_arrlib");
+    DovFile list (file);
+    list.replaceEntries (read);
+    list.modified = true;
+    ASSERT_TRUE (writeLibraryFile (list, file));
+    EXPECT_FALSE (list.modified);
+    EXPECT_EQ (fileBytes (file), image);
+
+    DovFile again (file);
+    ASSERT_EQ (loadLibraryFile (again, file, problem), LibraryLoad::loaded);
+    EXPECT_EQ (again.getNumEntries(), 500);
+    EXPECT_EQ (again.getRowCount(), 500);
+    EXPECT_EQ (buildLibraryImage (again), image);
+    EXPECT_TRUE (libraryFileMatches (again, file));
+}
+
+TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
+{
+    const auto good = libraryOf ({ "One", "Two" });
+    const auto one = libraryOf ({ "One" });
+
+    auto withByte = [] (juce::MemoryBlock block, int index, int value)
+    {
+        block[index] = (char) value;
+        return block;
+    };
+    auto cut = [] (const juce::MemoryBlock& block, size_t size) { return juce::MemoryBlock (block.getData(), size); };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock image;
+        const char* problem;
+    };
+
+    const Case cases[] = {
+        { "empty", {}, "is not an arrangement library" },
+        { "11 bytes", cut (good, 11), "is not an arrangement library" },
+        { "count 0", concat ({ encodeRecordLength (0), encodeRecordLength (0) }), "is not an arrangement library" },
+        { "count digit 0x80", withByte (good, 0, 0x82), "is not an arrangement library" },
+        { "count above the entries", withByte (good, 0, 3), "is damaged" },
+        { "count 2^35", concat ({ encodeRecordLength ((juce::int64) 1 << 35), encodeRecordLength (0) }), "is damaged" },
+        { "last entry truncated", cut (good, good.getSize() - 1), "is damaged" },
+        { "length field cut", cut (good, 10 + 10 + 629 + 5), "is damaged" },
+        { "length 2^40", concat ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (629, true) }), "is damaged" },
+        { "length saturating", withByte (one, 19, 1), "is damaged" },
+        { "length digit 0x80", withByte (one, 11, 0x84), "is damaged" },
+        { "a byte after the last entry", concat ({ good, bytes ({ 0 }) }), "is damaged" },
+        { "one entry more than counted", concat ({ one, encodeRecordLength (0) }), "is damaged" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::OwnedArray<juce::MemoryBlock> entries;
+        entries.add (new juce::MemoryBlock (bytes ({ 42 })));
+        juce::String problem;
+
+        EXPECT_FALSE (readLibraryImage (c.image.getData(), c.image.getSize(), entries, problem)) << c.name;
+        EXPECT_EQ (problem, c.problem) << c.name;
+        ASSERT_EQ (entries.size(), 1) << c.name;
+        EXPECT_EQ (*entries[0], bytes ({ 42 })) << c.name;
+
+        // The list keeps its entries, its selection and its modified flag.
+        DovFile list ({});
+        list.setRowLayout (0, 34, 2);
+        list.setSize (334, 340);
+        list.addEntry ("Kept", stateChunk (3));
+        list.selectRow (0, false);
+        EXPECT_FALSE (parseLibrary (list, c.image, problem)) << c.name;
+        EXPECT_EQ (list.getNumEntries(), 1) << c.name;
+        EXPECT_EQ (list.getSelectedEntry(), 0) << c.name;
+        EXPECT_TRUE (list.modified) << c.name;
+    }
+
+    // A zero-length entry, which the program writes as a length of 0, reads back
+    // as an empty entry with the ones after it in place.
+    juce::OwnedArray<juce::MemoryBlock> withEmpty;
+    withEmpty.add (new juce::MemoryBlock());
+    withEmpty.add (new juce::MemoryBlock (entryOf ("After")));
+    const auto image = buildLibraryImage (withEmpty);
+    EXPECT_EQ (image.getSize(), 10u + 10u + 10u + 629u);
+
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    ASSERT_TRUE (readLibraryImage (image.getData(), image.getSize(), read, problem));
+    ASSERT_EQ (read.size(), 2);
+    EXPECT_TRUE (read[0]->isEmpty());
+    EXPECT_EQ (entryName (*read[1]), "After");
+    EXPECT_TRUE (entryState (*read[0]).isEmpty());
+    EXPECT_TRUE (LibPreview::readPrograms (entryState (*read[0])).isEmpty());
+}
+
+TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("write");
+    const auto file = folder.getChildFile ("missing folder").getChildFile ("Library.v73xx_arrlib");
+    DovFile list (file);
+
+    // An empty list is never written.
+    EXPECT_TRUE (writeLibraryFile (list, file));
+    EXPECT_FALSE (file.exists());
+
+    // A missing folder is created.
+    list.addEntry ("First", stateChunk (1));
+    ASSERT_TRUE (writeLibraryFile (list, file));
+    const auto written = fileBytes (file);
+    EXPECT_EQ (written, buildLibraryImage (list));
+
+    // A write that fails half-way keeps the old file, says so and keeps the flag.
+    list.addEntry ("Second", stateChunk (2));
+    {
+        ScopedFileSizeLimit fullDisk (100);
+        EXPECT_FALSE (writeLibraryFile (list, file));
+    }
+    EXPECT_TRUE (list.modified);
+    EXPECT_EQ (fileBytes (file), written);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // Reading: a missing file and a damaged one leave the list as it was.
+    juce::String problem;
+    EXPECT_EQ (loadLibraryFile (list, folder.getChildFile ("nothing here"), problem), LibraryLoad::missing);
+    EXPECT_EQ (loadLibraryFile (list, folder, problem), LibraryLoad::missing); // a folder
+    const auto damagedFile = folder.getChildFile ("damaged.v73xx_arrlib");
+    ASSERT_TRUE (damagedFile.replaceWithData (written.getData(), written.getSize() - 3));
+    EXPECT_EQ (loadLibraryFile (list, damagedFile, problem), LibraryLoad::refused);
+    EXPECT_EQ (problem, "is damaged");
+    EXPECT_EQ (list.getNumEntries(), 2);
+    EXPECT_TRUE (list.modified);
+
+    // A good read replaces the entries and clears the flag.
+    EXPECT_EQ (loadLibraryFile (list, file, problem), LibraryLoad::loaded);
+    EXPECT_EQ (list.getNumEntries(), 1);
+    EXPECT_FALSE (list.modified);
+}
+
+TEST (ArrangementLibrary, BuiltInLibraryHoldsOurArrangementsOfFactoryPrograms)
+{
+    const auto image = getBuiltInLibraryImage();
+#if V7310_HAS_FACTORY_GEN
+    // If this fails, regenerate resources/factory (see tools/factory_gen/README.md).
+    EXPECT_EQ (image, factorygen::makeBuiltInLibrary()) << "builtin_library.v73xx_arrlib is out of date";
+#endif
+
+    DovFile list ({});
+    list.modified = true;
+    loadBuiltInLibrary (list);
+    EXPECT_FALSE (list.modified);
+    ASSERT_EQ (list.getNumEntries(), 5);
+    EXPECT_EQ (image.getSize(), 10u + 5u * (10u + 629u));
+
+    juce::StringArray names;
+    for (const auto* entry : list.getEntries())
+    {
+        names.add (entryName (*entry));
+        EXPECT_EQ (entry->getSize(), 629u);
+        EXPECT_EQ (LibPreview::readPrograms (entryState (*entry)).size(), 16);
+    }
+    EXPECT_EQ (names, (juce::StringArray { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers" }));
+}

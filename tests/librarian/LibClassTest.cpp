@@ -1,0 +1,389 @@
+#include "librarian/ArrangementLibrary.h"
+#include "librarian/LibClass.h"
+#include "shell/HubTestFixture.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/WidgetRender.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+using Kind = SimulatedInstrument::Kind;
+
+namespace
+{
+/** A processor on the instrument's ports, a library panel on it and the file
+    dialogs answered by script. */
+struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
+{
+    void SetUp() override
+    {
+        ConnectedHubFixture::SetUp();
+        FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& r) -> std::optional<juce::File>
+                                  {
+                                      dialogs.push_back (r);
+                                      if (answers.empty())
+                                          return std::nullopt;
+                                      auto answer = answers.front();
+                                      answers.erase (answers.begin());
+                                      return answer; });
+    }
+
+    void TearDown() override
+    {
+        panel = nullptr;
+        ConnectedHubFixture::TearDown();
+    }
+
+    static juce::File defaultLibrary() { return FileMan().getDataFile ("Library.v73xx_arrlib"); }
+
+    LibClass& open()
+    {
+        panel = std::make_unique<LibClass> (*processor, defaultLibrary());
+        panel->addListener (this);
+        panel->setSize (900, 578);
+        return *panel;
+    }
+
+    void close() { panel = nullptr; }
+
+    void libraryChanged (int) override { ++changes; }
+
+    juce::StringArray names()
+    {
+        juce::StringArray n;
+        for (const auto* entry : panel->getList().getEntries())
+            n.add (entryName (*entry));
+        return n;
+    }
+
+    TextInputCont& dialog()
+    {
+        EXPECT_TRUE (panel->isAsking());
+        return *panel->getDialog();
+    }
+
+    /** The user types into the dialog's editor and presses one of its buttons. */
+    void answer (int button, const juce::String& text = {})
+    {
+        if (text.isNotEmpty())
+            dialog().getEditor().setText (text);
+        dialog().notifyTextListeners (button);
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock content;
+        file.loadFileAsData (content);
+        return content;
+    }
+
+    std::unique_ptr<LibClass> panel;
+    std::vector<FileMan::DialogRequest> dialogs;
+    std::vector<std::optional<juce::File>> answers;
+    int changes = 0;
+};
+
+constexpr int ok = TextInputCont::okId, cancel = TextInputCont::cancelId, no = TextInputCont::noId;
+
+const juce::StringArray builtInNames { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers" };
+
+/** Makes the folder refuse writes: by its permissions, and where they stop
+    nothing (tests run as root) by a file-size limit, as a full disk would. */
+struct ReadOnlyFolder
+{
+    explicit ReadOnlyFolder (const juce::File& f) : folder (f)
+    {
+        chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        if (geteuid() == 0)
+            limit = std::make_unique<ScopedFileSizeLimit> (16);
+    }
+
+    ~ReadOnlyFolder() { chmod (folder.getFullPathName().toRawUTF8(), 0755); }
+
+    juce::File folder;
+    std::unique_ptr<ScopedFileSizeLimit> limit;
+};
+} // namespace
+
+TEST_F (LibraryPanel, FirstOpeningShowsTheBuiltInLibraryAndClosingKeepsIt)
+{
+    open();
+    EXPECT_EQ (names(), builtInNames);
+    EXPECT_FALSE (defaultLibrary().exists());
+    EXPECT_EQ (panel->getList().getBounds(), juce::Rectangle<int> (20, 10, 334, 544));
+    EXPECT_GT (changes, 0);
+
+    close();
+    EXPECT_EQ (bytesOf (defaultLibrary()), getBuiltInLibraryImage());
+
+    // CLEAR ALL (answered NO) and closing: an empty library is never written.
+    open();
+    EXPECT_EQ (names(), builtInNames);
+    panel->askClearAll();
+    answer (no);
+    EXPECT_EQ (panel->getList().getNumEntries(), 0);
+    close();
+    EXPECT_EQ (bytesOf (defaultLibrary()), getBuiltInLibraryImage());
+    EXPECT_TRUE (dialogs.empty());
+}
+
+TEST_F (LibraryPanel, AddRenameAndDeleteGoThroughTheDialog)
+{
+    open();
+    auto& list = panel->getList();
+    list.selectRow (1, false);
+
+    panel->askAddCurrent();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Arrangement name:");
+    EXPECT_EQ (dialog().getEditor().getText(), "Untitled");
+    EXPECT_TRUE (dialog().getEditor().isVisible());
+    EXPECT_EQ (dialog().getBounds(), panel->getLocalBounds());
+    answer (cancel);
+    EXPECT_FALSE (panel->isAsking());
+    EXPECT_EQ (list.getNumEntries(), 5);
+
+    panel->askAddCurrent();
+    answer (ok, "Tonight");
+    panel->askAddCurrent();
+    answer (ok, "   ");
+    auto expected = builtInNames;
+    expected.addArray (juce::StringArray { "Tonight", "Untitled" });
+    EXPECT_EQ (names(), expected);
+    EXPECT_EQ (list.getSelectedEntry(), 1); // the highlighted row does not move
+    juce::MemoryBlock current;
+    processor->getCurrentProgramStateInformation (current);
+    EXPECT_EQ (entryState (*list.getEntry (5)), current);
+
+    panel->askRename();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Rename Organ Trio:");
+    EXPECT_EQ (dialog().getEditor().getText(), "Organ Trio");
+    answer (ok, "Organ Quartet");
+    EXPECT_EQ (names()[1], "Organ Quartet");
+    EXPECT_TRUE (list.modified);
+
+    panel->askRename();
+    answer (ok, " ");
+    EXPECT_EQ (names()[1], "Organ Quartet");
+
+    panel->askDelete();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Delete Organ Quartet ?");
+    EXPECT_FALSE (dialog().getEditor().isVisible());
+    answer (cancel);
+    EXPECT_EQ (list.getNumEntries(), 7);
+    panel->askDelete();
+    answer (ok);
+    EXPECT_EQ (list.getNumEntries(), 6);
+    EXPECT_EQ (names()[1], "Synth Stack");
+
+    // Nothing is selected now: RENAME, DELETE and APPLY ask and do nothing.
+    EXPECT_EQ (list.getSelectedEntry(), -1);
+    panel->askRename();
+    panel->askDelete();
+    panel->applySelected();
+    EXPECT_FALSE (panel->isAsking());
+    EXPECT_EQ (list.getNumEntries(), 6);
+}
+
+TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
+{
+    open();
+    auto& list = panel->getList();
+    const auto saved = TestEnvironment::makeTempFolder ("saved").getChildFile ("Backup");
+
+    panel->askClearAll();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
+    EXPECT_EQ (dialog().getOkButton().caption, "YES");
+    EXPECT_TRUE (dialog().getNoButton().isVisible());
+    answer (cancel);
+    EXPECT_EQ (list.getNumEntries(), 5);
+
+    // YES, then the save dialog cancelled: the entries stay.
+    panel->askClearAll();
+    answer (ok);
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0].title, "Save Arrangements");
+    EXPECT_EQ (list.getNumEntries(), 5);
+
+    // YES and saved: written with its extension, then cleared.
+    answers.push_back (saved);
+    panel->askClearAll();
+    answer (ok);
+    EXPECT_EQ (list.getNumEntries(), 0);
+    const auto savedFile = saved.withFileExtension (".v73xx_arrlib");
+    EXPECT_EQ (bytesOf (savedFile), getBuiltInLibraryImage());
+
+    // LOAD on a list that is not modified opens the dialog at once.
+    list.modified = false;
+    answers.push_back (savedFile);
+    panel->askLoad();
+    EXPECT_EQ (dialogs.back().title, "Load Arrangements");
+    EXPECT_EQ (names(), builtInNames);
+    EXPECT_FALSE (list.modified);
+
+    // Modified: "Save changes?" first; YES with the save cancelled loads nothing.
+    list.addEntry ("Extra", {});
+    const auto dialogsBefore = dialogs.size();
+    panel->askLoad();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
+    answer (ok);
+    EXPECT_EQ (dialogs.size(), dialogsBefore + 1);
+    EXPECT_TRUE (dialogs.back().isSave);
+    EXPECT_EQ (list.getNumEntries(), 6);
+
+    // NO loads without saving.
+    answers.push_back (savedFile);
+    panel->askLoad();
+    answer (no);
+    EXPECT_EQ (list.getNumEntries(), 5);
+}
+
+TEST_F (LibraryPanel, ALoadedLibraryNeverReplacesTheDefaultOne)
+{
+    open();
+    close();
+    const auto defaultBytes = bytesOf (defaultLibrary());
+
+    const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
+    {
+        DovFile other (gig);
+        other.addEntry ("Opener", {});
+        other.addEntry ("Closer", {});
+        ASSERT_TRUE (writeLibraryFile (other, gig));
+    }
+
+    open();
+    answers.push_back (gig);
+    panel->askLoad();
+    EXPECT_EQ (names(), (juce::StringArray { "Opener", "Closer" }));
+    panel->getList().selectRow (0, false);
+    panel->askAddCurrent();
+    answer (ok, "Encore");
+    close();
+
+    // The loaded library keeps the changes made to it; the default one is untouched.
+    EXPECT_EQ (bytesOf (defaultLibrary()), defaultBytes);
+    DovFile reread (gig);
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (reread, gig, problem), LibraryLoad::loaded);
+    EXPECT_EQ (reread.getNumEntries(), 3);
+
+    open();
+    EXPECT_EQ (names(), builtInNames);
+}
+
+TEST_F (LibraryPanel, DamagedFilesAreRefusedWithAMessage)
+{
+    const auto damaged = TestEnvironment::makeTempFolder ("bad").getChildFile ("Broken.v73xx_arrlib");
+    auto image = getBuiltInLibraryImage();
+    ASSERT_TRUE (damaged.replaceWithData (image.getData(), image.getSize() - 100));
+
+    open();
+    panel->getList().selectRow (2, false);
+    answers.push_back (damaged);
+    panel->askLoad();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Broken.v73xx_arrlib is damaged.");
+    EXPECT_FALSE (dialog().getCancelButton().isVisible());
+    answer (ok);
+    EXPECT_FALSE (panel->isAsking());
+    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (panel->getList().getSelectedEntry(), 2);
+
+    // A damaged default library is told, shown empty, and left as it is.
+    close();
+    ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), 15));
+    open();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is not an arrangement library.");
+    EXPECT_EQ (panel->getList().getNumEntries(), 0);
+    close();
+    EXPECT_EQ (defaultLibrary().getSize(), 15);
+}
+
+TEST_F (LibraryPanel, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("readonly");
+    const auto target = folder.getChildFile ("Set.v73xx_arrlib");
+    ASSERT_TRUE (target.replaceWithText ("the old library"));
+
+    open();
+    panel->getList().addEntry ("Unsaved", {});
+    {
+        ReadOnlyFolder readOnly (folder);
+        answers.push_back (target);
+        panel->saveLibraryAs();
+    }
+    EXPECT_EQ (dialog().getPrompt().getText(), "The library could not be saved.");
+    EXPECT_EQ (target.loadFileAsString(), "the old library");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_TRUE (panel->getList().modified);
+
+    // The default library, when the data folder refuses it, is kept as it was too.
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    {
+        ReadOnlyFolder readOnly (defaultLibrary().getParentDirectory());
+        EXPECT_FALSE (panel->saveLibrary());
+    }
+    EXPECT_FALSE (defaultLibrary().exists());
+    EXPECT_TRUE (panel->saveLibrary());
+    EXPECT_TRUE (defaultLibrary().existsAsFile());
+}
+
+TEST_F (LibraryPanel, ApplySendsTheSixteenProgramsToTheInstrument)
+{
+    instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+    pumpMessages (30);
+    instrument->waitUntilIdle();
+    instrument->clearReceived();
+
+    open();
+    panel->getList().selectRow (2, false); // Synth Stack
+    panel->applySelected();
+
+    const auto selects = heard (*instrument, Kind::programSelect, 16);
+    ASSERT_EQ (selects.size(), 16u);
+    const int expected[] = { 23, 24, 25, 26, 20, 22, 44, 45, 46, 42, 43, 40, 41, 37, 35, 33 };
+    for (int c = 0; c < 16; ++c)
+    {
+        EXPECT_EQ (selects[(size_t) c].channel, c);
+        EXPECT_EQ (selects[(size_t) c].value, expected[c]);
+        EXPECT_EQ (engine().getChannelProgram (c), expected[c]);
+    }
+
+    // An entry whose chunk is cut short is not handed over whole: nothing is sent.
+    instrument->clearReceived();
+    auto state = entryState (*panel->getList().getEntry (0));
+    state.setSize (state.getSize() - 1);
+    panel->getList().addEntry ("Cut short", state);
+    panel->getList().selectRow (5, false);
+    panel->applySelected();
+    pumpMessages (50);
+    instrument->waitUntilIdle();
+    EXPECT_TRUE (instrument->getReceived (Kind::programSelect).empty());
+}
+
+TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)
+{
+    open();
+    auto& list = panel->getList();
+    auto& preview = panel->getPreview();
+    EXPECT_FALSE (preview.isVisible());
+
+    list.mouseDown (mouseEventAt (list, { 100.0f, 20.0f }));
+    pumpUntil ([&] { return preview.isVisible(); });
+
+    EXPECT_EQ (preview.getBounds(), juce::Rectangle<int> (364, 10, 280, 520));
+    EXPECT_EQ (preview.getTitle(), "Grand and Strings");
+    EXPECT_EQ (preview.getProgramNumbers()[0], "0001");
+    EXPECT_EQ (preview.getProgramNames()[0], engine().model.programBank->getProgramName (1));
+    EXPECT_EQ (preview.getProgramNumbers()[1], "0017");
+    EXPECT_EQ (preview.getCategory (0), engine().model.programBank->getCategory (1));
+    EXPECT_TRUE (list.events.isEmpty());
+
+    // Program 4096 of the last arrangement shows with its four digits.
+    list.selectRow (4, true);
+    pumpUntil ([&] { return preview.getTitle() == "Ambient Layers"; });
+    EXPECT_EQ (preview.getProgramNumbers()[13], "4096");
+    EXPECT_EQ (preview.getProgramNumbers()[0], "0020");
+
+    saveRender (renderComponent (*panel), "librarian_library_panel");
+}
