@@ -290,6 +290,12 @@ public:
         for any other row. */
     std::optional<ControllerTriples> mapRowToAddress (int channel, int row, int value);
 
+    /** The sequence for a strip row whose value is a field of a program byte it
+        shares with others (the output switches, the send levels): the field is
+        written into the channel's program and the whole merged byte is sent.
+        Nothing for any other slot. */
+    std::optional<ControllerTriples> mapSharedStripByte (int channel, int slot, int value);
+
     /** Sends one row of the parameter map by its kind: controller sequence,
         program or setup select, the playing mode, or one controller. The map
         is not changed. A delay above 0 schedules the messages that long ahead. */

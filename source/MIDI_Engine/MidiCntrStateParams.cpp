@@ -64,6 +64,32 @@ std::optional<MidiCntrState::ControllerTriples> MidiCntrState::mapRowToAddress (
     return buildParamAddressSequence (channel, address->a0, address->a1, address->a2, address->a3, address->a4, value);
 }
 
+std::optional<MidiCntrState::ControllerTriples> MidiCntrState::mapSharedStripByte (int channel, int slot, int value)
+{
+    // The Insert output is bit 0 of the FX flags byte (whose other bits are the
+    // send types); each send byte holds the level in bits 0-6 and the output
+    // in bit 7. Echo target 1 writes the level or flag, 2 the output bit.
+    int target = 0, a4 = 0;
+
+    switch (slot)
+    {
+        case Map::insertOutSlot: target = 1; a4 = 0; break;
+        case Map::aux1LevelSlot: target = 1; a4 = 2; break;
+        case Map::aux1OutSlot: target = 2; a4 = 2; break;
+        case Map::aux2LevelSlot: target = 1; a4 = 3; break;
+        case Map::aux2OutSlot: target = 2; a4 = 3; break;
+        default: return std::nullopt;
+    }
+
+    int merged = 0;
+    {
+        const juce::ScopedLock sl (modelLock);
+        merged = applyParameterLocally (target, channel, 1, 0, 5, 0, a4, value);
+    }
+
+    return buildParamAddressSequence (channel, 1, 0, 5, 0, a4, merged);
+}
+
 //==============================================================================
 void MidiCntrState::sendParameter (int row, int value, int delayMilliseconds, double samplesPerSecond)
 {
@@ -80,8 +106,12 @@ void MidiCntrState::sendParameter (int row, int value, int delayMilliseconds, do
     if (isStrip && slot == Map::panSlot)
         buffer.addEvent (juce::MidiMessage::controllerEvent (channel + 1, 10, juce::jlimit (0, 127, value + 63)), 0);
 
-    if (isStrip && (slot == Map::fxAllocSlot || slot == Map::aux1OutSlot || slot == Map::aux2OutSlot))
+    if (isStrip && slot == Map::fxAllocSlot)
         return;
+
+    // The output switches and send levels go out as the whole program byte
+    // they share: a switch reaches the instrument, and a level keeps its switch.
+    const auto shared = isStrip ? mapSharedStripByte (channel, slot, value) : std::nullopt;
 
     // The program and setup numbers go out as two 7-bit halves inside SysEx,
     // where a byte of 0x80 or more would end the message.
@@ -91,13 +121,13 @@ void MidiCntrState::sendParameter (int row, int value, int delayMilliseconds, do
         return std::pair<juce::uint8, juce::uint8> { (juce::uint8) (v / 128), (juce::uint8) (v % 128) };
     };
 
-    switch (kind)
+    switch (shared.has_value() ? Map::kindAddressSequence : kind)
     {
         case Map::kindAddressSequence:
         case Map::kindInsertChain:
         case Map::kindAux1Chain:
         case Map::kindAux2Chain:
-            if (const auto triples = mapRowToAddress (channel, row, value))
+            if (const auto triples = shared.has_value() ? shared : mapRowToAddress (channel, row, value))
                 addTriples (buffer, *triples);
             break;
 

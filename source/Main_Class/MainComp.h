@@ -17,6 +17,7 @@
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 
+class ChMixerComp;
 class KeyBrd;
 class MidiCntrState;
 class MivaroAudioProcessor;
@@ -209,6 +210,10 @@ public:
 
     /** The on-screen keyboard panel, built hidden at initialisation. */
     KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
+
+    /** The channel mixer, built hidden at initialisation. */
+    ChMixerComp* getMixer() const noexcept { return mixer.get(); }
+    bool isMixerShown() const noexcept { return mixer.isShown(); }
     bool isKeyboardShown() const noexcept;
 
     /** The keyboard's wheels to the instrument on the current channel. */
@@ -320,7 +325,7 @@ private:
 
     // The screen table. Slots of UnbuiltScreen hold the screens of the editors,
     // selectors, live screens and librarian once those are part of the program.
-    ScreenSlot<UnbuiltScreen> mixer;                   // ChMixerComp, built in initialise
+    ScreenSlot<ChMixerComp> mixer;                     // built in initialise
     ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
     ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
     ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass

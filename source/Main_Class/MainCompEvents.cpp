@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/ChMixerComp.h"
 #include "processor/MivaroAudioProcessor.h"
 
 // Draining the engine's two queues on the message thread, and the one-shot
@@ -43,12 +44,12 @@ void MainComp::handleStatusEvent (juce::uint32 word)
 {
     const int kind = (int) ((word >> 24) & 0xff);
     const int channel = (int) ((word >> 16) & 0x0f);
-    juce::ignoreUnused (channel);
 
     switch (kind)
     {
         case statusNoteOn:
-            // The mixer strip's meter of the channel, when the mixer is shown (Vu_Meter::setLevel (data2)).
+            if (mixer.isShown())
+                mixer.get()->getStrip (channel).getMeter().setLevel ((int) (word & 0x7f));
             break;
 
         case statusPitchWheel:
@@ -118,9 +119,11 @@ void MainComp::handleParameterEvent (int row, int value)
 
     if (group == ChannelParamMap::stripGroup)
     {
-        // In this order, each when shown: ChMixerComp::updateStripValue,
-        // iPrgSelClass::updateFromParameter, PrgSelClass::updateFromParameter (row, value).
-        juce::ignoreUnused (value);
+        if (mixer.isShown())
+            mixer.get()->updateStripValue (row, value);
+
+        // Then, each when shown: iPrgSelClass::updateFromParameter,
+        // PrgSelClass::updateFromParameter (row, value).
         return;
     }
 
@@ -146,8 +149,10 @@ void MainComp::refreshFromState()
     if (mode == 1 || mode == 2)
         lightModeButtons (mode == 1);
 
-    // When shown: ChMixerComp::refreshProgramSlots, kontrols::refreshAllParameters;
-    // then ChMixerComp::refreshProgramSlots once more whether shown or not.
+    // kontrols::refreshAllParameters when the controls page is shown. The
+    // mixer follows whether shown or not: it is shown with these values.
+    if (auto* page = mixer.get())
+        page->refreshProgramSlots();
 }
 
 void MainComp::timerCallback()

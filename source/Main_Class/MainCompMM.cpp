@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/SkinImages.h"
@@ -68,8 +69,9 @@ void MainComp::initialise()
     engine.sendIdentityRequest();
     initialised = true;
 
-    // The channel mixer is built here, hidden, once the live screens are part
-    // of the program.
+    mixer.screen = std::make_unique<ChMixerComp> (&mivaroProcessor);
+    addChildComponent (*mixer.get());
+    mixer.get()->addChangeListener (this);
 
     if (! engine.aboutShown)
     {
@@ -144,11 +146,17 @@ void MainComp::layoutScreens()
         appBar->getWindowStrip()->setBounds (w - 60, 4, 54, 22);
     }
 
-    // Each shown screen takes its area again (CH = contentHeight): the mixer
-    // and the controls page (0, B, W, CH); the song selector (0, B + 88, W,
-    // CH - 88); the FX-chain and setup selectors (0, B, W, CH); the program
-    // editors getContentArea(). Their slots are empty until those screens are
-    // part of the program, so none is placed here yet.
+    if (mixer.isShown())
+    {
+        mixer.get()->layout (0, barHeight, w, contentHeight);
+        mixer.get()->show();
+    }
+
+    // Each shown screen takes its area again (CH = contentHeight): the
+    // controls page (0, B, W, CH); the song selector (0, B + 88, W, CH - 88);
+    // the FX-chain and setup selectors (0, B, W, CH); the program editors
+    // getContentArea(). Their slots are empty until those screens are part of
+    // the program, so none is placed here yet.
     layoutSelectorScreens();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)

@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "MIDI_Folder/MIDI_PORTS_IO.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/TavCont.h"
@@ -82,6 +83,18 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (appFoot != nullptr && source == appFoot.get())
     {
         handleFooterDrag (appFoot->code);
+        return;
+    }
+
+    if (mixer.isShown() && source == mixer.get())
+    {
+        // Opening a program selection lays the page out again; it stays.
+        const auto events = mixer.get()->events;
+        mixer.get()->events.clear();
+
+        for (auto word : events)
+            handleMixerEvent (word);
+
         return;
     }
 
@@ -227,6 +240,10 @@ void MainComp::handleMixerEvent (EventWord word)
     const int channel = MidiCntrState::eventChannel (word);
     engine.setChannelIndex (channel);
 
+    // The band highlights the current channel.
+    if (auto* page = mixer.get())
+        page->getHeader().repaint();
+
     if (MidiCntrState::eventKind (word) != mixerSlot)
         return;
 
@@ -282,7 +299,8 @@ void MainComp::prgSelEvent (juce::uint64 word)
         case chosenWithoutSending:
             if (context == programContext)
                 selectChannelProgram (channel, value, false);
-            // other contexts, mixer shown: applyParameterEvent (word, no send), updateStripValue
+            else if (mixer.isShown())
+                mixer.get()->updateStripValue (ChannelParamMap::stripRow (channel, MidiCntrState::eventIndex (word)), value);
             break;
 
         case editKind:
@@ -374,8 +392,16 @@ void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)
         case chosenWithoutSending:
             if (isFxChainSlot (slot))
             {
-                // Kind 7: ChMixerComp::applyParameterEvent (word, send); kind 14:
-                // ChMixerComp::updateStripValue (channel x 16 + slot, chain).
+                // A pick goes out through the mixer strip; a row chosen by
+                // program is only shown there.
+                if (auto* page = mixer.get())
+                {
+                    if (MidiCntrState::eventKind (word) == picked)
+                        page->applyParameterEvent (word, true);
+                    else
+                        page->updateStripValue (ChannelParamMap::stripRow (channel, slot), chain);
+                }
+
                 if (auto* edit = engine.model.programEdits[channel])
                 {
                     if (slot == 0)

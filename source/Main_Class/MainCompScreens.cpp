@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/i_Control.h"
@@ -259,7 +260,10 @@ void MainComp::restoreScreen (int screenId)
         case 115: markOpened (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
         case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
         case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
-        case 113: markOpened (mixer); break;                   // ChMixerComp::restoreBounds
+        case 113:
+            if (markOpened (mixer))
+                mixer.get()->restoreBounds();
+            break;
         case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
         case 116: restoreListSelector (algorithmSelector); break;
         case 118: restoreListSelector (keymapSelector); break;
@@ -282,11 +286,21 @@ void MainComp::showMixer (bool open)
         return;
 
     mixer.shown = open;
+    auto& page = *mixer.get();
 
     if (open)
+    {
         hideProgramEditors();
+        const auto area = getContentArea();
+        page.layout (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        page.show();
+    }
+    else
+    {
+        page.hide();
+    }
 
-    // ChMixerComp: open: layout (content area), show; close: hide; then refreshProgramSlots.
+    page.refreshProgramSlots();
 }
 
 void MainComp::openControls (bool open)
@@ -404,7 +418,8 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
     if (open && engine.model.editMode == 1 && mixer.exists())
     {
         mixer.shown = true;
-        // ChMixerComp::layout (0, 64, W, 88), then show
+        mixer.get()->layout (0, MidiCntrState::getAppBarHeight(), getWidth(), 88);
+        mixer.get()->show();
     }
 
     openProgramList (open, channel, program, getContentArea());

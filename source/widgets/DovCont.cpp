@@ -180,6 +180,12 @@ void DovCont::applyStyleColours (int code)
     }
 }
 
+void DovCont::setLabelColour (juce::uint32 colour)
+{
+    textColour = colour;
+    repaint();
+}
+
 //==============================================================================
 void DovCont::notifyListeners (int kind, int eventValue)
 {

@@ -36,9 +36,13 @@ public:
     void setBackgroundFromImage (const juce::Image& source);
     void moveByScaled (int dx, int dy);
     void applyStyleColours (int code);
+
+    /** The colour of the label the control draws itself (after setup, which resets it). */
+    void setLabelColour (juce::uint32 colour);
     void notifyListeners (int kind, int eventValue);
 
     int getValue() const noexcept { return value; }
+    const juce::String& getValueText() const noexcept { return valueText; }
     int getStyle() const noexcept { return style; }
     int getKnobFrame() const noexcept { return knobFrame; }
     int getFaderPosition() const noexcept { return faderPosition; }

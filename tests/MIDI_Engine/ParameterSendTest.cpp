@@ -112,8 +112,6 @@ TEST_F (SendingFixture, RowsSendByTheirKind)
         { "controller value 200 is clamped", 256 + 7, 200, bytesOf ({ 0xb0, 7, 127 }) },
         { "controller value -3 is clamped", 256 + 7, -3, bytesOf ({ 0xb0, 7, 0 }) },
         { "fx alloc", strip (0, 2), 1, {} },
-        { "aux 1 out", strip (0, 5), 1, {} },
-        { "aux 2 out", strip (0, 8), 1, {} },
         { "solo", strip (0, 12), 1, {} },
         { "mute", strip (0, 13), 1, {} },
         { "program bank", strip (0, 14), 3, {} },
@@ -132,6 +130,35 @@ TEST_F (SendingFixture, RowsSendByTheirKind)
         EXPECT_EQ (toHex (sent), toHex (c.expected)) << c.what;
         EXPECT_EQ (engine->getParamMap().getValue (c.row), valueBefore) << c.what << ": sending leaves the map alone";
     }
+}
+
+TEST_F (SendingFixture, SwitchesAndSendLevelsGoOutAsTheWholeByteTheyShare)
+{
+    // Channel 3's program: Aux 1 and Aux 2 send types set (FX flags bits 1, 2),
+    // Aux 1 level 37 pre, Aux 2 level 90 post.
+    auto& program = *engine->model.programEdits[2];
+    program.setByte (108, 0x06);
+    program.setByte (111, 37);
+    program.setByte (112, 0x80 | 90);
+
+    const auto strip = [] (int slot) { return 2 * 16 + slot; };
+    const auto seq = [] (int a4, int byte) { return sequenceBytes (3, { 1, 0, 5, 0, a4 }, (byte + 8192) / 128, (byte + 8192) % 128); };
+
+    const RowCase cases[] = {
+        { "insert out keeps the send types", strip (1), 1, seq (0, 0x07) },
+        { "aux 1 out sets bit 7 of the level", strip (5), 1, seq (2, 0x80 | 37) },
+        { "aux 1 level keeps the output", strip (4), 50, seq (2, 0x80 | 50) },
+        { "aux 2 out clears bit 7", strip (8), 0, seq (3, 90) },
+        { "aux 2 level keeps the output", strip (7), 120, seq (3, 120) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (toHex (capture ([&] { engine->sendParameter (c.row, c.value, 0, 0); })), toHex (c.expected)) << c.what;
+
+    // The program holds what was sent.
+    EXPECT_EQ (program.getFxFlagsByte(), 0x07);
+    EXPECT_EQ (program.getAux1SendByte(), 0x80 | 50);
+    EXPECT_EQ (program.getAux2SendByte(), 120);
 }
 
 TEST_F (SendingFixture, TheInstrumentUnderstandsEveryRowSend)

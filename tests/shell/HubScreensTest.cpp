@@ -23,17 +23,22 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
     {
         for (bool open : { true, false })
         {
-            hub.toggleKeyboard (true);
+            hub.toggleKeyboard (true); // lays a shown mixer out again, which records it
+            engine().currentScreenId = 0;
             hub.openScreen (c.kind, open, c.objectType, 2, 5);
 
-            // The other screens closed, the keyboard drawer with them; no screen came.
+            // The other screens closed, the keyboard drawer with them; no
+            // screen came but the mixer (built at start), which the program
+            // selection shows as its header in program mode.
+            const bool mixerCame = open && (c.kind == 113 || (c.objectType == 11 && engine().model.editMode == 1));
             EXPECT_FALSE (hub.isKeyboardShown()) << c.kind << "/" << c.objectType;
-            EXPECT_EQ (engine().currentScreenId, 0);
+            EXPECT_EQ (engine().currentScreenId, mixerCame ? 113 : 0) << c.kind << "/" << c.objectType;
+            EXPECT_EQ (hub.isMixerShown(), mixerCame) << c.kind << "/" << c.objectType;
         }
     }
 
     // Restoring a screen that was never built brings back nothing.
-    for (int id : { 111, 113, 114, 115, 1151, 116, 117, 118, 119, 120, 121, 122, 123, 124, 1171 })
+    for (int id : { 111, 114, 115, 1151, 116, 117, 118, 119, 120, 121, 122, 123, 124, 1171 })
         hub.restoreScreen (id);
 
     for (bool go : { true, false })

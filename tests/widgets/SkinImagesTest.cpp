@@ -93,6 +93,8 @@ const Entry inventory[] = {
     { "key_black_down", 39, 237, false },
     { "kbd_top_bar", 400, 30, false },
     { "kbd_side_panel", 1440, 78, false },
+    { "mixer_program_slot", 58, 70, false },
+    { "mixer_caption_slot", 58, 18, false },
 };
 
 bool fullyOpaque (const juce::Image& img)

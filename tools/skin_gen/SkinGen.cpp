@@ -719,23 +719,52 @@ void keyboard (int width, int height, int whiteKey, const juce::String& name)
     save (img, name);
 }
 
+// A plate of a strip: a vertical gradient inside a dark rim, lit along its top.
+void stripPlate (Graphics& g, int w, int h, Colour top, Colour bottom, Colour rim, float light)
+{
+    g.setGradientFill (juce::ColourGradient (top, 0, 0, bottom, 0, (float) h, false));
+    g.fillAll();
+    g.setColour (rim);
+    g.drawRect (0, 0, w, h, 1);
+    g.setColour (juce::Colours::white.withAlpha (light));
+    g.fillRect (1, 1, w - 2, 1);
+}
+
 void channelStrip()
 {
     auto img = makeImage (240, 79, false);
     {
         Graphics g (img);
-        g.setGradientFill (juce::ColourGradient (Colour (0xff2a2d31), 0, 0, Colour (0xff16171a), 0, 79, false));
-        g.fillAll();
-        g.setColour (Colour (0xff0a0a0b));
-        g.drawRect (0, 0, 240, 79, 1);
-        g.setColour (juce::Colours::white.withAlpha (0.07f));
-        g.fillRect (1, 1, 238, 1);
+        stripPlate (g, 240, 79, Colour (0xff2a2d31), Colour (0xff16171a), Colour (0xff0a0a0b), 0.07f);
         g.setColour (Colour (0xff101113));
         g.fillRect (1, 14, 238, 1);
         for (int i = 1; i < 10; ++i)
             g.fillRect (i * 24, 16, 1, 60);
     }
     save (img, "channel_strip_bg");
+}
+
+// The mixer's program slots: the header band's 58 x 70 panel and the strip
+// foot's 58 x 18 caption plate.
+
+void mixerSlots()
+{
+    auto programSlot = makeImage (58, 70, false);
+    {
+        Graphics g (programSlot);
+        stripPlate (g, 58, 70, Colour (0xff2b3036), Colour (0xff121417), Colour (0xff050506), 0.08f);
+        g.setColour (Colour (0xff0b0c0e));
+        g.fillRect (4, 41, 52, 27);
+    }
+    save (programSlot, "mixer_program_slot");
+
+    auto captionSlot = makeImage (58, 18, false);
+    {
+        Graphics g (captionSlot);
+        g.fillAll (Colour (0xff191919));
+        sunkenBody (g, { 1.0f, 1.0f, 56.0f, 16.0f }, 4.0f, Colour (0xff0e1012), Colour (0xff23272c));
+    }
+    save (captionSlot, "mixer_caption_slot");
 }
 
 // The on-screen keyboard: its piano keys, the miniature of the whole note range,
@@ -963,6 +992,7 @@ int main (int argc, char** argv)
     pianoKeys();
     keyboardPanelPictures();
     channelStrip();
+    mixerSlots();
     shellPictures();
     aboutPicture();
 

@@ -1,0 +1,87 @@
+#include "live_screens/Mixer_Channel.h"
+
+#include "live_screens/MixButt.h"
+
+namespace
+{
+constexpr int chainBox = 202, stepSwitch = 203, lamp = 101, knob = 3, fader = 4, bar = 0, toggle = 1;
+constexpr int levelFaderTop = 388;
+
+struct ControlSpec
+{
+    const char* label;
+    int x, y, w, h, minimum, maximum, style;
+};
+
+// By strip slot. Program, solo and mute (11 to 13) only hold their row's value,
+// out of sight left of the strip.
+const ControlSpec controlSpecs[] = {
+    { "Insert", 2, 2, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
+    { "", 12, 40, 34, 14, 0, 1, stepSwitch },
+    { "", 36, 64, 14, 12, 0, 1, lamp },
+    { "Aux 1", 2, 82, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
+    { "", 2, 110, 54, 60, 0, 100, knob },
+    { "", 12, 170, 34, 11, 0, 1, stepSwitch },
+    { "Aux 2", 2, 190, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
+    { "", 2, 218, 54, 60, 0, 120, knob },
+    { "", 12, 278, 34, 14, 0, 1, stepSwitch },
+    { "Pan", 2, 294, 54, 76, -64, 64, knob },
+    { "", 14, levelFaderTop, 42, 164, -96, 24, fader },
+    { "", -100, -100, 10, 10, 0, 2560, bar },
+    { "", -100, 348, 30, 14, 0, 1, toggle },
+    { "", -100, 368, 30, 14, 0, 1, toggle },
+};
+} // namespace
+
+Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelIndex, const juce::Image& pageBackground)
+    : processor (processorToUse),
+      channel (channelIndex),
+      background (juce::Image::ARGB, width, height, true),
+      captionSlot (NameSlot::captionMode, channelIndex)
+{
+    // The strip's own slice of the page's rendered frames, copied once.
+    {
+        juce::Graphics g (background);
+        g.drawImage (pageBackground, 0, 0, width, height, MixButt::channelPitch * channel, MixButt::height, width, height);
+    }
+
+    setOpaque (true);
+
+    addChildComponent (meter);
+    meter.setMeterBounds (8, 406, 5, 109);
+
+    createControls();
+
+    addAndMakeVisible (captionSlot);
+    captionSlot.setBounds (0, 553, 58, 18);
+}
+
+void Mixer_Channel::createControls()
+{
+    for (int slot = 0; slot < (int) std::size (controlSpecs); ++slot)
+    {
+        const auto& s = controlSpecs[slot];
+        auto* control = controls.add (new DovCont (processor));
+        addChildComponent (control);
+        control->setup (slot, s.label, s.x, s.y, s.w, s.h, s.minimum, s.maximum, s.style);
+
+        if (s.style == stepSwitch)
+            control->valueNames = { "PRG", "PRE", "POST" };
+
+        control->setLabelColour (0xffdddddd);
+    }
+}
+
+void Mixer_Channel::setStripBounds (float scale, int x, int y, int w, int h)
+{
+    juce::ignoreUnused (scale);
+    setBounds (x, y, w, h);
+}
+
+void Mixer_Channel::paint (juce::Graphics& g)
+{
+    g.drawImageAt (background, 0, 0);
+    g.setColour (juce::Colour (0xffdddddd));
+    g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
+    g.drawText ("Level", 0, levelFaderTop - 14, getWidth(), 14, juce::Justification::centred, false);
+}
