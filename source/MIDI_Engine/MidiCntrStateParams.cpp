@@ -37,6 +37,7 @@ constexpr Map::ParameterAddress fxOutputFlagsAddress { 1, 0, 5, 0, 0 };
 constexpr Map::ParameterAddress commonFlagsAddress { 1, 0, 1, 0, 2 };
 constexpr Map::ParameterAddress setupTempoAddress { 5, 0, 5, 0, 24 };
 constexpr int pitchBendDownTarget = 6;
+constexpr int firstFlagA4 = 24, lastFlagA4 = 28;
 constexpr int defaultTempo = 120;
 } // namespace
 
@@ -269,6 +270,25 @@ int MidiCntrState::applyParameterLocally (int target, int channel, int a0, int a
         }
 
         return program->getModeFlagsByte();
+    }
+
+    // Mono, Portamento, Attack, Legato and Mono Sample Xfade each have an
+    // address of their own (a4 24 to 28) and travel as 0 or 1; the address, not
+    // the target, names the flag, so rows sharing a target keep apart.
+    if (a0 == 1 && a1 == 0 && a2 == 1 && a3 == 0 && a4 >= firstFlagA4 && a4 <= lastFlagA4)
+    {
+        const auto flag = value != 0 ? 1 : 0;
+
+        switch (a4)
+        {
+            case 24: program->setMonophonicFlag (flag); break;
+            case 25: program->setPortamentoFlag (flag); break;
+            case 26: program->setPortamentoAttackFlag (flag); break;
+            case 27: program->setLegatoPlayFlag (flag); break;
+            default: program->setMonoSampleXfadeFlag (flag); break;
+        }
+
+        return value;
     }
 
     // The two send bytes: any a1 (the layer field) addresses the program's own.

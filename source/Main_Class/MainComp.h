@@ -10,6 +10,7 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/SelectorListeners.h"
 #include "transfer/RecTrn.h"
@@ -112,6 +113,14 @@ public:
 
     void showProgramEditor (bool open, int channel);
     void hideProgramEditors();
+
+    /** The program editors' area: (0, bar height, width, height - 84). */
+    juce::Rectangle<int> getProgramEditorArea() const;
+    /** A shown program editor takes the area again, on its own channel. */
+    void layoutProgramEditors();
+    /** The program editors' broadcasts; false for any other sender. */
+    bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
+    ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -347,7 +356,7 @@ private:
     ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
     ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
-    ScreenSlot<UnbuiltScreen> programEditor;           // ProgramEdit
+    ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
     ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening

@@ -155,9 +155,9 @@ void MainComp::layoutScreens()
     // Each shown screen takes its area again (CH = contentHeight): the
     // controls page (0, B, W, CH); the song selector (0, B + 88, W, CH - 88);
     // the FX-chain and setup selectors (0, B, W, CH); the program editors
-    // getContentArea(). Their slots are empty until those screens are part of
-    // the program, so none is placed here yet.
+    // getProgramEditorArea(). Empty slots place nothing.
     layoutSelectorScreens();
+    layoutProgramEditors();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);

@@ -134,6 +134,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleSelectorChange (source))
         return;
 
+    if (handleProgramEditorChange (source))
+        return;
+
     // The mixer, controls page, editors, FX panels, import screens, virtual
     // parameter table and library manager report here once they are part of
     // the program (their slots are empty until then).
@@ -374,10 +377,11 @@ void MainComp::stpSelEvent (juce::uint64 word)
 //==============================================================================
 void MainComp::refreshFxChainViews (int slot, int channel, int chain)
 {
-    juce::ignoreUnused (slot, channel, chain);
+    juce::ignoreUnused (slot, chain);
     // FxcSelClass::showChainInfo (channel, slot, chain) when the selector is
-    // shown; ProgComm_FXCont::loadProgram (channel) on the FX panel of each
-    // program editor shown.
+    // shown; the FX panel of each program editor on that channel reloads.
+    if (auto* editor = programEditor.get(); editor != nullptr && editor->getChannel() == channel)
+        editor->getFxPanel()->loadProgram (channel);
 }
 
 void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)

@@ -257,7 +257,10 @@ void MainComp::restoreScreen (int screenId)
     // Only a screen that exists records its id, so an empty slot restores nothing.
     switch (screenId)
     {
-        case 115: markOpened (programEditor); break;           // ProgramEdit::showScreen (its channel, area)
+        case 115:
+            if (markOpened (programEditor))
+                programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
+            break;
         case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
         case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
         case 113:
@@ -462,40 +465,6 @@ void MainComp::openProgramPreview (bool open, int channel, int program)
         bringToFront (*keyboard);
 }
 
-void MainComp::openProgramEditor (bool open, int channel)
-{
-    juce::ignoreUnused (channel);
-
-    if (open)
-    {
-        // The channel's program decides: an organ program opens ProgramDW5Edit,
-        // any other ProgramEdit (each built on the processor at its first
-        // opening); the program list is hidden and the editor shown with
-        // showScreen (channel, content area).
-        const auto* edit = engine.model.programEdits[channel];
-        const bool organ = edit != nullptr && edit->isDW5Program();
-        auto& editor = organ ? organEditor : programEditor;
-
-        if (! editor.exists())
-            return;
-
-        editor.shown = true;
-        return;
-    }
-
-    if (organEditor.isShown())
-    {
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-        openCurrentProgramSelection (true);
-    }
-
-    if (programEditor.isShown())
-    {
-        programEditor.shown = false; // after ProgramEdit::hideScreen
-        openCurrentProgramSelection (true);
-    }
-}
-
 void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 {
     juce::ignoreUnused (slot, channel, chain);
@@ -509,41 +478,6 @@ void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 }
 
 //==============================================================================
-void MainComp::showProgramEditor (bool open, int channel)
-{
-    if (open)
-        closeOtherScreens();
-
-    openProgramEditor (open, channel);
-}
-
-void MainComp::hideProgramEditors()
-{
-    if (organEditor.isShown())
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-
-    if (programEditor.isShown())
-        programEditor.shown = false; // after ProgramEdit::hideScreen
-}
-
-void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
-{
-    if (open)
-    {
-        if (! fromEditor)
-            return;
-
-        // The editors shown are hidden with their flags left set: they mark
-        // the editor to return to.
-        openFxChainSelector (true, slot, channel, chain, true);
-        return;
-    }
-
-    deleteScreen (fxChainSelector);
-
-    // Each program editor whose flag is set shows itself again (showScreen (channel, content area)).
-}
-
 void MainComp::openSetupSelection (bool go)
 {
     if (go)

@@ -82,6 +82,7 @@ bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
 
     const juce::ScopedLock sl (lock);
     image.assign (newImage);
+    monoSampleXfade = 0;
 
     for (int i = 0; i < layerCount; ++i)
         layers[i]->setImage (image.copyRange (getLayerOffset (i), layerRecordSize));
@@ -137,8 +138,10 @@ juce::String ObjProgramEditClass::getCategoryName (int number)
 
 int ObjProgramEditClass::getLayerCount() const
 {
+    // Every image taken holds its count's layers; the clamp keeps a reader's
+    // loop over the 32 layer objects whatever the byte says.
     const juce::ScopedLock sl (lock);
-    return image.readSignedByte (ProgramLayout::layerCountByte);
+    return juce::jlimit (0, ProgramLayout::maxLayers, image.readSignedByte (ProgramLayout::layerCountByte));
 }
 
 bool ObjProgramEditClass::isDW5Program() const
@@ -183,6 +186,65 @@ void ObjProgramEditClass::copyCommonBlock (juce::MemoryBlock& out) const
 
     for (int j = 0; j < ProgramLayout::commonLength; ++j)
         out[j] = (char) image.readByte (ProgramLayout::commonStart + j);
+}
+
+bool ObjProgramEditClass::setCommonBlock (const juce::MemoryBlock& commonAndName, bool notify)
+{
+    if ((int) commonAndName.getSize() != commonAndNameSize)
+        return false;
+
+    const auto in = ProgramLayout::readerFor (commonAndName);
+    const auto newCount = (int) (juce::int8) in (ProgramLayout::layerCountByte - ProgramLayout::commonStart);
+
+    if (! ProgramLayout::isValidLayerCount (newCount))
+        return false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto oldCount = image.readSignedByte (ProgramLayout::layerCountByte);
+
+        if (newCount != oldCount || image.getSize() < getLayerOffset (newCount))
+        {
+            // The layers the image holds stay; the others come from the layer
+            // objects (the instrument sends them as layers); the segments behind
+            // the layers move with the new end of the layer area.
+            const auto& old = image.getBlock();
+            const auto oldValid = ProgramLayout::isValidLayerCount (oldCount) && image.getSize() >= getLayerOffset (oldCount);
+            auto rebuilt = image.copyRange (0, ProgramLayout::firstLayerByte);
+            rebuilt.setSize ((size_t) ProgramLayout::firstLayerByte, true);
+
+            for (int k = 0; k < newCount; ++k)
+            {
+                const auto record = oldValid && k < oldCount ? image.copyRange (getLayerOffset (k), layerRecordSize)
+                                                             : layers[k]->getImageBlock();
+                juce::MemoryBlock padded (record);
+                padded.setSize ((size_t) layerRecordSize, true);
+                rebuilt.append (padded.getData(), padded.getSize());
+            }
+
+            if (newCount < ProgramLayout::maxLayers)
+                rebuilt.append ("\0", 1);
+
+            if (oldValid)
+            {
+                const auto tail = ProgramLayout::getDescriptionStart (oldCount);
+
+                if (tail < image.getSize())
+                    rebuilt.append (static_cast<const char*> (old.getData()) + tail, (size_t) (image.getSize() - tail));
+            }
+
+            image.assign (rebuilt);
+        }
+
+        for (int j = 0; j < ProgramLayout::commonLength; ++j)
+            image.writeByte (ProgramLayout::commonStart + j, in (j));
+
+        for (int j = 0; j < ProgramLayout::nameLength; ++j)
+            image.writeByte (j, in (ProgramLayout::commonLength + j));
+    }
+
+    queue (commonBlockCode, notify);
+    return true;
 }
 
 juce::Array<juce::uint8> ObjProgramEditClass::getCommonSegment() const
@@ -255,8 +317,29 @@ int ObjProgramEditClass::getGlobalsFlag() const { return readBit (modeFlagsByte,
 int ObjProgramEditClass::getPortamentoAttackFlag() const { return readBit (modeFlagsByte, 3); }
 int ObjProgramEditClass::getModeBit3() const { return readBit (modeFlagsByte, 3); }
 int ObjProgramEditClass::getLegatoPlayFlag() const { return readBit (modeFlagsByte, 4); }
-// The image has no bit of its own for this flag; the Common page shows bit 3.
-int ObjProgramEditClass::getMonoSampleXfadeFlag() const { return readBit (modeFlagsByte, 3); }
+int ObjProgramEditClass::getMonoSampleXfadeFlag() const
+{
+    const juce::ScopedLock sl (lock);
+    return monoSampleXfade;
+}
+
+void ObjProgramEditClass::setMonoSampleXfadeFlag (int value)
+{
+    const juce::ScopedLock sl (lock);
+    monoSampleXfade = value & 1;
+}
+
+void ObjProgramEditClass::setPitchBendRangeUp (int value) { setByte (pitchBendUpByte, value); }
+void ObjProgramEditClass::setPitchBendRangeDown (int value) { setByte (pitchBendDownByte, -value); }
+void ObjProgramEditClass::setPortamentoRate (int value) { setByte (portamentoRateByte, value); }
+void ObjProgramEditClass::setDrumRemap (int value) { setByte (drumRemapByte, value); }
+void ObjProgramEditClass::setOutGain (int value) { setByte (outGainByte, value); }
+void ObjProgramEditClass::setOutPanMode (int value) { setByte (outPanModeByte, value); }
+void ObjProgramEditClass::setOutPan (int value) { setByte (outPanByte, value); }
+void ObjProgramEditClass::setAux1SendModSource (int value) { setByte (aux1ModSourceByte, value); }
+void ObjProgramEditClass::setAux2SendModSource (int value) { setByte (aux2ModSourceByte, value); }
+void ObjProgramEditClass::setAux1OutputMainSec (int value) { writeBit (aux1OutputByte, 0, value); }
+void ObjProgramEditClass::setAux2OutputMainSec (int value) { writeBit (aux2OutputByte, 0, value); }
 void ObjProgramEditClass::setMonophonicFlag (int value) { writeBit (modeFlagsByte, 0, value); }
 void ObjProgramEditClass::setPortamentoFlag (int value) { writeBit (modeFlagsByte, 1, value); }
 void ObjProgramEditClass::setGlobalsFlag (int value) { writeBit (modeFlagsByte, 2, value); }

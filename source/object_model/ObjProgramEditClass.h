@@ -28,10 +28,12 @@ public:
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     //==============================================================================
-    /** Update codes: 0-31 a layer was replaced, 33 info segment, 35 a segment of
-        kind 2 arrived, 36 arpeggiator segment, 37 pad block. */
+    /** Update codes: 0-31 a layer was replaced, 32 common block and name,
+        33 info segment, 35 a segment of kind 2 arrived, 36 arpeggiator segment,
+        37 pad block. */
     enum UpdateCode
     {
+        commonBlockCode = 32,
         infoSegmentCode = 33,
         segmentKind2Code = 35,
         arpSegmentCode = 36,
@@ -78,6 +80,14 @@ public:
     SubObjLayerClass* getLayer (int layer) const;
 
     void copyCommonBlock (juce::MemoryBlock& out) const;
+
+    /** The instrument's common block and name (133 + 20 bytes) replace the
+        image's; with notify code 32 is queued. A layer count that differs from
+        the image's rebuilds the layer area (kept layers stay, new ones come
+        from the layer objects) so the segments behind it stay readable.
+        Refused (false) for another size or a layer count outside 1-32. */
+    bool setCommonBlock (const juce::MemoryBlock& commonAndName, bool notify);
+    static constexpr int commonAndNameSize = ProgramLayout::commonLength + ProgramLayout::nameLength;
     juce::Array<juce::uint8> getCommonSegment() const;
     static juce::String getDescriptionTitle() { return "Program Description"; }
 
@@ -103,6 +113,18 @@ public:
     void setGlobalsFlag (int value);
     void setPortamentoAttackFlag (int value);
     void setLegatoPlayFlag (int value);
+    /** The image has no bit for it: the value last sent for this program, off
+        again whenever a new program image is taken. */
+    void setMonoSampleXfadeFlag (int value);
+
+    void setPitchBendRangeUp (int value);
+    /** Takes the range as shown (positive down) and stores it negated. */
+    void setPitchBendRangeDown (int value);
+    void setPortamentoRate (int value);
+    void setDrumRemap (int value);
+    void setOutGain (int value);
+    void setOutPanMode (int value);
+    void setOutPan (int value);
 
     int getInsertOutputMainSec() const;
     int getAux1SendType() const;
@@ -131,6 +153,10 @@ public:
     int getAux2SendModSource() const;
     int getAux1OutputMainSec() const;
     int getAux2OutputMainSec() const;
+    void setAux1SendModSource (int value);
+    void setAux2SendModSource (int value);
+    void setAux1OutputMainSec (int value);
+    void setAux2OutputMainSec (int value);
 
     int getModeFlagsByte() const;
     int getFxFlagsByte() const;
@@ -237,6 +263,7 @@ private:
     UpdateCodeQueue updateCodes;
     juce::MemoryBlock infoSegment;
     ObjectImage image;
+    int monoSampleXfade = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjProgramEditClass)
 };

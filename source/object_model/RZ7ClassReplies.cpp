@@ -110,6 +110,8 @@ void RZ7Class::storeProgramSegment (const juce::MemoryBlock& message, int channe
 
     switch (segmentCode)
     {
+        case 0: edit->setCommonBlock (unpackPayloadFrom (message, headerSize), true); break;
+
         case 1:
             if (size == layerMessageSize && juce::isPositiveAndBelow (layerIndex, maxLayers))
                 edit->setLayerImage (unpackPayloadFrom (message, headerSize), layerIndex, true);
@@ -124,7 +126,7 @@ void RZ7Class::storeProgramSegment (const juce::MemoryBlock& message, int channe
         case 6: edit->setArpSegment (unpackPayloadFrom (message, headerSize), true); break;
         case 11: edit->setPadBlock (unpackPayloadFrom (message, headerSize), true); break;
 
-        default: break; // 0, the common block and name, is not kept
+        default: break;
     }
 }
 

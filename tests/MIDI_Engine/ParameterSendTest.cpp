@@ -301,6 +301,26 @@ TEST_F (SendingFixture, LocalEchoWritesTheProgramAndDecidesTheValue)
         EXPECT_EQ (program.getModeFlagsByte() & 0x1f, 1 << (target - 1)) << "target " << target;
     }
 
+    // The flags with an address of their own (a4 24 to 28) go out as 0/1 and
+    // set only their own flag, whatever target the row carries (Legato Play and
+    // Mono Sample Xfade share target 5).
+    struct FlagCase
+    {
+        int target, a4, bit; // bit -1: the flag held beside the image
+    };
+
+    for (const auto& c : { FlagCase { 1, 24, 0 }, FlagCase { 2, 25, 1 }, FlagCase { 4, 26, 3 }, FlagCase { 5, 27, 4 }, FlagCase { 5, 28, -1 } })
+    {
+        program.setByte (61, 0x04);
+        program.setMonoSampleXfadeFlag (0);
+        EXPECT_EQ (toHex (send (c.target, { 1, 0, 1, 0, c.a4 }, 1)), toHex (sequenceBytes (3, { 1, 0, 1, 0, c.a4 }, 64, 1)));
+        EXPECT_EQ (program.getModeFlagsByte(), c.bit < 0 ? 0x04 : 0x04 | (1 << c.bit)) << "a4 " << c.a4;
+        EXPECT_EQ (program.getMonoSampleXfadeFlag(), c.bit < 0 ? 1 : 0) << "a4 " << c.a4;
+        send (c.target, { 1, 0, 1, 0, c.a4 }, 0);
+        EXPECT_EQ (program.getModeFlagsByte(), 0x04) << "a4 " << c.a4;
+        EXPECT_EQ (program.getMonoSampleXfadeFlag(), 0);
+    }
+
     // Aux 1 send 100 with the pre/post bit set: byte 111 = 228 goes out.
     program.setAux1SendPrePost (1);
     EXPECT_EQ (toHex (send (1, { 1, 0, 5, 0, 2 }, 100)), toHex (sequenceBytes (3, { 1, 0, 5, 0, 2 }, 65, 100)));

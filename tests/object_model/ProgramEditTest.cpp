@@ -157,6 +157,66 @@ TEST (ProgramEdit, ProgramsWhoseLayerCountDoesNotFitAreRefused)
     }
 }
 
+TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
+{
+    // The instrument's common block may carry another layer count than the
+    // local copy: the layers kept stay, the segments behind them move along.
+    const auto plan = planOf (3002); // 4 layers, descriptions and assignments
+    const auto original = buildProgramImage (plan).bytes;
+
+    for (const int count : { 4, 6, 2, 32 })
+    {
+        SCOPED_TRACE (count);
+        ObjProgramEditClass edit;
+        CodeListener listener (edit);
+        ASSERT_TRUE (edit.setProgramImage (original));
+        const auto names = edit.getVirtualParameterName (0);
+        const auto assignments = edit.getVirtualAssignmentCount();
+        const auto received = filled (318, 9);
+        edit.getLayer (5)->setImage (received);
+
+        juce::MemoryBlock common (original.begin() + 25, 133);
+        common.append ("Renamed on the unit\0", 20);
+        common[60 - 25] = (char) count;
+        common[62 - 25] = 7; // bend up
+
+        ASSERT_TRUE (edit.setCommonBlock (common, true));
+        EXPECT_EQ (edit.getLayerCount(), count);
+        EXPECT_EQ (edit.getProgramName(), "Renamed on the unit");
+        EXPECT_EQ (edit.getPitchBendRangeUp(), 7);
+        EXPECT_EQ (edit.getVirtualParameterName (0), names);
+        EXPECT_EQ (edit.getVirtualAssignmentCount(), assignments);
+        EXPECT_EQ (edit.getProgramImageSize(), original.getSize() + 318 * (count - 4) - (count == 32 ? 1 : 0));
+
+        for (int k = 0; k < juce::jmin (count, 4); ++k)
+            EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * k, original.begin() + 249 + 318 * k, 318));
+
+        if (count > 5)
+            EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * 5, received.getData(), 318));
+
+        testsupport::pumpUntil ([&] { return ! listener.codes.isEmpty(); });
+        EXPECT_EQ (listener.codes, juce::Array<int> { 32 });
+    }
+
+    // A wrong size or a layer count outside 1-32 changes nothing.
+    ObjProgramEditClass edit;
+    ASSERT_TRUE (edit.setProgramImage (original));
+    juce::MemoryBlock common (original.begin() + 25, 133);
+    common.append (original.getData(), 20);
+    auto tooMany = common;
+    tooMany[60 - 25] = 33;
+    auto none = common;
+    none[60 - 25] = 0;
+    auto shortBlock = common;
+    shortBlock.setSize (152);
+
+    for (const auto* bad : { &tooMany, &none, &shortBlock })
+    {
+        EXPECT_FALSE (edit.setCommonBlock (*bad, true));
+        EXPECT_EQ (edit.getProgramImage(), original);
+    }
+}
+
 TEST (ProgramEdit, FlagAndSendSettersKeepTheOtherBits)
 {
     ObjProgramEditClass edit;

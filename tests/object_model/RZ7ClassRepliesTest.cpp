@@ -14,6 +14,17 @@ using testsupport::bytes;
 
 namespace
 {
+juce::MemoryBlock patterned (int size, int seed);
+
+// A program's common block (image bytes 25-157) and name, as the instrument
+// answers the program request, with the layer count at image byte 60.
+juce::MemoryBlock commonWithLayers (int count)
+{
+    auto block = patterned (153, 5);
+    block[60 - 25] = (char) count;
+    return block;
+}
+
 juce::MemoryBlock patterned (int size, int seed)
 {
     juce::MemoryBlock block ((size_t) size);
@@ -220,6 +231,16 @@ TEST_F (RepliesFixture, EachReplyLandsInItsObjectWithItsUpdateCode)
           [] (RZ7Class& m) { return m.programEdits[9]->getArpSegment(); }, arp, { "9:36" } },
         { "pad block", reply (2, 0, 1, 11, 0, pads),
           [] (RZ7Class& m) { return m.programEdits[1]->getPadBlock(); }, pads, { "1:37" } },
+        { "program common block and name", reply (2, 0, 6, 0, 0, commonWithLayers (3)),
+          [] (RZ7Class& m)
+          {
+              const auto image = m.programEdits[6]->getProgramImage();
+              juce::MemoryBlock out;
+              out.append (static_cast<const char*> (image.getData()) + 25, 133);
+              out.append (image.getData(), 20);
+              return out;
+          },
+          commonWithLayers (3), { "6:32" } },
         { "setup name and common block", setupCommonReply ("Warm Pad", commonWithCount),
           [] (RZ7Class& m)
           {
@@ -353,7 +374,9 @@ TEST_F (RepliesFixture, RepliesThatDoNotFitChangeNothing)
         { "377-byte layer", reply (2, 0, 0, 1, 5, patterned (319, 1)) },
         { "layer index 32", reply (2, 0, 0, 1, 32, layer) },
         { "channel index 16", reply (2, 0, 16, 4, 0, info) },
-        { "program common block (not kept)", reply (2, 0, 0, 0, 0, patterned (153, 1)) },
+        { "program common block of 152 bytes", reply (2, 0, 0, 0, 0, patterned (152, 1)) },
+        { "program common block with 33 layers", reply (2, 0, 0, 0, 0, commonWithLayers (33)) },
+        { "program common block with no layer", reply (2, 0, 0, 0, 0, commonWithLayers (0)) },
         { "segment kind 2 of 119 bytes", reply (2, 0, 7, 2, 0, patterned (93, 2)) },
         { "info segment whose entry runs past it", reply (2, 0, 3, 4, 0, withoutLastBytes (info, 3)) },
         { "pad block of 399 bytes", reply (2, 0, 1, 11, 0, patterned (399, 4)) },

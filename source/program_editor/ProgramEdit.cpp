@@ -1,0 +1,389 @@
+#include "program_editor/ProgramEdit.h"
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/RZ7Class.h"
+#include "processor/MivaroAudioProcessor.h"
+#include "transfer/FIFO_Class.h"
+
+namespace
+{
+struct ButtonSpec
+{
+    const char* caption;
+    int id;
+};
+
+// In list order: EXIT is button 0, the row of five follows.
+constexpr ButtonSpec buttonSpecs[] = { { "EXIT", ProgramEdit::exitId },   { "INFO", ProgramEdit::infoId },
+                                       { "ARP", ProgramEdit::arpId },     { "WRITE", ProgramEdit::writeId },
+                                       { "IMPORT LAYER", ProgramEdit::importId }, { "PADS", ProgramEdit::padsId } };
+
+constexpr juce::uint32 screenColour = 0xff191919;
+constexpr int parkedX = -4000, parkedY = -3000, parkedSize = 50;
+} // namespace
+
+juce::String programTypeText (const ObjProgramEditClass& program)
+{
+    return program.isDW5Program() ? "DW5" : "ZARN";
+}
+
+ProgramEdit::ProgramEdit (MivaroAudioProcessor* processorToUse)
+    : processor (processorToUse)
+{
+    setOpaque (true);
+    auto* engine = &getEngine();
+
+    commonPanel = std::make_unique<ProgComm_CommonCont> (engine);
+    addAndMakeVisible (*commonPanel);
+    commonPanel->addChangeListener (this);
+
+    fxPanel = std::make_unique<ProgComm_FXCont> (engine);
+    addAndMakeVisible (*fxPanel);
+    fxPanel->addChangeListener (this);
+
+    for (const auto& spec : buttonSpecs)
+    {
+        auto* button = buttons.add (new DovBut (spec.caption, spec.id, 7, false, 12.0f, 20));
+        addAndMakeVisible (button);
+        button->textColour = 0xffffffff;
+        button->hasLed = false;
+        button->noPressedLook = spec.id != exitId;
+        button->addListener (this);
+    }
+
+    lcd = std::make_unique<LCD_Comp> (-1, 212, 104);
+    addAndMakeVisible (*lcd);
+    lcd->setDisplay (0, 0, 0, "Nam", {}, {}, {});
+    lcd->setPositionAndScale (40, 4, 1.0f);
+
+    for (auto* edit : engine->model.programEdits)
+        edit->addUpdateListener (this);
+
+    infoBox = std::make_unique<InfoDescClass> (InfoDescClass::programKind, false, false, engine);
+    addAndMakeVisible (*infoBox);
+    infoBox->backgroundColour = 0xff222222;
+}
+
+ProgramEdit::~ProgramEdit()
+{
+    for (auto* edit : getEngine().model.programEdits)
+        edit->removeUpdateListener (this);
+
+    commonPanel->removeChangeListener (this);
+    fxPanel->removeChangeListener (this);
+}
+
+MidiCntrState& ProgramEdit::getEngine() const
+{
+    return processor->getEngine();
+}
+
+ObjProgramEditClass* ProgramEdit::getProgram() const
+{
+    return ProgramPanels::programOf (&getEngine(), channel);
+}
+
+//==============================================================================
+void ProgramEdit::showScreen (int newChannel, int x, int y, int w, int h)
+{
+    auto* program = ProgramPanels::programOf (&getEngine(), newChannel);
+
+    if (program == nullptr || program->isDW5Program())
+        return;
+
+    // A show while shown on the same channel is a new area (a resize, a
+    // restore): it asks the instrument for nothing.
+    const bool opening = ! shown || newChannel != channel;
+
+    channel = newChannel;
+    shown = true;
+    setAlwaysOnTop (false);
+    setAlwaysOnTop (true);
+
+    auto& engine = getEngine();
+
+    if (engine.currentScreenId != screenId)
+    {
+        engine.previousScreenId = engine.currentScreenId;
+        engine.currentScreenId = screenId;
+    }
+
+    setVisible (true);
+    loadProgram (channel);
+    setBounds (x, y, w, h);
+
+    if (opening)
+    {
+        // The info line shows the title until the program's info arrives;
+        // later reloads leave it alone.
+        infoBox->setInfoText (channel, ObjProgramEditClass::getDescriptionTitle());
+        requestProgram();
+    }
+
+    repaint();
+}
+
+void ProgramEdit::hideScreen()
+{
+    closeArpEditor();
+    storedBounds = getBounds();
+    shown = false;
+    setVisible (false);
+    setBounds (parkedX, parkedY, parkedSize, parkedSize);
+}
+
+void ProgramEdit::updateLcd()
+{
+    const auto* program = getProgram();
+
+    if (program == nullptr)
+        return;
+
+    auto& model = getEngine().model;
+    lcd->setDisplay (model.shownProgramNumbers[channel], program->getCategory(), program->getSubCategory(),
+                     program->getProgramName(), ObjProgramEditClass::getCategoryName (program->getCategory()),
+                     "Ch. " + juce::String (channel + 1), programTypeText (*program));
+}
+
+void ProgramEdit::loadProgram (int newChannel)
+{
+    if (newChannel != channel)
+        return;
+
+    updateLcd();
+    fxPanel->loadProgram (channel);
+    commonPanel->loadProgram (channel);
+}
+
+void ProgramEdit::requestProgram()
+{
+    auto& engine = getEngine();
+    engine.sendObjectMessage (FIFO_Class::buildProgramRequest (0, channel));
+    engine.requestChannelProgram (channel);
+}
+
+void ProgramEdit::handleUpdateCode (int codeChannel, int code)
+{
+    if (codeChannel != channel)
+        return;
+
+    auto* program = getProgram();
+
+    if (code < ObjProgramEditClass::commonBlockCode)
+    {
+        loadProgram (channel);
+        return;
+    }
+
+    switch (code)
+    {
+        case ObjProgramEditClass::commonBlockCode:
+            updateLcd();
+            fxPanel->loadProgram (channel);
+            commonPanel->loadProgram (channel);
+            break;
+
+        case ObjProgramEditClass::infoSegmentCode:
+            if (program != nullptr)
+                infoBox->readProgramInfo (program->getInfoSegment());
+            break;
+
+        case ObjProgramEditClass::arpSegmentCode:
+            // Arp_Cont::loadArpSegment (program's arpeggiator segment) once the
+            // arpeggiator editor is hosted here.
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void ProgramEdit::openArpEditor()
+{
+    auto& engine = getEngine();
+    engine.arpTargetKind = 1;
+    engine.arpTargetIndex = (juce::uint8) channel;
+
+    // Edit_Arp (engine) is built here when none exists, with this screen as
+    // listener of its panel's EXIT button and of its panel; then
+    // setScreenBounds (1.0, 0, 0, width, height) and shown.
+    if (arpEditor != nullptr)
+    {
+        arpEditor->setBounds (getLocalBounds());
+        arpEditor->setVisible (true);
+    }
+}
+
+void ProgramEdit::closeArpEditor()
+{
+    if (arpEditor == nullptr)
+        return;
+
+    retire (std::move (arpEditor));
+    buttons[0]->setVisible (true);
+}
+
+void ProgramEdit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)
+{
+    relayPanelEvents (arpEvents, askingControl);
+}
+
+void ProgramEdit::retire (std::unique_ptr<juce::Component> child)
+{
+    // The child may be inside its own button's notification: it is taken off
+    // the screen now and deleted after the callback has returned.
+    child->setVisible (false);
+    removeChildComponent (child.get());
+    retired.add (child.release());
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ProgramEdit> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->retired.clear();
+                                     });
+}
+
+//==============================================================================
+juce::PopupMenu ProgramEdit::buildImportMenu() const
+{
+    juce::PopupMenu menu;
+    const auto layers = getProgram() != nullptr ? getProgram()->getLayerCount() : 0;
+
+    for (int k = 1; k <= layers; ++k)
+        menu.addItem (k, "Copy to Layer " + juce::String (k));
+
+    return menu;
+}
+
+void ProgramEdit::importMenuChosen (int result)
+{
+    if (result > 0)
+        postEventWord (importKind, result - 1);
+}
+
+void ProgramEdit::postEventWord (int kind, int index)
+{
+    const auto program = getEngine().getChannelProgram (channel);
+    events.add (EventWords::build (kind, programContext, index, channel, juce::jmax (1, program)));
+    sendChangeMessage();
+}
+
+void ProgramEdit::dovButtonClicked (DovBut* button, int id)
+{
+    if (! buttons.contains (button))
+        return;
+
+    switch (id)
+    {
+        case exitId: postEventWord (exitKind, 0); break;
+        case writeId: postEventWord (writeKind, 0); break;
+        case infoId: postEventWord (infoKind, 0); break;
+        case importSecondModeId: postEventWord (importSecondModeKind, 0); break;
+        case arpId: openArpEditor(); break;
+
+        case importId:
+        {
+            auto menu = buildImportMenu();
+            const auto look = ParDes::makePopupLookAndFeel();
+            menu.setLookAndFeel (look.get());
+            importMenuChosen (RZ7Class::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (button)));
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void ProgramEdit::relayPanelEvents (EventList& panelEvents, TavCont* askingControl)
+{
+    const auto request = ProgramPanels::takeFirstRequest (panelEvents);
+
+    if (! request.has_value())
+        return;
+
+    if (EventWords::eventKind (*request) == ProgramPanels::popupKind)
+        popupControl = askingControl;
+
+    events.add (*request);
+    sendChangeMessage();
+}
+
+void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == fxPanel.get())
+    {
+        relayPanelEvents (fxPanel->events, fxPanel->getControl (fxPanel->popupIndex));
+        return;
+    }
+
+    if (source == commonPanel.get())
+    {
+        relayPanelEvents (commonPanel->events, commonPanel->getControl (commonPanel->popupIndex));
+        return;
+    }
+
+    auto& edits = getEngine().model.programEdits;
+    const int c = edits.indexOf (dynamic_cast<ObjProgramEditClass*> (source));
+
+    if (c < 0)
+        return;
+
+    // The instrument answers a program with many layers at once: one reload
+    // serves every layer code taken together.
+    bool reloaded = false;
+
+    for (auto code : edits[c]->takeUpdateCodes (this))
+    {
+        if (code < ObjProgramEditClass::commonBlockCode)
+        {
+            if (reloaded)
+                continue;
+
+            reloaded = c == channel;
+        }
+
+        handleUpdateCode (c, code);
+    }
+}
+
+//==============================================================================
+void ProgramEdit::resized()
+{
+    layoutPanels();
+}
+
+void ProgramEdit::layoutPanels()
+{
+    const int a = juce::jmax (10, (getWidth() - 944) / 2 - 10);
+
+    commonPanel->setBounds (a + 10, 58, ProgComm_CommonCont::panelWidth, ProgComm_CommonCont::panelHeight);
+    fxPanel->setBounds (a + 10, 174, ProgComm_FXCont::panelWidth, ProgComm_FXCont::panelHeight);
+    // The layer summary takes (a + 10, 290), 1000 x 400.
+    lcd->moveBy (a, 0);
+
+    for (int i = 1; i < buttons.size(); ++i)
+        buttons[i]->setButtonBounds (a + 260 + 115 * i, 2, 100, 36);
+
+    infoBox->setPanelBounds (a + 290, 37, 604, 20);
+
+    buttons[0]->setButtonBounds (getWidth() - 80, getHeight() - 60, 60, 36);
+    buttons[0]->setAlwaysOnTop (false);
+    buttons[0]->setAlwaysOnTop (true);
+
+    if (arpEditor != nullptr)
+        arpEditor->setBounds (getLocalBounds());
+}
+
+void ProgramEdit::paint (juce::Graphics& g)
+{
+    if (! shown)
+        return;
+
+    g.fillAll (juce::Colour (screenColour));
+
+    for (auto* button : buttons)
+        button->drawShadow (g, 0, 0, 2.0f, 3.0f);
+}

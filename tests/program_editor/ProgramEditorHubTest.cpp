@@ -1,0 +1,115 @@
+#include "program_editor/ProgramEdit.h"
+#include "shell/HubTestFixture.h"
+#include "support/InstrumentPrograms.h"
+#include "support/WidgetRender.h"
+#include "widgets/TavCont.h"
+
+using namespace testsupport;
+using Kind = SimulatedInstrument::Kind;
+using Request = ConnectedHubFixture::ScreenRequest;
+
+namespace
+{
+struct ProgramEditorHub : public ConnectedHubFixture
+{
+    void start()
+    {
+        hub = &makeHubAndInstrument();
+        programs = std::make_unique<InstrumentPrograms> (*instrument);
+    }
+
+    void TearDown() override
+    {
+        programs = nullptr;
+        ConnectedHubFixture::TearDown();
+    }
+
+    /** The program requests the instrument heard, as (channel, sub-code). */
+    std::vector<std::pair<int, int>> programRequests (size_t atLeast)
+    {
+        std::vector<std::pair<int, int>> found;
+        for (const auto& m : heard (*instrument, Kind::objectRequest, atLeast))
+            if (m.number == 2)
+                found.emplace_back (m.objectByte7, m.subCode);
+        return found;
+    }
+
+    MainComp* hub = nullptr;
+    std::unique_ptr<InstrumentPrograms> programs;
+};
+
+constexpr int editKind = 15;
+} // namespace
+
+TEST_F (ProgramEditorHub, EditInTheProgramSelectionOpensTheEditorAndExitReturns)
+{
+    start();
+    engine().copyBankProgramToChannel (2, 3002);
+    programs->setProgram (2, engine().model.programEdits[2]->getProgramImage());
+    const int number = engine().getChannelProgram (2);
+
+    // EDIT of the program selection for channel index 2.
+    hub->prgSelEvent (EventWords::build (editKind, 11, 0, 2, 0));
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->isVisible());
+    EXPECT_EQ (editor->getChannel(), 2);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 84));
+    EXPECT_EQ (programRequests (2), (std::vector<std::pair<int, int>> { { 2, 0 }, { 2, 4 } }));
+
+    // A window resize lays it out again and asks for nothing more.
+    hub->setSize (1100, 800);
+    EXPECT_EQ (editor->getWidth(), 1100);
+    pumpMessages (60);
+    EXPECT_EQ (programRequests (0).size(), 2u);
+    saveRender (renderComponent (*hub), "ProgramEditInHub");
+
+    // A value popup asked for by a Common control opens over it.
+    auto* gain = editor->getCommonPanel()->getControl (ProgComm_CommonCont::outGainRow);
+    gain->requestValuePopup();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isValuePopupShown(); }));
+    EXPECT_EQ (hub->getValuePopup()->getControl(), gain);
+    hub->openValuePopup (false, nullptr);
+
+    // EXIT: the editor hides and the channel's program selection is asked for.
+    requests.clear();
+    editor->dovButtonClicked (editor->getButton (0), ProgramEdit::exitId);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor->isVisible(); }));
+    EXPECT_FALSE (editor->isShown());
+    ASSERT_FALSE (requests.empty());
+    EXPECT_EQ (requests.front(), (Request { 122, true, 11, engine().getChannelIndex(), engine().getChannelProgram (engine().getChannelIndex()) }));
+    juce::ignoreUnused (number);
+
+    // Opened again on another channel, the same editor asks for that program.
+    engine().copyBankProgramToChannel (5, 3001);
+    hub->showProgramEditor (true, 5);
+    EXPECT_EQ (hub->getProgramEditor(), editor);
+    EXPECT_EQ (editor->getChannel(), 5);
+    EXPECT_EQ (programRequests (4).back(), (std::pair<int, int> { 5, 4 }));
+}
+
+TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
+{
+    start();
+    engine().copyBankProgramToChannel (1, 3002);
+    hub->showProgramEditor (true, 1);
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // The FX-chain selector's choice for the channel's Aux 2 (slot 6).
+    hub->handleFxcSelEvent (EventWords::build (14, 6, 0, 1, 77), true);
+    EXPECT_EQ (engine().model.programEdits[1]->getAux2Chain(), 77);
+    EXPECT_EQ (editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow)->getValue(), 77);
+
+    // Another channel's choice leaves the strip on its own channel.
+    hub->handleFxcSelEvent (EventWords::build (14, 0, 0, 4, 12), true);
+    EXPECT_EQ (editor->getFxPanel()->getChannel(), 1);
+
+    // A chain row's popup asks for the selector; while that is not part of
+    // the program the editor stays where it is.
+    auto* chain = editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow);
+    chain->requestValuePopup();
+    pumpMessages (40);
+    EXPECT_FALSE (hub->isValuePopupShown());
+    EXPECT_TRUE (editor->isVisible());
+}
