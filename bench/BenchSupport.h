@@ -6,6 +6,9 @@
 
 namespace benchsupport
 {
+/** A MIDI cable's rate: 31,250 baud, ten bits a byte. */
+constexpr double wireBytesPerSecond = 31250.0 / 10.0;
+
 /** A private home (and so data folder) for the whole run, so a benchmark never
     reads or writes the user's files. Call before JUCE is initialised. */
 inline void usePrivateHome()

@@ -4,6 +4,7 @@
 // the MIDI wire (31,250 baud, 10 bits per byte).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "object_model/RZ7Class.h"
 #include "support/ObjectProtocolPeer.h"
 #include "transfer/BulkReceiveSequence.h"
@@ -16,7 +17,6 @@ namespace
 {
 constexpr int numPrograms = 1000;
 constexpr int firstId = 4096;
-constexpr double wireBytesPerSecond = 31250.0 / 10.0;
 
 void BM_BulkReceivePrograms (benchmark::State& state)
 {
@@ -73,7 +73,7 @@ void BM_BulkReceivePrograms (benchmark::State& state)
     }
 
     const double cpuPerObject = cpuSeconds / (double) runs / numPrograms;
-    const double wirePerObject = wireBytes / wireBytesPerSecond / numPrograms;
+    const double wirePerObject = wireBytes / benchsupport::wireBytesPerSecond / numPrograms;
 
     state.SetItemsProcessed (state.iterations() * numPrograms);
     state.counters["cpu_us_per_object"] = cpuPerObject * 1e6;

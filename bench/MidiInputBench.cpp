@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double wireBytesPerSecond = 3125.0;
-
 MidiCntrState& engine()
 {
     benchsupport::usePrivateHome();
@@ -51,7 +49,7 @@ void feed (benchmark::State& state, const std::vector<juce::MidiMessage>& pieces
 
     const auto bytes = (double) state.iterations() * messageSize;
     state.SetBytesProcessed ((int64_t) bytes);
-    state.counters["xWireRate"] = benchmark::Counter (bytes / wireBytesPerSecond, benchmark::Counter::kIsRate);
+    state.counters["xWireRate"] = benchmark::Counter (bytes / benchsupport::wireBytesPerSecond, benchmark::Counter::kIsRate);
 }
 
 // A master reply with the channels' programs: decoded and adopted (the programs

@@ -368,18 +368,19 @@ public:
         (kind 2 program, 11 setup; id 1..16383). */
     void requestObject (int objectKind, int objectId);
 
-    /** Edit-buffer requests (id 0), each one 12-byte request that waits for
-        nothing; the replies refresh the edit objects. Kind and sub-code: a
-        channel's program 2/4 (channel 0-15), the master 4/0, the setup's
-        common part 11/0, its per-zone array block 11/1, its multi info 11/51,
-        a zone's image 11/2 and a zone's controller table 11/5. */
-    void requestChannelProgram (int channel);
-    void requestEditMaster();
-    void requestEditCommon();
-    void requestEditZones();
-    void requestEditMultiInfo();
-    void requestZoneControllers (int zone);
-    void requestZoneSwitches (int zone);
+    /** Edit-buffer requests (id 0); each sends one 12-byte request and waits
+        for nothing. The replies refresh the edit objects. */
+    void requestChannelProgram (int channel);   // kind 2 sub-code 4, channel 0-15
+    void requestEditMaster();                   // kind 4 sub-code 0
+    void requestEditCommon();                   // kind 11 sub-code 0: the setup's common part
+    void requestEditZones();                    // kind 11 sub-code 1: the per-zone array block
+    void requestEditMultiInfo();                // kind 11 sub-code 51
+    void requestZoneImage (int zone);           // kind 11 sub-code 2: the zone's image
+    void requestZoneControllerTable (int zone); // kind 11 sub-code 5: the zone's controller table
+
+    /** Everything a zone page needs, in this order: the zone's image and
+        controller table, the per-zone arrays, the multi info. */
+    void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
         a channel's edit buffer; nothing when any of them cannot be read. */

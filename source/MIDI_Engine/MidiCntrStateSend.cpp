@@ -141,8 +141,16 @@ void MidiCntrState::requestEditMaster() { sendObjectMessage (FIFO_Class::buildMa
 void MidiCntrState::requestEditCommon() { sendObjectMessage (FIFO_Class::buildMultiRequest (0)); }
 void MidiCntrState::requestEditZones() { sendObjectMessage (FIFO_Class::buildMultiCommonRequest (0)); }
 void MidiCntrState::requestEditMultiInfo() { sendObjectMessage (FIFO_Class::buildMultiInfoRequest (0)); }
-void MidiCntrState::requestZoneControllers (int zone) { sendObjectMessage (FIFO_Class::buildZoneRequest (0, zone)); }
-void MidiCntrState::requestZoneSwitches (int zone) { sendObjectMessage (FIFO_Class::buildZoneControllersRequest (0, zone)); }
+void MidiCntrState::requestZoneImage (int zone) { sendObjectMessage (FIFO_Class::buildZoneRequest (0, zone)); }
+void MidiCntrState::requestZoneControllerTable (int zone) { sendObjectMessage (FIFO_Class::buildZoneControllersRequest (0, zone)); }
+
+void MidiCntrState::requestZoneData (int zone)
+{
+    requestZoneImage (zone);
+    requestZoneControllerTable (zone);
+    requestEditZones();
+    requestEditMultiInfo();
+}
 
 void MidiCntrState::writeBankProgram (int programNumber, int channel)
 {

@@ -14,7 +14,7 @@ constexpr int inputTop = 220;
 constexpr int outputTop = 310;
 constexpr int areaHeight = 40;
 
-const juce::String noPort ("NONE");
+const juce::String noPortItem ("NONE");
 
 std::unique_ptr<DovBut> makeButton (juce::Component& page, dovbutListener& listener, const juce::String& caption, int id, juce::Rectangle<int> bounds, bool visible)
 {
@@ -28,7 +28,7 @@ std::unique_ptr<DovBut> makeButton (juce::Component& page, dovbutListener& liste
 
 juce::StringArray withNoneFirst (const juce::StringArray& names)
 {
-    juce::StringArray list (noPort);
+    juce::StringArray list (noPortItem);
     list.addArray (names);
     return list;
 }

@@ -13,6 +13,7 @@
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/SelectorListeners.h"
+#include "setup_editor/SetupEdit.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
@@ -249,6 +250,8 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
+    bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -283,6 +286,9 @@ private:
     static constexpr int programType = 11;
     static constexpr int setupType = 114;
     static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
+
+    /** The setup editor's reports; false for any other sender. */
+    bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -354,7 +360,7 @@ private:
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
     ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
-    ScreenSlot<UnbuiltScreen> setupEditor;             // SetupEdit
+    ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;

@@ -159,6 +159,9 @@ void MainComp::layoutScreens()
     layoutSelectorScreens();
     layoutProgramEditors();
 
+    if (setupEditor.isShown())
+        setupEditor.get()->restoreScreen (0, getContentArea());
+
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);
 

@@ -137,6 +137,9 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (handleProgramEditorChange (source))
         return;
 
+    if (routeSetupEditorChange (source))
+        return;
+
     // The mixer, controls page, editors, FX panels, import screens, virtual
     // parameter table and library manager report here once they are part of
     // the program (their slots are empty until then).

@@ -154,7 +154,7 @@ void MainComp::closeOtherScreens (bool returnToPrevious)
     if (setupEditor.isShown())
     {
         setupEditor.shown = false;
-        // SetupEdit::hideScreen
+        setupEditor.get()->hideScreen();
     }
 
     if (programEditor.isShown())
@@ -262,7 +262,10 @@ void MainComp::restoreScreen (int screenId)
                 programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
             break;
         case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
-        case 114: markOpened (setupEditor); break;             // SetupEdit::restoreScreen (0)
+        case 114:
+            if (markOpened (setupEditor))
+                setupEditor.get()->restoreScreen (0);
+            break;
         case 113:
             if (markOpened (mixer))
                 mixer.get()->restoreBounds();
@@ -316,38 +319,13 @@ void MainComp::openControls (bool open)
     // kontrols: open: setChannel (0), layout (content area), show, refreshAllParameters; close: hide.
 }
 
-void MainComp::openSetupEditor (bool open, int setup)
-{
-    juce::ignoreUnused (setup);
-
-    if (! setupEditor.exists()) // SetupEdit: built on the engine at its first opening
-        return;
-
-    if (open)
-    {
-        setupEditor.shown = true;
-        bringToFront (*setupEditor.get());
-        // SetupEdit::showScreen (setup, content area)
-        return;
-    }
-
-    // Only an editor that is shown is closed: the setup selector's EXIT comes
-    // here too and must not bring the selector back or resend the mode.
-    if (! setupEditor.shown)
-        return;
-
-    setupEditor.shown = false;
-    // SetupEdit::hideScreen
-    restoreScreen (123);
-    mivaroProcessor.setEditMode (2);
-}
-
 void MainComp::openSetupCopy (bool open, int b, int c)
 {
     juce::ignoreUnused (b, c);
 
     // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
-    // Closing deletes it; then SetupEdit::showScreen (0, content area) when the setup editor exists.
+    // Closing deletes it; then SetupEdit::restoreScreen (0, content area) when the setup editor
+    // exists, which keeps the editor's zone, page and setup number.
     if (open)
         markOpened (zoneImport);
     else
@@ -480,8 +458,18 @@ void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
 //==============================================================================
 void MainComp::openSetupSelection (bool go)
 {
-    if (go)
-        openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
+    if (! go)
+        return;
+
+    // Until the setup selector is part of the program, MULTI goes straight
+    // to the setup editor for the selected setup.
+    if (! setupSelector.exists())
+    {
+        openScreen (setupEditorScreen, true, 0, 0, engine.getSelectedSetup());
+        return;
+    }
+
+    openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
 }
 
 void MainComp::openCurrentProgramSelection (bool go)

@@ -8,13 +8,13 @@
 namespace
 {
 constexpr int mixerBandHeight = 88;
-constexpr int footerHeight = 20;
+constexpr int selectorFooterHeight = 20;
 } // namespace
 
 juce::Rectangle<int> MainComp::getSelectorArea() const
 {
     const int top = MidiCntrState::getAppBarHeight() + mixerBandHeight;
-    return { 0, top, getWidth(), getHeight() - top - footerHeight };
+    return { 0, top, getWidth(), getHeight() - top - selectorFooterHeight };
 }
 
 //==============================================================================

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int sheetCellWidth = 100, sheetCellHeight = 50;
+constexpr int nameSheetCellWidth = 100, nameSheetCellHeight = 50;
 } // namespace
 
 NameSlot::NameSlot (int slotMode, int slotChannel)
@@ -127,9 +127,9 @@ void NameSlot::paintProgram (juce::Graphics& g)
     g.drawText (nameLine2, 6, 27, 148, 13, juce::Justification::centredLeft, true);
 
     const int index = LCD_Comp::categoryIconIndex (category, subCategory);
-    const int sx = index / 128 * sheetCellWidth, sy = index % 128 * sheetCellHeight;
+    const int sx = index / 128 * nameSheetCellWidth, sy = index % 128 * nameSheetCellHeight;
 
     // a pair outside the sheet has no picture
-    if (sx + sheetCellWidth <= categorySheet.getWidth() && sy + sheetCellHeight <= categorySheet.getHeight())
-        g.drawImage (categorySheet, 5, 42, 50, 25, sx, sy, sheetCellWidth, sheetCellHeight);
+    if (sx + nameSheetCellWidth <= categorySheet.getWidth() && sy + nameSheetCellHeight <= categorySheet.getHeight())
+        g.drawImage (categorySheet, 5, 42, 50, 25, sx, sy, nameSheetCellWidth, nameSheetCellHeight);
 }

@@ -7,7 +7,7 @@ constexpr int firstBaseSearch = 20;
 constexpr int lastBaseSearch = 59;
 constexpr int effectCountOffset = 349;
 constexpr int firstEntryOffset = 350;
-constexpr int entryHeaderSize = 8;
+constexpr int chainEntryHeaderSize = 8;
 constexpr int maxCategorisedEffects = 16;
 } // namespace
 
@@ -57,7 +57,7 @@ void ObjFXChainClass::walkChain (int n, bool keepPositions)
 
     for (int i = 0; i < count; ++i)
     {
-        const auto size = entryHeaderSize + 2 * bank.readWord (n, p + 6);
+        const auto size = chainEntryHeaderSize + 2 * bank.readWord (n, p + 6);
 
         if (p + size > chainSize)
         {

@@ -270,11 +270,16 @@ void ObjMultiClass::setZoneImage (const juce::MemoryBlock& block, int zone, bool
 
 void ObjMultiClass::setCommonSegment (const juce::MemoryBlock& name, const juce::MemoryBlock& commonBlock, bool notify)
 {
-    // The block ends with the zone count; a count the buffer cannot hold
-    // means the message is damaged, so none of it is taken.
-    if (commonBlock.getSize() == (size_t) subObjMltCommon::commonBlockSize
-        && static_cast<const juce::uint8*> (commonBlock.getData())[subObjMltCommon::commonBlockSize - 1] > maxZones)
-        return;
+    // The block ends with the zone count; a setup without zones, or with
+    // more than the buffer holds, means the message is damaged, so none of
+    // it is taken.
+    if (commonBlock.getSize() == (size_t) subObjMltCommon::commonBlockSize)
+    {
+        const int count = static_cast<const juce::uint8*> (commonBlock.getData())[subObjMltCommon::commonBlockSize - 1];
+
+        if (count < 1 || count > maxZones)
+            return;
+    }
 
     const juce::ScopedLock sl (lock);
     common->setNameAndCommon (name, commonBlock);

@@ -7,7 +7,7 @@ namespace
 {
 constexpr int payloadStart = 11;
 constexpr int textStart = 10;
-constexpr juce::uint8 endOfExclusive = 0xf7;
+constexpr juce::uint8 multiInfoEnd = 0xf7;
 } // namespace
 
 juce::String ObjMultiInfoClass::getInfoText (int n, bool singleLine) const
@@ -43,7 +43,7 @@ void ObjMultiInfoClass::storeInfoMessage (const juce::MemoryBlock& message)
 {
     const int size = (int) message.getSize();
 
-    if (size <= payloadStart || readByteAt (message, size - 1) != endOfExclusive)
+    if (size <= payloadStart || readByteAt (message, size - 1) != multiInfoEnd)
         return;
 
     const int n = readByteAt (message, 5) * 128 + readByteAt (message, 6);

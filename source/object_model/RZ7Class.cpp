@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int numChannels = 16;
 RZ7Class::MenuRunner& menuRunner()
 {
     static RZ7Class::MenuRunner runner;

@@ -159,6 +159,7 @@ public:
     static constexpr int setupCommonMessageSize = 84;
     static constexpr int zoneArraysMessageSize = 463;
     static constexpr int setupNameSize = 20;
+    static constexpr int numChannels = 16;
 
     //==============================================================================
     // Members, in the order they are built (see the constructor).

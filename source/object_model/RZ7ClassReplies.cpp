@@ -9,18 +9,17 @@ namespace
 {
 constexpr int minimumReplySize = 12;
 constexpr int firstProgramKind = 2;
-constexpr int masterKind = 4;
+constexpr int masterReplyKind = 4;
 constexpr int setupKind = 11;
 constexpr int fxChainKind = 13;
 
 constexpr int maxLayers = 32;
-constexpr int numChannels = 16;
 
 // The fields the readers of the master images rely on.
 constexpr int tempoImageMinimumSize = 25;        // tempo at bytes 23 and 24
 constexpr int channelRecordsMinimumSize = 8 * 16; // one 8-byte record per channel
 
-int byteAt (const juce::MemoryBlock& block, int index) { return readByteAt (block, index); }
+int replyByteAt (const juce::MemoryBlock& block, int index) { return readByteAt (block, index); }
 } // namespace
 
 bool RZ7Class::isWellFormedReply (const juce::MemoryBlock& message)
@@ -30,11 +29,11 @@ bool RZ7Class::isWellFormedReply (const juce::MemoryBlock& message)
     // which no packed payload does.
     const auto size = (int) message.getSize();
 
-    if (size < minimumReplySize || byteAt (message, size - 1) != 0xf7)
+    if (size < minimumReplySize || replyByteAt (message, size - 1) != 0xf7)
         return false;
 
     for (int i = 1; i < size - 1; ++i)
-        if (byteAt (message, i) >= 0x80)
+        if (replyByteAt (message, i) >= 0x80)
             return false;
 
     return (size - minimumReplySize) % 8 != 1;
@@ -54,7 +53,7 @@ void RZ7Class::handleObjectMessage (const juce::MemoryBlock& message)
     if (size < 5)
         return;
 
-    const auto kind = byteAt (message, kindIndex);
+    const auto kind = replyByteAt (message, kindIndex);
 
     if (kind == objectProtocolKind)
     {
@@ -65,16 +64,16 @@ void RZ7Class::handleObjectMessage (const juce::MemoryBlock& message)
     if (kind == commandKind || size < minimumReplySize)
         return;
 
-    if (byteAt (message, endByteIndex) != 1 || size == minimumReplySize || ! isWellFormedReply (message))
+    if (replyByteAt (message, endByteIndex) != 1 || size == minimumReplySize || ! isWellFormedReply (message))
         return;
 
-    const auto channel = byteAt (message, channelIndexField);
-    const auto segment = byteAt (message, segmentIndex);
-    const auto zone = byteAt (message, zoneIndexField);
+    const auto channel = replyByteAt (message, channelIndexField);
+    const auto segment = replyByteAt (message, segmentIndex);
+    const auto zone = replyByteAt (message, zoneIndexField);
 
     if (channel == storedObjectChannel)
     {
-        const auto id = byteAt (message, idHighIndex) * 128 + byteAt (message, idLowIndex);
+        const auto id = replyByteAt (message, idHighIndex) * 128 + replyByteAt (message, idLowIndex);
 
         if (kind == firstProgramKind && segment == 4)
         {
@@ -92,7 +91,7 @@ void RZ7Class::handleObjectMessage (const juce::MemoryBlock& message)
     switch (kind)
     {
         case firstProgramKind: storeProgramSegment (message, channel, segment, zone); break;
-        case masterKind: storeMasterSegment (message, segment); break;
+        case masterReplyKind: storeMasterSegment (message, segment); break;
         case setupKind: storeMultiSegment (message, segment, zone); break;
         case fxChainKind: handleFxChainMessage (message, segment, zone); break;
         default: break;
@@ -190,7 +189,7 @@ void RZ7Class::handleFxChainMessage (const juce::MemoryBlock& message, int segme
 
     // A received chain is not kept: the hooks take it and store nothing.
     const auto chain = unpackPayloadFrom (message, headerSize);
-    const auto channel = byteAt (message, channelIndexField);
+    const auto channel = replyByteAt (message, channelIndexField);
 
     if (segmentCode == 0)
         fxChains->takeChainReply (chain, 0, channel);

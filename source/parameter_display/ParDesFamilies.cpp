@@ -84,7 +84,7 @@ const char* const switchState[] = { "NONE", "OFF", "ON" };
 const char* const padTrigger[] = { "OFF", "MIDI CC", "Notes/Chord" };
 const char* const bothOnlySwitch[] = { "Both", "Only SW" };
 const char* const autoOnly[] = { "AUTO" };
-const char* const autoAB[] = { "AUTO", "A", "B" };
+const char* const autoABUpper[] = { "AUTO", "A", "B" };
 
 /** Controller curves (format 377): 1 to 9 are the velocity curve names. */
 juce::String controllerCurveText (int value)
@@ -246,7 +246,7 @@ juce::String ParDes::multiParamValueText (int formatId, int value)
         case 386: return padsControlText (value);
         case 387: return numberWith (int64 (value) - 1, " dB");
         case 388: return inputChannelShortText (value);
-        case 389: return listOr (makeList (0, autoAB), value, plainNumber);
+        case 389: return listOr (makeList (0, autoABUpper), value, plainNumber);
         default: return number (value);
     }
 }

@@ -7,14 +7,14 @@
 
 namespace
 {
-struct ButtonSpec
+struct EditorButtonSpec
 {
     const char* caption;
     int id;
 };
 
 // In list order: EXIT is button 0, the row of five follows.
-constexpr ButtonSpec buttonSpecs[] = { { "EXIT", ProgramEdit::exitId },   { "INFO", ProgramEdit::infoId },
+constexpr EditorButtonSpec buttonSpecs[] = { { "EXIT", ProgramEdit::exitId },   { "INFO", ProgramEdit::infoId },
                                        { "ARP", ProgramEdit::arpId },     { "WRITE", ProgramEdit::writeId },
                                        { "IMPORT LAYER", ProgramEdit::importId }, { "PADS", ProgramEdit::padsId } };
 

@@ -19,7 +19,7 @@ void append21 (juce::MemoryBlock& block, int value)
 
 int storedOr (int id, int value) { return id != 0 ? 32 : value; }
 
-constexpr int endOfExclusive = 0xf7;
+constexpr int spoolEndOfExclusive = 0xf7;
 } // namespace
 
 FIFO_Class::FIFO_Class() = default;
@@ -78,7 +78,7 @@ juce::MemoryBlock FIFO_Class::buildObjectHeader (int code, int type, int id)
 juce::MemoryBlock FIFO_Class::buildOpenObjectMessage (int type, int id)
 {
     auto block = buildObjectHeader (openObject, type, id);
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 
@@ -87,7 +87,7 @@ juce::MemoryBlock FIFO_Class::buildDumpMessage (int type, int id, int pieceOffse
     auto block = buildObjectHeader (dump, type, id);
     append21 (block, pieceOffset);
     append21 (block, length);
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 
@@ -108,7 +108,7 @@ juce::MemoryBlock FIFO_Class::buildNewMessage (int type, int id, int objectSize,
     append21 (block, objectSize);
     const auto field = buildNameField (type == 149 ? juce::String ("Alg") : name);
     block.append (field.getData(), field.getSize());
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 
@@ -130,14 +130,14 @@ juce::MemoryBlock FIFO_Class::buildLoadMessage (const juce::MemoryBlock& piece, 
     const int checksum = packedChecksum (packed);
     appendByte (block, checksum % 128);
     appendByte (block, checksum / 128);
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 
 juce::MemoryBlock FIFO_Class::buildSaveMessage (int type, int id)
 {
     auto block = buildObjectHeader (save, type, id);
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 
@@ -146,7 +146,7 @@ juce::MemoryBlock FIFO_Class::buildSaveAsMessage (int type, int id, const juce::
     auto block = buildObjectHeader (saveAs, type, id);
     const auto field = buildNameField (name);
     block.append (field.getData(), field.getSize());
-    appendByte (block, endOfExclusive);
+    appendByte (block, spoolEndOfExclusive);
     return block;
 }
 

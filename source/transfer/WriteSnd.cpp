@@ -10,8 +10,8 @@ constexpr int writeId = 1111, cancelId = 1113, renameId = 502, mainCategoryId = 
 constexpr int gridWidth = 274, gridHeight = 612;
 constexpr int displayHeight = 48;
 constexpr int writeButtonWidth = 80;
-constexpr int panelMargin = 50, panelHeight = 690;
-constexpr int nameLength = RenameCnt::maxNameLength;
+constexpr int panelMargin = 50, dialogPanelHeight = 690;
+constexpr int writeNameLength = RenameCnt::maxNameLength;
 constexpr juce::uint32 statusColour = 0xffff7a5c;
 
 /** How the instrument's Info reply shows a name byte. */
@@ -207,7 +207,7 @@ void WriteSnd::openRenamePanel (const juce::String& name)
     if (renamePanelOpen)
         return;
 
-    renameText = name.substring (0, nameLength);
+    renameText = name.substring (0, writeNameLength);
     renamePanel = std::make_unique<RenameCnt> (display->getX(), display->getY() + 10, renameText);
     addAndMakeVisible (renamePanel.get());
 
@@ -284,7 +284,7 @@ void WriteSnd::handleKeyPadKey()
     }
     else if (key.length() == 1)
     {
-        if (editor.getText().length() + 1 <= nameLength)
+        if (editor.getText().length() + 1 <= writeNameLength)
             editor.insertTextAtCaret (key);
     }
 }
@@ -453,10 +453,10 @@ bool WriteSnd::readBackCarriesWrittenName() const
     const auto field = MidiCntrState::encodeNameField (writtenName);
     const auto received = progressForm->getSequence().getNameBlock();
 
-    if ((int) received.getSize() < nameLength)
+    if ((int) received.getSize() < writeNameLength)
         return false;
 
-    for (int i = 0; i < nameLength; ++i)
+    for (int i = 0; i < writeNameLength; ++i)
         if (infoCharacter ((juce::uint8) field[(size_t) i]) != infoCharacter ((juce::uint8) received[(size_t) i]))
             return false;
 
@@ -572,7 +572,7 @@ void WriteSnd::infoMessage (InfoDescClass*, juce::String message)
 void WriteSnd::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xcc221e1f));
-    paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, panelHeight);
+    paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight);
 
     g.setColour (juce::Colour (0xffaaaaaa));
     g.setFont (juce::Font (13.0f, juce::Font::bold));

@@ -15,14 +15,26 @@ LCD_Comp::LCD_Comp (int lookStyle, int width, int height)
       baseWidth (lookStyle == -1 ? 216 : width),
       baseHeight (lookStyle == -1 ? 48 : height)
 {
-    const bool usesSheet = style == 0 || style == 1 || style == 2;
-    sheet = SkinImages::get (usesSheet ? "lcd_sheet" : "lcd_frame");
     panelX = (baseWidth - panelWidth) / 2;
     panelY = (baseHeight - panelHeight) / 2;
     setSize (baseWidth, baseHeight);
 }
 
 LCD_Comp::~LCD_Comp() = default;
+
+const juce::Image& LCD_Comp::getSheet()
+{
+    // The sheet is large: a display that is built but never shown does not
+    // pay for decoding it.
+    if (! sheetLoaded)
+    {
+        const bool usesSheet = style == 0 || style == 1 || style == 2;
+        sheet = SkinImages::get (usesSheet ? "lcd_sheet" : "lcd_frame");
+        sheetLoaded = true;
+    }
+
+    return sheet;
+}
 
 //==============================================================================
 void LCD_Comp::storeNumber (int newNumber)
@@ -203,7 +215,8 @@ void LCD_Comp::paintFramed (juce::Graphics& g)
     const auto top = juce::Justification::topLeft;
 
     g.fillAll (juce::Colour (0xffffffff));
-    g.drawImage (sheet, 0, 0, (int) (216.0f * s), (int) (48.0f * s), 0, 0, sheet.getWidth(), sheet.getHeight());
+    const auto& art = getSheet();
+    g.drawImage (art, 0, 0, (int) (216.0f * s), (int) (48.0f * s), 0, 0, art.getWidth(), art.getHeight());
 
     drawText (g, typing ? typedText : numberText, juce::Font ("Arial", 14.0f * s, typing ? juce::Font::bold : juce::Font::plain),
               0xffe0e0e0, 10.0f * s, 3.0f * s, 130.0f * s, 14.0f * s, top);
@@ -228,6 +241,8 @@ void LCD_Comp::paintPanel (juce::Graphics& g)
     if (style != 2)
         g.fillAll (juce::Colour (0xff000000));
 
+    const auto& art = getSheet();
+
     if (style == 0)
     {
         const int index = categoryIconIndex (category, subType);
@@ -235,12 +250,12 @@ void LCD_Comp::paintPanel (juce::Graphics& g)
         const int sx = column * sheetCellWidth, sy = row * sheetCellHeight;
 
         // a pair outside the sheet has no picture
-        if (column >= 0 && row >= 0 && sx + sheetCellWidth <= sheet.getWidth() && sy + sheetCellHeight <= sheet.getHeight())
-            g.drawImage (sheet, panelX, panelY, destW, destH, sx, sy, sheetCellWidth, sheetCellHeight);
+        if (column >= 0 && row >= 0 && sx + sheetCellWidth <= art.getWidth() && sy + sheetCellHeight <= art.getHeight())
+            g.drawImage (art, panelX, panelY, destW, destH, sx, sy, sheetCellWidth, sheetCellHeight);
     }
     else
     {
-        g.drawImage (sheet, panelX, panelY, destW, destH, 0, panelHeight, panelWidth, panelHeight);
+        g.drawImage (art, panelX, panelY, destW, destH, 0, panelHeight, panelWidth, panelHeight);
     }
 
     // name bar

@@ -55,11 +55,15 @@ public:
     int mouseCode = 0;
     int baseWidth, baseHeight;
     juce::String name, numberText, line2, line3, line4;
-    juce::Image sheet;
+    /** The sheet or frame picture of the look, decoded at the first paint. */
+    const juce::Image& getSheet();
     int panelX = 0, panelY = 0;
     juce::String typeface { "Arial" };
 
 private:
+    juce::Image sheet;
+    bool sheetLoaded = false;
+
     void storeNumber (int newNumber);
     void paintFramed (juce::Graphics& g);
     void paintPanel (juce::Graphics& g);

@@ -19,4 +19,31 @@ juce::Image get (const char* name)
 #endif
     return {};
 }
+
+Preloader::Preloader (juce::StringArray pictureNames)
+    : juce::Thread ("skin preloader"),
+      names (std::move (pictureNames))
+{
+    startThread (juce::Thread::Priority::low);
+}
+
+Preloader::~Preloader()
+{
+    stopThread (-1);
+}
+
+void Preloader::run()
+{
+    // The framework's image cache is shared between threads; holding the
+    // pictures keeps the cache from letting them go.
+    for (auto& name : names)
+    {
+        if (threadShouldExit())
+            return;
+
+        kept.add (get (name.toRawUTF8()));
+    }
+
+    done = true;
+}
 } // namespace SkinImages

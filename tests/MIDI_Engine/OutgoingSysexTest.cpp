@@ -250,33 +250,15 @@ TEST_F (SendingFixture, EditBufferRequestSendersPutTheirRequestOnTheWire)
     };
 
     const Case cases[] = {
-        { "program of channel 3", [&]
-          { engine->requestChannelProgram (2); },
-          bytesOf ({ 0x02, 0x00, 0x00, 0x02, 0x04, 0x00, 0x00 }) },
-        { "program of channel 16", [&]
-          { engine->requestChannelProgram (15); },
-          bytesOf ({ 0x02, 0x00, 0x00, 0x0f, 0x04, 0x00, 0x00 }) },
-        { "master", [&]
-          { engine->requestEditMaster(); },
-          bytesOf ({ 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
-        { "setup common part", [&]
-          { engine->requestEditCommon(); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
-        { "setup zone array", [&]
-          { engine->requestEditZones(); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00 }) },
-        { "setup multi info", [&]
-          { engine->requestEditMultiInfo(); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00 }) },
-        { "zone 4 image", [&]
-          { engine->requestZoneControllers (3); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x03, 0x00 }) },
-        { "zone 16 image", [&]
-          { engine->requestZoneControllers (15); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x0f, 0x00 }) },
-        { "zone 4 controller table", [&]
-          { engine->requestZoneSwitches (3); },
-          bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x05, 0x03, 0x00 }) },
+        { "program of channel 3", [&] { engine->requestChannelProgram (2); }, bytesOf ({ 0x02, 0x00, 0x00, 0x02, 0x04, 0x00, 0x00 }) },
+        { "program of channel 16", [&] { engine->requestChannelProgram (15); }, bytesOf ({ 0x02, 0x00, 0x00, 0x0f, 0x04, 0x00, 0x00 }) },
+        { "master", [&] { engine->requestEditMaster(); }, bytesOf ({ 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
+        { "setup common part", [&] { engine->requestEditCommon(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 }) },
+        { "setup zone array", [&] { engine->requestEditZones(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00 }) },
+        { "setup multi info", [&] { engine->requestEditMultiInfo(); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00 }) },
+        { "zone 4 image", [&] { engine->requestZoneImage (3); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x03, 0x00 }) },
+        { "zone 16 image", [&] { engine->requestZoneImage (15); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x02, 0x0f, 0x00 }) },
+        { "zone 4 controller table", [&] { engine->requestZoneControllerTable (3); }, bytesOf ({ 0x0b, 0x00, 0x00, 0x00, 0x05, 0x03, 0x00 }) },
     };
 
     for (const auto& c : cases)

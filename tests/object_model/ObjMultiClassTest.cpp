@@ -1,32 +1,23 @@
 #include "SetupTestHelpers.h"
+#include "support/ByteBlocks.h"
 #include "support/TestEnvironment.h"
 
 #include <thread>
 
 using namespace setuptest;
+using testsupport::bytes;
 using factorygen::SetupImageBuilder;
 using factorygen::ZoneLayout;
 using factorygen::ZonePlan;
 
 namespace
 {
-juce::MemoryBlock bytes (std::initializer_list<int> list)
-{
-    juce::MemoryBlock b;
-    for (int x : list)
-    {
-        const auto c = (juce::uint8) x;
-        b.append (&c, 1);
-    }
-    return b;
-}
-
 juce::MemoryBlock text (const char* s)
 {
     return juce::MemoryBlock (s, strlen (s));
 }
 
-struct ChangeCounter : public juce::ChangeListener
+struct ChangeTally : public juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
@@ -278,7 +269,7 @@ TEST (ObjMultiClass, MalformedZoneRecordsAreRefused)
 TEST (ObjMultiClass, StoresQueueTheirCodesInArrivalOrder)
 {
     LoadedSetup s (4);
-    ChangeCounter counter;
+    ChangeTally counter;
     s.multi.addChangeListener (&counter);
 
     const auto zone = SetupImageBuilder::buildZone (ZonePlan());
@@ -362,12 +353,17 @@ TEST (ObjMultiClass, CommonSegmentTakesNameAndTheExact45ByteBlock)
     EXPECT_EQ (s.multi.getZoneCount(), 6);
     EXPECT_EQ (juce::MemoryBlock (after.begin() + 68, 394), juce::MemoryBlock (before.begin() + 68, 394));
 
-    // A count the buffer cannot hold: the whole message is dropped.
+    // No zones, or more than the buffer holds: the whole message is dropped.
     s.multi.takeUpdateCodes();
     const auto kept = s.multi.getCommon().getImage().getBlock();
-    common[44] = 17;
-    s.multi.setCommonSegment (text ("DAMAGED"), common, true);
-    EXPECT_EQ (s.multi.getCommon().getImage().getBlock(), kept);
+
+    for (int count : { 0, 17, 255 })
+    {
+        common[44] = (char) count;
+        s.multi.setCommonSegment (text ("DAMAGED"), common, true);
+        EXPECT_EQ (s.multi.getCommon().getImage().getBlock(), kept) << count;
+    }
+
     EXPECT_TRUE (s.multi.takeUpdateCodes().isEmpty());
 }
 

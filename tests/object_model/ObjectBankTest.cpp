@@ -16,7 +16,7 @@ juce::MemoryBlock namedObject (int size, const juce::String& name, int category 
     return ObjectBytes (size).name (0, name).byte (categoryOffset, category).byte (size - 1, 0x5a).block();
 }
 
-juce::MemoryBlock filled (int size, int value)
+juce::MemoryBlock filledBlock (int size, int value)
 {
     juce::MemoryBlock block;
     block.setSize ((size_t) size);
@@ -39,8 +39,8 @@ juce::MemoryBlock smallProgramBank()
     BankImageWriter w (ObjectType::program);
     w.addObject (1, namedObject (100, "Alpha Grand", 1));
     w.addEmptyRecord (2);
-    w.addObject (3, filled (22, 'c'));
-    w.addObject (4, filled (24, 'd'));
+    w.addObject (3, filledBlock (22, 'c'));
+    w.addObject (4, filledBlock (24, 'd'));
     w.addObject (5, namedObject (300, "Echo Strings", 5));
     w.addObject (6, namedObject (300, "Beyond Last", 6));
     return w.getImage();
@@ -136,10 +136,10 @@ TEST (ObjectBank, MissingAndOutOfOrderRecordsAreAbsent)
 TEST (ObjectBank, FxChainRecordsDoNotCountTheirLastTwentyBytes)
 {
     BankImageWriter w (ObjectType::fxChain);
-    w.addRawRecord (1, filled (41, 1));
-    w.addRawRecord (2, filled (40, 2));
-    w.addRawRecord (3, filled (10, 3));
-    w.addObject (4, filled (200, 4));
+    w.addRawRecord (1, filledBlock (41, 1));
+    w.addRawRecord (2, filledBlock (40, 2));
+    w.addRawRecord (3, filledBlock (10, 3));
+    w.addObject (4, filledBlock (200, 4));
     w.addEmptyRecord (5);
     w.addEmptyRecord (6);
 
@@ -152,7 +152,7 @@ TEST (ObjectBank, FxChainRecordsDoNotCountTheirLastTwentyBytes)
     EXPECT_FALSE (bank.isValid (2));
     EXPECT_EQ (bank.getObjectSize (3), 0);
     EXPECT_EQ (bank.getObjectSize (4), 200);
-    EXPECT_EQ (bank.extractObject (4), filled (200, 4));
+    EXPECT_EQ (bank.extractObject (4), filledBlock (200, 4));
     EXPECT_EQ (bank.getObjectSize (5), 0);
     EXPECT_EQ (bank.getIndexEntry (6) - bank.getIndexEntry (5), 68) << "an empty chain record keeps 20 bytes";
 }
@@ -230,7 +230,7 @@ TEST (ObjectBank, AnEmptyBankHasNothing)
     EXPECT_TRUE (bank.listObjects (2, 0).isEmpty());
     EXPECT_FALSE (bank.isValid (1));
     EXPECT_EQ (bank.readByte (1, 0), 0);
-    EXPECT_FALSE (bank.replaceObject (1, filled (30, 1)));
+    EXPECT_FALSE (bank.replaceObject (1, filledBlock (30, 1)));
     EXPECT_EQ (bank.getBankImageSize(), 0);
 }
 
@@ -295,7 +295,7 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
 
         // Grow object 2, then shrink it.
         const auto header = ObjectBytes (20).name (0, "Received").block();
-        const auto body = filled (500, 0x42);
+        const auto body = filledBlock (500, 0x42);
         bank.storeObject (2, body, header);
         juce::MemoryBlock expected (header);
         expected.append (body.getData(), body.getSize());
@@ -303,14 +303,14 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
         EXPECT_EQ (bank.getObjectName (2), "Received            ");
         expectOthersUnchanged (2);
 
-        bank.insertObject (2, filled (25, 0x11));
-        EXPECT_EQ (bank.copyObject (2), filled (25, 0x11));
+        bank.insertObject (2, filledBlock (25, 0x11));
+        EXPECT_EQ (bank.copyObject (2), filledBlock (25, 0x11));
         expectOthersUnchanged (2);
 
         // An empty record takes bytes and becomes valid.
-        bank.replaceObject (3, filled (30, 0x33));
+        bank.replaceObject (3, filledBlock (30, 0x33));
         EXPECT_TRUE (bank.isValid (3));
-        EXPECT_EQ (bank.copyObject (3), filled (30, 0x33));
+        EXPECT_EQ (bank.copyObject (3), filledBlock (30, 0x33));
 
         // Removing leaves the record, empty, and every later object in place.
         bank.removeObject (3);
@@ -333,16 +333,16 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
 TEST (ObjectBank, StoreShiftsLaterOffsetsByTheSizeDifference)
 {
     BankImageWriter w (ObjectType::program);
-    w.addObject (1, filled (2891, 1));
+    w.addObject (1, filledBlock (2891, 1));
     w.addEmptyRecord (2);
-    w.addObject (3, filled (400, 3));
+    w.addObject (3, filledBlock (400, 3));
     w.addEmptyRecord (4);
 
     ObjectBank bank;
     bank.loadBank (ObjectType::program, w.getImage(), 1, 3);
     const int before2 = bank.getIndexEntry (2), before3 = bank.getIndexEntry (3), before4 = bank.getIndexEntry (4);
 
-    bank.storeObject (1, filled (1000, 9), filled (20, 8));
+    bank.storeObject (1, filledBlock (1000, 9), filledBlock (20, 8));
     EXPECT_EQ (bank.getObjectSize (1), 1020);
     EXPECT_EQ (bank.getIndexEntry (2), before2 + 1020 - 2891);
     EXPECT_EQ (bank.getIndexEntry (3), before3 + 1020 - 2891);
@@ -353,27 +353,27 @@ TEST (ObjectBank, StoreShiftsLaterOffsetsByTheSizeDifference)
 TEST (ObjectBank, FxChainKeepsItsUncountedBytesBehindTheNewObject)
 {
     BankImageWriter w (ObjectType::fxChain);
-    juce::MemoryBlock record (filled (100, 0xaa));
-    record.append (filled (20, 0xee).getData(), 20);
+    juce::MemoryBlock record (filledBlock (100, 0xaa));
+    record.append (filledBlock (20, 0xee).getData(), 20);
     w.addRawRecord (1, record);
     w.addEmptyRecord (2);
 
     ObjectBank bank;
     bank.loadBank (ObjectType::fxChain, w.getImage(), 1, 2);
-    bank.replaceObject (1, filled (60, 0xbb));
+    bank.replaceObject (1, filledBlock (60, 0xbb));
 
-    EXPECT_EQ (bank.copyObject (1), filled (60, 0xbb));
-    EXPECT_EQ (bank.copyObjectBytes (1, 60, 20), filled (20, 0xee));
+    EXPECT_EQ (bank.copyObject (1), filledBlock (60, 0xbb));
+    EXPECT_EQ (bank.copyObjectBytes (1, 60, 20), filledBlock (20, 0xee));
 }
 
 TEST (ObjectBank, RecordsWithoutAKnownEndAreNeverChanged)
 {
     // 3 has no record, 4's successor is missing, 6 lies beyond the index.
     BankImageWriter w (ObjectType::multiInfo);
-    w.addObject (1, filled (40, 1));
-    w.addObject (2, filled (40, 2));
-    w.addObject (4, filled (40, 4));
-    w.addObject (6, filled (40, 6));
+    w.addObject (1, filledBlock (40, 1));
+    w.addObject (2, filledBlock (40, 2));
+    w.addObject (4, filledBlock (40, 4));
+    w.addObject (6, filledBlock (40, 6));
 
     ObjectBank bank;
     bank.loadBank (ObjectType::multiInfo, w.getImage(), 1, 5);
@@ -381,9 +381,9 @@ TEST (ObjectBank, RecordsWithoutAKnownEndAreNeverChanged)
 
     for (int n : { 0, 3, 4, 5, 6, 9999, -3 })
     {
-        EXPECT_FALSE (bank.replaceObject (n, filled (30, 0x77))) << n;
-        bank.storeObject (n, filled (30, 0x77), filled (20, 0x78));
-        bank.insertObject (n, filled (30, 0x77));
+        EXPECT_FALSE (bank.replaceObject (n, filledBlock (30, 0x77))) << n;
+        bank.storeObject (n, filledBlock (30, 0x77), filledBlock (20, 0x78));
+        bank.insertObject (n, filledBlock (30, 0x77));
         bank.removeObject (n);
     }
 

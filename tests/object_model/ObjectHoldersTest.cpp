@@ -14,7 +14,7 @@ using factorygen::BankImageWriter;
 
 namespace
 {
-juce::MemoryBlock text (const char* t)
+juce::MemoryBlock textBlock (const char* t)
 {
     return { t, std::strlen (t) };
 }
@@ -56,10 +56,10 @@ juce::MemoryBlock payloadWithText (const juce::MemoryBlock& textBytes, int flag8
 TEST (ObjMultiInfoClass, InfoTextBreaksLinesAtTheAtSign)
 {
     ObjMultiInfoClass infos;
-    juce::MemoryBlock odd = text ("A\x01");
+    juce::MemoryBlock odd = textBlock ("A\x01");
     const juce::uint8 high[] = { 0x00, 0x80, 0xff, 'Z' };
     odd.append (high, sizeof (high));
-    loadInfos (infos, { { 1, text ("Strings@Pads") }, { 2, odd } });
+    loadInfos (infos, { { 1, textBlock ("Strings@Pads") }, { 2, odd } });
 
     EXPECT_EQ (infos.getInfoText (1, false), "Strings\r\nPads");
     EXPECT_EQ (infos.getInfoText (1, true), "Strings Pads");
@@ -70,21 +70,21 @@ TEST (ObjMultiInfoClass, InfoTextBreaksLinesAtTheAtSign)
 TEST (ObjMultiInfoClass, StoresReceivedMessagesByTheirNumber)
 {
     ObjMultiInfoClass infos;
-    loadInfos (infos, { { 1, text ("Old first text") }, { 131, text ("Neighbour text stays") } });
+    loadInfos (infos, { { 1, textBlock ("Old first text") }, { 131, textBlock ("Neighbour text stays") } });
     const auto imageBefore = infos.bank.copyObject (131);
 
     // Bytes 5 and 6 are 1 and 2: object 130.
-    infos.storeInfoMessage (infoMessage (1, 2, payloadWithText (text ("Split bass@and piano"))));
+    infos.storeInfoMessage (infoMessage (1, 2, payloadWithText (textBlock ("Split bass@and piano"))));
     EXPECT_EQ (infos.getInfoText (130, true), "Split bass and piano");
     EXPECT_EQ (infos.bank.copyObject (131), imageBefore);
 
     // The text ends before a byte below 0x14.
-    infos.storeInfoMessage (infoMessage (0, 1, payloadWithText (text ("Kept\x13"
+    infos.storeInfoMessage (infoMessage (0, 1, payloadWithText (textBlock ("Kept\x13"
                                                                       "dropped"))));
-    EXPECT_EQ (infos.bank.copyObject (1), text ("Kept"));
+    EXPECT_EQ (infos.bank.copyObject (1), textBlock ("Kept"));
 
     // Payload bytes 8 and 9 both 0: an empty text, the object has no bytes.
-    infos.storeInfoMessage (infoMessage (1, 2, payloadWithText (text ("ignored"), 0, 0)));
+    infos.storeInfoMessage (infoMessage (1, 2, payloadWithText (textBlock ("ignored"), 0, 0)));
     EXPECT_EQ (infos.bank.getObjectSize (130), 0);
     EXPECT_EQ (infos.bank.copyObject (131), imageBefore);
 }
@@ -92,20 +92,20 @@ TEST (ObjMultiInfoClass, StoresReceivedMessagesByTheirNumber)
 TEST (ObjMultiInfoClass, BadMessagesChangeNothing)
 {
     ObjMultiInfoClass infos;
-    loadInfos (infos, { { 5, text ("A stored description") } });
+    loadInfos (infos, { { 5, textBlock ("A stored description") } });
     const auto image = infos.bank.getBankImage();
 
-    const auto good = infoMessage (0, 5, payloadWithText (text ("New text")));
+    const auto good = infoMessage (0, 5, payloadWithText (textBlock ("New text")));
     auto truncated = good;
     truncated.setSize (good.getSize() - 3); // cut in flight: no F7
 
     const juce::MemoryBlock cases[] = {
-        infoMessage (0x7f, 0x7f, payloadWithText (text ("beyond the index"))),
-        infoMessage (1, 72, payloadWithText (text ("record 200 has no end"))),
+        infoMessage (0x7f, 0x7f, payloadWithText (textBlock ("beyond the index"))),
+        infoMessage (1, 72, payloadWithText (textBlock ("record 200 has no end"))),
         truncated,
-        infoMessage (0, 5, text ("short")), // payload too short for its header
+        infoMessage (0, 5, textBlock ("short")), // payload too short for its header
         {},
-        text ("\x07\x46"),
+        textBlock ("\x07\x46"),
         juce::MemoryBlock (good.getData(), 11), // header only
     };
 
@@ -145,7 +145,7 @@ TEST (ObjMasterClass, TempoAndChannelPrograms)
     EXPECT_EQ (master.getChannelProgram (-1), 0);
 
     // A short segment is stored whole and read safely.
-    master.storeImage4 (text ("abc"), false);
+    master.storeImage4 (textBlock ("abc"), false);
     master.storeImage3 ({}, false);
     EXPECT_EQ (master.getChannelProgram (15), 0);
     EXPECT_EQ (master.getTempo(), 0);
@@ -163,19 +163,19 @@ TEST (ObjMasterClass, NotifyingStoreSetsTheCodeAndBroadcastsOnce)
     ObjMasterClass master;
     master.addChangeListener (&counter);
 
-    master.storeImage2 (text ("segment"), true);
+    master.storeImage2 (textBlock ("segment"), true);
     testsupport::pumpUntil ([&]
                             { return counter.calls > 0; });
     testsupport::pumpMessages (30);
     EXPECT_EQ (counter.calls, 1);
     EXPECT_EQ (master.getChangeCode(), 2);
-    EXPECT_EQ (master.getImage (2), text ("segment"));
+    EXPECT_EQ (master.getImage (2), textBlock ("segment"));
 
-    master.storeImage1 (text ("quiet"), false);
+    master.storeImage1 (textBlock ("quiet"), false);
     testsupport::pumpMessages (30);
     EXPECT_EQ (counter.calls, 1);
     EXPECT_EQ (master.getChangeCode(), 2);
-    EXPECT_EQ (master.getImage (1), text ("quiet"));
+    EXPECT_EQ (master.getImage (1), textBlock ("quiet"));
 
     master.removeChangeListener (&counter);
 }
@@ -212,14 +212,14 @@ TEST (ObjectHolders, BanksStartEmptyAndKnowTheirType)
     EXPECT_EQ (types.size(), 8);
 
     // A sample bank is never loaded, so a received sample is not stored.
-    samples.bank.storeObject (1, text ("sample data of some length"), text ("name"));
+    samples.bank.storeObject (1, textBlock ("sample data of some length"), textBlock ("name"));
     EXPECT_EQ (samples.bank.getBankImageSize(), 0);
 }
 
 TEST (ObjMultiInfoClass, StoresFromTheMidiThreadWhileTheMessageThreadReads)
 {
     ObjMultiInfoClass infos;
-    loadInfos (infos, { { 1, text ("First setup text") }, { 2, text ("Second setup text") } });
+    loadInfos (infos, { { 1, textBlock ("First setup text") }, { 2, textBlock ("Second setup text") } });
 
     std::atomic<bool> done { false };
     std::thread midiThread ([&]
@@ -227,7 +227,7 @@ TEST (ObjMultiInfoClass, StoresFromTheMidiThreadWhileTheMessageThreadReads)
         for (int i = 0; i < 2000; ++i)
         {
             const auto t = juce::String ("Text number ") + juce::String (i) + juce::String::repeatedString ("x", i % 50);
-            infos.storeInfoMessage (infoMessage (0, 1 + i % 3, payloadWithText (text (t.toRawUTF8()))));
+            infos.storeInfoMessage (infoMessage (0, 1 + i % 3, payloadWithText (textBlock (t.toRawUTF8()))));
         }
         done = true; });
 

@@ -20,7 +20,7 @@ ProgramPlan planOf (int number)
     return {};
 }
 
-juce::MemoryBlock filled (int size, int seed)
+juce::MemoryBlock seededBlock (int size, int seed)
 {
     juce::MemoryBlock block ((size_t) size);
 
@@ -116,7 +116,7 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
 TEST (ProgramEdit, SetProgramImageFillsOnlyTheUsedLayers)
 {
     ObjProgramEditClass edit;
-    const auto old = filled (318, 3);
+    const auto old = seededBlock (318, 3);
 
     for (int i = 0; i < 32; ++i)
         edit.getLayer (i)->setImage (old);
@@ -172,7 +172,7 @@ TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
         ASSERT_TRUE (edit.setProgramImage (original));
         const auto names = edit.getVirtualParameterName (0);
         const auto assignments = edit.getVirtualAssignmentCount();
-        const auto received = filled (318, 9);
+        const auto received = seededBlock (318, 9);
         edit.getLayer (5)->setImage (received);
 
         juce::MemoryBlock common (original.begin() + 25, 133);
@@ -295,13 +295,13 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
           { return e.setLayerImage (b, 5, true); },
           [] (auto& e)
           { return e.getLayer (5)->getImageBlock(); },
-          filled (318, 1),
+          seededBlock (318, 1),
           5 },
         { "layer 31", [] (auto& e, auto& b)
           { return e.setLayerImage (b, 31, true); },
           [] (auto& e)
           { return e.getLayer (31)->getImageBlock(); },
-          filled (318, 2),
+          seededBlock (318, 2),
           31 },
         { "info", [] (auto& e, auto& b)
           { return e.setInfoSegment (b, true); },
@@ -313,19 +313,19 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
           { return e.notifySegmentKind2 (b, true); },
           [] (auto&)
           { return juce::MemoryBlock(); },
-          filled (92, 3),
+          seededBlock (92, 3),
           35 },
         { "arpeggiator", [] (auto& e, auto& b)
           { return e.setArpSegment (b, true); },
           [] (auto& e)
           { return e.getArpSegment(); },
-          filled (56, 4),
+          seededBlock (56, 4),
           36 },
         { "pads", [] (auto& e, auto& b)
           { return e.setPadBlock (b, true); },
           [] (auto& e)
           { return e.getPadBlock(); },
-          filled (400, 5),
+          seededBlock (400, 5),
           37 },
     };
 
@@ -375,14 +375,14 @@ TEST (ProgramEdit, LayerRepliesOutsideTheLayersAreIgnored)
 {
     ObjProgramEditClass edit;
     CodeListener listener (edit);
-    EXPECT_FALSE (edit.setLayerImage (filled (318, 1), 32, true));
-    EXPECT_FALSE (edit.setLayerImage (filled (318, 1), -1, true));
+    EXPECT_FALSE (edit.setLayerImage (seededBlock (318, 1), 32, true));
+    EXPECT_FALSE (edit.setLayerImage (seededBlock (318, 1), -1, true));
 
     // Without notification the layer changes but nothing is queued.
-    EXPECT_TRUE (edit.setLayerImage (filled (318, 9), 0, false));
+    EXPECT_TRUE (edit.setLayerImage (seededBlock (318, 9), 0, false));
     testsupport::pumpMessages (30);
     EXPECT_TRUE (listener.codes.isEmpty());
-    EXPECT_EQ (edit.getLayer (0)->getImageBlock(), filled (318, 9));
+    EXPECT_EQ (edit.getLayer (0)->getImageBlock(), seededBlock (318, 9));
 }
 
 TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
@@ -393,8 +393,8 @@ TEST (ProgramEdit, EveryListenerSeesEveryCodeInArrivalOrder)
     // Stored on another thread, as the MIDI input thread does.
     std::thread midi ([&edit]
                       {
-                          edit.setLayerImage (filled (318, 1), 4, true);
-                          edit.setLayerImage (filled (318, 2), 9, true);
+                          edit.setLayerImage (seededBlock (318, 1), 4, true);
+                          edit.setLayerImage (seededBlock (318, 2), 9, true);
                           edit.setInfoSegment (infoBlock ("Hello"), true); });
     midi.join();
 
@@ -471,7 +471,7 @@ TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
     EXPECT_EQ (table.getAssignmentCount(), 45);
 
     // Chain blocks of 9 bytes or fewer are not handed on.
-    edit.setInsertChainParameters (filled (9, 0));
+    edit.setInsertChainParameters (seededBlock (9, 0));
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::insertGroup), 0);
     const auto organ = buildProgramImage (planOf (3009));
     juce::MemoryBlock chainDescriptions (organ.bytes.begin() + organ.descriptionStart, (size_t) organ.descriptionLength);
@@ -485,7 +485,7 @@ TEST (ProgramEdit, PadParameters)
     EXPECT_EQ (edit.getPadParameter (131, 0, 0), 0); // no block yet: zeros
     EXPECT_TRUE (edit.getPadBlock().isEmpty()); // and reading does not grow it
 
-    auto pads = filled (400, 0);
+    auto pads = seededBlock (400, 0);
     pads[19] = (char) 255;
     pads[22] = 0x01;
     pads[23] = 0x2C;

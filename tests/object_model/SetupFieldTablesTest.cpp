@@ -12,7 +12,7 @@ struct Field
 {
     int id;
     int offset;
-    Kind kind;
+    FieldKind kind;
     bool writable;
 };
 
@@ -25,7 +25,7 @@ void expectOnly (const juce::MemoryBlock& before, const juce::MemoryBlock& after
 /** Reads one field through the edit buffer, compares it with the raw
     bytes, then (when writable) writes a probe value and checks where it went. */
 template <typename Raw>
-void checkField (ObjMultiClass& m, int page, int zone, int id, int pos, Kind kind, bool writable, Raw raw, const juce::String& what)
+void checkField (ObjMultiClass& m, int page, int zone, int id, int pos, FieldKind kind, bool writable, Raw raw, const juce::String& what)
 {
     auto before = raw();
     EXPECT_EQ (m.getParameter (page, zone, id), decode (before, pos, kind)) << what;
@@ -137,7 +137,7 @@ TEST_P (SetupFields, ZoneArraysAndSingleValues)
     const struct
     {
         int page, offset;
-        Kind kind;
+        FieldKind kind;
     } singles[] = {
         { 27, 301, u8 },
         { 29, 307, u8 },

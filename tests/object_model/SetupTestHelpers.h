@@ -7,7 +7,7 @@
 
 namespace setuptest
 {
-enum Kind
+enum FieldKind
 {
     u8,
     s8,
@@ -15,10 +15,10 @@ enum Kind
     s32
 };
 
-inline int byteLength (Kind k) { return k == s16 ? 2 : (k == s32 ? 4 : 1); }
+inline int byteLength (FieldKind k) { return k == s16 ? 2 : (k == s32 ? 4 : 1); }
 
 /** Decodes a field straight from raw bytes, as the instrument lays it out. */
-inline int decode (const juce::MemoryBlock& b, int pos, Kind k)
+inline int decode (const juce::MemoryBlock& b, int pos, FieldKind k)
 {
     auto at = [&b] (int p) -> juce::uint32
     { return (p >= 0 && p < (int) b.getSize()) ? (juce::uint8) b[(size_t) p] : 0u; };
@@ -42,7 +42,7 @@ inline int decode (const juce::MemoryBlock& b, int pos, Kind k)
 }
 
 /** A value that shows signedness and width when written. */
-inline int probeValue (Kind k)
+inline int probeValue (FieldKind k)
 {
     switch (k)
     {

@@ -9,14 +9,14 @@ namespace
 {
 using testsupport::bytes;
 
-struct Description
+struct TableDescription
 {
     int id;
     int value;
     juce::String text;
 };
 
-juce::MemoryBlock descriptionSegment (std::initializer_list<Description> entries, int claimedCount = -1)
+juce::MemoryBlock descriptionSegment (std::initializer_list<TableDescription> entries, int claimedCount = -1)
 {
     auto block = bytes ({ 0x01, 0x02, 0, 0 });
     const auto count = claimedCount >= 0 ? claimedCount : (int) entries.size();

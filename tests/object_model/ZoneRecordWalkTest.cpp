@@ -22,7 +22,7 @@ ZonePlan planWith (bool arpModeOne, std::array<int, 4> lengths, std::array<int, 
     return s;
 }
 
-void putBe32 (juce::MemoryBlock& b, int pos, juce::uint32 v)
+void writeBe32 (juce::MemoryBlock& b, int pos, juce::uint32 v)
 {
     for (int i = 0; i < 4; ++i)
         b[(size_t) (pos + i)] = (char) (v >> (24 - 8 * i));
@@ -153,7 +153,7 @@ TEST (ZoneRecordWalk, HugeAndNegativeCountsEndTheWalkWithoutTrustingThem)
     for (auto& c : cases)
     {
         auto bad = zone;
-        putBe32 (bad, c.position, c.count);
+        writeBe32 (bad, c.position, c.count);
         ObjectImage image (bad);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();

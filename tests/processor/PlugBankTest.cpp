@@ -10,7 +10,7 @@ namespace
 {
 using Bytes = std::vector<int>;
 
-Bytes bytesOf (const juce::MemoryBlock& block, int offset, int count)
+Bytes plugBytesOf (const juce::MemoryBlock& block, int offset, int count)
 {
     Bytes out;
     for (int i = 0; i < count; ++i)
@@ -18,9 +18,9 @@ Bytes bytesOf (const juce::MemoryBlock& block, int offset, int count)
     return out;
 }
 
-Bytes bytesOf (const juce::MemoryBlock& block)
+Bytes plugBytesOf (const juce::MemoryBlock& block)
 {
-    return bytesOf (block, 0, (int) block.getSize());
+    return plugBytesOf (block, 0, (int) block.getSize());
 }
 
 juce::String textOf (const juce::MemoryBlock& block, int offset, int count)
@@ -28,7 +28,7 @@ juce::String textOf (const juce::MemoryBlock& block, int offset, int count)
     return juce::String (static_cast<const char*> (block.getData()) + offset, (size_t) count);
 }
 
-int programRow (int channel)
+int programStripRow (int channel)
 {
     return ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot);
 }
@@ -43,7 +43,7 @@ struct BuiltMap
 void expectArrangement (const ChannelParamMap& map, int firstProgram, int setup, int mode)
 {
     for (int channel = 0; channel < 16; ++channel)
-        EXPECT_EQ (map.getValue (programRow (channel)), firstProgram + channel) << "channel " << channel;
+        EXPECT_EQ (map.getValue (programStripRow (channel)), firstProgram + channel) << "channel " << channel;
     EXPECT_EQ (map.getValue (ChannelParamMap::selectedSetupRow), setup);
     EXPECT_EQ (map.getValue (ChannelParamMap::playingModeRow), mode);
 }
@@ -84,10 +84,10 @@ struct FieldCase
 };
 
 const FieldCase fieldCases[] = {
-    { programRow (0), 1, 24, { 0, 1 }, 1 },
-    { programRow (1), 8191, 26, { 31, 255 }, 8191 },
-    { programRow (7), 256, 38, { 1, 0 }, 256 },
-    { programRow (15), 1500, 54, { 5, 220 }, 1500 },
+    { programStripRow (0), 1, 24, { 0, 1 }, 1 },
+    { programStripRow (1), 8191, 26, { 31, 255 }, 8191 },
+    { programStripRow (7), 256, 38, { 1, 0 }, 256 },
+    { programStripRow (15), 1500, 54, { 5, 220 }, 1500 },
     { ChannelParamMap::selectedSetupRow, 127, 56, { 0, 127 }, 127 },
     { ChannelParamMap::playingModeRow, 2, 58, { 2 }, 2 },
     { ChannelParamMap::aux1OverrideRow, 300, 59, { 1, 44 }, 300 },
@@ -99,7 +99,7 @@ const FieldCase fieldCases[] = {
     // Bits beyond the field are dropped.
     { ChannelParamMap::aux2OverrideModRow, 256 + 7, 66, { 7 }, 7 },
     { ChannelParamMap::aux2OverrideRow, 65536 + 2048, 63, { 8, 0 }, 2048 },
-    { programRow (3), -1, 30, { 255, 255 }, 65535 },
+    { programStripRow (3), -1, 30, { 255, 255 }, 65535 },
 };
 
 TEST (PlugBankRecord, EachRowPacksIntoItsFieldAndUnpacksBack)
@@ -117,7 +117,7 @@ TEST (PlugBankRecord, EachRowPacksIntoItsFieldAndUnpacksBack)
         bank.packProgram (record, live.map, "Fields", 0);
 
         ASSERT_EQ (record.getSize(), 300u);
-        EXPECT_EQ (bytesOf (record, c.offset, (int) c.bytes.size()), c.bytes);
+        EXPECT_EQ (plugBytesOf (record, c.offset, (int) c.bytes.size()), c.bytes);
 
         BuiltMap restored;
         ASSERT_TRUE (bank.unpackProgram (record, restored.map));
@@ -143,7 +143,7 @@ TEST (PlugBankRecord, WholeRecordRoundTripsByteForByte)
 
     juce::MemoryBlock repacked;
     bank.packProgram (repacked, live.map, name, 9);
-    EXPECT_EQ (bytesOf (repacked), bytes);
+    EXPECT_EQ (plugBytesOf (repacked), bytes);
     EXPECT_EQ (bank.getCurrentRecord(), repacked);
 }
 
@@ -158,7 +158,7 @@ TEST (PlugBankRecord, PackKeepsTheReservedBytesOfItsBase)
     bank.packProgram (record, live.map, "A", 0);
     juce::MemoryBlock slot0;
     bank.getProgramData (0, slot0);
-    EXPECT_EQ (bytesOf (record, 67, 233), bytesOf (slot0, 67, 233));
+    EXPECT_EQ (plugBytesOf (record, 67, 233), plugBytesOf (slot0, 67, 233));
 
     // After an unpack the unpacked record is the base, whatever slot is named.
     auto other = slot0;
@@ -192,7 +192,7 @@ TEST (PlugBankRecord, UnpackIntoAnEmptyListAppendsInRecordOrder)
     full.insertMultiple (0, -9, ChannelParamMap::numRows);
     ASSERT_TRUE (bank.unpackProgram (record, full));
     EXPECT_EQ (full.size(), ChannelParamMap::numRows);
-    EXPECT_EQ (full[programRow (2)], 1951);
+    EXPECT_EQ (full[programStripRow (2)], 1951);
     EXPECT_EQ (full[ChannelParamMap::playingModeRow], 1);
     EXPECT_EQ (full[ChannelParamMap::multiBankRow], -9); // not part of a record
 
@@ -206,13 +206,13 @@ TEST (PlugBankRecord, ShortRecordsAreRefusedWhole)
     PlugBank bank;
     bank.fillFactoryPrograms();
     BuiltMap live;
-    live.map.setValue (programRow (0), 77);
+    live.map.setValue (programStripRow (0), 77);
 
     const auto factory = PlugBank::getFactoryProgram (3);
     const juce::MemoryBlock shortRecord (factory.getData(), 299);
 
     EXPECT_FALSE (bank.unpackProgram (shortRecord, live.map));
-    EXPECT_EQ (live.map.getValue (programRow (0)), 77);
+    EXPECT_EQ (live.map.getValue (programStripRow (0)), 77);
     EXPECT_EQ (bank.getCurrentRecord().getSize(), 0u);
 
     juce::Array<int> list;
@@ -248,8 +248,8 @@ TEST (PlugBankRecord, LongerBlocksGiveTheirFirst300Bytes)
     juce::MemoryBlock packed;
     bank.packProgram (packed, live.map, "x", 0);
     EXPECT_EQ (packed.getSize(), 300u);
-    EXPECT_EQ (bytesOf (packed, 24, 32), bytesOf (PlugBank::getFactoryProgram (4), 24, 32));
-    EXPECT_EQ (bytesOf (packed, 67, 233), bytesOf (PlugBank::getFactoryProgram (0), 67, 233));
+    EXPECT_EQ (plugBytesOf (packed, 24, 32), plugBytesOf (PlugBank::getFactoryProgram (4), 24, 32));
+    EXPECT_EQ (plugBytesOf (packed, 67, 233), plugBytesOf (PlugBank::getFactoryProgram (0), 67, 233));
 }
 
 TEST (PlugBankRecord, SlotsOutsideTheBankAreNeverTouched)
@@ -268,7 +268,7 @@ TEST (PlugBankRecord, SlotsOutsideTheBankAreNeverTouched)
     BuiltMap live;
     juce::MemoryBlock packed;
     empty.packProgram (packed, live.map, "First", 0);
-    EXPECT_EQ (bytesOf (packed, 67, 233), bytesOf (PlugBank::getBlankProgram(), 67, 233));
+    EXPECT_EQ (plugBytesOf (packed, 67, 233), plugBytesOf (PlugBank::getBlankProgram(), 67, 233));
 
     PlugBank bank;
     bank.fillFactoryPrograms();
@@ -326,16 +326,16 @@ TEST (PlugBankNames, NamesAreCodedCutAndPadded)
         bank.setProgramName (7, c.name);
         juce::MemoryBlock slot;
         bank.getProgramData (7, slot);
-        EXPECT_EQ (bytesOf (slot, 0, 24), expected);
+        EXPECT_EQ (plugBytesOf (slot, 0, 24), expected);
         EXPECT_EQ (bank.getProgramName (7), c.readBack);
-        EXPECT_EQ (bytesOf (bank.getProgramNameBytes (7)), Bytes (expected.begin(), expected.begin() + 23));
+        EXPECT_EQ (plugBytesOf (bank.getProgramNameBytes (7)), Bytes (expected.begin(), expected.begin() + 23));
 
         // packProgram codes the name the same way and still gives 300 bytes.
         BuiltMap live;
         juce::MemoryBlock record;
         bank.packProgram (record, live.map, c.name, 7);
         ASSERT_EQ (record.getSize(), 300u);
-        EXPECT_EQ (bytesOf (record, 0, 24), expected);
+        EXPECT_EQ (plugBytesOf (record, 0, 24), expected);
     }
 }
 
@@ -367,7 +367,7 @@ TEST (PlugBankProgramChunk, CarriesTheLiveValuesUnderTheCurrentSlotsName)
 
     BuiltMap live;
     for (int channel = 0; channel < 16; ++channel)
-        live.map.setValue (programRow (channel), 100 + channel);
+        live.map.setValue (programStripRow (channel), 100 + channel);
     live.map.setValue (ChannelParamMap::selectedSetupRow, 12);
     live.map.setValue (ChannelParamMap::playingModeRow, 2);
 
@@ -378,8 +378,8 @@ TEST (PlugBankProgramChunk, CarriesTheLiveValuesUnderTheCurrentSlotsName)
     EXPECT_EQ (textOf (chunk, 3, 19), "V73xxPluginSettings");
     EXPECT_EQ (textOf (chunk, 22, 10), "Version100");
     EXPECT_EQ (textOf (chunk, 32, 24), "Renamed Five            ");
-    EXPECT_EQ (bytesOf (chunk, 32 + 24, 4), (Bytes { 0, 100, 0, 101 }));
-    EXPECT_EQ (bytesOf (chunk, 32 + 56, 3), (Bytes { 0, 12, 2 }));
+    EXPECT_EQ (plugBytesOf (chunk, 32 + 24, 4), (Bytes { 0, 100, 0, 101 }));
+    EXPECT_EQ (plugBytesOf (chunk, 32 + 56, 3), (Bytes { 0, 12, 2 }));
 
     juce::MemoryBlock slot5After;
     bank.getProgramData (5, slot5After);
@@ -397,7 +397,7 @@ TEST (PlugBankProgramChunk, MalformedChunksChangeNothing)
     PlugBank source;
     source.fillFactoryPrograms();
     BuiltMap sourceValues;
-    sourceValues.map.setValue (programRow (0), 4000);
+    sourceValues.map.setValue (programStripRow (0), 4000);
     juce::MemoryBlock good;
     source.appendProgramChunk (good, sourceValues.map, 2);
 
@@ -430,11 +430,11 @@ TEST (PlugBankProgramChunk, MalformedChunksChangeNothing)
         bank.fillFactoryPrograms();
         const auto bankBefore = bank.getBankData();
         BuiltMap live;
-        live.map.setValue (programRow (0), 33);
+        live.map.setValue (programStripRow (0), 33);
 
         const auto applied = bank.restoreProgramChunk (chunk.getData(), (int) chunk.getSize(), live.map);
         EXPECT_EQ (applied, c.applies);
-        EXPECT_EQ (live.map.getValue (programRow (0)), c.applies ? 4000 : 33);
+        EXPECT_EQ (live.map.getValue (programStripRow (0)), c.applies ? 4000 : 33);
         EXPECT_EQ (bank.getCurrentRecord().getSize(), c.applies ? 300u : 0u);
         EXPECT_EQ (bank.getBankData(), bankBefore);
     }
@@ -456,7 +456,7 @@ TEST (PlugBankBankChunk, RoundTripsAll64SlotsByteForByte)
     ASSERT_EQ (chunk.getSize(), 19227u);
     EXPECT_EQ (textOf (chunk, 0, 17), "V73xx_Plugin_Bank");
     EXPECT_EQ (textOf (chunk, 17, 10), "Version100");
-    EXPECT_EQ (bytesOf (chunk, 27, 19200), bytesOf (original.getBankData()));
+    EXPECT_EQ (plugBytesOf (chunk, 27, 19200), plugBytesOf (original.getBankData()));
 
     PlugBank copy;
     copy.fillFactoryPrograms();
@@ -503,10 +503,10 @@ TEST (PlugBankBankChunk, ShortAndLongChunksCopyOnlyWhatTheyHold)
         EXPECT_EQ (bank.restoreBankChunk (chunk.getData(), (int) chunk.getSize()), c.applies);
         ASSERT_EQ (bank.getBankData().getSize(), c.bankSizeAfter);
 
-        const auto after = bytesOf (bank.getBankData());
-        const auto fromChunk = bytesOf (chunk, 27, c.bytesCopied);
+        const auto after = plugBytesOf (bank.getBankData());
+        const auto fromChunk = plugBytesOf (chunk, 27, c.bytesCopied);
         EXPECT_EQ (Bytes (after.begin(), after.begin() + c.bytesCopied), fromChunk);
-        const auto old = bytesOf (before);
+        const auto old = plugBytesOf (before);
         const auto kept = std::max (0, 19200 - c.bytesCopied);
         EXPECT_EQ (Bytes (after.begin() + c.bytesCopied, after.begin() + c.bytesCopied + kept),
                    Bytes (old.end() - kept, old.end()));
@@ -515,7 +515,7 @@ TEST (PlugBankBankChunk, ShortAndLongChunksCopyOnlyWhatTheyHold)
         juce::MemoryBlock state;
         bank.appendBankChunk (state);
         EXPECT_EQ (state.getSize(), 19227u);
-        EXPECT_EQ (bytesOf (state, 27, 19200), Bytes (after.begin(), after.begin() + 19200));
+        EXPECT_EQ (plugBytesOf (state, 27, 19200), Bytes (after.begin(), after.begin() + 19200));
     }
 
     PlugBank bank;
@@ -542,7 +542,7 @@ TEST (PlugBankBankChunk, AnyTagIsTakenAndAShortChunkStillLeaves64WholeSlots)
     ASSERT_TRUE (fresh.holdsAllSlots());
     juce::MemoryBlock slot;
     fresh.getProgramData (1, slot);
-    EXPECT_EQ (bytesOf (slot), bytesOf (patterned.getBankData(), 300, 300));
+    EXPECT_EQ (plugBytesOf (slot), plugBytesOf (patterned.getBankData(), 300, 300));
     fresh.getProgramData (2, slot);
     EXPECT_EQ (slot, PlugBank::getFactoryProgram (2));
     fresh.getProgramData (63, slot);
@@ -552,8 +552,8 @@ TEST (PlugBankBankChunk, AnyTagIsTakenAndAShortChunkStillLeaves64WholeSlots)
     PlugBank partial;
     ASSERT_TRUE (partial.restoreBankChunk (chunk.getData(), 27 + 450));
     partial.getProgramData (1, slot);
-    EXPECT_EQ (bytesOf (slot, 0, 150), bytesOf (patterned.getBankData(), 300, 150));
-    EXPECT_EQ (bytesOf (slot, 150, 150), bytesOf (PlugBank::getFactoryProgram (1), 150, 150));
+    EXPECT_EQ (plugBytesOf (slot, 0, 150), plugBytesOf (patterned.getBankData(), 300, 150));
+    EXPECT_EQ (plugBytesOf (slot, 150, 150), plugBytesOf (PlugBank::getFactoryProgram (1), 150, 150));
 
     // An empty file: refused, the caller falls back to the factory programs.
     PlugBank none;
@@ -574,7 +574,7 @@ TEST (PlugBankBankChunk, AnyTagIsTakenAndAShortChunkStillLeaves64WholeSlots)
     none.appendBankChunk (state);
     PlugBank factory;
     factory.fillFactoryPrograms();
-    EXPECT_EQ (bytesOf (state, 27, 19200), bytesOf (factory.getBankData()));
+    EXPECT_EQ (plugBytesOf (state, 27, 19200), plugBytesOf (factory.getBankData()));
 }
 
 //==============================================================================
@@ -625,11 +625,11 @@ TEST (PlugBankFactory, SlotsAreAsTabled)
             programs.push_back (program >> 8);
             programs.push_back (program & 0xff);
         }
-        EXPECT_EQ (bytesOf (record, 24, 32), programs);
+        EXPECT_EQ (plugBytesOf (record, 24, 32), programs);
         const Bytes factoryGlobals { 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0 };
         const Bytes blankGlobals { 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 64 };
-        EXPECT_EQ (bytesOf (record, 56, 11), tabled ? factoryGlobals : blankGlobals);
-        EXPECT_EQ (bytesOf (record, 67, 233), expectedReserved());
+        EXPECT_EQ (plugBytesOf (record, 56, 11), tabled ? factoryGlobals : blankGlobals);
+        EXPECT_EQ (plugBytesOf (record, 67, 233), expectedReserved());
     }
 }
 
@@ -641,12 +641,12 @@ TEST (PlugBankFactory, RecordsComeFromProgramFileImages)
         const auto image = PlugBank::getFactoryProgramFile (index);
         ASSERT_EQ (image.getSize(), 389u);
         EXPECT_EQ (textOf (image, 0, 4), "CcnK");
-        EXPECT_EQ (bytesOf (image, 4, 4), (Bytes { 0, 0, 1, 125 })); // 381
+        EXPECT_EQ (plugBytesOf (image, 4, 4), (Bytes { 0, 0, 1, 125 })); // 381
         EXPECT_EQ (textOf (image, 8, 4), "FPCh");
-        EXPECT_EQ (bytesOf (image, 56, 4), (Bytes { 0, 0, 1, 73 })); // 329
+        EXPECT_EQ (plugBytesOf (image, 56, 4), (Bytes { 0, 0, 1, 73 })); // 329
         EXPECT_EQ (textOf (image, 60, 19), "V73xxPluginSettings");
         EXPECT_EQ (textOf (image, 79, 10), "Version100");
-        EXPECT_EQ (bytesOf (image, 89, 300), bytesOf (PlugBank::getFactoryProgram (index)));
+        EXPECT_EQ (plugBytesOf (image, 89, 300), plugBytesOf (PlugBank::getFactoryProgram (index)));
     }
     EXPECT_EQ (PlugBank::getFactoryProgramFile (5).getSize(), 0u);
     EXPECT_EQ (PlugBank::getFactoryProgram (-1), PlugBank::getBlankProgram());
@@ -672,21 +672,21 @@ TEST (PlugBankSlots, PackIntoSlotWritesOnlyTheValueFields)
     bank.fillFactoryPrograms();
     BuiltMap live;
     for (int channel = 0; channel < 16; ++channel)
-        live.map.setValue (programRow (channel), 8000 + channel);
+        live.map.setValue (programStripRow (channel), 8000 + channel);
     live.map.setValue (ChannelParamMap::aux2OverrideModRow, 99);
 
     ASSERT_TRUE (bank.packProgramIntoSlot (2, live.map));
     juce::MemoryBlock slot;
     bank.getProgramData (2, slot);
     const auto factory = PlugBank::getFactoryProgram (2);
-    EXPECT_EQ (bytesOf (slot, 0, 24), bytesOf (factory, 0, 24));
-    EXPECT_EQ (bytesOf (slot, 24, 2), (Bytes { 31, 64 }));
-    EXPECT_EQ (bytesOf (slot, 66, 1), (Bytes { 99 }));
-    EXPECT_EQ (bytesOf (slot, 67, 233), bytesOf (factory, 67, 233));
+    EXPECT_EQ (plugBytesOf (slot, 0, 24), plugBytesOf (factory, 0, 24));
+    EXPECT_EQ (plugBytesOf (slot, 24, 2), (Bytes { 31, 64 }));
+    EXPECT_EQ (plugBytesOf (slot, 66, 1), (Bytes { 99 }));
+    EXPECT_EQ (plugBytesOf (slot, 67, 233), plugBytesOf (factory, 67, 233));
 
     BuiltMap back;
     ASSERT_TRUE (bank.unpackProgramFromSlot (2, back.map));
-    EXPECT_EQ (back.map.getValue (programRow (15)), 8015);
+    EXPECT_EQ (back.map.getValue (programStripRow (15)), 8015);
     EXPECT_EQ (back.map.getValue (ChannelParamMap::aux2OverrideModRow), 99);
     EXPECT_EQ (bank.getCurrentRecord().getSize(), 0u);
 }

@@ -67,7 +67,8 @@ TEST_F (HubRouting, ProgramAndMultiSwitchTheModeUnderTheInputMute)
     EXPECT_FALSE (bar.getButtons()[0]->isLit());
     EXPECT_TRUE (bar.getButtons()[1]->isLit());
     pumpMessages (80);
-    EXPECT_EQ (requests, (std::vector<Request> { { 123, true, 114, 0, engine().getSelectedSetup() } }));
+    // Without a setup selector MULTI opens the setup editor for the selected setup.
+    EXPECT_EQ (requests, (std::vector<Request> { { 114, true, 0, 0, engine().getSelectedSetup() } }));
     EXPECT_EQ (modes (2), (std::vector<int> { 1, 2 }));
 }
 
@@ -89,8 +90,8 @@ TEST_F (HubRouting, LoadedModeFromElsewhereReturnsToTheMixer)
     hub->setPlayMode (2, false);
     processor->setEditMode (2);
     pumpMessages (80);
-    EXPECT_EQ (requests.size(), 3u); // the setup selection of setPlayMode, no mixer
-    EXPECT_EQ (requests.back().kind, 123);
+    EXPECT_EQ (requests.size(), 3u); // the setup editor of setPlayMode, no mixer
+    EXPECT_EQ (requests.back().kind, 114);
 }
 
 TEST_F (HubRouting, BarRequestCodes)

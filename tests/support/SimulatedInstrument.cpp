@@ -264,6 +264,20 @@ void SimulatedInstrument::decodeChannelMessage (const juce::uint8* data, int siz
         message.number = cc;
         message.value = value;
 
+        if (cc == 115)
+        {
+            seq = {};
+            seq.command = value;
+            seq.seen = 1 << 6;
+            return;
+        }
+
+        if ((cc == 116 || cc == 117) && (seq.seen & (1 << 6)) != 0)
+        {
+            (cc == 116 ? seq.secondHigh : seq.secondLow) = value;
+            return;
+        }
+
         if (cc >= 110 && cc <= 114)
         {
             if (cc == 110)
@@ -285,7 +299,15 @@ void SimulatedInstrument::decodeChannelMessage (const juce::uint8* data, int siz
         {
             message.address = seq.address;
 
-            if (seq.seen == 0x3f)
+            if ((seq.seen & (1 << 6)) != 0)
+            {
+                message.kind = Kind::command;
+                message.number = seq.command;
+                message.words = { seq.address[3] * 128 + seq.address[4] - 8192,
+                                  seq.secondHigh * 128 + seq.secondLow - 8192,
+                                  seq.msb * 128 + value - 8192 };
+            }
+            else if (seq.seen == 0x3f)
             {
                 message.kind = Kind::parameter;
                 message.value = seq.msb * 128 + value - 8192;

@@ -23,6 +23,7 @@ public:
         noteOff,
         controller,            // any controller not part of a parameter sequence
         parameter,             // CC 110-114 address, CC 118/119 value + 8192
+        command,               // CC 115 command, 111/112, then three words + 8192 on 113/114, 116/117, 118/119
         incompleteParameter,   // CC 119 arrived before the address or CC 118 was complete
         programChange,
         pitchWheel,
@@ -44,7 +45,8 @@ public:
         int channel = -1;              // channel index 0-15 where the message has one
         int number = 0;                // note, controller, program change, or object kind
         int value = 0;                 // velocity, controller value, parameter value, wheel, program or setup number
-        std::array<int, 5> address {}; // parameter address a0-a4
+        std::array<int, 5> address {}; // parameter address a0-a4; a command's c1, c2 in 1 and 2
+        std::array<int, 3> words {};   // a command's three words
         int objectId = 0;              // object requests: id (high half first), byte 7, sub-code, zone
         int objectByte7 = 0;
         int subCode = 0;
@@ -127,8 +129,10 @@ private:
     struct Sequence
     {
         std::array<int, 5> address {};
-        int seen = 0; // bit i: a(i) arrived, bit 5: CC 118
+        int seen = 0; // bit i: a(i) arrived, bit 5: CC 118, bit 6: CC 115 began a command
         int msb = 0;
+        int command = 0;
+        int secondHigh = 0, secondLow = 0; // CC 116, CC 117
     };
     std::array<Sequence, 16> sequences;
     juce::Random garbage { 7310 };

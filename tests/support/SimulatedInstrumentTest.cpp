@@ -22,7 +22,7 @@ bool isIdentityReply (const juce::MidiMessage& m)
     return m.getRawDataSize() >= 5 && d[0] == 0xf0 && d[1] == 0x7e && d[3] == 0x06 && d[4] == 0x02;
 }
 
-const juce::MemoryBlock v7310Reply = bytesOf ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0xf7 });
+const juce::MemoryBlock identityReplyBytes = bytesOf ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0xf7 });
 
 struct InstrumentFixture : public ::testing::Test
 {
@@ -85,7 +85,7 @@ TEST_F (InstrumentFixture, IdentityExchangeAcrossThreads)
     ASSERT_TRUE (instrument->waitForReceived (Kind::objectRequest, rounds));
 
     for (auto& m : engine.getMessages())
-        EXPECT_EQ (toHex (rawBytes (m)), toHex (v7310Reply));
+        EXPECT_EQ (toHex (rawBytes (m)), toHex (identityReplyBytes));
 
     EXPECT_EQ (instrument->getReceived (Kind::identityRequest).size(), (size_t) rounds);
 
@@ -209,8 +209,8 @@ TEST_F (InstrumentFixture, RepliesCanBeSilentLateTruncatedOrGarbage)
     ports->sendSysex (SimulatedInstrument::identityRequest());
     ASSERT_TRUE (engine.waitForMessages (3));
     const auto garbage = rawBytes (engine.getMessages()[2]);
-    ASSERT_EQ (garbage.getSize(), v7310Reply.getSize());
-    EXPECT_NE (garbage, v7310Reply);
+    ASSERT_EQ (garbage.getSize(), identityReplyBytes.getSize());
+    EXPECT_NE (garbage, identityReplyBytes);
     EXPECT_EQ ((juce::uint8) garbage[0], 0xf0);
     EXPECT_EQ ((juce::uint8) garbage[14], 0xf7);
 

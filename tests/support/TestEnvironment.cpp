@@ -28,6 +28,17 @@ void TestEnvironment::setUpFreshHome()
     }
 }
 
+void TestEnvironment::emptyFreshHome()
+{
+    if (freshHomePath().empty())
+        return;
+
+    // Hidden entries too: the application-data folder is ~/.config.
+    for (const auto& entry : home().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                     juce::File::FollowSymlinks::no))
+        entry.deleteRecursively();
+}
+
 void TestEnvironment::removeFreshHome()
 {
     if (! freshHomePath().empty())

@@ -7,10 +7,13 @@
 namespace testsupport
 {
 /** Process-wide test set-up: every run gets its own empty home folder, so the
-    user application-data folder (and the data folder below it) starts empty. */
+    user application-data folder (and the data folder below it) starts empty.
+    Several tests share a process, so the home folder is emptied again before
+    each test. */
 struct TestEnvironment
 {
     static void setUpFreshHome();
+    static void emptyFreshHome();
     static void removeFreshHome();
     static juce::File home();
 

@@ -15,6 +15,13 @@ namespace
 // Outside a JUCEApplication, Xlib's default handler exits on harmless BadAtom
 // errors from a bare Xvfb (no window manager).
 int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
+// Many tests share a process; each starts from an empty home (and data) folder
+// as it would in a process of its own.
+struct EmptyHomeBeforeEachTest : ::testing::EmptyTestEventListener
+{
+    void OnTestStart (const ::testing::TestInfo&) override { testsupport::TestEnvironment::emptyFreshHome(); }
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -27,6 +34,7 @@ int main (int argc, char** argv)
     testsupport::TestEnvironment::setUpFreshHome();
 
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new EmptyHomeBeforeEachTest);
 
     int result = 0;
     {

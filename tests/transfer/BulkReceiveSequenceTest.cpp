@@ -15,13 +15,11 @@ using LoadFault = ObjectProtocolPeer::LoadFault;
 
 namespace
 {
-constexpr int programs = 138, setups = 155, fxChains = 156;
-
 /** The object model with the factory banks the tests receive into. */
 std::unique_ptr<RZ7Class> loadedModel()
 {
     auto model = std::make_unique<RZ7Class>();
-    for (int type : { programs, setups, fxChains, (int) ObjectType::multiInfo })
+    for (int type : { ObjectType::program, ObjectType::setup, ObjectType::fxChain, (int) ObjectType::multiInfo })
         model->loadFactoryBank (type);
     return model;
 }
@@ -119,21 +117,21 @@ struct BulkReceiveFixture : public ::testing::Test
 
 TEST_F (BulkReceiveFixture, RangesOfProgramsSetupsAndFxChainsLandByteIdentical)
 {
-    giveInstrument (programs, { 4096, 4097, 4099, 4100 });
-    giveInstrument (programs, { 4101 }, 4200); // more than two pieces
-    giveInstrument (setups, { 4096, 4097, 4098 });
-    giveInstrument (fxChains, { 4096, 4098 });
+    giveInstrument (ObjectType::program, { 4096, 4097, 4099, 4100 });
+    giveInstrument (ObjectType::program, { 4101 }, 4200); // more than two pieces
+    giveInstrument (ObjectType::setup, { 4096, 4097, 4098 });
+    giveInstrument (ObjectType::fxChain, { 4096, 4098 });
     peer.setMultiInfo (4096, "First@multi");
     peer.setMultiInfo (4098, "Third multi");
 
-    sequence.startRange (programs, 4096, 4102);
+    sequence.startRange (ObjectType::program, 4096, 4102);
     ASSERT_TRUE (runToEnd());
-    expectLanded (programs, { 4096, 4097, 4099, 4100, 4101 });
-    EXPECT_FALSE (model->getBankOfType (programs)->isValid (4098)); // the instrument has none
+    expectLanded (ObjectType::program, { 4096, 4097, 4099, 4100, 4101 });
+    EXPECT_FALSE (model->getBankOfType (ObjectType::program)->isValid (4098)); // the instrument has none
     EXPECT_EQ (sequence.getNumStored(), 5);
 
     // The long one in pieces of 2048, the last one the rest.
-    const int size4101 = (int) peer.getObject (programs, 4101).getSize() - 20;
+    const int size4101 = (int) peer.getObject (ObjectType::program, 4101).getSize() - 20;
     std::vector<std::pair<int, int>> pieces;
     for (int offset = 0; offset < size4101; offset += 2048)
         pieces.emplace_back (offset, juce::jmin (2048, size4101 - offset));
@@ -145,29 +143,29 @@ TEST_F (BulkReceiveFixture, RangesOfProgramsSetupsAndFxChainsLandByteIdentical)
     EXPECT_EQ (last, pieces);
 
     peer.clearLog();
-    sequence.startRange (setups, 4096, 4098);
+    sequence.startRange (ObjectType::setup, 4096, 4098);
     ASSERT_TRUE (runToEnd());
-    expectLanded (setups, { 4096, 4097, 4098 });
+    expectLanded (ObjectType::setup, { 4096, 4097, 4098 });
     // One multi info request per stored setup, in order; a missing one is passed over.
     EXPECT_EQ (peer.getMultiInfoRequests(), (std::vector<int> { 4096, 4097, 4098 }));
     EXPECT_EQ (model->multiInfo.getInfoText (4096, false), "First\r\nmulti");
     EXPECT_EQ (model->multiInfo.getInfoText (4098, true), "Third multi");
 
-    sequence.startRange (fxChains, 4096, 4098);
+    sequence.startRange (ObjectType::fxChain, 4096, 4098);
     ASSERT_TRUE (runToEnd());
-    expectLanded (fxChains, { 4096, 4098 });
+    expectLanded (ObjectType::fxChain, { 4096, 4098 });
     EXPECT_EQ (model->fifo->getMailboxState(), FIFO_Class::mailboxEnded);
     EXPECT_FALSE (model->fifo->running);
 }
 
 TEST_F (BulkReceiveFixture, SlowAnswersAndOneObjectReadBack)
 {
-    giveInstrument (programs, { 4096, 4097 });
+    giveInstrument (ObjectType::program, { 4096, 4097 });
     instrument->setReplyDelay (30);
 
-    sequence.startOne (programs, 4097);
+    sequence.startOne (ObjectType::program, 4097);
     ASSERT_TRUE (runToEnd());
-    expectLanded (programs, { 4097 });
+    expectLanded (ObjectType::program, { 4097 });
     EXPECT_EQ (peer.getOpened(), (std::vector<int> { 4097 }));
 }
 
@@ -175,25 +173,25 @@ TEST_F (BulkReceiveFixture, SlowAnswersAndOneObjectReadBack)
 // instrument says nothing about it. Either way the range goes on.
 TEST_F (BulkReceiveFixture, RefusedIdsAreSkippedAndOnlyMissingOnesDeleted)
 {
-    auto* bank = model->getBankOfType (programs);
+    auto* bank = model->getBankOfType (ObjectType::program);
     for (int id : { 4097, 4098, 4099, 4100 })
         bank->insertObject (id, bank->copyObject (id - 4096));
 
-    giveInstrument (programs, { 4096, 4097, 4098, 4099, 4100 });
+    giveInstrument (ObjectType::program, { 4096, 4097, 4098, 4099, 4100 });
     const auto before4097 = bank->copyObject (4097), before4098 = bank->copyObject (4098);
     ASSERT_TRUE (bank->isValid (4097) && bank->isValid (4098) && bank->isValid (4099));
 
-    peer.nackId (programs, 4097, 9); // being edited
-    peer.nackId (programs, 4098, 8); // no memory
-    peer.nackId (programs, 4099, 4); // not found
-    peer.nackId (programs, 4100, 4); // the last id of the range
+    peer.nackId (ObjectType::program, 4097, 9); // being edited
+    peer.nackId (ObjectType::program, 4098, 8); // no memory
+    peer.nackId (ObjectType::program, 4099, 4); // not found
+    peer.nackId (ObjectType::program, 4100, 4); // the last id of the range
 
     juce::StringArray statuses;
     sequence.onProgress = [&] { statuses.add (sequence.getStatusText()); };
-    sequence.startRange (programs, 4096, 4100);
+    sequence.startRange (ObjectType::program, 4096, 4100);
     ASSERT_TRUE (runToEnd());
 
-    expectLanded (programs, { 4096 });
+    expectLanded (ObjectType::program, { 4096 });
     EXPECT_EQ (bank->copyObject (4097), before4097);
     EXPECT_EQ (bank->copyObject (4098), before4098);
     EXPECT_FALSE (bank->isValid (4099));
@@ -206,11 +204,11 @@ TEST_F (BulkReceiveFixture, RefusedIdsAreSkippedAndOnlyMissingOnesDeleted)
 
 TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
 {
-    giveInstrument (programs, { 4096, 4097, 4098, 4099 });
-    const auto local4099 = model->getBankOfType (programs)->copyObject (4099);
-    peer.dropAnswerTo (programs, 4098);
+    giveInstrument (ObjectType::program, { 4096, 4097, 4098, 4099 });
+    const auto local4099 = model->getBankOfType (ObjectType::program)->copyObject (4099);
+    peer.dropAnswerTo (ObjectType::program, 4098);
 
-    sequence.startRange (programs, 4096, 4099);
+    sequence.startRange (ObjectType::program, 4096, 4099);
     ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }));
     pumpMessages (300);
 
@@ -221,18 +219,18 @@ TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
     sequence.cancel();
     EXPECT_TRUE (sequence.wasCancelled());
     EXPECT_FALSE (model->fifo->running);
-    expectLanded (programs, { 4096, 4097 });
-    EXPECT_EQ (model->getBankOfType (programs)->copyObject (4099), local4099);
+    expectLanded (ObjectType::program, { 4096, 4097 });
+    EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
 
     // The late answer changes nothing and asks for nothing.
     instrument->clearReceived();
     ObjectProtocolPeer answering;
-    answering.addObject (programs, 4098, peer.getObject (programs, 4098));
-    model->fifo->storeReply (answering.answer (FIFO_Class::buildOpenObjectMessage (programs, 4098))[0]);
+    answering.addObject (ObjectType::program, 4098, peer.getObject (ObjectType::program, 4098));
+    model->fifo->storeReply (answering.answer (FIFO_Class::buildOpenObjectMessage (ObjectType::program, 4098))[0]);
     pumpMessages (100);
     instrument->waitUntilIdle();
     EXPECT_TRUE (instrument->getReceived().empty());
-    EXPECT_EQ (model->getBankOfType (programs)->copyObject (4099), local4099);
+    EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
 }
 
 // A Load that carries more than was asked for is cut to the request; one
@@ -240,18 +238,18 @@ TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
 // offset is not an answer, so the transfer waits.
 TEST_F (BulkReceiveFixture, LoadsOfTheWrongLength)
 {
-    giveInstrument (programs, { 4096 }, 3000);
-    giveInstrument (programs, { 4097 }, 3000);
-    giveInstrument (programs, { 4098 });
-    peer.setLoadFault (programs, 4096, LoadFault::longerPiece);
-    peer.setLoadFault (programs, 4097, LoadFault::shorterPiece);
-    peer.setLoadFault (programs, 4098, LoadFault::wrongOffset);
+    giveInstrument (ObjectType::program, { 4096 }, 3000);
+    giveInstrument (ObjectType::program, { 4097 }, 3000);
+    giveInstrument (ObjectType::program, { 4098 });
+    peer.setLoadFault (ObjectType::program, 4096, LoadFault::longerPiece);
+    peer.setLoadFault (ObjectType::program, 4097, LoadFault::shorterPiece);
+    peer.setLoadFault (ObjectType::program, 4098, LoadFault::wrongOffset);
 
-    sequence.startRange (programs, 4096, 4098);
+    sequence.startRange (ObjectType::program, 4096, 4098);
     ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }, 5000));
     pumpMessages (200);
 
-    expectLanded (programs, { 4096, 4097 });
+    expectLanded (ObjectType::program, { 4096, 4097 });
 
     for (auto& [offset, length] : peer.getDumps())
         EXPECT_TRUE (offset >= 0 && length > 0 && length <= 2048) << offset << " " << length;
@@ -270,13 +268,13 @@ TEST (BulkReceiveSequence, RepliesThatDoNotMatchTheRequestAreIgnored)
     std::vector<juce::MemoryBlock> sent;
     BulkReceiveSequence sequence (model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
     ObjectProtocolPeer peer;
-    const auto object = instrumentCopy (model.getBankOfType (programs)->copyObject (4096), 4096);
-    peer.addObject (programs, 4096, object);
-    const auto before4097 = model.getBankOfType (programs)->copyObject (4097);
+    const auto object = instrumentCopy (model.getBankOfType (ObjectType::program)->copyObject (4096), 4096);
+    peer.addObject (ObjectType::program, 4096, object);
+    const auto before4097 = model.getBankOfType (ObjectType::program)->copyObject (4097);
 
-    sequence.startRange (programs, 4096, 4096);
+    sequence.startRange (ObjectType::program, 4096, 4096);
     ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0], FIFO_Class::buildOpenObjectMessage (programs, 4096));
+    EXPECT_EQ (sent[0], FIFO_Class::buildOpenObjectMessage (ObjectType::program, 4096));
 
     auto infoFor = [&] (int type, int id)
     {
@@ -285,26 +283,26 @@ TEST (BulkReceiveSequence, RepliesThatDoNotMatchTheRequestAreIgnored)
         return other.answer (FIFO_Class::buildOpenObjectMessage (type, id))[0];
     };
 
-    sequence.handleObjectReply (infoFor (programs, 4097)); // another id
-    sequence.handleObjectReply (infoFor (setups, 4096));   // another type
-    auto nackOther = FIFO_Class::buildObjectHeader (FIFO_Class::nack, programs, 4097);
+    sequence.handleObjectReply (infoFor (ObjectType::program, 4097)); // another id
+    sequence.handleObjectReply (infoFor (ObjectType::setup, 4096));   // another type
+    auto nackOther = FIFO_Class::buildObjectHeader (FIFO_Class::nack, ObjectType::program, 4097);
     nackOther.append ("\x04\xf7", 2);
     sequence.handleObjectReply (nackOther);
     EXPECT_EQ (sent.size(), 1u);
-    EXPECT_EQ (model.getBankOfType (programs)->copyObject (4097), before4097);
+    EXPECT_EQ (model.getBankOfType (ObjectType::program)->copyObject (4097), before4097);
 
     const auto info = peer.answer (sent[0])[0];
     sequence.handleObjectReply (info);
     ASSERT_EQ (sent.size(), 2u);
     const int size = (int) object.getSize() - 20;
-    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (programs, 4096, 0, juce::jmin (2048, size)));
+    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (ObjectType::program, 4096, 0, juce::jmin (2048, size)));
 
     sequence.handleObjectReply (info); // the same Info again: not an answer to a Dump
     EXPECT_EQ (sent.size(), 2u);
 
     sequence.handleObjectReply (peer.answer (sent[1])[0]);
     EXPECT_TRUE (sequence.isFinished());
-    EXPECT_EQ (model.getBankOfType (programs)->copyObject (4096), object);
+    EXPECT_EQ (model.getBankOfType (ObjectType::program)->copyObject (4096), object);
 }
 
 TEST (BulkReceiveSequence, InfoNameReadsControlBytesAsBlanksAndEndsInsideTheField)
@@ -313,15 +311,15 @@ TEST (BulkReceiveSequence, InfoNameReadsControlBytesAsBlanksAndEndsInsideTheFiel
     auto& model = *loaded;
     std::vector<juce::MemoryBlock> sent;
     BulkReceiveSequence sequence (model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
-    sequence.startRange (programs, 4096, 4096);
+    sequence.startRange (ObjectType::program, 4096, 4096);
 
-    auto info = FIFO_Class::buildObjectHeader (FIFO_Class::info, programs, 4096);
+    auto info = FIFO_Class::buildObjectHeader (FIFO_Class::info, ObjectType::program, 4096);
     info.append ("\x10\x00\x00\x00" "AB\x0a" "C\xf7", 9); // size 16, then a name cut short
     sequence.handleObjectReply (info);
 
     EXPECT_EQ (sequence.getObjectName(), juce::String ("AB C ").paddedRight (' ', 20));
     ASSERT_EQ (sent.size(), 2u);
-    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (programs, 4096, 0, 16));
+    EXPECT_EQ (sent[1], FIFO_Class::buildDumpMessage (ObjectType::program, 4096, 0, 16));
 }
 
 TEST (BulkReceiveSequence, MailboxKeepsTheLastMessageAndCoalescesTheWakeUps)
@@ -347,18 +345,18 @@ TEST (BulkReceiveSequence, RangeStopsAtTheIdLimitAndPassesOverEmptyObjects)
     std::vector<juce::MemoryBlock> sent;
     BulkReceiveSequence sequence (*model, [&] (const juce::MemoryBlock& b) { sent.push_back (b); });
 
-    sequence.startRange (programs, 16383, 20000);
-    auto nackLast = FIFO_Class::buildObjectHeader (FIFO_Class::nack, programs, 16383);
+    sequence.startRange (ObjectType::program, 16383, 20000);
+    auto nackLast = FIFO_Class::buildObjectHeader (FIFO_Class::nack, ObjectType::program, 16383);
     nackLast.append ("\x09\xf7", 2);
     sequence.handleObjectReply (nackLast);
     EXPECT_EQ (sent.size(), 1u);
     EXPECT_TRUE (sequence.isFinished());
 
     sent.clear();
-    sequence.startRange (programs, 4096, 4097);
-    auto emptyInfo = FIFO_Class::buildObjectHeader (FIFO_Class::info, programs, 4096);
+    sequence.startRange (ObjectType::program, 4096, 4097);
+    auto emptyInfo = FIFO_Class::buildObjectHeader (FIFO_Class::info, ObjectType::program, 4096);
     emptyInfo.append ("\x00\x00\x00\x00\xf7", 5);
     sequence.handleObjectReply (emptyInfo);
     ASSERT_EQ (sent.size(), 2u);
-    EXPECT_EQ (sent[1], FIFO_Class::buildOpenObjectMessage (programs, 4097));
+    EXPECT_EQ (sent[1], FIFO_Class::buildOpenObjectMessage (ObjectType::program, 4097));
 }

@@ -10,8 +10,6 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int programs = 138;
-
 struct RecTrnTest : public TransferDialogFixture
 {
     void openPanel (int direction)
@@ -39,8 +37,8 @@ struct RecTrnTest : public TransferDialogFixture
 TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
 {
     for (int id = 4096; id <= 4100; ++id)
-        peer.addObject (programs, id, alteredCopy (bankOf (programs).copyObject (id - 4095), id));
-    peer.dropAnswerTo (programs, 4099); // the run waits there
+        peer.addObject (ObjectType::program, id, alteredCopy (bankOf (ObjectType::program).copyObject (id - 4095), id));
+    peer.dropAnswerTo (ObjectType::program, 4099); // the run waits there
 
     openPanel (ProgBar::receiveDirection);
     EXPECT_FALSE (panel->getButton (1)->isVisible()) << "All Objects is never offered";
@@ -61,7 +59,7 @@ TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
     pumpMessages (50);
 
     juce::String name; // as the Info reply shows the instrument's name
-    const auto object = peer.getObject (programs, 4098);
+    const auto object = peer.getObject (ObjectType::program, 4098);
     for (int i = 0; i < 20; ++i)
         name << juce::String::charToString ((juce::juce_wchar) juce::jlimit (32, 126, (int) (juce::uint8) object[(size_t) i]));
     EXPECT_EQ (dialog()->getStatusText(), "Receiving ID#: 4098 " + name);
@@ -73,7 +71,7 @@ TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
         << "the fill is lighter than the rest of the bar";
 
     for (int id : { 4096, 4097, 4098 })
-        EXPECT_EQ (bankOf (programs).copyObject (id), peer.getObject (programs, id)) << id;
+        EXPECT_EQ (bankOf (ObjectType::program).copyObject (id), peer.getObject (ObjectType::program, id)) << id;
 
     click (dialog()->getCancelButton());
     ASSERT_TRUE (waitUntilClosed());
@@ -87,7 +85,7 @@ TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
 TEST_F (RecTrnTest, RunToItsEndClosesItselfAndANewRunGetsANewDialog)
 {
     for (int id : { 4096, 4097 })
-        peer.addObject (programs, id, alteredCopy (bankOf (programs).copyObject (id - 4095), id));
+        peer.addObject (ObjectType::program, id, alteredCopy (bankOf (ObjectType::program).copyObject (id - 4095), id));
 
     openPanel (ProgBar::receiveDirection);
     click (*panel->getButton (2));
@@ -95,7 +93,7 @@ TEST_F (RecTrnTest, RunToItsEndClosesItselfAndANewRunGetsANewDialog)
     ASSERT_TRUE (waitUntilClosed());
     EXPECT_FALSE (engine->transferRunning);
     EXPECT_TRUE (panel->getButton (0)->isVisible());
-    EXPECT_EQ (bankOf (programs).copyObject (4097), peer.getObject (programs, 4097));
+    EXPECT_EQ (bankOf (ObjectType::program).copyObject (4097), peer.getObject (ObjectType::program, 4097));
 
     click (*panel->getButton (3)); // Multi
     ASSERT_NE (dialog(), nullptr);

@@ -11,7 +11,6 @@ using namespace testsupport;
 
 namespace
 {
-constexpr int programs = 138, setups = 155;
 constexpr int channel = 2;
 
 struct WriteSndTest : public TransferDialogFixture
@@ -88,12 +87,12 @@ juce::String nameOf (const juce::MemoryBlock& object)
 TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndReadBackByteIdentical)
 {
     const int source = engine->getChannelProgram (channel);
-    const auto edited = alteredCopy (bankOf (programs).copyObject (source), 5);
+    const auto edited = alteredCopy (bankOf (ObjectType::program).copyObject (source), 5);
     ASSERT_GT (edited.getSize(), 40u);
     peer.setEditBuffer (2, channel, edited);
 
     openDialog (WriteSnd::programContext);
-    const int destination = firstFreeUserNumber (programs);
+    const int destination = firstFreeUserNumber (ObjectType::program);
     EXPECT_EQ (dialog->getDestination(), destination) << "the first free user number";
     EXPECT_EQ (dialog->getGrid()->getCurrentId(), destination);
     saveRender (renderComponent (*dialog), "write_dialog");
@@ -129,7 +128,7 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
                                  (juce::uint8) (destination % 128), channel, 0, 0, 0x11 };
     EXPECT_EQ (juce::MemoryBlock (wire.getData(), sizeof (head)), juce::MemoryBlock (head, sizeof (head)));
 
-    const auto stored = peer.getObject (programs, destination);
+    const auto stored = peer.getObject (ObjectType::program, destination);
     ASSERT_EQ (stored.getSize(), edited.getSize());
     EXPECT_EQ (nameOf (stored), "Velvet Wurly 73     ");
     EXPECT_EQ ((int) stored[30], 2) << "category";
@@ -142,7 +141,7 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
         }
     }
 
-    EXPECT_EQ (bankOf (programs).copyObject (destination), stored) << "the local bank holds what the instrument holds";
+    EXPECT_EQ (bankOf (ObjectType::program).copyObject (destination), stored) << "the local bank holds what the instrument holds";
 
     ASSERT_EQ (dialog->events.size(), 1);
     const auto word = dialog->events.getFirst();
@@ -166,9 +165,9 @@ TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
 
     // The instrument has an edit buffer on channel 2 only: a write from
     // channel 5 stores nothing there.
-    peer.setEditBuffer (2, channel, bankOf (programs).copyObject (2));
-    peer.nackId (programs, 4100, 4);
-    peer.addObject (programs, 4101, alteredCopy (bankOf (programs).copyObject (3), 9));
+    peer.setEditBuffer (2, channel, bankOf (ObjectType::program).copyObject (2));
+    peer.nackId (ObjectType::program, 4100, 4);
+    peer.addObject (ObjectType::program, 4101, alteredCopy (bankOf (ObjectType::program).copyObject (3), 9));
 
     const Case cases[] = { { "refused", 4100, channel, "Nack_object_not_found" },
                            { "not stored", 4101, 5, "did not store" } };
@@ -176,9 +175,9 @@ TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        bankOf (programs).storeObject (c.destination, bankOf (programs).copyObject (1), {});
-        const auto before = bankOf (programs).copyObject (c.destination);
-        ASSERT_TRUE (bankOf (programs).isValid (c.destination));
+        bankOf (ObjectType::program).storeObject (c.destination, bankOf (ObjectType::program).copyObject (1), {});
+        const auto before = bankOf (ObjectType::program).copyObject (c.destination);
+        ASSERT_TRUE (bankOf (ObjectType::program).isValid (c.destination));
 
         openDialog (WriteSnd::programContext, c.channel);
         chooseDestination (c.destination);
@@ -190,7 +189,7 @@ TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
         EXPECT_TRUE (dialog->getStatusText().startsWith ("WRITE FAILED")) << dialog->getStatusText();
         EXPECT_TRUE (dialog->getStatusText().contains (c.status)) << dialog->getStatusText();
         EXPECT_TRUE (dialog->events.isEmpty()) << "no success reported";
-        EXPECT_EQ (bankOf (programs).copyObject (c.destination), before);
+        EXPECT_EQ (bankOf (ObjectType::program).copyObject (c.destination), before);
         EXPECT_FALSE (engine->transferRunning);
         EXPECT_EQ (dialog->getProgressForm(), nullptr);
 
@@ -204,12 +203,12 @@ TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
 TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
 {
     const int source = engine->model.currentSetupNumber;
-    peer.setEditBuffer (11, 0, alteredCopy (bankOf (setups).copyObject (source), 3));
+    peer.setEditBuffer (11, 0, alteredCopy (bankOf (ObjectType::setup).copyObject (source), 3));
 
     openDialog (WriteSnd::setupContext);
     EXPECT_EQ (dialog->getButton (3), nullptr) << "no category buttons for a setup";
     const int destination = dialog->getDestination();
-    EXPECT_EQ (destination, firstFreeUserNumber (setups));
+    EXPECT_EQ (destination, firstFreeUserNumber (ObjectType::setup));
 
     answerMenusWith ("PIANO");
     pressDisplay ({ 150.0f, 10.0f }); // the category area
@@ -227,7 +226,7 @@ TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
     EXPECT_EQ ((int) (juce::uint8) messages[1].bytes[8], 32);
     EXPECT_EQ ((int) (juce::uint8) messages[1].bytes[9], 51);
 
-    EXPECT_EQ (bankOf (setups).copyObject (destination), peer.getObject (setups, destination));
+    EXPECT_EQ (bankOf (ObjectType::setup).copyObject (destination), peer.getObject (ObjectType::setup, destination));
     EXPECT_EQ (EventWords::eventContext (dialog->events.getFirst()), WriteSnd::setupContext);
 }
 

@@ -10,11 +10,11 @@ using testsupport::mouseEventAt;
 
 namespace
 {
-struct Recorder : dovbutListener
+struct ButtonRecorder : dovbutListener
 {
     juce::String name;
     juce::StringArray* log;
-    Recorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    ButtonRecorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void dovButtonClicked (DovBut*, int id) override { log->add (name + ":" + juce::String (id)); }
 };
 
@@ -34,7 +34,7 @@ bool sameImage (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
@@ -54,7 +54,7 @@ int brightPixels (const juce::Image& img, juce::Rectangle<int> area)
 TEST (DovBut, ListenersAreCalledLastAddedFirstOncePerPressWithTheId)
 {
     juce::StringArray log;
-    Recorder a ("A", log), b ("B", log), c ("C", log);
+    ButtonRecorder a ("A", log), b ("B", log), c ("C", log);
     for (int style : { 6, 12, 20 })
     {
         log.clear();
@@ -80,7 +80,7 @@ TEST (DovBut, ListenersAreCalledLastAddedFirstOncePerPressWithTheId)
 TEST (DovBut, FrameworkStyleFiresOnItsButtonsClickAndOnPressesBelowIt)
 {
     juce::StringArray log;
-    Recorder a ("A", log);
+    ButtonRecorder a ("A", log);
     DovBut button ("ENTER", 100, 140, false, 12.0f, 20);
     button.setButtonBounds (174, 694, 60, 40);
     button.addListener (&a);
@@ -126,8 +126,8 @@ TEST (DovBut, Style12OutlinesFollowLitAndPressed)
         auto expected = juce::Colour (c.outline);
         if (c.pressed)
             expected = expected.interpolatedWith (juce::Colour (0xff363636), 0.5f);
-        EXPECT_TRUE (near (img.getPixelAt (1, 15), expected)) << c.lit << c.pressed;
-        EXPECT_TRUE (near (img.getPixelAt (2, 15), expected)) << c.lit << c.pressed;
+        EXPECT_TRUE (nearColour (img.getPixelAt (1, 15), expected)) << c.lit << c.pressed;
+        EXPECT_TRUE (nearColour (img.getPixelAt (2, 15), expected)) << c.lit << c.pressed;
         EXPECT_EQ (img.getPixelAt (40, 8), juce::Colour (0xff292929));
         EXPECT_EQ (img.getPixelAt (40, 2), juce::Colour (0xff191919)) << "nothing above the body";
     }
@@ -208,7 +208,7 @@ TEST (DovBut, Style6PressedPictureLedAndCaptionPlace)
 TEST (DovBut, NoPressedLookStillNotifiesButKeepsItsLook)
 {
     juce::StringArray log;
-    Recorder a ("A", log);
+    ButtonRecorder a ("A", log);
     DovBut button ("EXIT", 1111, 20, true, 13.0f, 20);
     button.setButtonBounds (0, 0, 100, 31);
     button.addListener (&a);
@@ -252,7 +252,7 @@ TEST (DovBut, PlacingOperationsAndShadow)
     }
     // (X + 1, Y0 + (H - B) / 2, W + extra - 3, B + 2 + extra - 1) = (16, 20, 59, 23)
     const auto shade = juce::Colours::white.overlaidWith (juce::Colour (0x55000000));
-    EXPECT_TRUE (near (img.getPixelAt (40, 30), shade));
+    EXPECT_TRUE (nearColour (img.getPixelAt (40, 30), shade));
     EXPECT_EQ (img.getPixelAt (40, 19), juce::Colour (0xffffffff));
     EXPECT_EQ (img.getPixelAt (40, 43), juce::Colour (0xffffffff));
     EXPECT_EQ (img.getPixelAt (14, 30), juce::Colour (0xffffffff));
@@ -300,7 +300,7 @@ TEST (DovBut, NotificationStopsWhenAListenerDeletesTheButton)
         }
     };
     juce::StringArray log;
-    Recorder first ("first", log);
+    ButtonRecorder first ("first", log);
     Deleter deleter;
     auto* button = new DovBut ("OK", 203, 12, false, 13.0f, 20);
     deleter.button = button;

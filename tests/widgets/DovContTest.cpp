@@ -9,12 +9,12 @@
 
 namespace
 {
-struct Recorder : DovContListener
+struct ContRecorder : DovContListener
 {
     juce::String name;
     juce::StringArray* log;
     std::vector<juce::int64> words;
-    Recorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    ContRecorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void dovContChanged (DovCont*, juce::int64 word) override
     {
         words.push_back (word);
@@ -26,7 +26,7 @@ struct Recorder : DovContListener
 struct Control
 {
     juce::StringArray log;
-    Recorder listener { "L", log };
+    ContRecorder listener { "L", log };
     DovCont control;
 
     Control (int style, int minimum, int maximum, int value, const juce::String& label = {}, int w = 60, int h = 80,
@@ -152,7 +152,7 @@ TEST (DovCont, PressesToggleStepAndArm)
 TEST (DovCont, ListenersAndEventWords)
 {
     juce::StringArray log;
-    Recorder a ("A", log), b ("B", log);
+    ContRecorder a ("A", log), b ("B", log);
     DovCont control (nullptr);
     control.addListener (&a);
     control.addListener (&b);

@@ -33,9 +33,9 @@ juce::MemoryBlock programSegment (const char* info, bool withOther = true)
     return out.getMemoryBlock();
 }
 
-struct Listener : infoListener
+struct InfoRecorder : infoListener
 {
-    Listener (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    InfoRecorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void infoMessage (InfoDescClass*, juce::String message) override { log->add (name + ":" + message); }
     juce::String name;
     juce::StringArray* log;
@@ -129,7 +129,7 @@ TEST (InfoDescClass, PaintsTheTextOnItsBackground)
 TEST (InfoDescClass, APressAsksTheListenersToOpenTheEditorOnlyWhileShowing)
 {
     juce::StringArray log;
-    Listener first ("first", log), second ("second", log);
+    InfoRecorder first ("first", log), second ("second", log);
     juce::Component dialog;
     dialog.setSize (320, 400);
     InfoDescClass panel (InfoDescClass::setupKind, false, true);

@@ -9,9 +9,9 @@ using testsupport::pumpUntil;
 
 namespace
 {
-struct Recorder : MSGBListener
+struct BoxRecorder : MSGBListener
 {
-    Recorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    BoxRecorder (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void msgBoxOk (Message_Box*, int id) override { record ("ok", id); }
     void msgBoxCancel (Message_Box*, int id) override { record ("cancel", id); }
     void msgBoxTimedOut (Message_Box*, int id) override { record ("timeout", id); }
@@ -85,7 +85,7 @@ TEST (MessageBox, PaintsADarkLayerWithTheTextAndTheButtons)
 TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
 {
     juce::StringArray log;
-    Recorder a ("A", log), b ("B", log);
+    BoxRecorder a ("A", log), b ("B", log);
     Message_Box box ("Delete Zone 2 ?", 27, 0, 0, 1024, 768);
     box.addListener (&a);
     box.addListener (&b);
@@ -118,7 +118,7 @@ TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
 TEST (MessageBox, ARestartedTimerTimesOutOnceAfterTheNewInterval)
 {
     juce::StringArray log;
-    Recorder a ("A", log);
+    BoxRecorder a ("A", log);
     Message_Box box ("Duplicating...", 29, 0, 0, 400, 300);
     box.addListener (&a);
 
@@ -138,7 +138,7 @@ TEST (MessageBox, ARestartedTimerTimesOutOnceAfterTheNewInterval)
 TEST (MessageBox, AListenerMayMoveToTheNextStageInsideTheTimeOut)
 {
     juce::StringArray log;
-    Recorder a ("A", log);
+    BoxRecorder a ("A", log);
     Message_Box box ("Duplicating...", 29, 0, 0, 400, 300);
     a.onCall = [&]
     {
@@ -162,7 +162,7 @@ TEST (MessageBox, AListenerMayDeleteTheBoxOnCancelOrTimeOut)
     for (int path = 0; path < 2; ++path)
     {
         juce::StringArray log;
-        Recorder first ("first", log), last ("last", log);
+        BoxRecorder first ("first", log), last ("last", log);
         auto box = std::make_unique<Message_Box> ("Delete Zone 1 ?", 27, 0, 0, 400, 300);
         juce::Component owner;
         owner.setSize (400, 300);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
@@ -205,4 +206,20 @@ TEST (SkinImages, ContactSheetOfTheSkin)
     }
     testsupport::saveRender (sheet, "skin_contact_sheet");
     SUCCEED();
+}
+
+TEST (SkinImages, PreloaderDecodesAndHoldsItsPictures)
+{
+    {
+        SkinImages::Preloader preloader ({ "lcd_sheet", "no_such_picture" });
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return preloader.isDone(); }, 20000));
+
+        // Held by the preloader, the cache hands out the same decoded picture.
+        const auto sheet = SkinImages::get ("lcd_sheet");
+        EXPECT_EQ (sheet.getWidth(), 8906);
+        EXPECT_EQ (sheet.getPixelData(), SkinImages::get ("lcd_sheet").getPixelData());
+    }
+
+    // One that goes before it is done waits for the picture under way.
+    SkinImages::Preloader early ({ "knob_strip" });
 }

@@ -7,7 +7,7 @@ namespace factorygen
 namespace
 {
 // clang-format off
-const StepPatternPlan patterns[] =
+const StepPatternPlan velocityPatterns[] =
 {
     { "Flat Full",       { 127 } },
     { "Flat Medium",     { 90 } },
@@ -30,7 +30,7 @@ const StepPatternPlan patterns[] =
 GeneratedBank makeVelocityPatternBank()
 {
     BankImageWriter w (ObjectType::velocityPattern);
-    addObjects (w, 1, patterns, makeStepPattern);
+    addObjects (w, 1, velocityPatterns, makeStepPattern);
     return w.finishWithEmptyRecordsTo (lastRecordNumber);
 }
 } // namespace factorygen

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <map>
+#include <vector>
+
+namespace testsupport
+{
+class SimulatedInstrument;
+
+/** The instrument's setup edit buffer, as a simulated instrument holds it: it
+    answers the setup data requests (kind 11, sub-codes 0, 1, 2, 5 and 51) as
+    the instrument does, carries out the zone duplicate and delete commands
+    and takes zone writes. Tests load it with a whole setup image (as the
+    factory generator builds them) and read back what it holds.
+
+    Thread-safe: the instrument's thread answers while tests read. */
+class InstrumentSetup
+{
+public:
+    static constexpr int setupKind = 11;
+    static constexpr int nameSize = 20;
+    static constexpr int commonBlockStart = 23, commonBlockSize = 45;
+    static constexpr int zoneArraysStart = 68, zoneArraysSize = 394;
+    static constexpr int firstZoneOffset = 462;
+    static constexpr int channelByte = 3;
+
+    InstrumentSetup() = default;
+
+    /** The instrument answers setup requests, zone commands and zone writes
+        with this setup (installs those handlers). */
+    void attach (SimulatedInstrument& instrument);
+
+    /** Takes a setup image: the 462-byte common part, then `count` zone
+        records of the lengths given. */
+    void load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths);
+
+    /** A setup built by the factory generator, with its zones' layouts. */
+    void loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed = 7);
+
+    int getZoneCount() const;
+    juce::MemoryBlock getZone (int zone) const;
+    void setZone (int zone, const juce::MemoryBlock& record);
+    juce::MemoryBlock getCommonBlock() const;
+    juce::MemoryBlock getZoneArrays() const;
+
+    /** The per-key velocities (8 per controller index) and the single-pad
+        byte its controller table carries for every zone. */
+    void setControllerTable (const std::array<juce::uint8, 8>& velocities, int padByte);
+    void setDescription (const juce::String& text);
+
+    /** Replaces the answer to one request (sub-code, zone); an empty block
+        means no answer. Used to send damaged replies. */
+    void overrideReply (int subCode, int zone, const juce::MemoryBlock& reply);
+
+    // The replies on the wire, as the instrument sends them.
+    static juce::MemoryBlock commonReply (const juce::MemoryBlock& name, const juce::MemoryBlock& commonBlock);
+    static juce::MemoryBlock dataReply (int subCode, int zone, const juce::MemoryBlock& data);
+    static juce::MemoryBlock controllerTableData (const std::array<juce::uint8, 8>& velocities, int padByte);
+    static juce::MemoryBlock descriptionData (const juce::String& text);
+
+    /** How many zone commands (duplicate 9, delete 10) it carried out. */
+    int getNumCommands() const;
+
+    /** The reply (on the wire, F0 first) to a setup request, or an empty
+        block when the instrument would not answer. A pure step, usable
+        without an instrument. */
+    juce::MemoryBlock answer (int subCode, int zone) const;
+
+    /** A zone command: operation 9 duplicates, 10 deletes the zone. */
+    void takeCommand (int operation, int zone);
+
+    /** A zone write as the system sends it; anything else is ignored. */
+    void takeZoneWrite (const juce::MemoryBlock& sysex);
+
+private:
+    void setCount (int count);
+
+    mutable juce::CriticalSection lock;
+    juce::MemoryBlock common; // the 462 common bytes
+    std::vector<juce::MemoryBlock> zones;
+    std::array<juce::uint8, 8> keyVelocities {};
+    int padByte = 0;
+    juce::MemoryBlock description;
+    std::map<std::pair<int, int>, juce::MemoryBlock> overrides;
+    int commands = 0;
+};
+} // namespace testsupport
