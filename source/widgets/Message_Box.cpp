@@ -41,7 +41,7 @@ void Message_Box::hideButtonsAndStartTimer (int milliseconds)
 {
     okButton->setVisible (false);
     cancelButton->setVisible (false);
-    startTimer (milliseconds);
+    deadline.start (*this, milliseconds);
 }
 
 void Message_Box::addListener (MSGBListener* listener)
@@ -85,6 +85,9 @@ void Message_Box::dovButtonClicked (DovBut* source, int)
 
 void Message_Box::timerCallback()
 {
+    if (deadline.restartIfEarly (*this))
+        return;
+
     stopTimer();
     notify (Answer::timedOut);
 }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Main_Class/TimerDeadline.h"
 #include "widgets/DovBut.h"
 
 class Message_Box;
@@ -61,6 +62,7 @@ private:
     juce::Array<MSGBListener*> listeners;
     juce::CriticalSection listenerLock;
     juce::String text;
+    TimerDeadline deadline;
     int textTop;
     std::unique_ptr<DovBut> okButton, cancelButton;
 
