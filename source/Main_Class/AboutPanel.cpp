@@ -20,7 +20,8 @@ AboutPanel::AboutPanel (MidiCntrState* e, int timeoutMs)
     : engine (e),
       link ("Visit Webpage", juce::URL ("https://www.example.com/v7310"))
 {
-    background = SkinImages::get ("about");
+    // Only ever shown at half its size: kept at that size, drawn one to one.
+    background = SkinImages::getAtSize ("about", pictureWidth, pictureHeight);
     setOpaque (true);
 
     versionLabel.setText ("Version: " + MidiCntrState::getVersionText(), juce::dontSendNotification);

@@ -1,27 +1,90 @@
 #include "widgets/DefaultLook.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+
 namespace
 {
 const char* const arialName = "Arial";
 const char* const arialStandIn = "Liberation Sans";
 
-bool isInstalled (const juce::String& faceName)
+/** The family and file the system's font configuration gives for a family
+    name: one look-up in its cache, no font file opened. */
+struct FaceMatch
 {
-    static const juce::StringArray installed = juce::Font::findAllTypefaceNames();
-    return installed.contains (faceName, true);
+    juce::String family;
+    juce::File file;
+};
+
+FaceMatch matchFamily (const char* family)
+{
+    FaceMatch result;
+
+    if (auto* pattern = FcNameParse (reinterpret_cast<const FcChar8*> (family)))
+    {
+        FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute (pattern);
+        FcResult outcome = FcResultNoMatch;
+
+        if (auto* match = FcFontMatch (nullptr, pattern, &outcome))
+        {
+            FcChar8* value = nullptr;
+
+            if (FcPatternGetString (match, FC_FAMILY, 0, &value) == FcResultMatch)
+                result.family = juce::String::fromUTF8 (reinterpret_cast<const char*> (value));
+
+            if (FcPatternGetString (match, FC_FILE, 0, &value) == FcResultMatch)
+                result.file = juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (value)));
+
+            FcPatternDestroy (match);
+        }
+
+        FcPatternDestroy (pattern);
+    }
+
+    return result;
+}
+
+/** The face "Arial" is drawn with, resolved once: Arial itself when installed,
+    else its metric twin when that is, else the name as asked. */
+const FaceMatch& arialFace()
+{
+    static const FaceMatch face = []
+    {
+        for (auto* candidate : { arialName, arialStandIn })
+        {
+            auto match = matchFamily (candidate);
+
+            if (match.family.equalsIgnoreCase (candidate))
+                return match;
+        }
+
+        return FaceMatch { arialName, {} };
+    }();
+
+    return face;
 }
 } // namespace
 
 DefaultLook::DefaultLook()
 {
-    setDefaultSansSerifTypefaceName (resolveTypefaceName (arialName));
+    const auto& face = arialFace();
+
+    // The framework's font list otherwise opens every font file of every font
+    // folder on first use. Every face the program draws with lives in the
+    // folder of the resolved one, so that folder is all it needs to read
+    // (unless the user chose the folders).
+    if (face.file.existsAsFile())
+        setenv ("JUCE_FONT_PATH", face.file.getParentDirectory().getFullPathName().toRawUTF8(), 0);
+
+    setDefaultSansSerifTypefaceName (face.family);
 }
 
 juce::String DefaultLook::resolveTypefaceName (const juce::String& requestedName)
 {
-    if (requestedName.equalsIgnoreCase (arialName) && ! isInstalled (arialName)
-        && isInstalled (arialStandIn))
-        return arialStandIn;
+    if (requestedName.equalsIgnoreCase (arialName))
+        return arialFace().family;
 
     return requestedName;
 }

@@ -8,10 +8,15 @@
     tools/skin_gen). */
 namespace SkinImages
 {
-/** The picture stored as resources/skin/<name>.png, decoded once through the
-    framework's image cache (shared by every widget that asks for it). An unknown
-    name gives an invalid image, which draws nothing. */
+/** The picture stored as resources/skin/<name>.png, shared through the
+    framework's image cache by every widget that asks for it. Its pixels are
+    decoded when first drawn or read, so a widget that is never shown costs no
+    decoding. An unknown name gives an invalid image, which draws nothing. */
 juce::Image get (const char* name);
+
+/** The same picture kept at the size it is shown at: decoded when first drawn
+    and scaled once, as drawing the whole picture at that size would scale it. */
+juce::Image getAtSize (const char* name, int width, int height);
 
 /** Decodes pictures on a thread of its own and keeps them for as long as it
     lives, so the first screen that shows one does not wait for it (the LCD

@@ -97,6 +97,36 @@ TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
     EXPECT_EQ (hub.getPlayMode(), 0); // only the splash switches the mode
 }
 
+TEST_F (AboutPanelFixture, PictureKeptAtItsShownSizeLooksAsTheWholePictureDrawnThere)
+{
+    auto& hub = makeHub();
+    hub.setSize (1280, 800);
+    hub.handleBarRequest (888);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+
+    const auto shown = renderComponent (*panel, juce::Colours::magenta);
+
+    // The whole 2048 x 1536 picture drawn at half size, as the panel once drew it.
+    const int left = (1280 - 1024) / 2;
+    juce::Image expected (juce::Image::RGB, 1280, 800, true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (juce::Colours::black);
+        const auto whole = SkinImages::get ("about");
+        g.drawImage (whole, left, 0, 1024, 768, 0, 0, whole.getWidth(), whole.getHeight());
+    }
+
+    // Below the label and the link, left of the small print: the picture alone.
+    int differing = 0;
+    for (int y = 90; y < 768; ++y)
+        for (int x = left; x < left + 560; ++x)
+            if (shown.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                ++differing;
+
+    EXPECT_EQ (differing, 0);
+}
+
 TEST_F (AboutPanelFixture, WithoutAnAnswerTheSplashShowsNotConnectedAndKeepsTheSavedPorts)
 {
     const auto savedNames = engine().getPortNames();
