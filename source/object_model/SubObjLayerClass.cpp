@@ -43,6 +43,22 @@ int SubObjLayerClass::readSigned (int position, bool word) const
     return word ? image.readSignedBe16 (position) : image.readSignedByte (position);
 }
 
+void SubObjLayerClass::write (int position, bool word, int value)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (word)
+        image.writeBe16 (position, value);
+    else
+        image.writeByte (position, value);
+}
+
+void SubObjLayerClass::setKeyZoneLow (int key) { write (2, false, key); }
+void SubObjLayerClass::setKeyZoneHigh (int key) { write (3, false, key); }
+void SubObjLayerClass::setLevel (int level) { write (208, false, level); }
+void SubObjLayerClass::setKeyMap1 (int keymap) { write (142, true, keymap); }
+void SubObjLayerClass::setKeyMap2 (int keymap) { write (138, true, keymap); }
+
 int SubObjLayerClass::getKeyZoneLow() const { return readSigned (2, false); }
 int SubObjLayerClass::getKeyZoneHigh() const { return readSigned (3, false); }
 int SubObjLayerClass::getLevel() const { return readSigned (208, false); }

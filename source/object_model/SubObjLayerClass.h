@@ -28,12 +28,20 @@ public:
     int getKeyMap2() const;
     int getKeyMap2Flag() const;
 
+    /** Field writes of an edit; only bytes inside the image change. */
+    void setKeyZoneLow (int key);
+    void setKeyZoneHigh (int key);
+    void setLevel (int level);
+    void setKeyMap1 (int keymap);
+    void setKeyMap2 (int keymap);
+
     /** Layer name bytes, and the texts that mean "no name of its own". */
     static constexpr int nameOffset = 290;
     static constexpr const char* defaultName = "LayerNameHere0123456";
 
 private:
     int readSigned (int position, bool word) const;
+    void write (int position, bool word, int value);
 
     const juce::CriticalSection& lock;
     ObjectImage image;

@@ -41,6 +41,10 @@ ProgramEdit::ProgramEdit (MivaroAudioProcessor* processorToUse)
     addAndMakeVisible (*fxPanel);
     fxPanel->addChangeListener (this);
 
+    layerSummary = std::make_unique<LayerSumCont> (engine);
+    addAndMakeVisible (*layerSummary);
+    layerSummary->addChangeListener (this);
+
     for (const auto& spec : buttonSpecs)
     {
         auto* button = buttons.add (new DovBut (spec.caption, spec.id, 7, false, 12.0f, 20));
@@ -71,6 +75,7 @@ ProgramEdit::~ProgramEdit()
 
     commonPanel->removeChangeListener (this);
     fxPanel->removeChangeListener (this);
+    layerSummary->removeChangeListener (this);
 }
 
 MidiCntrState& ProgramEdit::getEngine() const
@@ -151,8 +156,12 @@ void ProgramEdit::loadProgram (int newChannel)
         return;
 
     updateLcd();
+    layerSummary->loadProgram (channel);
     fxPanel->loadProgram (channel);
     commonPanel->loadProgram (channel);
+
+    if (const auto* program = getProgram())
+        layerSummary->refreshRows (program->getLayerCount());
 }
 
 void ProgramEdit::requestProgram()
@@ -178,9 +187,8 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
     switch (code)
     {
         case ObjProgramEditClass::commonBlockCode:
-            updateLcd();
-            fxPanel->loadProgram (channel);
-            commonPanel->loadProgram (channel);
+            // The layer count comes with it: the whole screen follows.
+            loadProgram (channel);
             break;
 
         case ObjProgramEditClass::infoSegmentCode:
@@ -325,19 +333,25 @@ void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (source == layerSummary.get())
+    {
+        relayPanelEvents (layerSummary->events, layerSummary->getAskingControl());
+        return;
+    }
+
     auto& edits = getEngine().model.programEdits;
     const int c = edits.indexOf (dynamic_cast<ObjProgramEditClass*> (source));
 
     if (c < 0)
         return;
 
-    // The instrument answers a program with many layers at once: one reload
-    // serves every layer code taken together.
+    // The instrument answers a program with its common block and every layer
+    // at once: one reload serves all those codes taken together.
     bool reloaded = false;
 
     for (auto code : edits[c]->takeUpdateCodes (this))
     {
-        if (code < ObjProgramEditClass::commonBlockCode)
+        if (code <= ObjProgramEditClass::commonBlockCode)
         {
             if (reloaded)
                 continue;
@@ -361,7 +375,7 @@ void ProgramEdit::layoutPanels()
 
     commonPanel->setBounds (a + 10, 58, ProgComm_CommonCont::panelWidth, ProgComm_CommonCont::panelHeight);
     fxPanel->setBounds (a + 10, 174, ProgComm_FXCont::panelWidth, ProgComm_FXCont::panelHeight);
-    // The layer summary takes (a + 10, 290), 1000 x 400.
+    layerSummary->setBounds (a + 10, 290, 1000, 400);
     lcd->moveBy (a, 0);
 
     for (int i = 1; i < buttons.size(); ++i)

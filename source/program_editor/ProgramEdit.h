@@ -2,6 +2,7 @@
 
 #include "program_editor/ProgComm_CommonCont.h"
 #include "program_editor/ProgComm_FXCont.h"
+#include "program_editor/LayerSumCont.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 #include "widgets/InfoDescClass.h"
@@ -99,6 +100,7 @@ public:
     bool isShown() const noexcept { return shown; }
     ProgComm_CommonCont* getCommonPanel() const noexcept { return commonPanel.get(); }
     ProgComm_FXCont* getFxPanel() const noexcept { return fxPanel.get(); }
+    LayerSumCont* getLayerSummary() const noexcept { return layerSummary.get(); }
     LCD_Comp* getLcd() const noexcept { return lcd.get(); }
     InfoDescClass* getInfoBox() const noexcept { return infoBox.get(); }
     DovBut* getButton (int index) const noexcept { return buttons[index]; }
@@ -122,6 +124,7 @@ private:
     bool shown = false;
     juce::Rectangle<int> storedBounds;
     std::unique_ptr<LCD_Comp> lcd;
+    std::unique_ptr<LayerSumCont> layerSummary;
     std::unique_ptr<ProgComm_FXCont> fxPanel;
     juce::OwnedArray<DovBut> buttons;
     std::unique_ptr<ProgComm_CommonCont> commonPanel;

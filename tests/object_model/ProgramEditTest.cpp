@@ -186,13 +186,15 @@ TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
         EXPECT_EQ (edit.getPitchBendRangeUp(), 7);
         EXPECT_EQ (edit.getVirtualParameterName (0), names);
         EXPECT_EQ (edit.getVirtualAssignmentCount(), assignments);
-        EXPECT_EQ (edit.getProgramImageSize(), original.getSize() + 318 * (count - 4) - (count == 32 ? 1 : 0));
+        EXPECT_EQ (edit.getProgramImageSize(), (int) original.getSize() + 318 * (count - 4) - (count == 32 ? 1 : 0));
 
         for (int k = 0; k < juce::jmin (count, 4); ++k)
             EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * k, original.begin() + 249 + 318 * k, 318));
 
         if (count > 5)
+        {
             EXPECT_EQ (0, memcmp (edit.getProgramImage().begin() + 249 + 318 * 5, received.getData(), 318));
+        }
 
         testsupport::pumpUntil ([&] { return ! listener.codes.isEmpty(); });
         EXPECT_EQ (listener.codes, juce::Array<int> { 32 });

@@ -287,7 +287,7 @@ TEST_F (ProgramEditScreen, UpdateCodesOfTheChannelReloadAndAskForNothing)
     program (6).setPadBlock (juce::MemoryBlock (400, true), true);
     screen->handleUpdateCode (6, 34);
     pumpMessages (20);
-    EXPECT_EQ (screen->getNumChildComponents(), 10);
+    EXPECT_EQ (screen->getNumChildComponents(), 11); // no pads panel was added
 }
 
 TEST_F (ProgramEditScreen, ImportLayerMenuOffersEveryLayerAndPostsTheChoice)
