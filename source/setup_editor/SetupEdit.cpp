@@ -2,6 +2,9 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
+#include "setup_editor/Setp_Common.h"
+#include "setup_editor/Setp_FX.h"
+#include "setup_editor/Setp_Mix.h"
 #include "setup_editor/Setp_Zone.h"
 #include "transfer/progBarSM.h"
 #include "widgets/InfoDescClass.h"
@@ -170,6 +173,12 @@ std::unique_ptr<SetupPage> SetupEdit::makePage (int type, MidiCntrState* engine)
     {
         case zonePage:
             return std::make_unique<Setp_Zone> (engine);
+        case mixPage:
+            return std::make_unique<Setp_Mix> (engine);
+        case commonPage:
+            return std::make_unique<Setp_Common> (engine);
+        case multiFxPage:
+            return std::make_unique<Setp_FX> (engine);
         default:
             return nullptr;
     }

@@ -163,7 +163,8 @@ private:
     void retire (std::shared_ptr<void> owner, juce::Component& child);
 
     // zone duplicate and delete
-    void openZoneBox (int boxId);
+    void openZoneBox (int buttonId);
+    void showZoneBox (int boxId, const juce::String& text);
     void duplicateTimedOut();
     void deleteTimedOut();
     void closeMessageBox();

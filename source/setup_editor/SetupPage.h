@@ -11,19 +11,24 @@ class MidiCntrState;
 
 /** One page of the setup edit screen, as the screen drives it.
 
-    The screen builds a page for its tab (SetupEdit::makePage), places it with
-    setScreenBounds, makes it visible, loads it (setZone for a zone page,
-    reloadControls for the common and FX pages), listens to it, and then asks
-    the instrument for what the page shows. When the answers are stored, the
-    screen calls the hooks below; a page overrides only those it has a use
-    for, the others do nothing.
+    The screen builds a page for its tab (SetupEdit::makePage: one case per
+    page class), places it with setScreenBounds, makes it visible, loads it,
+    listens to it and asks the instrument for what the page shows; the page
+    type decides the load and the requests (SetupEdit::openPage and
+    requestPageData): setZone (zone) for the zone-bound pages (ZONE, WHEEL,
+    SLIDER, SWITCH, SW PEDAL, CC PEDAL, PRESSURE, KNOB, KEYS, pads, riff) and a
+    request of the zone's image; reloadControls for COMMON and MULTI FX;
+    setZone (0) for RIBBON. Selecting a zone calls setZone again on a
+    zone-bound page. When answers are stored the screen calls the hooks below
+    on whatever page is open; a page overrides only those it has a use for,
+    the others do nothing. A zone-bound page only ever sees the current zone.
 
     A page tells the screen about value-popup (19) and pick (18) requests of
     its controls by copying the control's word into `events`, remembering the
-    control that asked for the popup and broadcasting; relayControlEvents does that
-    walk. Value changes (17) stay inside the page: the control has already sent
-    them. The screen may delete a page at any time, outside the page's own
-    callbacks. */
+    control that asked for the popup and broadcasting; relayControlEvents does
+    that walk from the page's changeListenerCallback. Value changes (17) stay
+    inside the page: the control has already sent them. The screen deletes a
+    page at any time outside the page's own callbacks. */
 class SetupPage : public juce::Component,
                   public juce::ChangeListener,
                   public juce::ChangeBroadcaster
@@ -41,12 +46,14 @@ public:
     virtual void reloadControls() {}
     /** Code 17: the per-zone arrays arrived (the zone page's Output row). */
     virtual void reloadFXChannel() {}
-    /** Code 100 + zone: that zone's controller table arrived. */
+    /** Code 100 + zone: the current zone's controller table arrived (after
+        setZone (zone) on a zone-bound page). */
     virtual void reloadSinglePad (int zone) { juce::ignoreUnused (zone); }
     virtual void refreshControllerRows (int zone) { juce::ignoreUnused (zone); }
     /** Codes 0..15: a zone image arrived (the mix page). */
     virtual void reloadZones() {}
-    /** The ribbon's section layout, after the common part or zone 0 arrived. */
+    /** The ribbon's section layout, after the common part or zone 0 arrived
+        (code 16 also asks for zone 0's image). */
     virtual void applySections() {}
 
     /** Whether the screen passes this page's pick requests (18) on. */

@@ -51,15 +51,37 @@ struct SetupEditFixture : public SendingFixture
         multi().takeUpdateCodes();
     }
 
-    /** A zone record with some zone parameters set (id, value). */
-    static juce::MemoryBlock withFields (const juce::MemoryBlock& record, std::initializer_list<std::pair<int, int>> fields)
+    using ZoneFields = std::vector<std::pair<int, int>>;
+
+    /** The instrument holds a built setup, each zone with the zone parameters
+        (id, value) `fields` gives it; returns the setup's image as built. */
+    juce::MemoryBlock instrumentHolds (int zones, juce::uint32 seed, const std::function<ZoneFields (int)>& fields = {})
     {
-        subObjZone zone;
-        zone.setImage (record);
-        for (auto [id, value] : fields)
-            zone.setZoneParameter (id, value);
-        juce::MemoryBlock out;
-        zone.getImage (out);
+        const auto image = instrumentSetup.loadBuiltSetup ("SETUP " + juce::String (zones), zones, seed);
+
+        if (fields)
+        {
+            for (int z = 0; z < zones; ++z)
+            {
+                subObjZone zone;
+                zone.setImage (instrumentSetup.getZone (z));
+                for (auto [id, value] : fields (z))
+                    zone.setZoneParameter (id, value);
+                juce::MemoryBlock record;
+                zone.getImage (record);
+                instrumentSetup.setZone (z, record);
+            }
+        }
+
+        return image;
+    }
+
+    std::vector<int> visibleZoneButtons() const
+    {
+        std::vector<int> out;
+        for (int z = 0; z < SetupEdit::maxZones; ++z)
+            if (editor->getZoneButton (z)->isVisible())
+                out.push_back (z);
         return out;
     }
 

@@ -24,32 +24,15 @@ struct SetupEditScreen : public SetupEditFixture
         return *page;
     }
 
-    /** The instrument holds `zones` zones, each active with its own volume
-        and key range, so the screen can show which zone it got. */
+    /** Each zone active, with its own volume and key range, so the screen
+        can show which zone it got. */
     void instrumentHoldsMarkedZones (int zones)
     {
-        std::vector<factorygen::ZoneLayout> layouts;
-        const auto image = builtSetup (zones, 11, &layouts);
-        std::vector<int> lengths;
-        for (auto& l : layouts)
-            lengths.push_back (l.size);
-        instrumentSetup.load (image, lengths);
-
-        for (int z = 0; z < zones; ++z)
-            instrumentSetup.setZone (z, withFields (instrumentSetup.getZone (z),
-                                                    { { zoneStatusId, 2 }, { zoneVolumeId, 10 + z }, { zoneKeyLowId, z }, { zoneKeyHighId, 100 + z } }));
+        instrumentHolds (zones, 11, [] (int z) -> ZoneFields
+                         { return { { zoneStatusId, 2 }, { zoneVolumeId, 10 + z }, { zoneKeyLowId, z }, { zoneKeyHighId, 100 + z } }; });
     }
 
     int shownVolume() { return zonePage().getRow (Setp_Zone::volumeRow)->getValue(); }
-
-    std::vector<int> visibleZoneButtons() const
-    {
-        std::vector<int> out;
-        for (int z = 0; z < 16; ++z)
-            if (editor->getZoneButton (z)->isVisible())
-                out.push_back (z);
-        return out;
-    }
 };
 } // namespace
 
@@ -111,7 +94,7 @@ TEST_F (SetupEditScreen, ReceivingRunFetchesEveryZoneOnceInOrder)
             if (subCode == 2)
                 zoneImages.push_back (zone);
 
-        std::vector<int> everyZone (zones);
+        std::vector<int> everyZone ((size_t) zones);
         std::iota (everyZone.begin(), everyZone.end(), 0);
         EXPECT_EQ (zoneImages, everyZone);
         EXPECT_FALSE (editor->isReceiving());

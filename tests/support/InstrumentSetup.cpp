@@ -42,7 +42,7 @@ void InstrumentSetup::load (const juce::MemoryBlock& setupImage, const std::vect
     setCount ((int) zones.size());
 }
 
-void InstrumentSetup::loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed)
+juce::MemoryBlock InstrumentSetup::loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed)
 {
     std::vector<factorygen::ZoneLayout> layouts;
     const auto image = factorygen::SetupImageBuilder::buildSetup (name, zoneCount, seed, &layouts);
@@ -52,6 +52,7 @@ void InstrumentSetup::loadBuiltSetup (const juce::String& name, int zoneCount, j
         lengths.push_back (l.size);
 
     load (image, lengths);
+    return image;
 }
 
 void InstrumentSetup::setCount (int count)

@@ -37,8 +37,8 @@ public:
         records of the lengths given. */
     void load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths);
 
-    /** A setup built by the factory generator, with its zones' layouts. */
-    void loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed = 7);
+    /** A setup built by the factory generator; returns its image. */
+    juce::MemoryBlock loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed = 7);
 
     int getZoneCount() const;
     juce::MemoryBlock getZone (int zone) const;
