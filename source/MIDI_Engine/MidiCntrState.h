@@ -114,10 +114,13 @@ public:
     /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
+    /** The favourites file into the block, always 96 bytes: a missing file
+        gives 32 empty slots, a damaged one the whole entries it holds. */
     void loadFavourites();
 
-    /** Writes the favourites only when the block holds exactly 96 bytes. */
-    void saveFavourites();
+    /** Replaces the favourites file with the block, safely; false (and the old
+        file kept) when it could not be written. */
+    bool saveFavourites();
 
     /** A favourite slot: kind 0 program, 1 setup, and its object number (0 = empty).
         A slot the block does not hold reads as an empty program slot. */
