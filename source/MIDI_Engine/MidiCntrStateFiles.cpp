@@ -144,23 +144,29 @@ void MidiCntrState::loadFavourites()
 {
     const auto file = FileMan().getFavouritesFile();
 
-    if (! file.existsAsFile())
-    {
-        favourites.setSize ((size_t) favouritesSize);
-        favourites.fillWith (0);
-        return;
-    }
+    // A file of another size is damaged: the whole entries it holds are read
+    // and the slots beyond them are empty, so the block is always 32 entries
+    // and the next save writes the proper file. A file far beyond the 96 bytes
+    // is not read at all.
+    favourites.setSize ((size_t) favouritesSize);
+    favourites.fillWith (0);
 
-    // A file far beyond the 96 bytes is not read: the slots stay as they were.
-    if (file.getSize() <= FileMan::maximumSmallFileSize)
-        favourites = FileMan::readSmallFile (file);
+    if (! file.existsAsFile() || file.getSize() > FileMan::maximumSmallFileSize)
+        return;
+
+    const auto content = FileMan::readSmallFile (file);
+    const auto wholeEntries = juce::jmin (content.getSize() / 3, (size_t) numFavourites);
+
+    if (wholeEntries > 0)
+        favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
 }
 
-void MidiCntrState::saveFavourites()
+bool MidiCntrState::saveFavourites()
 {
-    // A block of another size came from a damaged file: leave that file alone.
-    if (favourites.getSize() == (size_t) favouritesSize)
-        writeDataFile (favourites, FileMan().getFavouritesFile());
+    if (favourites.getSize() != (size_t) favouritesSize)
+        return false;
+
+    return writeDataFile (favourites, FileMan().getFavouritesFile());
 }
 
 MidiCntrState::Favourite MidiCntrState::getFavourite (int slot) const
