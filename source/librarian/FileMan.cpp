@@ -178,6 +178,20 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
     return true;
 }
 
+FileMan::DialogOutcome FileMan::runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action)
+{
+    if (! browseForFile (mode, dialogIndex, defaultName))
+        return DialogOutcome::cancelled;
+
+    juce::String reason;
+
+    if (action (chosenFile, reason))
+        return DialogOutcome::done;
+
+    problem = chosenFile.getFileName() + " " + reason;
+    return DialogOutcome::failed;
+}
+
 juce::File FileMan::withExtension (const juce::File& file, const juce::String& extension)
 {
     // "Bank v1.20" or "Pad.Warm" must still get the type's extension, or the

@@ -35,6 +35,9 @@ public:
     juce::File getFavouritesFile() const { return getDataFile ("Favorites.dat"); }
     juce::File getPortFile() const { return getDataFile ("v7310ports.dat"); }
 
+    /** The preset bank panel's bank, kept between runs. */
+    juce::File getPresetBankFile() const { return getDataFile ("v7310PresetBank.dat"); }
+
     /** The user data file of an object bank type (138 programs, 155 setups, ...);
         an invalid File for a type without one. */
     juce::File getBankDataFile (int objectType) const;
@@ -64,6 +67,20 @@ public:
     static juce::String getLibraryExtension() { return ".v73xx_arrlib"; }
     static juce::String getBankExtension() { return ".fxb"; }
     static juce::String getProgramExtension() { return ".fxp"; }
+
+    /** How a load or save through a dialog ended. */
+    enum class DialogOutcome
+    {
+        cancelled,
+        done,
+        failed ///< the file was chosen but could not be read or written
+    };
+
+    /** Runs the dialog and then the action on the chosen file. On failure the
+        action names the reason ("is damaged") and problem becomes the chosen
+        file's name followed by it. */
+    using FileAction = std::function<bool (const juce::File& chosen, juce::String& reason)>;
+    DialogOutcome runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action);
 
     /** Dialog modes of browseForFile. */
     static constexpr int openMode = 98;
