@@ -204,7 +204,7 @@ void Stp_Copy::showSourceSetup (int number)
     int zones = 0;
     {
         const juce::ScopedLock sl (sourceSetup->getLock());
-        sourceName = sourceSetup->getCommon().getMultiName();
+        sourceName = sourceSetup->getCommon().getMultiName().trimEnd();
         zones = juce::jlimit (0, ObjMultiClass::maxZones, sourceSetup->getZoneCount());
     }
 
@@ -251,7 +251,7 @@ juce::String Stp_Copy::headingText() const
     {
         auto& multi = *engine->model.multiEdit;
         const juce::ScopedLock sl (multi.getLock());
-        name = multi.getCommon().getMultiName();
+        name = multi.getCommon().getMultiName().trimEnd();
     }
 
     return "Copy to " + name + " Zone " + juce::String (destination + 1) + " From:";

@@ -282,3 +282,41 @@ TEST_F (RiffPage, PopupRequestsGoToTheScreenWithTheirControl)
     EXPECT_EQ (p.getPopupControl(), &song);
     EXPECT_TRUE (song.events.isEmpty());
 }
+
+TEST_F (RiffPage, IsReachedByItsTabAndRendersToPng)
+{
+    // The instrument's zone 2 plays a riff at a set tempo, zone 3 plays none.
+    for (auto [z, active] : { std::pair<int, int> { 1, 1 }, { 2, 0 } })
+    {
+        subObjZone zone;
+        zone.setImage (instrumentSetup.getZone (z));
+        zone.setRiffParameter (257, active);
+        zone.setRiffParameter (276, 12000);
+        for (auto [id, value] : { std::pair<int, int> { 266, 36 }, { 267, 59 }, { 268, 60 }, { 269, 84 }, { 265, 48 } })
+            zone.setRiffParameter (id, value);
+        juce::MemoryBlock record;
+        zone.getImage (record);
+        instrumentSetup.setZone (z, record);
+    }
+
+    openEditor (4107);
+    settle();
+    editor->getTabForPage (SetupEdit::riffPage)->notifyButtonListeners();
+
+    for (auto [z, name] : { std::pair<int, const char*> { 1, "setup_riff_page" }, { 2, "setup_riff_page_off" } })
+    {
+        SCOPED_TRACE (name);
+        const auto heard = requestsOf ([&] { editor->getZoneButton (z)->notifyButtonListeners(); });
+        EXPECT_NE (std::find (heard.begin(), heard.end(), Request (2, z)), heard.end());
+
+        auto* riff = dynamic_cast<Setp_Riff*> (editor->getPage());
+        ASSERT_NE (riff, nullptr);
+        EXPECT_EQ (riff->getZoneShown(), z);
+        EXPECT_EQ (riff->isActive(), z == 1);
+        EXPECT_EQ (riff->getTriggerStrip()->isVisible(), z == 1);
+        if (z == 1)
+            EXPECT_EQ (riff->getControl (Setp_Riff::tempoControl)->getValue(), 120);
+
+        saveRender (renderComponent (*editor), name);
+    }
+}

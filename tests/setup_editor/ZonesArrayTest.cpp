@@ -72,11 +72,14 @@ TEST_F (ZoneMap, ShowsTheRowsOfTheSetupItIsGivenAndSendsNothing)
 
         if (used)
         {
-            EXPECT_EQ (m.getProgramAssign (r)->getValue(), field (multi(), r, 93));
-            EXPECT_EQ (m.getKeyZoneLow (r)->getValue(), field (multi(), r, 17));
-            EXPECT_EQ (m.getKeyZoneHigh (r)->getValue(), field (multi(), r, 18));
-            EXPECT_EQ (m.getKeyStrip (r)->lowKey, field (multi(), r, 17));
-            EXPECT_EQ (m.getKeyStrip (r)->highKey, field (multi(), r, 18));
+            // The built zones hold any bytes: the controls show them within their ranges.
+            const int low = juce::jlimit (0, 127, field (multi(), r, 17));
+            const int high = juce::jlimit (0, 127, field (multi(), r, 18));
+            EXPECT_EQ (m.getProgramAssign (r)->getValue(), juce::jlimit (0, 8191, field (multi(), r, 93)));
+            EXPECT_EQ (m.getKeyZoneLow (r)->getValue(), low);
+            EXPECT_EQ (m.getKeyZoneHigh (r)->getValue(), high);
+            EXPECT_EQ (m.getKeyStrip (r)->lowKey, low);
+            EXPECT_EQ (m.getKeyStrip (r)->highKey, high);
         }
         else
         {
@@ -175,10 +178,16 @@ TEST_F (ZoneMap, EditModeSendsBothEndsWhenOneMovesTheOther)
 
 TEST_F (ZoneMap, DraggingARangeSendsBothEndsAndTheInstrumentAgrees)
 {
-    const auto image = instrumentHolds (6, 44, [] (int z) { return ZoneFields { { 17, 30 + z }, { 18, 50 + z } }; });
+    // The instrument and the edit buffer hold the same zones.
+    instrumentHolds (6, 44);
     instrumentTakesKeyRanges();
-    multi().setMultiImage (image);
-    multi().takeUpdateCodes();
+    localHolds (6, 44);
+    for (int z = 0; z < 6; ++z)
+    {
+        multi().setParameter (43, z, 17, 30 + z);
+        multi().setParameter (43, z, 18, 50 + z);
+        instrumentSetup.setZone (z, localZone (z));
+    }
     auto& m = makeMap (false);
     m.showSetup (&multi());
 
