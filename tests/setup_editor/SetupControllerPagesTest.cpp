@@ -171,6 +171,22 @@ struct ControllerPages : public SetupEditFixture
         return out;
     }
 
+    /** A controller table whose entries' velocities all differ: entry k,
+        key i holds k + 2 i. */
+    static juce::MemoryBlock distinctVelocityTable()
+    {
+        juce::MemoryBlock data (19, true);
+        for (int k = 0; k < 46; ++k)
+        {
+            juce::uint8 entry[13] = { 13 };
+            for (int i = 0; i < 8; ++i)
+                entry[5 + i] = (juce::uint8) (k + 2 * i);
+            data.append (entry, sizeof (entry));
+        }
+        data.append (juce::MemoryBlock (10, true).getData(), 10);
+        return data;
+    }
+
     std::unique_ptr<ControllerPage> loosePage;
 };
 } // namespace
@@ -380,17 +396,7 @@ TEST_F (ControllerPages, RowsShowTheControlsOfTheirMode)
 
 TEST_F (ControllerPages, PerKeyVelocitiesComeFromTheControllerTable)
 {
-    // Each entry's velocities distinct: entry k, key i holds k + 2 i.
-    juce::MemoryBlock data (19, true);
-    for (int k = 0; k < 46; ++k)
-    {
-        juce::uint8 entry[13] = { 13 };
-        for (int i = 0; i < 8; ++i)
-            entry[5 + i] = (juce::uint8) (k + 2 * i);
-        data.append (entry, sizeof (entry));
-    }
-    data.append (juce::MemoryBlock (10, true).getData(), 10);
-    instrumentSetup.overrideReply (5, 2, InstrumentSetup::dataReply (5, 2, data));
+    instrumentSetup.overrideReply (5, 2, InstrumentSetup::dataReply (5, 2, distinctVelocityTable()));
 
     auto& page = makeLoosePage (SetupEdit::keysPage, 2);
     auto& last = *page.getRow (11); // "Key 12": index 29, table bytes 232 to 239
@@ -417,17 +423,8 @@ TEST_F (ControllerPages, PerKeyVelocitiesComeFromTheControllerTable)
 
 TEST_F (ControllerPages, TheSixteenthPadShowsItsOwnPerKeyVelocities)
 {
-    // Entry k, key i holds k + 2 i: the last pad's entry is the table's last.
-    juce::MemoryBlock data (19, true);
-    for (int k = 0; k < 46; ++k)
-    {
-        juce::uint8 entry[13] = { 13 };
-        for (int i = 0; i < 8; ++i)
-            entry[5 + i] = (juce::uint8) (k + 2 * i);
-        data.append (entry, sizeof (entry));
-    }
-    data.append (juce::MemoryBlock (10, true).getData(), 10);
-    instrumentSetup.overrideReply (5, 1, InstrumentSetup::dataReply (5, 1, data));
+    // The last pad's entry is the table's last.
+    instrumentSetup.overrideReply (5, 1, InstrumentSetup::dataReply (5, 1, distinctVelocityTable()));
 
     multi().setParameter (39, 1, 4507, 1);
     multi().setParameter (39, 1, 4518, -1);
