@@ -61,6 +61,19 @@ public:
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
     static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
 
+    /** The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise
+        one character per byte (codes 0 to 255, as older files held them). It
+        ends at the first NUL byte. Linear in the size. */
+    static juce::String textFromBytes (const void* data, size_t numBytes);
+
+    /** The settings, port-name and favourites files hold a few hundred bytes;
+        one larger than this is damaged and is not read at all. */
+    static constexpr juce::int64 maximumSmallFileSize = 64 * 1024;
+
+    /** The whole content of such a file; empty when it is missing, unreadable
+        or larger than maximumSmallFileSize. */
+    static juce::MemoryBlock readSmallFile (const juce::File& file);
+
     //==============================================================================
     // File types of the system.
     static juce::String getArrangementExtension() { return ".v73xx_arr"; }
