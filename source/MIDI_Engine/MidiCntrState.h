@@ -66,6 +66,12 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData, int numBytesSoFar, double timestamp) override;
 
+    /** A note, controller, program-change or pitch-wheel message that holds
+        all its data bytes, each below 0x80. Anything else from outside (a
+        status byte where data belongs, a short message) must be dropped: its
+        values would index the note and channel tables wrongly. */
+    static bool isCompleteChannelMessage (const juce::MidiMessage& message) noexcept;
+
     //==============================================================================
     // Ports (the port selection does the work)
 
@@ -114,10 +120,13 @@ public:
     /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
+    /** The favourites file into the block, always 96 bytes: a missing file
+        gives 32 empty slots, a damaged one the whole entries it holds. */
     void loadFavourites();
 
-    /** Writes the favourites only when the block holds exactly 96 bytes. */
-    void saveFavourites();
+    /** Replaces the favourites file with the block, safely; false (and the old
+        file kept) when it could not be written. */
+    bool saveFavourites();
 
     /** A favourite slot: kind 0 program, 1 setup, and its object number (0 = empty).
         A slot the block does not hold reads as an empty program slot. */
@@ -170,13 +179,21 @@ public:
     // Channel programs
 
     /** Loads a stored program into a channel's edit object and sets the
-        channel's strip rows from it. Nothing for a number of 0 or less or the
-        number the channel holds already. */
+        channel's strip rows from it. Nothing for a number of 0 or less, or for
+        the number the channel holds already while the bank's copy is the one
+        loaded. A program the bank lacks leaves the channel empty, not with the
+        previous program's data. */
     void loadChannelProgram (int programNumber, int channel);
 
-    /** The channel's edit object takes the stored program; unchanged when the
-        bank does not hold it. */
+    /** The channel's edit object takes the stored program, or is emptied when
+        the bank holds no usable program of that number (1 and up). */
     void copyBankProgramToChannel (int channel, int programNumber);
+
+    /** Whether a program number from the instrument fits the local bank. */
+    static bool isStorableProgramNumber (int programNumber) noexcept
+    {
+        return programNumber >= 1 && programNumber <= ObjProgramBankClass::lastProgramNumber;
+    }
     ChannelParamMap& getParamMap() noexcept { return paramMap; }
     const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
 
@@ -346,8 +363,9 @@ public:
     /** Frames a message built in message-index form (four placeholder bytes,
         the body, F7) as F0 07 46 07 <device id> body F7 and sends it. A
         message that could not travel intact (too short, no final F7, a body
-        byte of 0x80 or more) is not sent. No caller loops back. */
-    void sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
+        byte of 0x80 or more) is not sent. No caller loops back. True when
+        the message went to an open output. */
+    bool sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
 
     /** F0 07 46 07 <device id> 40 <channel> F7, in program mode only. */
     void sendChannelSelect (int channel);
@@ -375,15 +393,17 @@ public:
     void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
-        a channel's edit buffer; nothing when the bank lacks the program. */
+        a channel's edit buffer; nothing when any of them cannot be read. */
     void writeBankProgram (int programNumber, int channel);
 
     /** The description segment of program n, for n of 0 or below only. */
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. */
-    void sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
+        and sends it as the buffer now holds it. True only when the zone was
+        stored and sent: a zone the setup does not have, an image that is no
+        zone record, or no open output, is false. */
+    bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
     static juce::MemoryBlock encodeNameField (const juce::String& name);
@@ -410,15 +430,21 @@ public:
         value posts a parameter event. CC 0 and CC 32 are ignored. */
     void storeIncomingController (int channel, int controller, int value);
 
-    /** Sets the channel's program row from the input; nothing is sent. */
+    /** Sets the channel's program row from the input; nothing is sent. A
+        number the local bank cannot hold is refused. */
     void updateChannelProgram (int channel, int programNumber);
 
-    /** Names the device from an identity reply, then announces it on-line. */
-    void identifyDevice (const juce::MemoryBlock& bytes);
+    /** For the instrument's own identity reply: names it, marks it found and
+        announces it on-line (true). Any other reply changes nothing (false). */
+    bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
+
+    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
+    static constexpr int identityReplySize = 15;
 
     /** Every channel takes the program the master object holds for it. */
     void adoptChannelPrograms();
@@ -466,6 +492,11 @@ public:
 
 
 private:
+    void installProgramImage (int channel, const juce::MemoryBlock& image);
+
+    // What each channel's load took from the bank, to tell a changed copy.
+    std::array<juce::MemoryBlock, 16> loadedProgramImages;
+
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
 

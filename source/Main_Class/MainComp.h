@@ -10,17 +10,23 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "librarian/Lib_Manager_Win.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
+#include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 
 class ChMixerComp;
+class FxEditClass;
 class KeyBrd;
+class VinfoPclass;
+class kontrols;
 class MidiCntrState;
 class MivaroAudioProcessor;
 class TavCont;
@@ -58,6 +64,8 @@ public:
     //==============================================================================
     // Painting and layout
     void paint (juce::Graphics&) override;
+    /** Paints nothing: the first call starts the warm-up. */
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void layoutScreens();
 
@@ -220,11 +228,20 @@ public:
 
     /** The on-screen keyboard panel, built hidden at initialisation. */
     KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
+    bool isKeyboardShown() const noexcept;
 
     /** The channel mixer, built hidden at initialisation. */
     ChMixerComp* getMixer() const noexcept { return mixer.get(); }
     bool isMixerShown() const noexcept { return mixer.isShown(); }
-    bool isKeyboardShown() const noexcept;
+
+    /** The controllers page, the FX routing panel and the virtual parameter
+        table viewer, once opened. */
+    kontrols* getControlsPage() const noexcept { return controlsPage.get(); }
+    bool isControlsPageShown() const noexcept { return controlsPage.isShown(); }
+    FxEditClass* getFxEditPanel() const noexcept { return fxEditPanel.get(); }
+    bool isFxEditShown() const noexcept { return fxEditPanel.isShown(); }
+    VinfoPclass* getVptScreen() const noexcept { return vptScreen.get(); }
+    bool isVptScreenShown() const noexcept { return vptScreen.isShown(); }
 
     /** The keyboard's wheels to the instrument on the current channel. */
     void sendKeyboardModWheel();
@@ -243,6 +260,8 @@ public:
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
+    bool isProgramListShown() const noexcept { return programList.isShown(); }
     /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
     ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
@@ -250,8 +269,10 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
+    Stp_Copy* getZoneImport() const noexcept { return zoneImport.get(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -287,8 +308,18 @@ private:
     static constexpr int setupType = 114;
     static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
 
-    /** The setup editor's reports; false for any other sender. */
+    /** Deletes the viewer, and first takes its control from the value popup,
+        which must not edit a control that is gone. */
+    void closeVptScreen();
+
+    /** The events of the live screens that report by event list. */
+    bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
+
+    /** The setup editor's and the zone import screen's reports; false for
+        any other sender. */
     bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
+    /** The zone import screen over the content area, the bar included. */
+    void layoutZoneImport();
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -318,6 +349,8 @@ private:
     void returnToPreviousScreen();
     std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
+
+    void restoreProgramList();
 
     /** A selector's change broadcast; false when the source is none of them. */
     bool handleSelectorChange (juce::ChangeBroadcaster* source);
@@ -354,25 +387,31 @@ private:
     std::unique_ptr<AboutPanel> aboutPanel;
     ScreenSlot<RecTrn> transferPanel;                  // built at each opening
     ScreenSlot<WriteSnd> writeDialog;                  // built at each opening
-    ScreenSlot<UnbuiltScreen> vptScreen;               // VinfoPclass
-    ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
+    ScreenSlot<VinfoPclass> vptScreen;
+    ScreenSlot<kontrols> controlsPage;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
-    std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
-    ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
+    std::unique_ptr<Lib_Manager_Win> libraryManager;
+    ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
-    ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening
-    ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
+    ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
+    ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 
     FileMan fileMan;
     bool initialised = false;
     juce::Image logoImage;
     juce::Image footerStripImage;
+
+    // Work the window's first paint does not need but a screen opened soon
+    // after it does, done on the message thread once the window shows.
+    void warmUp();
+    bool warmUpStarted = false;
+    juce::Image warmLcdSheet;
     int playMode = 0;
     bool aboutShowing = false;
 

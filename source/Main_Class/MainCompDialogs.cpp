@@ -136,7 +136,8 @@ void MainComp::openWriteDialog (bool open, int objectType, int channel, int numb
         if (programEditor.exists())
             showProgramEditor (false, 0);
 
-        // iPrgSelClass::selectUserObject (number) when the program list exists.
+        if (auto* list = programList.get())
+            list->selectUserObject (number);
     }
     else if (writtenType == WriteSnd::setupContext)
     {
@@ -168,19 +169,4 @@ void MainComp::openValuePopup (bool open, TavCont* control)
         valuePopup.screen->showForControl (0, 0, getWidth(), getHeight(), control);
     else
         valuePopup.screen->hidePopup();
-}
-
-void MainComp::openLibraryManager (bool open)
-{
-    if (! open)
-    {
-        libraryManager = nullptr;
-        return;
-    }
-
-    // Lib_Manager_Win (the processor) opens here, at the main window's x, y 0
-    // and size, once the librarian is part of the program; a window that exists
-    // comes to the front instead.
-    if (libraryManager != nullptr)
-        libraryManager->toFront (true);
 }

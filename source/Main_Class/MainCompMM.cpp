@@ -3,6 +3,9 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
+#include "live_screens/FxEditClass.h"
+#include "live_screens/VinfoPclass.h"
+#include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
@@ -13,6 +16,7 @@ constexpr int footerHeight = 20;
 constexpr int footerFromBottom = 24;
 constexpr int settingsWidthItem = 6;
 constexpr int settingsHeightItem = 7;
+constexpr int warmUpDelayMs = 50;
 } // namespace
 
 //==============================================================================
@@ -116,6 +120,35 @@ void MainComp::paint (juce::Graphics& g)
     }
 }
 
+void MainComp::paintOverChildren (juce::Graphics&)
+{
+    if (warmUpStarted)
+        return;
+
+    // Late enough for this frame to reach the screen first.
+    warmUpStarted = true;
+    juce::Timer::callAfterDelay (warmUpDelayMs, [safe = juce::Component::SafePointer<MainComp> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->warmUp();
+                                 });
+}
+
+void MainComp::warmUp()
+{
+    // The mixer's backdrop, so that its first showing is quick.
+    if (mixer.get() != nullptr)
+        mixer.get()->prepareBackground();
+
+    // The LCD sheet takes a good part of a second to decode: during the splash
+    // rather than when the first display with it opens.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
+                                     });
+}
+
 void MainComp::resized()
 {
     if (! initialised)
@@ -152,15 +185,24 @@ void MainComp::layoutScreens()
         mixer.get()->show();
     }
 
-    // Each shown screen takes its area again (CH = contentHeight): the
-    // controls page (0, B, W, CH); the song selector (0, B + 88, W, CH - 88);
-    // the FX-chain and setup selectors (0, B, W, CH); the program editors
-    // getProgramEditorArea(). Empty slots place nothing.
+    if (controlsPage.isShown())
+    {
+        controlsPage.get()->layout (0, barHeight, w, contentHeight);
+        controlsPage.get()->show();
+    }
+
+    // Each shown screen takes its area again (CH = contentHeight): the song
+    // selector (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B,
+    // W, CH); the program editors getProgramEditorArea(). Empty slots place
+    // nothing.
     layoutSelectorScreens();
     layoutProgramEditors();
 
     if (setupEditor.isShown())
         setupEditor.get()->restoreScreen (0, getContentArea());
+
+    if (zoneImport.isShown())
+        layoutZoneImport();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);

@@ -86,17 +86,8 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (mixer.isShown() && source == mixer.get())
-    {
-        // Opening a program selection lays the page out again; it stays.
-        const auto events = mixer.get()->events;
-        mixer.get()->events.clear();
-
-        for (auto word : events)
-            handleMixerEvent (word);
-
+    if (routeLiveScreenChange (source))
         return;
-    }
 
     if (aboutShowing && aboutPanel != nullptr && source == aboutPanel.get())
     {
@@ -140,9 +131,15 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (routeSetupEditorChange (source))
         return;
 
-    // The mixer, controls page, editors, FX panels, import screens, virtual
-    // parameter table and library manager report here once they are part of
-    // the program (their slots are empty until then).
+    if (libraryManager != nullptr && source == libraryManager->getManager())
+    {
+        handleLibraryManagerCode (libraryManager->getManager()->resultCode);
+        return;
+    }
+
+    // The mixer, controls page, FX panels, import screens and virtual
+    // parameter table report here once they are part of the program (their
+    // slots are empty until then).
 }
 
 //==============================================================================
@@ -272,9 +269,10 @@ void MainComp::selectChannelProgram (int channel, int program, bool send)
 {
     engine.setChannelProgramAndSend (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, send);
 
-    // iPrgSelClass::showProgramInfo (channel, program) when the program list is
-    // shown; PrgSelClass::scheduleProgramDisplay (channel, program) when the
-    // preview is.
+    if (programList.isShown())
+        programList.get()->showProgramInfo (channel, program);
+
+    // PrgSelClass::scheduleProgramDisplay (channel, program) when the preview is shown.
 }
 
 void MainComp::selectSetup (int setup, bool send)
@@ -303,10 +301,21 @@ void MainComp::prgSelEvent (juce::uint64 word)
             break;
 
         case chosenWithoutSending:
-            if (context == programContext)
+            // The channel's own program is only shown (the list marks it when
+            // it opens): reloading it would drop the channel's unsaved edits.
+            if (context == programContext && value == engine.getChannelProgram (channel))
+            {
+                if (programList.isShown())
+                    programList.get()->showProgramInfo (channel, value);
+            }
+            else if (context == programContext)
+            {
                 selectChannelProgram (channel, value, false);
+            }
             else if (mixer.isShown())
+            {
                 mixer.get()->updateStripValue (ChannelParamMap::stripRow (channel, MidiCntrState::eventIndex (word)), value);
+            }
             break;
 
         case editKind:
@@ -324,15 +333,16 @@ void MainComp::prgSelEvent (juce::uint64 word)
             break;
 
         case parametersKind:
-        {
-            const int current = engine.getChannelIndex();
-            openProgramPreview (true, current, engine.getChannelProgram (current));
+            // The channel the list follows, as for EDIT and INFO.
+            openProgramPreview (true, channel, engine.getChannelProgram (channel));
             break;
-        }
+
+        case popupKind:
+            if (auto* panel = programList.exists() ? programList.get()->getFavourites().getPanel() : nullptr)
+                openValuePopup (true, &panel->getAssignControl());
+            break;
 
         default:
-            // 19: the value popup of the list's favourites panel "Program Assign"
-            // control, once the program list is part of the program.
             break;
     }
 }
@@ -367,7 +377,13 @@ void MainComp::stpSelEvent (juce::uint64 word)
             const int channel = engine.getChannelIndex();
             engine.getParamMap().setValue (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), value);
             setPlayMode (1, true);
-            // iPrgSelClass::showFavorites; FavoriteCont::clickSlotLater (index)
+
+            // The same slot is pressed on the program list's panel, which selects the program.
+            if (auto* list = programList.get())
+            {
+                list->showFavorites();
+                list->getFavourites().getPanel()->schedulePress (MidiCntrState::eventIndex (word));
+            }
             break;
         }
 
@@ -666,8 +682,3 @@ void MainComp::handleMidiSetupCommand (int command, int value)
     engine.readWriteSettings (1);
 }
 
-void MainComp::handleLibraryManagerCode (int code)
-{
-    if (code == 1113)
-        openLibraryManager (false);
-}

@@ -2,6 +2,9 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/ChMixerComp.h"
+#include "live_screens/FxEditClass.h"
+#include "live_screens/VinfoPclass.h"
+#include "live_screens/kontrols.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/i_Control.h"
@@ -163,7 +166,7 @@ void MainComp::closeOtherScreens (bool returnToPrevious)
     if (organEditor.isShown())
         showProgramEditor (false, 0);
 
-    deleteScreen (vptScreen);
+    closeVptScreen();
 
     if (fxEditPanel.isShown())
         openFxEdit (false, 0, 0, 0);
@@ -270,13 +273,16 @@ void MainComp::restoreScreen (int screenId)
             if (markOpened (mixer))
                 mixer.get()->restoreBounds();
             break;
-        case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
+        case 111:
+            if (markOpened (controlsPage))
+                controlsPage.get()->restoreBounds();
+            break;
         case 116: restoreListSelector (algorithmSelector); break;
         case 118: restoreListSelector (keymapSelector); break;
         case 119: restoreListSelector (intonationSelector); break;
         case 120: restoreListSelector (shiftPatternSelector); break;
         case 121: restoreListSelector (velocityPatternSelector); break;
-        case 122: markOpened (programList); break;             // iPrgSelClass::restoreBounds
+        case 122: restoreProgramList(); break;
         case 123: markOpened (setupSelector); break;           // StpSelClass::restoreBounds
         case 124: markOpened (songSelector); break;            // SngSelClass::restoreBounds
         default: break;                                        // 117, 1171 and the rest: nothing
@@ -309,29 +315,6 @@ void MainComp::showMixer (bool open)
     page.refreshProgramSlots();
 }
 
-void MainComp::openControls (bool open)
-{
-    if (! controlsPage.exists()) // kontrols: built on the processor at its first opening
-        return;
-
-    hideProgramEditors();
-    controlsPage.shown = open;
-    // kontrols: open: setChannel (0), layout (content area), show, refreshAllParameters; close: hide.
-}
-
-void MainComp::openSetupCopy (bool open, int b, int c)
-{
-    juce::ignoreUnused (b, c);
-
-    // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
-    // Closing deletes it; then SetupEdit::restoreScreen (0, content area) when the setup editor
-    // exists, which keeps the editor's zone, page and setup number.
-    if (open)
-        markOpened (zoneImport);
-    else
-        deleteScreen (zoneImport);
-}
-
 void MainComp::openProgramCopy (bool open, int channel, int c, int d)
 {
     juce::ignoreUnused (channel, c, d);
@@ -344,17 +327,6 @@ void MainComp::openProgramCopy (bool open, int channel, int c, int d)
         markOpened (layerImport);
     else
         deleteScreen (layerImport);
-}
-
-void MainComp::openVptScreen (bool open, int channel)
-{
-    juce::ignoreUnused (channel);
-
-    if (! vptScreen.exists()) // VinfoPclass: built on the engine at its first opening
-        return;
-
-    vptScreen.shown = open;
-    // VinfoPclass: open: show (channel, content area); close: hide.
 }
 
 void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
@@ -403,27 +375,13 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
         mixer.get()->show();
     }
 
-    openProgramList (open, channel, program, getContentArea());
+    openProgramList (open, channel, program, getSelectorArea());
 
     if (programPreview.isShown())
         openProgramPreview (open, channel, program);
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);
-}
-
-void MainComp::openProgramList (bool open, int channel, int program, juce::Rectangle<int> area)
-{
-    juce::ignoreUnused (channel, program, area);
-
-    if (! programList.exists()) // iPrgSelClass: built on the engine, this hub its iPrgSelListener
-        return;
-
-    programList.shown = open;
-
-    // Open: grid setObjectType (11, channel), setBankMode (4, 0), grid selectId
-    // (program, no notify), show (channel, 0, 64 + 88, W, H - 64 - 88), then its
-    // resized; close: hide.
 }
 
 void MainComp::openProgramPreview (bool open, int channel, int program)
@@ -441,18 +399,6 @@ void MainComp::openProgramPreview (bool open, int channel, int program)
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);
-}
-
-void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
-{
-    juce::ignoreUnused (slot, channel, chain);
-
-    // FxEditClass (engine) is built here when none exists and only then shown:
-    // show (channel, slot, content area, chain). Closing hides and deletes it.
-    if (open)
-        markOpened (fxEditPanel);
-    else if (fxEditPanel.isShown() && deleteScreen (fxEditPanel))
-        restoreScreen (engine.previousScreenId);
 }
 
 //==============================================================================

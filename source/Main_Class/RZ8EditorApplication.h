@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/DefaultLook.h"
-#include "widgets/SkinImages.h"
 
 class MainComp;
 class MidiPortBackend;
@@ -49,6 +48,10 @@ public:
         static constexpr int initialWidth = 1024;
         static constexpr int initialHeight = 768;
 
+        /** The hub's least height (its least width is the bar's): the bar,
+            the footer and a strip of the screen between them. */
+        static constexpr int minimumHeight = 400;
+
     private:
         std::unique_ptr<MivaroAudioProcessor> processor;
 
@@ -57,7 +60,5 @@ public:
 
 private:
     DefaultLook look;
-    // The LCD sheet decodes while the splash shows, not when a screen opens.
-    std::unique_ptr<SkinImages::Preloader> skinPreloader;
     std::unique_ptr<MainWindow> mainWindow;
 };

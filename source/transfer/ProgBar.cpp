@@ -1,6 +1,7 @@
 #include "transfer/ProgBar.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
 
 #include <iterator>
 #include <utility>
@@ -215,8 +216,8 @@ void ProgBar::setupTransfer (int type, int newDirection, int first, int newCompa
     else if (rangeFirst > rangeLast)
         std::swap (rangeFirst, rangeLast);
 
-    firstId = startId = rangeFirst;
-    lastId = rangeLast;
+    firstId = startId = defaultFirstId = rangeFirst;
+    lastId = defaultLastId = rangeLast;
     direction = newDirection;
 
     if (direction == receiveDirection)
@@ -238,6 +239,28 @@ void ProgBar::setupTransfer (int type, int newDirection, int first, int newCompa
     focusHolder.setVisible (true);
 }
 
+std::optional<int> ProgBar::readIdText (const juce::String& text)
+{
+    // Far above every id, so that saturating here changes no clamped result.
+    constexpr int saturation = 1000000;
+
+    auto p = text.trim().getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    if (! p.isDigit())
+        return {};
+
+    int value = 0;
+
+    for (; p.isDigit(); ++p)
+        value = juce::jmin (saturation, value * 10 + (int) (*p - '0'));
+
+    return negative ? -value : value;
+}
+
 //==============================================================================
 void ProgBar::dovButtonClicked (DovBut* source, int)
 {
@@ -254,8 +277,10 @@ void ProgBar::startReceive()
 {
     setFillSize (1, barHeight);
 
-    int from = fromEditor.getText().getIntValue();
-    int to = toEditor.getText().getIntValue();
+    // An empty box takes back its end of the type's range; a number of any
+    // length is read without wrapping, and clamped below.
+    int from = readIdText (fromEditor.getText()).value_or (defaultFirstId);
+    int to = readIdText (toEditor.getText()).value_or (defaultLastId);
 
     if (objectType == programs || objectType == setups)
     {
@@ -269,9 +294,13 @@ void ProgBar::startReceive()
     }
     else
     {
-        // Ids travel in two 7-bit bytes; a larger one would name another object.
-        from = juce::jmin (from, BulkReceiveSequence::highestId);
-        to = juce::jmin (to, BulkReceiveSequence::highestId);
+        // A type's own range where it has one; in any case ids travel in two
+        // 7-bit bytes, and a larger one would name another object. An
+        // all-types run keeps one typed range for every type (clipped below).
+        const int ceiling = ! allTypes && lastIdOfType (objectType) > 0 ? lastIdOfType (objectType)
+                                                                        : BulkReceiveSequence::highestId;
+        from = juce::jmin (from, ceiling);
+        to = juce::jmin (to, ceiling);
     }
 
     if (from <= 0)
@@ -297,6 +326,9 @@ void ProgBar::startReceive()
     cancelButton.setButtonBounds (startButton.getX(), startButton.getY(), 90, 30);
     startButton.setVisible (false);
 
+    if (! allTypes || objectType == programs)
+        notKept = 0;
+
     sequence.startRange (objectType, startId, lastId);
 }
 
@@ -319,10 +351,20 @@ void ProgBar::finishType()
     fifo.disarmWatchdog();
     fifo.currentId = 0;
 
-    const int next = allTypes ? nextTypeOf (objectType) : 0;
+    notKept += sequence.getNumNotKept();
+    const int next = allTypes && ! sequence.hasTimedOut() ? nextTypeOf (objectType) : 0;
 
     if (next == 0)
     {
+        const auto report = endReport();
+
+        // The report stays on screen until the user closes the dialog.
+        if (compact == 0 && report.isNotEmpty())
+        {
+            statusLabel.setText (report, juce::dontSendNotification);
+            return;
+        }
+
         // Last: a listener may dispose of this dialog (never synchronously).
         cancelButton.notifyButtonListeners();
         return;
@@ -332,6 +374,28 @@ void ProgBar::finishType()
     objectType = next;
     titleLabel.setText ("Receive " + objectTypeName (objectType), juce::dontSendNotification);
     startReceive();
+}
+
+juce::String ProgBar::noAnswerText (MidiCntrState& engine)
+{
+    auto* ports = engine.getPorts();
+    const juce::String text ("no answer from the instrument");
+
+    return ports != nullptr && ports->isOutputOpen() ? text : text + ": no output port is open";
+}
+
+juce::String ProgBar::endReport() const
+{
+    juce::String report;
+
+    if (sequence.hasTimedOut())
+        report << "Stopped at ID# " << sequence.getUnansweredId() << ": " << noAnswerText (engine);
+
+    if (notKept > 0)
+        report << (report.isEmpty() ? "" : "; ") << notKept << (notKept == 1 ? " object" : " objects")
+               << " received but not kept in the local bank";
+
+    return report;
 }
 
 void ProgBar::showProgress()

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class MidiCntrState;
 
 /** The bulk receive dialog: title, From and To, START and CANCEL, a progress
@@ -44,7 +46,9 @@ public:
     void cancelTransfer();
 
     /** End of a type: the next type of an all-types run, else CANCEL's
-        listeners are told. */
+        listeners are told. A full dialog whose run got no answer, or could
+        not keep some objects, stays open instead and says so; its CANCEL
+        then closes it. */
     void finishType();
     void showProgress();
 
@@ -58,8 +62,19 @@ public:
     /** "Nack_bad_checksum" and the other refusal texts; empty for an unknown code. */
     static juce::String nackName (int code) { return BulkReceiveSequence::nackName (code); }
     static juce::String messageTypeName (int code) { return BulkReceiveSequence::messageTypeName (code); }
+    /** What a run that got no answer says: "no answer from the instrument",
+        and that no output port is open when none is. */
+    static juce::String noAnswerText (MidiCntrState& engine);
+    /** The end of a run that has something to tell: no answer, or objects
+        the local bank could not hold. Empty when all went well. */
+    juce::String endReport() const;
+
     /** The next type of an all-types run; 0 after the last one. */
     static int nextTypeOf (int objectType);
+
+    /** The number a From or To box holds: its leading digits after an optional
+        sign, saturated far above every id; nothing when it holds no number. */
+    static std::optional<int> readIdText (const juce::String& text);
 
     /** The bar fill width for the current id in first..last: never below 1 nor
         beyond the bar, also for an empty range. */
@@ -107,6 +122,9 @@ private:
     int startId = 0;
     int firstId = 0;
     int lastId = 0;
+    int notKept = 0; // over all the types of the run
+    int defaultFirstId = 0;
+    int defaultLastId = 0;
 
     juce::TextButton focusHolder { "new button" };
     juce::TextEditor fromEditor, toEditor;

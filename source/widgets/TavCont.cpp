@@ -31,7 +31,7 @@ TavCont::~TavCont() = default;
 //==============================================================================
 void TavCont::setup (int number, const juce::String& labelText, int minimumValue, int maximumValue, int format)
 {
-    parameterNumber = (juce::uint8) number;
+    parameterNumber = number;
     label = labelText;
     minimum = minimumValue;
     maximum = maximumValue;
@@ -403,7 +403,9 @@ void TavCont::mouseUp (const juce::MouseEvent&)
 
 void TavCont::mouseDoubleClick (const juce::MouseEvent&)
 {
-    requestValuePopup();
+    // a locked control offers no popup to change it through
+    if (! clickOnly)
+        requestValuePopup();
 }
 
 void TavCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

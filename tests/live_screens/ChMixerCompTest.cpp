@@ -53,12 +53,8 @@ struct MixerFixture : public ProcessorSendingFixture
         {
             case Gesture::wheelUp:
             case Gesture::wheelDown:
-            {
-                juce::MouseWheelDetails wheel {};
-                wheel.deltaY = gesture == Gesture::wheelUp ? 0.5f : -0.5f;
-                c.mouseWheelMove (at, wheel);
+                wheelOver (c, gesture == Gesture::wheelUp ? 0.5f : -0.5f);
                 break;
-            }
             case Gesture::click:
                 clickAt (c, { 5.0f, 5.0f });
                 break;
@@ -271,4 +267,20 @@ TEST_F (MixerFixture, RendersItsStripsAndTheCurrentChannel)
     image = renderComponent (*page);
     saveRender (image, "mixer_header_band");
     EXPECT_EQ (image.getHeight(), 88);
+}
+
+TEST_F (MixerFixture, ABackdropPreparedAheadDrawsAsOneRenderedAtTheFirstPaint)
+{
+    ChMixerComp prepared (processor.get());
+    prepared.layout (0, 64, 1024, 704);
+    prepared.show();
+    prepared.refreshProgramSlots();
+
+    // Building renders nothing; preparing gives every strip its slice.
+    EXPECT_FALSE (prepared.getStrip (0).hasBackground());
+    prepared.prepareBackground();
+    for (int c = 0; c < ChannelParamMap::numChannels; ++c)
+        EXPECT_TRUE (prepared.getStrip (c).hasBackground()) << c;
+
+    EXPECT_TRUE (sameImage (renderComponent (*page), renderComponent (prepared)));
 }

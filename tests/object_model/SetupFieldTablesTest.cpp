@@ -8,7 +8,7 @@ using namespace setuptest;
 
 namespace
 {
-struct Field
+struct SetupTableField
 {
     int id;
     int offset;
@@ -186,7 +186,7 @@ TEST_P (SetupFields, FxAllocationReadsAPlusB)
 
 TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
 {
-    const Field header[] = {
+    const SetupTableField header[] = {
         { 2, 2, s8, true },
         { 3, 3, u8, true },
         { 4, 5, s8, true },
@@ -212,7 +212,7 @@ TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
         { 99, 17, s8, false },
     };
     // Positions from the riff block Q.
-    const Field program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
+    const SetupTableField program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
     auto& m = setup->multi;
 
     forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
@@ -257,7 +257,7 @@ TEST_P (SetupFields, InputChannelAbove127ReadsZero)
 
 TEST_P (SetupFields, ContinuousControllerEntries)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 0, 4, s16, true },
         { 2, 14, s16, true },
         { 3, 16, s16, true },
@@ -305,7 +305,7 @@ TEST_P (SetupFields, ContinuousControllerEntries)
 
 TEST_P (SetupFields, SwitchEntries)
 {
-    std::vector<Field> fields = {
+    std::vector<SetupTableField> fields = {
         { 0, 5, s16, true },
         { 2, 25, s16, true },
         { 3, 27, s16, true },
@@ -359,7 +359,7 @@ TEST_P (SetupFields, SwitchEntries)
 
 TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 1, 12, u16, false }, // whole words: 300 beats load as 300
         { 2, 15, u8, false },
         { 3, 37, u8, false },
@@ -402,7 +402,7 @@ TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 
 TEST_P (SetupFields, RiffFieldsOfPage35)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 257, 2, s8, true },
         { 260, 3, s32, true },
         { 262, 7, s8, true },
@@ -417,8 +417,8 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
         { 271, 16, s8, true },
         { 272, 17, s8, true },
         { 273, 18, s8, true },
-        { 274, 17, s8, true },
-        { 275, 18, s8, true },
+        { 274, 38, s8, true },
+        { 275, 39, s8, true },
         { 276, 19, s16, true },
         { 278, 23, s8, true },
         { 281, 27, s32, true },
@@ -449,7 +449,11 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
         const auto before = raw();
         m.setParameter (35, z, 292, 77); // derived, so not stored
         EXPECT_EQ (raw(), before);
-        EXPECT_EQ (m.getParameter (35, z, 272), m.getParameter (35, z, 274)); });
+        // The release sync has bytes of its own, after Tick Offset.
+        m.setParameter (35, z, 272, 5);
+        m.setParameter (35, z, 274, 9);
+        EXPECT_EQ (m.getParameter (35, z, 272), 5);
+        EXPECT_EQ (m.getParameter (35, z, 274), 9); });
 }
 
 TEST_P (SetupFields, SetupTempoLivesInZoneZerosArpeggiator)

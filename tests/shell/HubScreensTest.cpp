@@ -13,11 +13,11 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
     {
         int kind, objectType;
     };
-    // The kinds and object types the routing uses: mixer, controls, program
-    // and setup selection, the song selector, the FX-chain slots, the FX
-    // routing panel, and kinds that open nothing.
-    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 122, 11 }, { 123, 114 }, { 0, 112 }, { 0, 0 },
-                           { 0, 3 },    { 0, 6 },    { 1171, 0 }, { 110, 0 },  { 115, 0 },   { 0, 999 } };
+    // The kinds and object types the routing uses: mixer, controls, setup
+    // selection, the song selector, the FX-chain slots, the FX routing panel,
+    // and kinds that open nothing.
+    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 123, 114 }, { 0, 112 }, { 0, 0 },   { 0, 3 },
+                           { 0, 6 },    { 1171, 0 }, { 110, 0 },  { 115, 0 }, { 0, 999 } };
 
     for (auto c : cases)
     {
@@ -28,11 +28,13 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
             hub.openScreen (c.kind, open, c.objectType, 2, 5);
 
             // The other screens closed, the keyboard drawer with them; no
-            // screen came but the mixer (built at start), which the program
-            // selection shows as its header in program mode.
+            // screen came but the live screens: the mixer (which the program
+            // selection shows as its header in program mode) and the
+            // controllers page.
             const bool mixerCame = open && (c.kind == 113 || (c.objectType == 11 && engine().model.editMode == 1));
+            const bool controlsCame = open && c.kind == 111;
             EXPECT_FALSE (hub.isKeyboardShown()) << c.kind << "/" << c.objectType;
-            EXPECT_EQ (engine().currentScreenId, mixerCame ? 113 : 0) << c.kind << "/" << c.objectType;
+            EXPECT_EQ (engine().currentScreenId, mixerCame ? 113 : controlsCame ? 111 : 0) << c.kind << "/" << c.objectType;
             EXPECT_EQ (hub.isMixerShown(), mixerCame) << c.kind << "/" << c.objectType;
         }
     }
