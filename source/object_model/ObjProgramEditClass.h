@@ -226,6 +226,8 @@ public:
         control: 130 channel, 131 control, 132 pad key, 134 single pad mode,
         135 velocity mode, 136 pad velocity, 2103 program. */
     int getPadParameter (int formatId, int pad, int row) const;
+    /** Keeps a pads-panel edit in the block; nothing when no block holds the byte. */
+    void setPadParameter (int formatId, int pad, int row, int value);
 
 private:
     enum class Segment

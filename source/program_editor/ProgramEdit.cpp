@@ -70,6 +70,9 @@ ProgramEdit::ProgramEdit (MivaroAudioProcessor* processorToUse)
 
 ProgramEdit::~ProgramEdit()
 {
+    if (padsPanel != nullptr)
+        padsPanel->removeChangeListener (this);
+
     for (auto* edit : getEngine().model.programEdits)
         edit->removeUpdateListener (this);
 
@@ -99,6 +102,10 @@ void ProgramEdit::showScreen (int newChannel, int x, int y, int w, int h)
     // A show while shown on the same channel is a new area (a resize, a
     // restore): it asks the instrument for nothing.
     const bool opening = ! shown || newChannel != channel;
+
+    // The pads of another channel's program have no place here.
+    if (newChannel != channel)
+        closePadsPanel();
 
     channel = newChannel;
     shown = true;
@@ -196,6 +203,11 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
                 infoBox->readProgramInfo (program->getInfoSegment());
             break;
 
+        case ObjProgramEditClass::padBlockCode:
+            if (padsPanel != nullptr)
+                padsPanel->loadProgram (channel);
+            break;
+
         case ObjProgramEditClass::arpSegmentCode:
             // Arp_Cont::loadArpSegment (program's arpeggiator segment) once the
             // arpeggiator editor is hosted here.
@@ -229,12 +241,40 @@ void ProgramEdit::closeArpEditor()
         return;
 
     retire (std::move (arpEditor));
-    buttons[0]->setVisible (true);
+    buttons[0]->setVisible (padsPanel == nullptr);
 }
 
 void ProgramEdit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)
 {
     relayPanelEvents (arpEvents, askingControl);
+}
+
+void ProgramEdit::openPadsPanel()
+{
+    if (padsPanel == nullptr)
+    {
+        padsPanel = std::make_unique<Pad_Edit> (&getEngine());
+        addChildComponent (*padsPanel);
+        padsPanel->getExitButton()->addListener (this);
+        padsPanel->addChangeListener (this);
+    }
+
+    // The panel has an EXIT of its own where the screen's would lie over it.
+    buttons[0]->setVisible (false);
+    padsPanel->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
+    padsPanel->setVisible (true);
+    padsPanel->toFront (false);
+    getEngine().sendObjectMessage (FIFO_Class::buildProgramPadsRequest (0, channel));
+}
+
+void ProgramEdit::closePadsPanel()
+{
+    if (padsPanel == nullptr)
+        return;
+
+    padsPanel->removeChangeListener (this);
+    retire (std::move (padsPanel));
+    buttons[0]->setVisible (true);
 }
 
 void ProgramEdit::retire (std::unique_ptr<juce::Component> child)
@@ -279,6 +319,12 @@ void ProgramEdit::postEventWord (int kind, int index)
 
 void ProgramEdit::dovButtonClicked (DovBut* button, int id)
 {
+    if (padsPanel != nullptr && button == padsPanel->getExitButton())
+    {
+        closePadsPanel();
+        return;
+    }
+
     if (! buttons.contains (button))
         return;
 
@@ -289,6 +335,7 @@ void ProgramEdit::dovButtonClicked (DovBut* button, int id)
         case infoId: postEventWord (infoKind, 0); break;
         case importSecondModeId: postEventWord (importSecondModeKind, 0); break;
         case arpId: openArpEditor(); break;
+        case padsId: openPadsPanel(); break;
 
         case importId:
         {
@@ -336,6 +383,12 @@ void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == layerSummary.get())
     {
         relayPanelEvents (layerSummary->events, layerSummary->getAskingControl());
+        return;
+    }
+
+    if (padsPanel != nullptr && source == padsPanel.get())
+    {
+        relayPanelEvents (padsPanel->events, padsPanel->getPopupControl());
         return;
     }
 
@@ -389,6 +442,9 @@ void ProgramEdit::layoutPanels()
 
     if (arpEditor != nullptr)
         arpEditor->setBounds (getLocalBounds());
+
+    if (padsPanel != nullptr)
+        padsPanel->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
 }
 
 void ProgramEdit::paint (juce::Graphics& g)

@@ -54,6 +54,32 @@ void writeField (juce::MemoryBlock& image, int position, int width, int value)
     }
 }
 
+/** The pad block byte a pads parameter (a2 7) sets, by a4 and the pad in a3;
+    -1 for none. Pads Program (a4 33) is the word at 22. */
+int padFieldPosition (int a3, int a4)
+{
+    switch (a4)
+    {
+        case 32: return 19;
+        case 33: return 22;
+        case 34: return 27;
+        case 35: return 287;
+        case 36: return 291;
+        default: break;
+    }
+
+    if (! juce::isPositiveAndBelow (a3, 16))
+        return -1;
+
+    if (a4 >= 37 && a4 < 45)
+        return 28 + 8 * a3 + (a4 - 37);
+
+    if (a4 >= 45 && a4 < 53)
+        return 156 + 8 * a3 + (a4 - 45);
+
+    return -1;
+}
+
 juce::MemoryBlock rangeOf (const juce::MemoryBlock& image, int start, int length)
 {
     juce::MemoryBlock out ((size_t) length, true);
@@ -229,6 +255,16 @@ void InstrumentPrograms::takeParameter (const SimulatedInstrument::Message& mess
             if (a[4] == 28)
             {
                 xfade[(size_t) message.channel] = value & 1;
+                return;
+            }
+        }
+
+        if (a[2] == 7)
+        {
+            if (const auto k = padFieldPosition (a[3], a[4]); k >= 0)
+            {
+                auto& block = padBlocks[(size_t) message.channel];
+                writeField (block, k, a[4] == 33 ? 2 : 1, value);
                 return;
             }
         }
