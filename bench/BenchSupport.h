@@ -4,6 +4,13 @@
 
 #include <cstdlib>
 
+#if V7310_HAS_FACTORY_GEN
+#include "BankImageWriter.h"
+#include "FactoryGenerator.h"
+#include "object_model/FactoryBanks.h"
+#include "object_model/ObjectBank.h"
+#endif
+
 namespace benchsupport
 {
 /** A MIDI cable's rate: 31,250 baud, ten bits a byte. */
@@ -32,4 +39,22 @@ struct NoDevices : public MidiPortBackend
     std::unique_ptr<MidiOutputDevice> openOutput (const juce::String&) override { return {}; }
     double getMillisecondCounterHiRes() override { return juce::Time::getMillisecondCounterHiRes(); }
 };
+
+#if V7310_HAS_FACTORY_GEN
+/** The worst case a program list meets: every number from 1 to the last one
+    holds a program, named after its number, in the categories 1 to 14 by turn. */
+inline void loadFullProgramBank (ObjectBank& bank)
+{
+    factorygen::BankImageWriter w (ObjectType::program);
+
+    for (int n = 1; n <= factorygen::lastRecordNumber; ++n)
+    {
+        factorygen::ObjectBytes program (880);
+        program.name (0, "Program " + juce::String (n)).byte (30, 1 + n % 14).byte (31, n % 4);
+        w.addObject (n, program.block());
+    }
+
+    bank.loadBank (ObjectType::program, w.getImage(), 1, FactoryBanks::getLastNumber (ObjectType::program));
+}
+#endif
 } // namespace benchsupport

@@ -4,15 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "object_model/FactoryBanks.h"
-#include "object_model/ObjectBank.h"
+#include "BenchSupport.h"
 #include "widgets/DovGrid.h"
 #include "widgets/DovGrid_Prg.h"
 
 #if V7310_HAS_FACTORY_GEN
-#include "BankImageWriter.h"
-#include "FactoryGenerator.h"
-
 namespace
 {
 ObjectBank& fullProgramBank()
@@ -20,19 +16,7 @@ ObjectBank& fullProgramBank()
     static juce::ScopedJuceInitialiser_GUI juce;
     static ObjectBank bank;
     static const bool loaded = []
-    {
-        factorygen::BankImageWriter w (ObjectType::program);
-
-        for (int n = 1; n <= factorygen::lastRecordNumber; ++n)
-        {
-            factorygen::ObjectBytes program (880);
-            program.name (0, "Program " + juce::String (n)).byte (30, 1 + n % 14).byte (31, n % 4);
-            w.addObject (n, program.block());
-        }
-
-        bank.loadBank (ObjectType::program, w.getImage(), 1, FactoryBanks::getLastNumber (ObjectType::program));
-        return true;
-    }();
+    { benchsupport::loadFullProgramBank (bank); return true; }();
     juce::ignoreUnused (loaded);
     return bank;
 }

@@ -114,10 +114,13 @@ public:
     /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
+    /** The favourites file into the block, always 96 bytes: a missing file
+        gives 32 empty slots, a damaged one the whole entries it holds. */
     void loadFavourites();
 
-    /** Writes the favourites only when the block holds exactly 96 bytes. */
-    void saveFavourites();
+    /** Replaces the favourites file with the block, safely; false (and the old
+        file kept) when it could not be written. */
+    bool saveFavourites();
 
     /** A favourite slot: kind 0 program, 1 setup, and its object number (0 = empty).
         A slot the block does not hold reads as an empty program slot. */
@@ -170,13 +173,21 @@ public:
     // Channel programs
 
     /** Loads a stored program into a channel's edit object and sets the
-        channel's strip rows from it. Nothing for a number of 0 or less or the
-        number the channel holds already. */
+        channel's strip rows from it. Nothing for a number of 0 or less, or for
+        the number the channel holds already while the bank's copy is the one
+        loaded. A program the bank lacks leaves the channel empty, not with the
+        previous program's data. */
     void loadChannelProgram (int programNumber, int channel);
 
-    /** The channel's edit object takes the stored program; unchanged when the
-        bank does not hold it. */
+    /** The channel's edit object takes the stored program, or is emptied when
+        the bank holds no usable program of that number (1 and up). */
     void copyBankProgramToChannel (int channel, int programNumber);
+
+    /** Whether a program number from the instrument fits the local bank. */
+    static bool isStorableProgramNumber (int programNumber) noexcept
+    {
+        return programNumber >= 1 && programNumber <= ObjProgramBankClass::lastProgramNumber;
+    }
     ChannelParamMap& getParamMap() noexcept { return paramMap; }
     const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
 
@@ -375,7 +386,7 @@ public:
     void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
-        a channel's edit buffer; nothing when the bank lacks the program. */
+        a channel's edit buffer; nothing when any of them cannot be read. */
     void writeBankProgram (int programNumber, int channel);
 
     /** The description segment of program n, for n of 0 or below only. */
@@ -410,15 +421,21 @@ public:
         value posts a parameter event. CC 0 and CC 32 are ignored. */
     void storeIncomingController (int channel, int controller, int value);
 
-    /** Sets the channel's program row from the input; nothing is sent. */
+    /** Sets the channel's program row from the input; nothing is sent. A
+        number the local bank cannot hold is refused. */
     void updateChannelProgram (int channel, int programNumber);
 
-    /** Names the device from an identity reply, then announces it on-line. */
-    void identifyDevice (const juce::MemoryBlock& bytes);
+    /** For the instrument's own identity reply: names it, marks it found and
+        announces it on-line (true). Any other reply changes nothing (false). */
+    bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
+
+    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
+    static constexpr int identityReplySize = 15;
 
     /** Every channel takes the program the master object holds for it. */
     void adoptChannelPrograms();
@@ -466,6 +483,11 @@ public:
 
 
 private:
+    void installProgramImage (int channel, const juce::MemoryBlock& image);
+
+    // What each channel's load took from the bank, to tell a changed copy.
+    std::array<juce::MemoryBlock, 16> loadedProgramImages;
+
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
 

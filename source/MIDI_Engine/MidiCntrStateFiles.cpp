@@ -132,22 +132,23 @@ bool MidiCntrState::writeSettingsText (const juce::File& file, const juce::Strin
 void MidiCntrState::loadFavourites()
 {
     const auto file = FileMan().getFavouritesFile();
+    const auto content = file.existsAsFile() ? readFileBytes (file) : juce::MemoryBlock();
 
-    if (! file.existsAsFile())
-    {
-        favourites.setSize ((size_t) favouritesSize);
-        favourites.fillWith (0);
-        return;
-    }
-
-    favourites = readFileBytes (file);
+    // A file of another size is damaged: the whole entries it holds are read
+    // and the slots beyond them are empty, so the block is always 32 entries
+    // and the next save writes the proper file.
+    favourites.setSize ((size_t) favouritesSize);
+    favourites.fillWith (0);
+    const auto wholeEntries = juce::jmin (content.getSize() / 3, (size_t) numFavourites);
+    favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
 }
 
-void MidiCntrState::saveFavourites()
+bool MidiCntrState::saveFavourites()
 {
-    // A block of another size came from a damaged file: leave that file alone.
-    if (favourites.getSize() == (size_t) favouritesSize)
-        writeDataFile (favourites, FileMan().getFavouritesFile());
+    if (favourites.getSize() != (size_t) favouritesSize)
+        return false;
+
+    return writeDataFile (favourites, FileMan().getFavouritesFile());
 }
 
 MidiCntrState::Favourite MidiCntrState::getFavourite (int slot) const

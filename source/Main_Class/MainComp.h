@@ -12,6 +12,7 @@
 #include "librarian/FileMan.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
+#include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
 #include "transfer/RecTrn.h"
@@ -243,6 +244,8 @@ public:
     AppFoot* getAppFoot() const noexcept { return appFoot.get(); }
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
+    iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
+    bool isProgramListShown() const noexcept { return programList.isShown(); }
     /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
     ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
@@ -319,6 +322,8 @@ private:
     std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
+    void restoreProgramList();
+
     /** A selector's change broadcast; false when the source is none of them. */
     bool handleSelectorChange (juce::ChangeBroadcaster* source);
 
@@ -359,7 +364,7 @@ private:
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
     std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
-    ScreenSlot<UnbuiltScreen> programList;             // iPrgSelClass
+    ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;

@@ -136,7 +136,8 @@ void MainComp::openWriteDialog (bool open, int objectType, int channel, int numb
         if (programEditor.exists())
             showProgramEditor (false, 0);
 
-        // iPrgSelClass::selectUserObject (number) when the program list exists.
+        if (auto* list = programList.get())
+            list->selectUserObject (number);
     }
     else if (writtenType == WriteSnd::setupContext)
     {

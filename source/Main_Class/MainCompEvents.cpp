@@ -122,8 +122,10 @@ void MainComp::handleParameterEvent (int row, int value)
         if (mixer.isShown())
             mixer.get()->updateStripValue (row, value);
 
-        // Then, each when shown: iPrgSelClass::updateFromParameter,
-        // PrgSelClass::updateFromParameter (row, value).
+        if (programList.isShown())
+            programList.get()->updateFromParameter (row, value);
+
+        // Then, when shown: PrgSelClass::updateFromParameter (row, value).
         return;
     }
 

@@ -272,9 +272,10 @@ void MainComp::selectChannelProgram (int channel, int program, bool send)
 {
     engine.setChannelProgramAndSend (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, send);
 
-    // iPrgSelClass::showProgramInfo (channel, program) when the program list is
-    // shown; PrgSelClass::scheduleProgramDisplay (channel, program) when the
-    // preview is.
+    if (programList.isShown())
+        programList.get()->showProgramInfo (channel, program);
+
+    // PrgSelClass::scheduleProgramDisplay (channel, program) when the preview is shown.
 }
 
 void MainComp::selectSetup (int setup, bool send)
@@ -303,10 +304,21 @@ void MainComp::prgSelEvent (juce::uint64 word)
             break;
 
         case chosenWithoutSending:
-            if (context == programContext)
+            // The channel's own program is only shown (the list marks it when
+            // it opens): reloading it would drop the channel's unsaved edits.
+            if (context == programContext && value == engine.getChannelProgram (channel))
+            {
+                if (programList.isShown())
+                    programList.get()->showProgramInfo (channel, value);
+            }
+            else if (context == programContext)
+            {
                 selectChannelProgram (channel, value, false);
+            }
             else if (mixer.isShown())
+            {
                 mixer.get()->updateStripValue (ChannelParamMap::stripRow (channel, MidiCntrState::eventIndex (word)), value);
+            }
             break;
 
         case editKind:
@@ -324,15 +336,16 @@ void MainComp::prgSelEvent (juce::uint64 word)
             break;
 
         case parametersKind:
-        {
-            const int current = engine.getChannelIndex();
-            openProgramPreview (true, current, engine.getChannelProgram (current));
+            // The channel the list follows, as for EDIT and INFO.
+            openProgramPreview (true, channel, engine.getChannelProgram (channel));
             break;
-        }
+
+        case popupKind:
+            if (auto* panel = programList.exists() ? programList.get()->getFavourites().getPanel() : nullptr)
+                openValuePopup (true, &panel->getAssignControl());
+            break;
 
         default:
-            // 19: the value popup of the list's favourites panel "Program Assign"
-            // control, once the program list is part of the program.
             break;
     }
 }
@@ -367,7 +380,13 @@ void MainComp::stpSelEvent (juce::uint64 word)
             const int channel = engine.getChannelIndex();
             engine.getParamMap().setValue (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), value);
             setPlayMode (1, true);
-            // iPrgSelClass::showFavorites; FavoriteCont::clickSlotLater (index)
+
+            // The same slot is pressed on the program list's panel, which selects the program.
+            if (auto* list = programList.get())
+            {
+                list->showFavorites();
+                list->getFavourites().getPanel()->schedulePress (MidiCntrState::eventIndex (word));
+            }
             break;
         }
 

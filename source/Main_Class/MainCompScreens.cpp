@@ -276,7 +276,7 @@ void MainComp::restoreScreen (int screenId)
         case 119: restoreListSelector (intonationSelector); break;
         case 120: restoreListSelector (shiftPatternSelector); break;
         case 121: restoreListSelector (velocityPatternSelector); break;
-        case 122: markOpened (programList); break;             // iPrgSelClass::restoreBounds
+        case 122: restoreProgramList(); break;
         case 123: markOpened (setupSelector); break;           // StpSelClass::restoreBounds
         case 124: markOpened (songSelector); break;            // SngSelClass::restoreBounds
         default: break;                                        // 117, 1171 and the rest: nothing
@@ -403,27 +403,13 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
         mixer.get()->show();
     }
 
-    openProgramList (open, channel, program, getContentArea());
+    openProgramList (open, channel, program, getSelectorArea());
 
     if (programPreview.isShown())
         openProgramPreview (open, channel, program);
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);
-}
-
-void MainComp::openProgramList (bool open, int channel, int program, juce::Rectangle<int> area)
-{
-    juce::ignoreUnused (channel, program, area);
-
-    if (! programList.exists()) // iPrgSelClass: built on the engine, this hub its iPrgSelListener
-        return;
-
-    programList.shown = open;
-
-    // Open: grid setObjectType (11, channel), setBankMode (4, 0), grid selectId
-    // (program, no notify), show (channel, 0, 64 + 88, W, H - 64 - 88), then its
-    // resized; close: hide.
 }
 
 void MainComp::openProgramPreview (bool open, int channel, int program)

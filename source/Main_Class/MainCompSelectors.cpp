@@ -9,6 +9,22 @@ namespace
 {
 constexpr int mixerBandHeight = 88;
 constexpr int selectorFooterHeight = 20;
+
+/** A selector brought back at the bounds it was hidden with, then fitted to
+    the area, as the window may have changed size meanwhile. */
+template <typename Screen, typename ShowAt>
+void restoreSelectorInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area, ShowAt&& showAt)
+{
+    if (! slot.exists())
+        return;
+
+    slot.shown = true;
+    auto& screen = *slot.get();
+    screen.restoreBounds();
+
+    if (screen.getBounds() != area)
+        showAt (screen, area);
+}
 } // namespace
 
 juce::Rectangle<int> MainComp::getSelectorArea() const
@@ -70,17 +86,8 @@ void MainComp::returnToPreviousScreen()
 
 void MainComp::restoreListSelector (ScreenSlot<ListSelector>& slot)
 {
-    if (! slot.exists())
-        return;
-
-    slot.shown = true;
-    auto& selector = *slot.get();
-    selector.restoreBounds();
-
-    // The window may have changed size while the selector was hidden.
-    const auto area = getSelectorArea();
-    if (selector.getBounds() != area)
-        selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    restoreSelectorInArea (slot, getSelectorArea(), [] (ListSelector& selector, juce::Rectangle<int> area)
+                           { selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
 }
 
 void MainComp::openAlgorithmSelector (bool open, int b, int c, int id)
@@ -124,9 +131,51 @@ ListSelector* MainComp::getListSelector (int objectType) const noexcept
 }
 
 //==============================================================================
+// The program list (the program selector)
+
+void MainComp::openProgramList (bool open, int channel, int program, juce::Rectangle<int> area)
+{
+    if (! open)
+    {
+        if (programList.exists())
+            programList.get()->hide();
+
+        programList.shown = false;
+        return;
+    }
+
+    if (! programList.exists())
+    {
+        programList.screen = std::make_unique<iPrgSelClass> (&engine);
+        addChildComponent (*programList.screen);
+        programList.screen->addListener (this);
+    }
+
+    auto& list = *programList.get();
+    programList.shown = true;
+
+    // The channel's program is only marked: its kind 14 shows it, and any
+    // unsaved edit of that program stays until the user picks one.
+    list.getGrid().setObjectType (iPrgSelClass::programContext, channel);
+    list.setBankMode (4, 0);
+    list.getGrid().selectId (program, false);
+    list.show (channel, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    list.resized();
+}
+
+void MainComp::restoreProgramList()
+{
+    restoreSelectorInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
+                           { list.show (list.getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
+}
+
+//==============================================================================
 void MainComp::layoutSelectorScreens()
 {
     const auto area = getSelectorArea();
+
+    if (programList.isShown())
+        programList.get()->show (programList.get()->getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
     for (auto* slot : listSelectorSlots())
         if (slot->isShown())

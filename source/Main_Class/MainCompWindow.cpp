@@ -17,6 +17,10 @@ void MainComp::placeKeyboard (int y, bool fromFooter, bool atBottom)
     else if (fromFooter && appFoot != nullptr)
         y = appFoot->getY();
 
+    // In a window lower than the panel it would rise over the bar and hide
+    // the buttons that close it.
+    y = juce::jmax (y, MidiCntrState::getAppBarHeight());
+
     if (keyboard != nullptr)
         keyboard->setBounds (0, y, getWidth(), keyboardHeight);
 }

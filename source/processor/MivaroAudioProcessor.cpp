@@ -448,7 +448,9 @@ void MivaroAudioProcessor::routeHostMidiMessage (const juce::MidiMessage& messag
     else if (message.isProgramChange())
     {
         engine.receivedProgram[(size_t) index] = (juce::uint8) message.getProgramChangeNumber();
-        engine.postMidiEvent (0xC0, index, message.getProgramChangeNumber(), 0);
+        // The program goes in the low byte as every program event carries it;
+        // the channel as an index like the host's other events.
+        engine.postProgramChangeEvent (index, message.getProgramChangeNumber());
     }
 }
 

@@ -9,20 +9,20 @@ namespace
 {
 // The bank row of the keymap and pattern selectors: the first bank button (the
 // objects below 4096) and ALL.
-const ButtonSpec firstBankButton { "", 0, 426, 28, 54, 34, 12.0f };
-const ButtonSpec allButton { "ALL", 200, 370, 136, 54, 34, 12.0f };
+const ButtonSpec listFirstBankButton { "", 0, 426, 28, 54, 34, 12.0f };
+const ButtonSpec listAllButton { "ALL", 200, 370, 136, 54, 34, 12.0f };
 
-std::vector<ButtonSpec> familyBankRow()
+std::vector<ButtonSpec> listFamilyBankRow()
 {
-    return { firstBankButton, allButton };
+    return { listFirstBankButton, listAllButton };
 }
 
 // The algorithm selector's row: 23 bank buttons (ids 0 to 19, 25, 32 and 33),
 // then ALL. Only the ids 0 and 200 list anything, so those two stand where the
 // sisters have theirs and the rest stay hidden (no size).
-std::vector<ButtonSpec> algorithmBankRow()
+std::vector<ButtonSpec> listAlgorithmBankRow()
 {
-    std::vector<ButtonSpec> row { firstBankButton };
+    std::vector<ButtonSpec> row { listFirstBankButton };
 
     for (int id = 1; id < 20; ++id)
         row.push_back ({ "", id, 0, 0, 0, 0, 12.0f });
@@ -30,48 +30,33 @@ std::vector<ButtonSpec> algorithmBankRow()
     for (int id : { 25, 32, 33 })
         row.push_back ({ "", id, 0, 0, 0, 0, 12.0f });
 
-    row.push_back (allButton);
+    row.push_back (listAllButton);
     return row;
 }
 
-const ButtonSpec commandTable[] = {
+const ButtonSpec listCommandTable[] = {
     { "EDIT", 6, 36, 44, 60, 20, 12.0f },
     { "LIBRARY", 6, -1000, 30, 60, 36, 12.0f }, // kept off the screen
     { "OK", 0, 820, 518, 60, 20, 12.0f },
 };
 
-const ButtonSpec keypadTable[] = {
-    { "1", 1, 784, 28, 44, 34, 12.0f },
-    { "2", 2, 830, 28, 44, 34, 12.0f },
-    { "3", 3, 876, 28, 44, 34, 12.0f },
-    { "4", 4, 784, 64, 44, 34, 12.0f },
-    { "5", 5, 830, 64, 44, 34, 12.0f },
-    { "6", 6, 876, 64, 44, 34, 12.0f },
-    { "7", 7, 784, 100, 44, 34, 12.0f },
-    { "8", 8, 830, 100, 44, 34, 12.0f },
-    { "9", 9, 876, 100, 44, 34, 12.0f },
-    { "Clear", 99, 784, 136, 44, 34, 12.0f },
-    { "0", 0, 830, 136, 44, 34, 12.0f },
-    { "Enter", 100, 876, 136, 44, 34, 12.0f },
-    { "-", 200, 654, 136, 40, 34, 15.0f },
-    { "+", 201, 714, 136, 40, 34, 15.0f }, // previous, next
-};
+const SelectorParts::KeypadLayout listKeypad { { 784, 830, 876 }, { 28, 64, 100, 136 }, 44, 34, "Clear", "Enter", { 654, 136 }, { 714, 136 }, 40 };
 
-constexpr int buttonStyle = 6;
-constexpr int wheelX = 620, wheelY = 30;
+constexpr int listButtonStyle = 6;
+constexpr int listWheelX = 620, listWheelY = 30;
 
-ObjectBank& keyMapBank (RZ7Class& m) { return m.keyMaps.bank; }
-ObjectBank& velocityPatternBank (RZ7Class& m) { return m.velocityPatterns.bank; }
-ObjectBank& intonationBank (RZ7Class& m) { return m.intonationTables.bank; }
-ObjectBank& shiftPatternBank (RZ7Class& m) { return m.shiftPatterns.bank; }
-ObjectBank& algorithmBank (RZ7Class& m) { return m.algorithms.bank; }
+ObjectBank& listKeyMapBank (RZ7Class& m) { return m.keyMaps.bank; }
+ObjectBank& listVelocityPatternBank (RZ7Class& m) { return m.velocityPatterns.bank; }
+ObjectBank& listIntonationBank (RZ7Class& m) { return m.intonationTables.bank; }
+ObjectBank& listShiftPatternBank (RZ7Class& m) { return m.shiftPatterns.bank; }
+ObjectBank& listAlgorithmBank (RZ7Class& m) { return m.algorithms.bank; }
 } // namespace
 
-const ListSelector::Spec ListSelector::keymaps { 133, 118, -3300, keyMapBank, familyBankRow() };
-const ListSelector::Spec ListSelector::velocityPatterns { 164, 121, -3500, velocityPatternBank, familyBankRow() };
-const ListSelector::Spec ListSelector::intonationTables { 103, 119, -3400, intonationBank, familyBankRow() };
-const ListSelector::Spec ListSelector::shiftPatterns { 163, 120, -3900, shiftPatternBank, familyBankRow() };
-const ListSelector::Spec ListSelector::algorithms { 787, 116, -3100, algorithmBank, algorithmBankRow() };
+const ListSelector::Spec ListSelector::keymaps { 133, 118, -3300, listKeyMapBank, listFamilyBankRow() };
+const ListSelector::Spec ListSelector::velocityPatterns { 164, 121, -3500, listVelocityPatternBank, listFamilyBankRow() };
+const ListSelector::Spec ListSelector::intonationTables { 103, 119, -3400, listIntonationBank, listFamilyBankRow() };
+const ListSelector::Spec ListSelector::shiftPatterns { 163, 120, -3900, listShiftPatternBank, listFamilyBankRow() };
+const ListSelector::Spec ListSelector::algorithms { 787, 116, -3100, listAlgorithmBank, listAlgorithmBankRow() };
 
 //==============================================================================
 ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec)
@@ -79,8 +64,8 @@ ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec
 {
     setOpaque (true);
 
-    for (const auto& command : commandTable)
-        SelectorParts::addButton (*this, *this, commandButtons, command, buttonStyle).hasLed = false;
+    for (const auto& command : listCommandTable)
+        SelectorParts::addButton (*this, this, commandButtons, command, listButtonStyle).hasLed = false;
 
     editButton = commandButtons[0];
     libraryButton = commandButtons[1];
@@ -90,7 +75,7 @@ ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec
 
     // The bank row is placed and shown once a grid is there to filter.
     for (const auto& bank : spec.bankRow)
-        SelectorParts::addButton (*this, *this, bankRow.buttons, bank, buttonStyle, false);
+        SelectorParts::addButton (*this, this, bankRow.buttons, bank, listButtonStyle, false);
 
     display = std::make_unique<LCD_Comp> (-1, 212, 104);
     addChildComponent (*display);
@@ -109,12 +94,12 @@ void ListSelector::buildKeypad()
     dataWheel = std::make_unique<BigKnob>();
     addAndMakeVisible (*dataWheel);
     dataWheel->addChangeListener (this);
-    dataWheel->baseX = wheelX;
-    dataWheel->baseY = wheelY;
-    dataWheel->setKnobBounds (wheelX, wheelY, 120, 120);
+    dataWheel->baseX = listWheelX;
+    dataWheel->baseY = listWheelY;
+    dataWheel->setKnobBounds (listWheelX, listWheelY, 120, 120);
 
-    for (const auto& key : keypadTable)
-        SelectorParts::addButton (*this, *this, keypadButtons, key, buttonStyle).hasLed = false;
+    for (const auto& key : SelectorParts::keypadButtons (listKeypad))
+        SelectorParts::addButton (*this, this, keypadButtons, key, listButtonStyle).hasLed = false;
 }
 
 void ListSelector::buildObjectGrid()

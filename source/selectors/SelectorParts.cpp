@@ -6,13 +6,15 @@
 
 namespace SelectorParts
 {
-DovBut& addButton (juce::Component& parent, dovbutListener& listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible)
+DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible)
 {
     auto* button = list.add (new DovBut (spec.caption, spec.id, style, false, spec.fontHeight, 20));
     button->textColour = 0xffffffff;
     button->layoutOriginA = { spec.x, spec.y };
     button->setButtonBounds (spec.x, spec.y, spec.w, spec.h);
-    button->addListener (&listener);
+    if (listener != nullptr)
+        button->addListener (listener);
+
     parent.addChildComponent (button);
     button->setVisible (visible);
     return *button;
@@ -55,6 +57,25 @@ void stepList (ObjectGridBase& list, int direction)
 }
 
 //==============================================================================
+std::vector<ButtonSpec> keypadButtons (const KeypadLayout& layout)
+{
+    static const char* const digits[] = { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" };
+    const auto key = [&layout] (const char* caption, int id, int column, int row) -> ButtonSpec
+    { return { caption, id, layout.columnX[column], layout.rowY[row], layout.keyWidth, layout.keyHeight, 12.0f }; };
+
+    std::vector<ButtonSpec> keys;
+
+    for (int digit = 1; digit <= 9; ++digit)
+        keys.push_back (key (digits[digit], digit, (digit - 1) % 3, (digit - 1) / 3));
+
+    keys.push_back (key (layout.clearCaption, clearKey, 0, 3));
+    keys.push_back (key (digits[0], 0, 1, 3));
+    keys.push_back (key (layout.enterCaption, enterKey, 2, 3));
+    keys.push_back ({ "-", previousKey, layout.previous.x, layout.previous.y, layout.stepWidth, layout.keyHeight, 15.0f });
+    keys.push_back ({ "+", nextKey, layout.next.x, layout.next.y, layout.stepWidth, layout.keyHeight, 15.0f });
+    return keys;
+}
+
 int typedNumber (const LCD_Comp& display) noexcept
 {
     return display.typing ? display.typedText.getIntValue() : 0;

@@ -6,6 +6,7 @@
 #include "widgets/EventWord.h"
 
 #include <functional>
+#include <vector>
 
 class LCD_Comp;
 class MidiCntrState;
@@ -29,9 +30,9 @@ struct ButtonSpec
 
 /** Builds a button as the selectors build theirs (white caption, text height
     20, pressed look on), adds it to the parent (visible or hidden), makes the
-    listener hear it, places it at its base position (kept as its layout
+    listener (if any) hear it, places it at its base position (kept as its layout
     origin A) and appends it to the list. */
-DovBut& addButton (juce::Component& parent, dovbutListener& listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible = true);
+DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible = true);
 
 /** Every button of the list at its base position shifted by (dx, dy). */
 void placeButtons (const juce::OwnedArray<DovBut>& list, int dx, int dy);
@@ -66,6 +67,24 @@ enum KeypadKey
     previousKey = 200,
     nextKey = 201
 };
+
+/** Where a screen's keypad stands: twelve keys in three columns and four rows
+    ("1" to "9", then clear, "0" and enter) and the previous and next keys
+    ("-" and "+"), as high as the others. */
+struct KeypadLayout
+{
+    int columnX[3];
+    int rowY[4];
+    int keyWidth, keyHeight;
+    const char* clearCaption;
+    const char* enterCaption;
+    juce::Point<int> previous, next;
+    int stepWidth;
+};
+
+/** The keypad's buttons in the order "1" to "9", clear, "0", enter, previous,
+    next; digit captions at font height 12, the steps at 15. */
+std::vector<ButtonSpec> keypadButtons (const KeypadLayout& layout);
 
 /** The number typed on the display; 0 while no entry runs. */
 int typedNumber (const LCD_Comp& display) noexcept;

@@ -55,6 +55,24 @@ void FeelAndLook::tileInto (juce::Graphics& g, const juce::Image& texture, int w
             g.drawImage (texture, tx, ty, textureCell, textureCell, 0, 0, texture.getWidth(), texture.getHeight());
 }
 
+juce::Image FeelAndLook::tiledPart (const juce::Image& texture, TiledSurface& surface, int w, int h)
+{
+    auto& image = surface.image;
+
+    if (surface.source != texture.getPixelData() || image.getWidth() < w || image.getHeight() < h)
+    {
+        const int width = juce::jmax (w, surface.source == texture.getPixelData() ? image.getWidth() : 0);
+        const int height = juce::jmax (h, surface.source == texture.getPixelData() ? image.getHeight() : 0);
+        image = juce::Image (juce::Image::RGB, width, height, true);
+        surface.source = texture.getPixelData();
+
+        juce::Graphics tg (image);
+        tileInto (tg, texture, width, height);
+    }
+
+    return image.getClippedImage ({ 0, 0, w, h });
+}
+
 void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
     if (fillColour != 0)
@@ -62,14 +80,9 @@ void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int 
     if (w <= 0 || h <= 0)
         return;
 
-    juce::Image tiles (juce::Image::RGB, w, h, true);
-    {
-        juce::Graphics tg (tiles);
-        tileInto (tg, texture1, w, h);
-    }
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
-    g.drawImageAt (tiles, x, y);
+    g.drawImageAt (tiledPart (texture1, tiled1, w, h), x, y);
 }
 
 void FeelAndLook::paintPanelBackground (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
@@ -187,13 +200,8 @@ void FeelAndLook::drawTexturedCaption (juce::Graphics& g, int x, int y, int w, i
 {
     if (w > 0 && h > 0)
     {
-        juce::Image tiles (juce::Image::RGB, w, h, true);
-        {
-            juce::Graphics tg (tiles);
-            tileInto (tg, texture3, w, h);
-        }
         g.setColour (juce::Colour (0xffffffff));
-        g.drawImageAt (tiles, x, y);
+        g.drawImageAt (tiledPart (texture3, tiled3, w, h), x, y);
     }
 
     g.setColour (juce::Colour (0xffffffff));

@@ -42,8 +42,20 @@ public:
     bool frameImagesLoaded = false;
 
 private:
+    /** A texture tiled from (0, 0), kept and grown as larger surfaces ask for
+        it: every tiled surface is its top-left part, so a repaint copies pixels
+        instead of scaling every tile again. */
+    struct TiledSurface
+    {
+        juce::Image image;
+        const juce::ImagePixelData* source = nullptr;
+    };
+
+    static juce::Image tiledPart (const juce::Image& texture, TiledSurface& surface, int w, int h);
     static void tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h);
     static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour);
+
+    TiledSurface tiled1, tiled3;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)
 };

@@ -76,14 +76,19 @@ void InfoDescClass::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     // Every channel's codes are taken so that no queue grows; only the
-    // current channel's info is shown.
+    // panel's channel's info is shown.
     const auto codes = edits[index]->takeUpdateCodes (this);
-    if (index != engine->getChannelIndex())
+    if (index != programChannel())
         return;
 
     for (auto code : codes)
         if (code == ObjProgramEditClass::infoSegmentCode)
             readProgramInfo (edits[index]->getInfoSegment());
+}
+
+int InfoDescClass::programChannel() const
+{
+    return boundChannel >= 0 ? boundChannel : engine->getChannelIndex();
 }
 
 void InfoDescClass::setPanelBounds (int x, int y, int w, int h)
@@ -167,7 +172,7 @@ void InfoDescClass::sendProgramInfo()
         return;
     }
 
-    const int channel = engine->getChannelIndex();
+    const int channel = programChannel();
     auto* edit = engine->model.programEdits[channel];
     if (edit == nullptr)
         return;

@@ -160,7 +160,8 @@ void i_Control::hidePopup()
 
 void i_Control::applyValue (int value)
 {
-    if (control == nullptr)
+    // A control locked while the popup was open keeps its value.
+    if (control == nullptr || control->clickOnly)
         return;
     control->setValueAndNotify (value, true, true);
     valueLabel.setText (control->getValueText(), juce::dontSendNotification);

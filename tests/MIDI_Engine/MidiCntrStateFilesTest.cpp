@@ -251,7 +251,7 @@ TEST_F (EngineFixture, FavouritesRoundTrip)
     EXPECT_EQ (engine->getFavourite (5).number, 0);
 }
 
-TEST_F (EngineFixture, FavouritesFilesOfTheWrongSizeAreNeitherReadNorWrittenPastTheirEnd)
+TEST_F (EngineFixture, DamagedFavouritesFilesGiveTheirWholeEntriesAndAreSavedWhole)
 {
     auto engine = startEngine();
 
@@ -264,31 +264,51 @@ TEST_F (EngineFixture, FavouritesFilesOfTheWrongSizeAreNeitherReadNorWrittenPast
         writeDataFile (FileMan().getFavouritesFile(), content);
 
         engine->loadFavourites();
-        EXPECT_EQ (engine->favourites.getSize(), (size_t) size);
+        ASSERT_EQ (engine->favourites.getSize(), 96u);
 
         const int wholeEntries = juce::jmin (32, size / 3);
 
-        for (int slot = -1; slot <= 32; ++slot)
+        for (int slot = 0; slot < 32; ++slot)
         {
             const auto fav = engine->getFavourite (slot);
-            const bool held = slot >= 0 && slot < wholeEntries;
-
-            if (! held)
-            {
+            if (slot < wholeEntries)
+                EXPECT_EQ (fav.number, (int) content[slot * 3 + 1] * 256 + (int) content[slot * 3 + 2]) << slot;
+            else
                 EXPECT_EQ (fav.number, 0) << slot;
-            }
-
-            EXPECT_EQ (engine->setFavourite (slot, 0, 12), held) << slot;
         }
 
-        engine->saveFavourites();
-        EXPECT_EQ (fileBytes (FileMan().getFavouritesFile()).getSize(), (size_t) size);
+        for (int slot : { -1, 32 })
+            EXPECT_FALSE (engine->setFavourite (slot, 0, 12));
 
-        if (size == 95)
-        {
-            EXPECT_EQ (fileBytes (FileMan().getFavouritesFile()), content);
-        }
+        // The next save writes the proper block, the slots read unchanged.
+        ASSERT_TRUE (engine->setFavourite (31, 1, 12));
+        EXPECT_TRUE (engine->saveFavourites());
+        const auto saved = fileBytes (FileMan().getFavouritesFile());
+        ASSERT_EQ (saved.getSize(), 96u);
+        const auto kept = (size_t) juce::jmin (wholeEntries, 31) * 3;
+        EXPECT_EQ (juce::MemoryBlock (saved.getData(), kept), juce::MemoryBlock (content.getData(), kept));
+        EXPECT_EQ ((int) saved[93], 1);
+        EXPECT_EQ ((int) saved[95], 12);
     }
+}
+
+TEST_F (EngineFixture, AFavouritesSaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
+{
+    auto engine = startEngine();
+    engine->loadFavourites();
+    ASSERT_TRUE (engine->setFavourite (2, 0, 77));
+    ASSERT_TRUE (engine->saveFavourites());
+    const auto before = fileBytes (FileMan().getFavouritesFile());
+
+    ASSERT_TRUE (engine->setFavourite (2, 0, 78));
+    {
+        ScopedFileSizeLimit fullDisk (8);
+        EXPECT_FALSE (engine->saveFavourites());
+    }
+
+    EXPECT_EQ (fileBytes (FileMan().getFavouritesFile()), before);
+    EXPECT_TRUE (engine->saveFavourites());
+    EXPECT_EQ ((int) fileBytes (FileMan().getFavouritesFile())[8], 78);
 }
 
 //==============================================================================

@@ -268,11 +268,15 @@ TEST_F (ProcessorFixture, HostParametersAndMidiExchange)
     in.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 0);
     in.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 0), 1);
     in.addEvent (juce::MidiMessage::controllerEvent (3, 32, 5), 2);
+    in.addEvent (juce::MidiMessage::programChange (16, 77), 3);
     processor->exchangeMidiBuffers (in, 0, 64);
     EXPECT_TRUE (in.isEmpty());
     EXPECT_EQ (engine.noteTable[64].load(), 0);
     EXPECT_EQ (engine.bankSelectLsb[2], 5);
-    EXPECT_GE (engine.takeStatusEvents().size(), 2);
+    EXPECT_EQ (engine.receivedProgram[15], 77);
+    const auto events = engine.takeStatusEvents();
+    ASSERT_EQ (events.size(), 4);
+    EXPECT_EQ (events[3], (int) 0xc00f004d) << "program in the low byte, channel 16 as index 15";
 }
 
 TEST_F (ProcessorFixture, ClosingAHostEditorLeavesTheEngineRunning)

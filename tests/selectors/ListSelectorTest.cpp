@@ -57,14 +57,14 @@ struct ListSelectors : public EngineTest
     ObjectBank& bankOf (const ListSelector::Spec& spec) { return spec.bankOf (engine->model); }
 };
 
-struct Member
+struct ListSelectorMember
 {
     const ListSelector::Spec* spec;
     int objectType, screenId, parkX;
     int bankType; // the object type of the bank listed
 };
 
-const Member members[] = {
+const ListSelectorMember listSelectorMembers[] = {
     { &ListSelector::keymaps, 133, 118, -3300, 133 },
     { &ListSelector::velocityPatterns, 164, 121, -3500, 164 },
     { &ListSelector::intonationTables, 103, 119, -3400, 103 },
@@ -76,7 +76,7 @@ const Member members[] = {
 //==============================================================================
 TEST_F (ListSelectors, EachListsItsOwnBankReportsUnderItsTypeAndParksAtItsPlace)
 {
-    for (const auto& member : members)
+    for (const auto& member : listSelectorMembers)
     {
         SCOPED_TRACE (member.objectType);
         auto& bank = *engine->model.getBankOfType (member.bankType);
@@ -164,7 +164,7 @@ TEST_F (ListSelectors, KeypadBuildsAtMostFourDigitsWithoutALeadingZero)
 TEST_F (ListSelectors, EnterListsAllAndSelectsTheTypedNumber)
 {
     auto& bank = bankOf (ListSelector::shiftPatterns);
-    bank.insertObject (4100, namedObject ("User Shift"));
+    bank.insertObject (4100, selectorObject ("User Shift"));
     const auto existing = bank.listObjects (4, 0);
     ASSERT_TRUE (existing.contains (4100));
 
@@ -201,7 +201,7 @@ TEST_F (ListSelectors, EnterListsAllAndSelectsTheTypedNumber)
 TEST_F (ListSelectors, BankRowLightsOneButtonAndFiltersTheList)
 {
     auto& bank = bankOf (ListSelector::shiftPatterns);
-    bank.insertObject (4100, namedObject ("User Shift"));
+    bank.insertObject (4100, selectorObject ("User Shift"));
 
     auto selector = openSelector (ListSelector::shiftPatterns);
     const auto& row = selector->getBankButtons();

@@ -12,7 +12,7 @@ namespace selectortest
 {
 /** A stored object of n bytes named name (with category byte 30 set for
     programs); the other bytes 0. */
-inline juce::MemoryBlock namedObject (const juce::String& name, int size = 200, int category = 0)
+inline juce::MemoryBlock selectorObject (const juce::String& name, int size = 200, int category = 0)
 {
     juce::MemoryBlock bytes ((size_t) size, true);
     name.copyToUTF8 (static_cast<char*> (bytes.getData()), 21);

@@ -13,11 +13,11 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
     {
         int kind, objectType;
     };
-    // The kinds and object types the routing uses: mixer, controls, program
-    // and setup selection, the song selector, the FX-chain slots, the FX
-    // routing panel, and kinds that open nothing.
-    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 122, 11 }, { 123, 114 }, { 0, 112 }, { 0, 0 },
-                           { 0, 3 },    { 0, 6 },    { 1171, 0 }, { 110, 0 },  { 115, 0 },   { 0, 999 } };
+    // The kinds and object types the routing uses: mixer, controls, setup
+    // selection, the song selector, the FX-chain slots, the FX routing panel,
+    // and kinds that open nothing.
+    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 123, 114 }, { 0, 112 }, { 0, 0 },   { 0, 3 },
+                           { 0, 6 },    { 1171, 0 }, { 110, 0 },  { 115, 0 }, { 0, 999 } };
 
     for (auto c : cases)
     {

@@ -1,0 +1,223 @@
+#include "selectors/FavoriteCont.h"
+#include "selectors/SelectorTestSupport.h"
+#include "support/ChangeCounter.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/WidgetRender.h"
+
+using namespace selectortest;
+using testsupport::EngineFixture;
+
+namespace
+{
+struct Favourites : public EngineTest
+{
+    static juce::File favouritesFile() { return FileMan().getFavouritesFile(); }
+
+    /** A favourites file whose entry i is (kind, number) as given, the rest 0. */
+    static juce::MemoryBlock fileWith (std::initializer_list<std::tuple<int, int, int>> entries, size_t size = 96)
+    {
+        juce::MemoryBlock bytes (size, true);
+        for (auto [slot, kind, number] : entries)
+        {
+            bytes[(size_t) slot * 3] = (char) kind;
+            bytes[(size_t) slot * 3 + 1] = (char) (number / 256);
+            bytes[(size_t) slot * 3 + 2] = (char) (number % 256);
+        }
+        return bytes;
+    }
+
+    /** The engine started again over the files it left. */
+    void restart()
+    {
+        engine->shutdownEngine();
+        engine = startEngine();
+    }
+
+    int firstProgram() const { return engine->model.programBank->getBank().listObjects (4, 0)[0]; }
+    int firstSetup() const { return engine->model.setupBank->getBank().listObjects (4, 0)[0]; }
+};
+} // namespace
+
+TEST_F (Favourites, AStoredFavouriteIsWrittenWholeAndSurvivesARestart)
+{
+    // Entries in the hidden slots 20 to 31 are kept as they are.
+    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 20, 1, 7 }, { 31, 0, 8191 } }));
+    restart();
+
+    {
+        FavoriteCont panel (engine.get(), 0);
+        EXPECT_TRUE (panel.storeFavourite (5, 0, 4100));
+    }
+
+    const auto saved = fileBytes (favouritesFile());
+    ASSERT_EQ (saved.getSize(), 96u);
+    EXPECT_EQ (saved, fileWith ({ { 5, 0, 4100 }, { 20, 1, 7 }, { 31, 0, 8191 } }));
+    EXPECT_EQ ((juce::uint8) saved[16], 0x10);
+    EXPECT_EQ ((juce::uint8) saved[17], 0x04);
+
+    restart();
+    FavoriteCont panel (engine.get(), 1);
+    EXPECT_EQ (panel.getSlot (5)->objectNumber, 4100);
+    EXPECT_EQ (panel.getSlot (5)->objectKind, 0);
+    EXPECT_EQ (panel.getSlot (31)->objectNumber, 8191);
+}
+
+TEST_F (Favourites, DamagedFilesOfEverySizeLoadTheirWholeEntriesAndAreSavedWhole)
+{
+    for (size_t size : { 0u, 1u, 2u, 3u, 4u, 50u, 94u, 95u, 97u, 98u, 200u, 4096u })
+    {
+        SCOPED_TRACE ((int) size);
+        juce::MemoryBlock content (size);
+        for (size_t i = 0; i < size; ++i)
+            content[i] = (char) (i % 3 == 0 ? i % 2 : 0x11 + i % 5); // kinds 0 and 1 between numbers
+
+        EngineFixture::writeDataFile (favouritesFile(), content);
+        engine->favourites.reset();
+
+        FavoriteCont panel (engine.get(), 0);
+        const int whole = (int) juce::jmin ((size_t) 32, size / 3);
+
+        for (int slot = 0; slot < 32; ++slot)
+        {
+            const int expected = slot < whole ? (juce::uint8) content[(size_t) slot * 3 + 1] * 256 + (juce::uint8) content[(size_t) slot * 3 + 2] : 0;
+            EXPECT_EQ (panel.getSlot (slot)->objectNumber, expected) << slot;
+        }
+
+        // Storing writes the proper 96 bytes, the other entries as read.
+        ASSERT_TRUE (panel.storeFavourite (0, 0, 12));
+        const auto saved = fileBytes (favouritesFile());
+        ASSERT_EQ (saved.getSize(), 96u);
+        const size_t kept = (size_t) whole * 3;
+        if (kept > 3)
+        {
+            EXPECT_EQ (juce::MemoryBlock (saved.begin() + 3, kept - 3), juce::MemoryBlock (content.begin() + 3, kept - 3));
+        }
+        for (size_t i = juce::jmax ((size_t) 3, kept); i < 96; ++i)
+            EXPECT_EQ (saved[i], 0) << i;
+    }
+}
+
+TEST_F (Favourites, ASaveThatFailsKeepsTheOldFileAndSaysSoUntilOneSucceeds)
+{
+    FavoriteCont panel (engine.get(), 0);
+    ASSERT_TRUE (panel.storeFavourite (1, 0, 300));
+    const auto before = fileBytes (favouritesFile());
+
+    {
+        testsupport::ScopedFileSizeLimit fullDisk (8);
+        EXPECT_FALSE (panel.storeFavourite (2, 0, 301));
+    }
+
+    EXPECT_TRUE (panel.didLastSaveFail());
+    EXPECT_EQ (fileBytes (favouritesFile()), before);
+    EXPECT_EQ (panel.getSlot (2)->objectNumber, 301); // kept for the next save
+
+    panel.show (0, 0, 1024, 700);
+    const auto failed = testsupport::renderComponent (panel);
+    testsupport::saveRender (failed, "favourites_save_failed");
+
+    EXPECT_TRUE (panel.storeFavourite (3, 1, 5));
+    EXPECT_FALSE (panel.didLastSaveFail());
+    EXPECT_EQ (fileBytes (favouritesFile()), fileWith ({ { 1, 0, 300 }, { 2, 0, 301 }, { 3, 1, 5 } }));
+}
+
+TEST_F (Favourites, SlotsShowTheirKindAndPaintingReadsNoFile)
+{
+    const int program = firstProgram();
+    const int setup = firstSetup();
+    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 0, 0, program }, { 1, 1, setup }, { 2, 2, 9 } }));
+
+    FavoriteCont panel (engine.get(), 0);
+    panel.setBounds (0, 0, 1024, 700);
+
+    const auto& programs = *engine->model.programBank;
+    auto& programDisplay = panel.getSlot (0)->getDisplay();
+    EXPECT_TRUE (programDisplay.isVisible());
+    EXPECT_EQ (programDisplay.number, program);
+    EXPECT_EQ (programDisplay.name, programs.getProgramName (program));
+    EXPECT_EQ (programDisplay.category, programs.getCategory (program));
+    EXPECT_EQ (programDisplay.line2, ObjectBank::getProgramCategoryName (programs.getCategory (program)));
+    EXPECT_EQ (programDisplay.line4, programs.getProgramTypeName (program));
+    EXPECT_EQ (programDisplay.style, 0);
+
+    auto& setupDisplay = panel.getSlot (1)->getDisplay();
+    EXPECT_EQ (setupDisplay.name, engine->model.setupBank->getSetupName (setup));
+    EXPECT_EQ (setupDisplay.style, 1);
+    EXPECT_TRUE (setupDisplay.line2.isEmpty() && setupDisplay.line4.isEmpty());
+
+    // An unknown kind leaves the display as it was; an empty slot hides it.
+    EXPECT_EQ (panel.getSlot (2)->getDisplay().number, 0);
+    EXPECT_EQ (panel.getSlot (2)->objectNumber, 9);
+    panel.setSlot (0, 2, 44);
+    EXPECT_EQ (programDisplay.number, program);
+    panel.setSlot (0, 0, 0);
+    EXPECT_FALSE (programDisplay.isVisible());
+
+    // The file changing under the panel reaches no slot at paint time.
+    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 1, 0, 77 } }));
+    testsupport::renderComponent (panel);
+    EXPECT_EQ (panel.getSlot (1)->objectNumber, setup);
+}
+
+TEST_F (Favourites, BothPanelsShareOneStore)
+{
+    FavoriteCont programs (engine.get(), 0), multis (engine.get(), 1);
+    EXPECT_EQ (programs.getAssignControl().getLabel(), "Program Assign");
+    EXPECT_EQ (programs.getAssignControl().formatId, 2100);
+    EXPECT_EQ (multis.getAssignControl().getLabel(), "Multi Assign");
+    EXPECT_EQ (multis.getAssignControl().formatId, 2800);
+    EXPECT_EQ (multis.getAssignControl().getMaximum(), 8191);
+
+    ASSERT_TRUE (multis.storeFavourite (4, 1, firstSetup()));
+    EXPECT_EQ (programs.getSlot (4)->objectNumber, 0); // not shown yet
+
+    programs.show (0, 0, 1024, 700);
+    EXPECT_EQ (programs.getSlot (4)->objectNumber, firstSetup());
+    EXPECT_EQ (programs.getSlot (4)->objectKind, 1);
+}
+
+TEST_F (Favourites, LayoutShowsTwentySlotsAndPlacesExit)
+{
+    FavoriteCont panel (engine.get(), 0);
+
+    struct Case
+    {
+        int width, dx;
+    };
+    for (auto c : { Case { 1028, 2 }, Case { 1029, 2 }, Case { 1024, 2 }, Case { 800, 2 }, Case { 1200, 88 } })
+    {
+        SCOPED_TRACE (c.width);
+        panel.show (0, 0, c.width, 700);
+        for (int i = 0; i < 32; ++i)
+        {
+            EXPECT_EQ (panel.getSlot (i)->getBounds(),
+                       juce::Rectangle<int> (12 + 224 * (i % 4) + c.dx, 34 + 110 * (i / 4), 214, 105))
+                << i;
+            EXPECT_EQ (panel.getSlot (i)->isVisible(), i < 20) << i;
+        }
+        EXPECT_EQ (panel.getExitButton().getBounds(), juce::Rectangle<int> (c.width - 80, 640, 60, 36));
+    }
+
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_FALSE (panel.getAssignControl().isVisible());
+    testsupport::saveRender (testsupport::renderComponent (panel), "favourites_panel");
+}
+
+TEST_F (Favourites, AScheduledPressIsOnePressWithoutTheHold)
+{
+    FavoriteCont panel (engine.get(), 0);
+    auto& slot = *panel.getSlot (6);
+    std::vector<int> codes;
+    testsupport::ChangeCounter changes (slot);
+    changes.onChange = [&]
+    { codes.push_back (slot.code); };
+
+    panel.schedulePress (6);
+    EXPECT_TRUE (panel.isTimerRunning());
+    panel.timerCallback();
+    EXPECT_FALSE (panel.isTimerRunning());
+    EXPECT_FALSE (slot.isHolding());
+
+    slot.dispatchPendingMessages();
+    EXPECT_EQ (codes, (std::vector<int> { FavBut::pressCode }));
+}

@@ -1,0 +1,215 @@
+#include "live_screens/ChMixerComp.h"
+#include "selectors/SelectorTestSupport.h"
+#include "selectors/iPrgSelClass.h"
+#include "shell/HubTestFixture.h"
+#include "support/WidgetRender.h"
+
+using namespace testsupport;
+
+namespace
+{
+struct ProgramSelectorHub : public ConnectedHubFixture
+{
+    /** The hub with the instrument; the PROGRAM bar button pressed on channel. */
+    iPrgSelClass& openFromBar (int channel)
+    {
+        hub = &makeHubAndInstrument();
+        engine().setChannelIndex (channel);
+        hub->getAppBar()->getButtonWithId (AppBar::programButton)->notifyButtonListeners();
+        pumpMessages (40);
+        instrument->waitUntilIdle();
+        instrument->clearReceived();
+        return *hub->getProgramList();
+    }
+
+    /** The program selects the instrument understood, once that many arrived. */
+    std::vector<std::pair<int, int>> selects (size_t atLeast)
+    {
+        std::vector<std::pair<int, int>> heardSelects;
+        for (const auto& m : heard (*instrument, SimulatedInstrument::Kind::programSelect, atLeast))
+            heardSelects.push_back ({ m.channel, m.value });
+        return heardSelects;
+    }
+
+    /** The channel's program as the engine, the list, the display and the
+        mixer's band above the list have it. */
+    void expectAllAgree (iPrgSelClass& list, int channel, int program)
+    {
+        const auto name = engine().model.programBank->getProgramName (program);
+        EXPECT_EQ (engine().getChannelProgram (channel), program);
+        EXPECT_EQ (list.getGrid().getCurrentId(), program);
+        EXPECT_EQ (list.getDisplay().number, program);
+        EXPECT_EQ (list.getDisplay().name, name);
+
+        ASSERT_TRUE (hub->isMixerShown());
+        const auto& strip = hub->getMixer()->getHeader().getProgramSlot (channel);
+        EXPECT_EQ ((strip.getNameLine1() + " " + strip.getNameLine2()).trim(), name.trim());
+    }
+
+    int storedProgram (int index) { return storedPrograms ((size_t) index + 1)[(size_t) index]; }
+
+    MainComp* hub = nullptr;
+};
+} // namespace
+
+TEST_F (ProgramSelectorHub, TheProgramButtonOpensItOnTheCurrentChannelsProgram)
+{
+    auto& list = openFromBar (6);
+    const int program = engine().getChannelProgram (6);
+
+    EXPECT_TRUE (hub->isProgramListShown());
+    EXPECT_TRUE (list.isVisible());
+    EXPECT_EQ (list.getFollowedChannel(), 6);
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 152, 1024, 768 - 172));
+    EXPECT_EQ (engine().currentScreenId, 122);
+    EXPECT_EQ (list.getGrid().getCurrentId(), program);
+    EXPECT_EQ (list.getDisplay().number, program);
+    EXPECT_EQ (list.getDisplay().line3, "Ch. 7");
+
+    // Opening selects nothing on the instrument.
+    EXPECT_TRUE (selects (0).empty());
+
+    saveRender (renderComponent (*hub), "program_selector_in_hub");
+}
+
+TEST_F (ProgramSelectorHub, AClickAKeyPadEntryAndAFavouriteEachSelectOnTheInstrument)
+{
+    auto& list = openFromBar (2);
+    const int clicked = list.getGrid().getListedIds()[1];
+    const int typed = storedProgram (5);
+    const int favourite = storedProgram (7);
+
+    // A click on the second row.
+    clickAt (list.getGrid(), { 100.0f, 58.0f + 29.0f });
+    pumpMessages (30);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, clicked } }));
+    expectAllAgree (list, 2, clicked);
+
+    // The key pad.
+    instrument->clearReceived();
+    for (char digit : juce::String (typed))
+        list.handleKeypad (digit - '0');
+    list.handleKeypad (100);
+    pumpMessages (30);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, typed } }));
+    expectAllAgree (list, 2, typed);
+
+    // A favourite, assigned through the hub's value popup after a hold.
+    instrument->clearReceived();
+    list.showFavorites();
+    auto& panel = *list.getFavourites().getPanel();
+    auto& slot = *panel.getSlot (3);
+    slot.code = FavBut::longPressCode;
+    list.getFavourites().changeListenerCallback (&slot);
+    ASSERT_TRUE (hub->isValuePopupShown());
+    EXPECT_EQ (hub->getValuePopup()->getControl(), &panel.getAssignControl());
+    hub->getValuePopup()->applyValue (favourite);
+    pumpMessages (30);
+    EXPECT_EQ (engine().getFavourite (3).number, favourite);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, favourite } }));
+
+    // Pressing the favourite later selects it again.
+    instrument->clearReceived();
+    slot.beginHold();
+    slot.cancelHold();
+    pumpMessages (30);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, favourite } }));
+    expectAllAgree (list, 2, favourite);
+    EXPECT_TRUE (slot.isSelected());
+
+    saveRender (renderComponent (*hub), "program_favourites_in_hub");
+}
+
+TEST_F (ProgramSelectorHub, OpeningKeepsTheChannelsUnsavedEditUntilAProgramIsPicked)
+{
+    hub = &makeHubAndInstrument();
+    const int program = engine().getChannelProgram (4);
+    auto* edit = engine().model.programEdits[4];
+
+    // An edit made in the program editor, not yet written.
+    auto image = edit->getProgramImage();
+    ASSERT_GT (image.getSize(), 40u);
+    image[35] = (char) (image[35] ^ 0x5a);
+    edit->setProgramImage (image);
+
+    hub->openChannelProgramSelection (4);
+    pumpMessages (30);
+    EXPECT_EQ (hub->getProgramList()->getGrid().getCurrentId(), program);
+    EXPECT_EQ (edit->getProgramImage(), image);
+
+    // Picking another program loads it.
+    const int other = storedProgram (3) == program ? storedProgram (4) : storedProgram (3);
+    hub->getProgramList()->getGrid().selectId (other, true);
+    pumpMessages (30);
+    EXPECT_EQ (engine().getChannelProgram (4), other);
+    EXPECT_EQ (edit->getProgramImage(), engine().model.programBank->getBank().extractObject (other));
+}
+
+TEST_F (ProgramSelectorHub, AMultiFavouriteSwitchesModesOnceAndIsNeverOverwrittenByAHold)
+{
+    auto& list = openFromBar (0);
+    const int setup = engine().model.setupBank->getBank().listObjects (4, 0)[0];
+    engine().loadFavourites();
+    ASSERT_TRUE (engine().setFavourite (1, 1, setup));
+    list.showFavorites();
+    auto& slot = *list.getFavourites().getPanel()->getSlot (1);
+    ASSERT_EQ (slot.objectKind, 1);
+
+    // The press hands over to multi mode; keeping the button down past the
+    // hold time opens no "Program Assign" popup under the setup selector.
+    slot.beginHold();
+    pumpMessages (40);
+    EXPECT_EQ (hub->getPlayMode(), 2);
+    pumpMessages (FavBut::holdMilliseconds + 200);
+    slot.cancelHold();
+
+    EXPECT_FALSE (hub->isValuePopupShown());
+    EXPECT_EQ (engine().getFavourite (1).kind, 1);
+    EXPECT_EQ (engine().getFavourite (1).number, setup);
+    EXPECT_EQ (modesHeard (*instrument, 1), (std::vector<int> { 2 }));
+}
+
+TEST_F (ProgramSelectorHub, AProgramFavouritePressedInTheSetupSelectorIsPressedHereAMomentLater)
+{
+    hub = &makeHubAndInstrument();
+    const int program = storedProgram (6);
+    engine().loadFavourites();
+    engine().setFavourite (9, 0, program);
+    engine().setChannelIndex (1);
+
+    hub->stpSelEvent (EventWords::build (24, 114, 9, 0, program));
+    auto* list = hub->getProgramList();
+    ASSERT_NE (list, nullptr);
+    EXPECT_TRUE (list->getFavourites().isPanelVisible());
+
+    pumpMessages (FavoriteCont::pressDelayMs + 100);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 1, program } }));
+    EXPECT_TRUE (list->getFavourites().getPanel()->getSlot (9)->isSelected());
+    expectAllAgree (*list, 1, program);
+}
+
+TEST_F (ProgramSelectorHub, ChannelCommandsAndWritesReachTheHub)
+{
+    auto& list = openFromBar (5);
+    const int program = engine().getChannelProgram (5);
+
+    // A program change from the instrument on the followed channel shows on the display.
+    const int other = storedProgram (2) == program ? storedProgram (3) : storedProgram (2);
+    engine().setChannelProgramAndSend (ChannelParamMap::stripRow (5, ChannelParamMap::programSlot), other, false);
+    pumpMessages (30);
+    EXPECT_EQ (list.getDisplay().number, other);
+
+    // A written user program is selected in the user list and on the channel.
+    auto& bank = engine().model.programBank->getBank();
+    bank.insertObject (4100, selectortest::selectorObject ("Written", 400, 3));
+    hub->openWriteDialog (true, 11, 5, 4100, 20);
+    hub->openWriteDialog (false, 11, 5, 4100, 0);
+    pumpMessages (30);
+    EXPECT_TRUE (list.getBankButtons()[1]->isLit());
+    EXPECT_EQ (engine().getChannelProgram (5), 4100);
+
+    // Another screen closes it.
+    hub->openScreen (MainComp::mixerScreen, true);
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_FALSE (hub->isProgramListShown());
+}
