@@ -131,8 +131,12 @@ void MainComp::handleParameterEvent (int row, int value)
 
     if (group == ChannelParamMap::controllerGroup)
     {
-        // Each when shown: PrgSelClass::updateFromParameter, the organ editor's
-        // W5drawers::updateDrawbar, kontrols::updateParameter (row, value).
+        // The drawbars follow their controllers whether the organ editor is
+        // shown or not. Then, each when shown: PrgSelClass::updateFromParameter,
+        // kontrols::updateParameter (row, value).
+        if (auto* organ = organEditor.get())
+            organ->getDrawbars()->updateDrawbar (row, value);
+
         return;
     }
 

@@ -455,13 +455,13 @@ int ObjProgramEditClass::getDescriptionSegmentLength() const { return locate().d
 int ObjProgramEditClass::getAssignmentSegmentStart() const { return locate().assignmentStart; }
 int ObjProgramEditClass::getAssignmentSegmentLength() const { return locate().assignmentLength; }
 
-int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
+int ObjProgramEditClass::presentSegmentStart (Segment which, int* length, int minimumLength) const
 {
     const auto s = locate();
     const auto start = which == Segment::description ? s.descriptionStart : s.assignmentStart;
     const auto size = which == Segment::description ? s.descriptionLength : s.assignmentLength;
 
-    if (start < 0 || size < ProgramLayout::minimumSegmentLength)
+    if (start < 0 || size < minimumLength)
         return -1;
 
     if (length != nullptr)
@@ -472,8 +472,12 @@ int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
 
 int ObjProgramEditClass::segmentPosition (Segment which, int k, int width) const
 {
+    // An assignment segment measures as 4 + 4 x its count, so its entries are
+    // read however few there are (an organ program with one drawbar assigned).
+    const auto minimum = which == Segment::assignment ? ProgramLayout::segmentHeaderSize
+                                                      : ProgramLayout::minimumSegmentLength;
     int length = 0;
-    const auto start = presentSegmentStart (which, &length);
+    const auto start = presentSegmentStart (which, &length, minimum);
     return start >= 0 && k >= 0 && k + width <= length ? start + k : -1;
 }
 

@@ -242,7 +242,8 @@ private:
 
     ProgramLayout::Segments locate() const;
     /** Start and length of a segment the edit object treats as present, else -1. */
-    int presentSegmentStart (Segment which, int* length = nullptr) const;
+    int presentSegmentStart (Segment which, int* length = nullptr,
+                             int minimumLength = ProgramLayout::minimumSegmentLength) const;
     /** Image position of a field of width bytes at k of a present segment, else -1. */
     int segmentPosition (Segment which, int k, int width) const;
     int readSegment (Segment which, int k, int width) const;

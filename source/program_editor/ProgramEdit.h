@@ -4,6 +4,7 @@
 #include "program_editor/ProgComm_FXCont.h"
 #include "program_editor/LayerSumCont.h"
 #include "program_editor/Pad_Edit.h"
+#include "program_editor/ProgramScreenParts.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 #include "widgets/InfoDescClass.h"
@@ -121,9 +122,6 @@ private:
     MidiCntrState& getEngine() const;
     ObjProgramEditClass* getProgram() const;
     void relayPanelEvents (EventList& panelEvents, TavCont* askingControl);
-    void updateLcd();
-    /** Takes a child out now and deletes it once the current callback is over. */
-    void retire (std::unique_ptr<juce::Component> child);
 
     MivaroAudioProcessor* const processor;
     int channel = 0;
@@ -137,7 +135,7 @@ private:
     std::unique_ptr<Pad_Edit> padsPanel;
     std::unique_ptr<ProgComm_CommonCont> commonPanel;
     std::unique_ptr<juce::Component> arpEditor; // Edit_Arp
-    juce::OwnedArray<juce::Component> retired;
+    ProgramScreens::RetiredChildren retired;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramEdit)
 };

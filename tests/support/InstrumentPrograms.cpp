@@ -11,7 +11,7 @@ namespace
 constexpr int programKind = 2;
 constexpr int layerSegment = 1;
 
-struct Field
+struct ProgramField
 {
     int a2, a3, a4;
     int position;
@@ -19,7 +19,7 @@ struct Field
 };
 
 // Where the instrument keeps each common and FX parameter of a program.
-constexpr Field commonFields[] = {
+constexpr ProgramField commonFields[] = {
     { 0, 0, 0, 30, 1 },   { 0, 0, 1, 31, 1 },   { 1, 0, 2, 61, 1 },   { 1, 0, 3, 62, 1 },   { 1, 0, 4, 63, 1 },
     { 1, 0, 6, 65, 1 },   { 1, 0, 19, 78, 1 },  { 1, 0, 20, 80, 1 },  { 1, 0, 21, 82, 1 },  { 1, 0, 22, 83, 1 },
     { 5, 0, 0, 108, 1 },  { 5, 0, 1, 109, 2 },  { 5, 0, 2, 111, 1 },  { 5, 0, 3, 112, 1 },  { 5, 0, 6, 115, 1 },
@@ -30,7 +30,7 @@ constexpr Field commonFields[] = {
 constexpr std::pair<int, int> flagBits[] = { { 24, 0 }, { 25, 1 }, { 26, 3 }, { 27, 4 } };
 
 // Layer fields, offsets inside a layer record.
-constexpr Field layerFields[] = {
+constexpr ProgramField layerFields[] = {
     { 10, 0, 10, 142, 2 }, { 10, 0, 7, 138, 2 }, { 11, 0, 1, 208, 1 }, { 1, 0, 3, 2, 1 }, { 1, 0, 4, 3, 1 },
 };
 
