@@ -66,6 +66,12 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData, int numBytesSoFar, double timestamp) override;
 
+    /** A note, controller, program-change or pitch-wheel message that holds
+        all its data bytes, each below 0x80. Anything else from outside (a
+        status byte where data belongs, a short message) must be dropped: its
+        values would index the note and channel tables wrongly. */
+    static bool isCompleteChannelMessage (const juce::MidiMessage& message) noexcept;
+
     //==============================================================================
     // Ports (the port selection does the work)
 

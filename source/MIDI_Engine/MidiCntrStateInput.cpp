@@ -30,16 +30,8 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     if (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
         || message.isProgramChange() || message.isPitchWheel())
     {
-        // A channel message missing a data byte, or with a status byte where
-        // data belongs, is broken: its values would index the tables wrongly.
-        const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
-
-        if (size < length)
+        if (! isCompleteChannelMessage (message))
             return;
-
-        for (int i = 1; i < length; ++i)
-            if (data[i] >= 0x80)
-                return;
 
         // A channel message is a new status byte: a SysEx still open was cut short.
         {
@@ -60,6 +52,29 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     }
 
     appendToSysexBuffer (data, size, data[0] == 0xf0);
+}
+
+bool MidiCntrState::isCompleteChannelMessage (const juce::MidiMessage& message) noexcept
+{
+    if (message.getRawDataSize() <= 0 || message.getRawData() == nullptr)
+        return false;
+
+    if (! (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
+           || message.isProgramChange() || message.isPitchWheel()))
+        return false;
+
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+    const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+
+    if (size < length)
+        return false;
+
+    for (int i = 1; i < length; ++i)
+        if (data[i] >= 0x80)
+            return false;
+
+    return true;
 }
 
 void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)

@@ -4,6 +4,7 @@
 #include "widgets/ListenerWalk.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/ObjectImage.h"
 
 InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines, MidiCntrState* engineToUse)
     : engine (engineToUse),
@@ -114,7 +115,7 @@ void InfoDescClass::readProgramInfo (const juce::MemoryBlock& descriptionBlock)
 {
     if (objectKind == programKind)
     {
-        descriptionCopy = descriptionBlock;
+        copyBlock (descriptionCopy, descriptionBlock);
         showText (InfoText::findProgramInfoText (descriptionBlock, multiLine));
     }
     repaint();
@@ -122,7 +123,7 @@ void InfoDescClass::readProgramInfo (const juce::MemoryBlock& descriptionBlock)
 
 void InfoDescClass::readMultiInfo (const juce::MemoryBlock& infoBlock)
 {
-    setupInfoCopy = infoBlock;
+    copyBlock (setupInfoCopy, infoBlock);
     if (objectKind == setupKind)
         showText (InfoText::readSetupInfoText (infoBlock, multiLine));
     repaint();

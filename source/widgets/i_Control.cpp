@@ -158,6 +158,15 @@ void i_Control::hidePopup()
     setVisible (false);
 }
 
+void i_Control::releaseControl (TavCont* goingControl)
+{
+    if (goingControl == nullptr || goingControl != control)
+        return;
+
+    hidePopup();
+    control = nullptr;
+}
+
 void i_Control::applyValue (int value)
 {
     // A control locked while the popup was open keeps its value.
