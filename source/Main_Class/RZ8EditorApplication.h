@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Main_Class/TerminationSignal.h"
 #include "widgets/DefaultLook.h"
 #include "widgets/SkinImages.h"
 
@@ -64,4 +65,6 @@ private:
     // The LCD sheet decodes while the splash shows, not when a screen opens.
     std::unique_ptr<SkinImages::Preloader> skinPreloader;
     std::unique_ptr<MainWindow> mainWindow;
+    // Reset last in shutdown(): a SIGTERM during it still finds its handler.
+    std::unique_ptr<TerminationSignal> terminationSignal;
 };
