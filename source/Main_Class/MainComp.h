@@ -64,6 +64,8 @@ public:
     //==============================================================================
     // Painting and layout
     void paint (juce::Graphics&) override;
+    /** Paints nothing: the first call starts the warm-up. */
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void layoutScreens();
 
@@ -406,6 +408,12 @@ private:
     bool initialised = false;
     juce::Image logoImage;
     juce::Image footerStripImage;
+
+    // Work the window's first paint does not need but a screen opened soon
+    // after it does, done on the message thread once the window shows.
+    void warmUp();
+    bool warmUpStarted = false;
+    juce::Image warmLcdSheet;
     int playMode = 0;
     bool aboutShowing = false;
 

@@ -16,6 +16,7 @@ constexpr int footerHeight = 20;
 constexpr int footerFromBottom = 24;
 constexpr int settingsWidthItem = 6;
 constexpr int settingsHeightItem = 7;
+constexpr int warmUpDelayMs = 50;
 } // namespace
 
 //==============================================================================
@@ -117,6 +118,35 @@ void MainComp::paint (juce::Graphics& g)
         const int logoH = logoImage.getHeight() / 2;
         g.drawImage (logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
     }
+}
+
+void MainComp::paintOverChildren (juce::Graphics&)
+{
+    if (warmUpStarted)
+        return;
+
+    // Late enough for this frame to reach the screen first.
+    warmUpStarted = true;
+    juce::Timer::callAfterDelay (warmUpDelayMs, [safe = juce::Component::SafePointer<MainComp> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->warmUp();
+                                 });
+}
+
+void MainComp::warmUp()
+{
+    // The mixer's backdrop, so that its first showing is quick.
+    if (mixer.get() != nullptr)
+        mixer.get()->prepareBackground();
+
+    // The LCD sheet takes a good part of a second to decode: during the splash
+    // rather than when the first display with it opens.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
+                                     });
 }
 
 void MainComp::resized()

@@ -4,7 +4,6 @@
 
 #include "Main_Class/TerminationSignal.h"
 #include "widgets/DefaultLook.h"
-#include "widgets/SkinImages.h"
 
 class MainComp;
 class MidiPortBackend;
@@ -62,8 +61,6 @@ public:
 
 private:
     DefaultLook look;
-    // The LCD sheet decodes while the splash shows, not when a screen opens.
-    std::unique_ptr<SkinImages::Preloader> skinPreloader;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.
     std::unique_ptr<TerminationSignal> terminationSignal;
