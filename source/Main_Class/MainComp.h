@@ -17,6 +17,7 @@
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
@@ -279,6 +280,7 @@ public:
     Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
+    Stp_Copy* getZoneImport() const noexcept { return zoneImport.get(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -321,8 +323,11 @@ private:
     /** The events of the live screens that report by event list. */
     bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
 
-    /** The setup editor's reports; false for any other sender. */
+    /** The setup editor's and the zone import screen's reports; false for
+        any other sender. */
     bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
+    /** The zone import screen over the content area, the bar included. */
+    void layoutZoneImport();
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -401,7 +406,7 @@ private:
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
-    ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
+    ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 
     FileMan fileMan;

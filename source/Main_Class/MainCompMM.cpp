@@ -201,6 +201,9 @@ void MainComp::layoutScreens()
     if (setupEditor.isShown())
         setupEditor.get()->restoreScreen (0, getContentArea());
 
+    if (zoneImport.isShown())
+        layoutZoneImport();
+
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);
 
