@@ -6,6 +6,7 @@
 #include "MIDI_Folder/MIDI_Setup.h"
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
+#include "Main_Class/SaveGuard.h"
 #include "Main_Class/ScreenSlot.h"
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
@@ -255,6 +256,13 @@ public:
     /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
+    /** Writes the settings and the changed banks, then quits (onQuit); a file
+        that cannot be written is shown first, to retry or to quit without it.
+        The close command, the menu's "Quit" and the system's quit request
+        all come here. */
+    void quit();
+    SaveGuard& getSaveGuard() noexcept { return saveGuard; }
+
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
     MidiCntrState& getEngine() const noexcept { return engine; }
@@ -330,7 +338,6 @@ private:
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
-    void quit();
 
     /** PROGRAM lit and MULTI dark, or the other way round. */
     void lightModeButtons (bool program);
@@ -423,6 +430,7 @@ private:
     bool aboutShowing = false;
 
     juce::OwnedArray<juce::Component> retiredScreens;
+    SaveGuard saveGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };
