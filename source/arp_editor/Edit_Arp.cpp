@@ -2,6 +2,7 @@
 
 #include "arp_editor/APC_Container.h"
 #include "arp_editor/Arp_Cont.h"
+#include "MIDI_Engine/MidiCntrState.h"
 #include "widgets/ArpPGrid.h"
 #include "widgets/TavCont.h"
 
@@ -124,3 +125,22 @@ juce::ChangeBroadcaster& Edit_Arp::getPanelBroadcaster() { return *panel; }
 EventList& Edit_Arp::getPanelEvents() { return panel->events; }
 TavCont* Edit_Arp::getPanelPopupControl() { return panel->getPopupControl(); }
 void Edit_Arp::loadArpSegment (const juce::MemoryBlock& segment) { panel->loadArpSegment (segment); }
+
+//==============================================================================
+void openProgramArpEditor (std::unique_ptr<Edit_Arp>& editor, juce::Component& screen, MidiCntrState& engine,
+                           int channel, dovbutListener& exitListener, juce::ChangeListener& panelListener)
+{
+    engine.arpTargetKind = 1;
+    engine.arpTargetIndex = (juce::uint8) channel;
+
+    if (editor == nullptr)
+    {
+        editor = std::make_unique<Edit_Arp> (&engine);
+        screen.addChildComponent (*editor);
+        editor->getPanel().getExitButton().addListener (&exitListener);
+        editor->getPanel().addChangeListener (&panelListener);
+    }
+
+    editor->setScreenBounds (1.0f, 0, 0, screen.getWidth(), screen.getHeight());
+    editor->setVisible (true);
+}

@@ -8,6 +8,7 @@
 #include <memory>
 
 class APC_Container;
+class dovbutListener;
 class Arp_Cont;
 class MidiCntrState;
 
@@ -61,3 +62,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Edit_Arp)
 };
+
+/** ARP of a program editor: the channel's program becomes the target; an
+    editor is built over the screen when none is open (the screen hears its
+    panel's EXIT and reports), then it takes the whole screen and shows. */
+void openProgramArpEditor (std::unique_ptr<Edit_Arp>& editor, juce::Component& screen, MidiCntrState& engine,
+                           int channel, dovbutListener& exitListener, juce::ChangeListener& panelListener);

@@ -1,6 +1,8 @@
 #include "program_editor/ProgramDW5Edit.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "arp_editor/Arp_Cont.h"
+#include "arp_editor/Edit_Arp.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "program_editor/ProgramPanelRows.h"
 
@@ -55,6 +57,11 @@ void ProgramDW5Edit::showScreen (int newChannel, int x, int y, int w, int h)
         return;
 
     const bool opening = ! shown || newChannel != channel;
+
+    // An arpeggiator editor belongs to the channel it was opened for.
+    if (newChannel != channel)
+        closeArpEditor();
+
     channel = newChannel;
     shown = true;
     ProgramScreens::bringIn (*this, getEngine(), screenId);
@@ -107,7 +114,9 @@ void ProgramDW5Edit::handleUpdateCode (int codeChannel, int code)
             break;
 
         case ObjProgramEditClass::arpSegmentCode:
-            // Arp_Cont::loadArpSegment once the arpeggiator editor is hosted here.
+            if (arpEditor != nullptr)
+                if (const auto* program = ProgramPanels::programOf (&getEngine(), channel))
+                    arpEditor->getPanel().loadArpSegment (program->getArpSegment());
             break;
 
         default:
@@ -118,16 +127,8 @@ void ProgramDW5Edit::handleUpdateCode (int codeChannel, int code)
 //==============================================================================
 void ProgramDW5Edit::openArpEditor()
 {
-    auto& engine = getEngine();
-    engine.arpTargetKind = 1;
-    engine.arpTargetIndex = (juce::uint8) channel;
-
-    // Edit_Arp (engine) is built here when none exists, as on the ordinary screen.
-    if (arpEditor != nullptr)
-    {
-        arpEditor->setBounds (getLocalBounds());
-        arpEditor->setVisible (true);
-    }
+    openProgramArpEditor (arpEditor, *this, getEngine(), channel, *this, *this);
+    buttons[0]->setVisible (false);
 }
 
 void ProgramDW5Edit::closeArpEditor()
@@ -135,6 +136,7 @@ void ProgramDW5Edit::closeArpEditor()
     if (arpEditor == nullptr)
         return;
 
+    arpEditor->getPanel().removeChangeListener (this);
     retired.retire (*this, std::move (arpEditor));
     buttons[0]->setVisible (true);
 }
@@ -153,6 +155,12 @@ void ProgramDW5Edit::postEventWord (int kind, int index)
 
 void ProgramDW5Edit::dovButtonClicked (DovBut* button, int id)
 {
+    if (arpEditor != nullptr && button == &arpEditor->getPanel().getExitButton())
+    {
+        closeArpEditor();
+        return;
+    }
+
     if (! buttons.contains (button))
         return;
 
@@ -175,6 +183,13 @@ void ProgramDW5Edit::relayPanelEvents (EventList& panelEvents, TavCont* askingCo
 
 void ProgramDW5Edit::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (arpEditor != nullptr && source == &arpEditor->getPanel())
+    {
+        auto& panel = arpEditor->getPanel();
+        relayArpEvents (panel.events, panel.getPopupControl());
+        return;
+    }
+
     if (source == fxPanel.get())
     {
         relayPanelEvents (fxPanel->events, fxPanel->getControl (fxPanel->popupIndex));
@@ -212,7 +227,7 @@ void ProgramDW5Edit::layoutPanels()
     ProgramScreens::placeExitButton (*buttons[0], getWidth(), getHeight());
 
     if (arpEditor != nullptr)
-        arpEditor->setBounds (getLocalBounds());
+        arpEditor->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
 }
 
 void ProgramDW5Edit::paint (juce::Graphics& g)

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class Edit_Arp;
 class MivaroAudioProcessor;
 class MidiCntrState;
 class ObjProgramEditClass;
@@ -83,7 +84,7 @@ public:
     LCD_Comp* getLcd() const noexcept { return lcd.get(); }
     InfoDescClass* getInfoBox() const noexcept { return infoBox.get(); }
     DovBut* getButton (int index) const noexcept { return buttons[index]; }
-    juce::Component* getArpEditor() const noexcept { return arpEditor.get(); }
+    Edit_Arp* getArpEditor() const noexcept { return arpEditor.get(); }
 
     /** The control that asked last for the value popup; the hub reads it on kind 19. */
     TavCont* popupControl = nullptr;
@@ -102,7 +103,7 @@ private:
     std::unique_ptr<ProgComm_FXCont> fxPanel;
     std::unique_ptr<W5drawers> drawbars;
     juce::OwnedArray<DovBut> buttons;
-    std::unique_ptr<juce::Component> arpEditor; // Edit_Arp
+    std::unique_ptr<Edit_Arp> arpEditor;
     ProgramScreens::RetiredChildren retired;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramDW5Edit)

@@ -180,20 +180,7 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
 //==============================================================================
 void ProgramEdit::openArpEditor()
 {
-    auto& engine = getEngine();
-    engine.arpTargetKind = 1;
-    engine.arpTargetIndex = (juce::uint8) channel;
-
-    if (arpEditor == nullptr)
-    {
-        arpEditor = std::make_unique<Edit_Arp> (&engine);
-        addChildComponent (*arpEditor);
-        arpEditor->getPanel().getExitButton().addListener (this);
-        arpEditor->getPanel().addChangeListener (this);
-    }
-
-    arpEditor->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
-    arpEditor->setVisible (true);
+    openProgramArpEditor (arpEditor, *this, getEngine(), channel, *this, *this);
     // The screen's own EXIT sits over the panel's: it comes back with the screen.
     buttons[0]->setVisible (false);
 }
