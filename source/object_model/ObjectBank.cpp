@@ -251,6 +251,7 @@ bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
 void ObjectBank::clear()
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
     bankImage.reset();
     offsetIndex.clear();
     brokenRecords.clear();
@@ -273,6 +274,12 @@ int ObjectBank::getBankImageSize() const
 {
     const juce::ScopedLock sl (lock);
     return (int) bankImage.getSize();
+}
+
+juce::uint32 ObjectBank::getChangeCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return changeCount;
 }
 
 int ObjectBank::getIndexEnd() const
@@ -667,6 +674,7 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
         return false;
 
     removeObjectUnlocked (n);
+    ++changeCount;
 
     if (bytes.getSize() > 0)
     {
@@ -690,6 +698,7 @@ void ObjectBank::removeObjectUnlocked (int n)
     if (size <= 0 || ! isInsideImage (entry (n), size))
         return;
 
+    ++changeCount;
     bankImage.removeSection ((size_t) entry (n), (size_t) size);
     shiftOffsets (n + 1, -size);
 }
@@ -697,6 +706,7 @@ void ObjectBank::removeObjectUnlocked (int n)
 void ObjectBank::shiftOffsets (int first, int delta)
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
 
     for (int i = juce::jmax (0, first); i < offsetIndex.size(); ++i)
         if (auto& value = offsetIndex.getReference (i); value != 0)
