@@ -167,11 +167,12 @@ void ObjFXChainClass::categorizeChains()
 {
     const juce::ScopedLock sl (lock);
 
-    // Kept for the whole run: chains received later show after a restart.
-    if (categorised)
+    // Sorted again once the bank has changed, so chains received after the
+    // first listing are found under their categories too.
+    if (categorisedAtChange == bank.getChangeCount())
         return;
 
-    categorised = true;
+    categorisedAtChange = bank.getChangeCount();
 
     for (auto& list : categoryLists)
         list.clearQuick();

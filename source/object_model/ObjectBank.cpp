@@ -101,6 +101,7 @@ void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber,
     }
 
     indexRecords (firstNumber, lastNumber);
+    ++changeCount;
 }
 
 bool ObjectBank::matchTagAt (int position, const char* prefix) const noexcept
@@ -255,6 +256,7 @@ void ObjectBank::clear()
     offsetIndex.clear();
     brokenRecords.clear();
     indexEnd = 0;
+    ++changeCount;
 }
 
 int ObjectBank::getObjectType() const
@@ -674,6 +676,7 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
         shiftOffsets (n + 1, (int) bytes.getSize());
     }
 
+    ++changeCount;
     return true;
 }
 
@@ -692,6 +695,7 @@ void ObjectBank::removeObjectUnlocked (int n)
 
     bankImage.removeSection ((size_t) entry (n), (size_t) size);
     shiftOffsets (n + 1, -size);
+    ++changeCount;
 }
 
 void ObjectBank::shiftOffsets (int first, int delta)
