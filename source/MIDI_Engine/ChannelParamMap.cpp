@@ -166,6 +166,13 @@ int ChannelParamMap::getValue (int row) const noexcept
     return isValidRow (row) ? values[(size_t) row].load (std::memory_order_acquire) : 0;
 }
 
+int ChannelParamMap::clampToRange (int row, int value) const noexcept
+{
+    const auto low = getMinimum (row);
+    const auto high = getMaximum (row);
+    return low <= high ? juce::jlimit (low, high, value) : value;
+}
+
 bool ChannelParamMap::setValue (int row, int value) noexcept
 {
     if (! isValidRow (row))

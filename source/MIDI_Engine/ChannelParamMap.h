@@ -185,6 +185,10 @@ public:
 
     int getValue (int row) const noexcept;
 
+    /** The value brought into the row's range, for arithmetic on values from
+        outside (a host, a state chunk) that may hold any int. */
+    int clampToRange (int row, int value) const noexcept;
+
     /** The name column: a decimal name id for strip and global rows, the
         assigned parameter's name (or nothing) for controller rows. */
     juce::String getName (int row) const;

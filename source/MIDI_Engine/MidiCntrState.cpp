@@ -231,17 +231,23 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
 {
     const juce::ScopedLock sl (modelLock);
 
-    if (programNumber <= 0 || channel < 0 || channel >= ChannelParamMap::numChannels
-        || programNumber == loadedProgram[(size_t) channel])
+    if (programNumber <= 0 || channel < 0 || channel >= ChannelParamMap::numChannels)
+        return;
+
+    // The same number again keeps the channel's edits, unless the bank's copy
+    // changed since (a receive or a write stored a new one).
+    const auto stored = model.programBank->getBank().extractObject (programNumber);
+
+    if (programNumber == loadedProgram[(size_t) channel] && stored == loadedProgramImages[(size_t) channel])
         return;
 
     loadedProgram[(size_t) channel] = programNumber;
-    copyBankProgramToChannel (channel, programNumber);
+    loadedProgramImages[(size_t) channel] = stored;
+    installProgramImage (channel, stored);
 
+    // A program the bank lacks left the edit object empty: its fields read as
+    // 0, so no row keeps what the previous program held.
     const auto common = model.programEdits[channel]->getCommonSegment();
-
-    if (common.size() < 30)
-        return;
 
     const auto byteAt = [&common] (int k)
     { return k < common.size() ? (int) common[k] : 0; };
@@ -272,13 +278,20 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
 
 void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
 {
-    if (channel < 0 || channel >= model.programEdits.size())
+    if (programNumber >= 1)
+        installProgramImage (channel, model.programBank->getBank().extractObject (programNumber));
+}
+
+void MidiCntrState::installProgramImage (int channel, const juce::MemoryBlock& image)
+{
+    if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
         return;
 
-    const auto image = model.programBank->getBank().extractObject (programNumber);
+    // An empty or malformed image is refused by the edit object.
+    auto& edit = *model.programEdits[channel];
 
-    if (! image.isEmpty())
-        model.programEdits[channel]->setProgramImage (image);
+    if (! edit.setProgramImage (image))
+        edit.clearProgramImage();
 }
 
 //==============================================================================

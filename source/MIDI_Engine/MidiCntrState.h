@@ -66,6 +66,12 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* messageData, int numBytesSoFar, double timestamp) override;
 
+    /** A note, controller, program-change or pitch-wheel message that holds
+        all its data bytes, each below 0x80. Anything else from outside (a
+        status byte where data belongs, a short message) must be dropped: its
+        values would index the note and channel tables wrongly. */
+    static bool isCompleteChannelMessage (const juce::MidiMessage& message) noexcept;
+
     //==============================================================================
     // Ports (the port selection does the work)
 
@@ -173,13 +179,21 @@ public:
     // Channel programs
 
     /** Loads a stored program into a channel's edit object and sets the
-        channel's strip rows from it. Nothing for a number of 0 or less or the
-        number the channel holds already. */
+        channel's strip rows from it. Nothing for a number of 0 or less, or for
+        the number the channel holds already while the bank's copy is the one
+        loaded. A program the bank lacks leaves the channel empty, not with the
+        previous program's data. */
     void loadChannelProgram (int programNumber, int channel);
 
-    /** The channel's edit object takes the stored program; unchanged when the
-        bank does not hold it. */
+    /** The channel's edit object takes the stored program, or is emptied when
+        the bank holds no usable program of that number (1 and up). */
     void copyBankProgramToChannel (int channel, int programNumber);
+
+    /** Whether a program number from the instrument fits the local bank. */
+    static bool isStorableProgramNumber (int programNumber) noexcept
+    {
+        return programNumber >= 1 && programNumber <= ObjProgramBankClass::lastProgramNumber;
+    }
     ChannelParamMap& getParamMap() noexcept { return paramMap; }
     const ChannelParamMap& getParamMap() const noexcept { return paramMap; }
 
@@ -378,7 +392,7 @@ public:
     void requestZoneData (int zone);
 
     /** The description, assignment and common segments of a stored program to
-        a channel's edit buffer; nothing when the bank lacks the program. */
+        a channel's edit buffer; nothing when any of them cannot be read. */
     void writeBankProgram (int programNumber, int channel);
 
     /** The description segment of program n, for n of 0 or below only. */
@@ -413,15 +427,21 @@ public:
         value posts a parameter event. CC 0 and CC 32 are ignored. */
     void storeIncomingController (int channel, int controller, int value);
 
-    /** Sets the channel's program row from the input; nothing is sent. */
+    /** Sets the channel's program row from the input; nothing is sent. A
+        number the local bank cannot hold is refused. */
     void updateChannelProgram (int channel, int programNumber);
 
-    /** Names the device from an identity reply, then announces it on-line. */
-    void identifyDevice (const juce::MemoryBlock& bytes);
+    /** For the instrument's own identity reply: names it, marks it found and
+        announces it on-line (true). Any other reply changes nothing (false). */
+    bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
+
+    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
+    static constexpr int identityReplySize = 15;
 
     /** Every channel takes the program the master object holds for it. */
     void adoptChannelPrograms();
@@ -469,6 +489,11 @@ public:
 
 
 private:
+    void installProgramImage (int channel, const juce::MemoryBlock& image);
+
+    // What each channel's load took from the bank, to tell a changed copy.
+    std::array<juce::MemoryBlock, 16> loadedProgramImages;
+
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
 

@@ -3,28 +3,14 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 
+#include <string>
+#include <string_view>
+
 namespace
 {
-const juce::String itemOpen ("^|");
-const juce::String itemClose ("|^");
-
-// Files are outside input: text that is not UTF-8 is taken byte by byte.
-juce::String textFromBytes (const juce::MemoryBlock& data)
-{
-    const auto* bytes = static_cast<const char*> (data.getData());
-    const auto size = (int) data.getSize();
-
-    if (juce::CharPointer_UTF8::isValidString (bytes, size))
-        return juce::String::fromUTF8 (bytes, size);
-
-    juce::String text;
-    text.preallocateBytes ((size_t) size);
-
-    for (int i = 0; i < size && bytes[i] != 0; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (juce::uint8) bytes[i]);
-
-    return text;
-}
+const char* const itemOpen = "^|";
+const char* const itemClose = "|^";
+constexpr size_t markerLength = 2;
 } // namespace
 
 //==============================================================================
@@ -86,19 +72,31 @@ void MidiCntrState::setDefaultSettings()
 
 juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text)
 {
+    // Worked on the UTF-8 bytes: the markers are ASCII, so byte positions find
+    // the same items as character positions. A found marker is kept until the
+    // position passes it, so every byte is searched once (a damaged file of
+    // closing markers alone would otherwise be searched to its end per item).
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    constexpr auto none = std::string_view::npos;
+
     juce::StringArray items;
-    int position = 0;
+    size_t position = 0;
+    auto open = bytes.find (itemOpen);
+    auto close = bytes.find (itemClose);
 
-    while (position < text.length())
+    while (position < bytes.size())
     {
-        const auto open = text.indexOf (position, itemOpen);
-        const auto close = text.indexOf (position, itemClose);
+        if (open != none && open < position)
+            open = bytes.find (itemOpen, position);
 
-        if (open < 0 || close <= 0)
+        if (close != none && close < position)
+            close = bytes.find (itemClose, position);
+
+        if (open == none || close == none || close == 0)
             break;
 
-        const auto start = open + itemOpen.length();
-        items.add (close > start ? text.substring (start, close) : juce::String());
+        const auto start = open + markerLength;
+        items.add (close > start ? juce::String::fromUTF8 (bytes.data() + start, (int) (close - start)) : juce::String());
         position = close + 1;
     }
 
@@ -117,30 +115,50 @@ juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
 
 juce::String MidiCntrState::readSettingsText (const juce::File& file)
 {
-    const auto text = textFromBytes (readFileBytes (file));
+    const auto bytes = FileMan::readSmallFile (file);
+    const auto text = FileMan::textFromBytes (bytes.getData(), bytes.getSize());
     return text.length() < 6 ? juce::String() : text;
 }
 
 bool MidiCntrState::writeSettingsText (const juce::File& file, const juce::String& text)
 {
-    const auto withCrLf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    const auto utf8 = withCrLf.toUTF8();
-    return FileMan::replaceFileWith (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
+    // Every line feed goes out as CR LF, one already so written stays as it
+    // is; in one pass, since String::replace copies the text for each find.
+    const std::string_view utf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::string withCrLf;
+    withCrLf.reserve (utf8.size());
+
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r'))
+            withCrLf += '\r';
+
+        withCrLf += utf8[i];
+    }
+
+    return FileMan::replaceFileWith (file, withCrLf.data(), withCrLf.size());
 }
 
 //==============================================================================
 void MidiCntrState::loadFavourites()
 {
     const auto file = FileMan().getFavouritesFile();
-    const auto content = file.existsAsFile() ? readFileBytes (file) : juce::MemoryBlock();
 
     // A file of another size is damaged: the whole entries it holds are read
     // and the slots beyond them are empty, so the block is always 32 entries
-    // and the next save writes the proper file.
+    // and the next save writes the proper file. A file far beyond the 96 bytes
+    // is not read at all.
     favourites.setSize ((size_t) favouritesSize);
     favourites.fillWith (0);
+
+    if (! file.existsAsFile() || file.getSize() > FileMan::maximumSmallFileSize)
+        return;
+
+    const auto content = FileMan::readSmallFile (file);
     const auto wholeEntries = juce::jmin (content.getSize() / 3, (size_t) numFavourites);
-    favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
+
+    if (wholeEntries > 0)
+        favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
 }
 
 bool MidiCntrState::saveFavourites()

@@ -30,16 +30,8 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     if (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
         || message.isProgramChange() || message.isPitchWheel())
     {
-        // A channel message missing a data byte, or with a status byte where
-        // data belongs, is broken: its values would index the tables wrongly.
-        const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
-
-        if (size < length)
+        if (! isCompleteChannelMessage (message))
             return;
-
-        for (int i = 1; i < length; ++i)
-            if (data[i] >= 0x80)
-                return;
 
         // A channel message is a new status byte: a SysEx still open was cut short.
         {
@@ -60,6 +52,29 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
     }
 
     appendToSysexBuffer (data, size, data[0] == 0xf0);
+}
+
+bool MidiCntrState::isCompleteChannelMessage (const juce::MidiMessage& message) noexcept
+{
+    if (message.getRawDataSize() <= 0 || message.getRawData() == nullptr)
+        return false;
+
+    if (! (message.isNoteOnOrOff() || message.isAllNotesOff() || message.isController()
+           || message.isProgramChange() || message.isPitchWheel()))
+        return false;
+
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+    const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+
+    if (size < length)
+        return false;
+
+    for (int i = 1; i < length; ++i)
+        if (data[i] >= 0x80)
+            return false;
+
+    return true;
 }
 
 void MidiCntrState::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
@@ -144,11 +159,13 @@ void MidiCntrState::handleSysexMessage (const juce::MemoryBlock& bytes)
         if (byteAt (bytes, 4) != 0x02)
             return;
 
-        identifyDevice (bytes);
+        if (identifyDevice (bytes))
+        {
+            juce::MemoryBlock request;
+            FIFO_Class::buildMasterProgramsRequest (request);
+            sendObjectMessage (request);
+        }
 
-        juce::MemoryBlock request;
-        FIFO_Class::buildMasterProgramsRequest (request);
-        sendObjectMessage (request);
         return;
     }
 
@@ -212,27 +229,37 @@ juce::String MidiCntrState::deviceNameFromIdentity (const juce::MemoryBlock& byt
         name = pick (memberLow, { { 0x03, "TAVRENIK MQ4" } });
 
     if (familyLow == 0x46)
-    {
         name = pick (memberLow, { { 0x02, "TAVRENIK V8150" }, { 0x03, "TAVRENIK RZ8 SE" }, { 0x07, "TAVRENIK V7310/61" } });
-        found = memberLow == 0x07;
-    }
 
+    found = isInstrumentIdentity (bytes);
     return name;
 }
 
-void MidiCntrState::identifyDevice (const juce::MemoryBlock& bytes)
+bool MidiCntrState::isInstrumentIdentity (const juce::MemoryBlock& bytes)
 {
+    // F0 7E <device> 06 02, maker 07, family 46 00, member 07 00, four version
+    // bytes, F7: nothing shorter, and no other maker or device, is ours.
+    const auto size = (int) bytes.getSize();
+
+    return size >= identityReplySize && byteAt (bytes, size - 1) == 0xf7 && byteAt (bytes, 4) == 0x02
+           && byteAt (bytes, 5) == 0x07 && byteAt (bytes, 6) == 0x46 && byteAt (bytes, 7) == 0x00
+           && byteAt (bytes, 8) == 0x07 && byteAt (bytes, 9) == 0x00;
+}
+
+bool MidiCntrState::identifyDevice (const juce::MemoryBlock& bytes)
+{
+    // Another device on the same port (a merger, a second instrument) must
+    // not bring this one on-line or be sent its requests.
+    if (! isInstrumentIdentity (bytes))
+        return false;
+
     bool found = false;
-    const auto name = deviceNameFromIdentity (bytes, found);
-
-    if (name.isNotEmpty())
-        setDeviceName (name);
-
-    if (found)
-        deviceFound = true;
+    setDeviceName (deviceNameFromIdentity (bytes, found));
+    deviceFound = true;
 
     sendParameter (identityProbeRow, -1);
     postEvent (statusDeviceOnline);
+    return true;
 }
 
 void MidiCntrState::adoptChannelPrograms()
@@ -243,7 +270,7 @@ void MidiCntrState::adoptChannelPrograms()
     {
         const auto program = model.master->getChannelProgram (channel);
 
-        if (program != getChannelProgram (channel))
+        if (isStorableProgramNumber (program) && program != getChannelProgram (channel))
             setParameter (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, false, false, true, true);
     }
 }
@@ -327,6 +354,9 @@ void MidiCntrState::handleIncomingProgramChange (const juce::MidiMessage& messag
 
 void MidiCntrState::updateChannelProgram (int channel, int programNumber)
 {
+    if (! isStorableProgramNumber (programNumber))
+        return;
+
     const auto row = ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot);
     const auto changed = programNumber != paramMap.getValue (row);
 

@@ -159,14 +159,13 @@ void MidiCntrState::writeBankProgram (int programNumber, int channel)
 
     juce::MemoryBlock common, description, assignments;
     model.getProgramCommonBlock (programNumber, common, true);
-
-    // Without the program, three empty segments would blank the channel's
-    // edit buffer on the instrument while the write looked done.
-    if (common.isEmpty())
-        return;
-
     model.getProgramDescriptionSegment (programNumber, description, true);
     model.getProgramAssignmentSegment (programNumber, assignments, true);
+
+    // A segment that cannot be read would go out empty and blank that part of
+    // the channel's edit buffer on the instrument: all three or nothing.
+    if (common.isEmpty() || description.isEmpty() || assignments.isEmpty())
+        return;
 
     const std::tuple<int, int, const juce::MemoryBlock*> segments[] = { { 4, 3, &description },
                                                                         { 5, 3, &assignments },

@@ -2,6 +2,8 @@
 
 #include "librarian/FileMan.h"
 
+#include <string>
+
 namespace
 {
 const juce::String noPort ("NONE");
@@ -10,27 +12,62 @@ constexpr char inputEnd = 0x0f;
 constexpr char outputEnd = 0x10;
 constexpr char fileEnd = 0x11;
 
-// Names go out as UTF-8, which leaves ASCII names byte for byte as the file has
-// always held them; a file holding single-byte names of codes 128 to 255 still
-// reads back as those characters.
-juce::String decodeName (const char* data, size_t size)
+// A name byte that equals a separator (or the escape itself) is written as the
+// escape and the byte + 0x40, so any name a device reports comes back whole.
+// Names without such bytes are written as they always were.
+constexpr char escape = 0x1b;
+constexpr char escapeOffset = 0x40;
+
+bool needsEscape (char c) noexcept
 {
-    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return juce::String::fromUTF8 (data, (int) size);
-
-    juce::String name;
-
-    for (size_t i = 0; i < size; ++i)
-        name += juce::String::charToString ((juce::juce_wchar) (juce::uint8) data[i]);
-
-    return name;
+    return c == inputEnd || c == outputEnd || c == fileEnd || c == escape;
 }
 
-int findLast (const juce::MemoryBlock& data, char byte)
+void appendEscaped (juce::MemoryBlock& bytes, const juce::String& name)
 {
-    for (auto i = (int) data.getSize(); --i >= 0;)
-        if (data[(size_t) i] == byte)
-            return i;
+    std::string escaped;
+
+    for (auto* p = name.toRawUTF8(); *p != 0; ++p)
+    {
+        if (needsEscape (*p))
+        {
+            escaped += escape;
+            escaped += (char) (*p + escapeOffset);
+        }
+        else
+        {
+            escaped += *p;
+        }
+    }
+
+    bytes.append (escaped.data(), escaped.size());
+}
+
+// Names go out as UTF-8, which leaves ASCII names byte for byte as the file has
+// always held them; a file holding single-byte names of codes 128 to 255 still
+// reads back as those characters. An escape not followed by an escaped byte is
+// an ordinary byte of an older file.
+juce::String decodeName (const char* data, size_t size)
+{
+    std::string name;
+    name.reserve (size);
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (data[i] == escape && i + 1 < size && needsEscape ((char) (data[i + 1] - escapeOffset)))
+            name += (char) (data[++i] - escapeOffset);
+        else
+            name += data[i];
+    }
+
+    return FileMan::textFromBytes (name.data(), name.size());
+}
+
+long findLast (const char* bytes, size_t size, char byte)
+{
+    for (auto i = size; i-- > 0;)
+        if (bytes[i] == byte)
+            return (long) i;
 
     return -1;
 }
@@ -181,8 +218,7 @@ void MidiPortSelection::savePortNames()
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto utf8 = portNames[i].toRawUTF8();
-        bytes.append (utf8, std::strlen (utf8));
+        appendEscaped (bytes, portNames[i]);
         bytes.append (separators + i, 1);
     }
 
@@ -193,21 +229,28 @@ void MidiPortSelection::loadPortNames()
 {
     ensureThreeNames();
 
-    juce::MemoryBlock data;
+    const auto file = getPortFile();
 
-    if (! getPortFile().loadFileAsData (data) || data.getSize() <= 2)
+    // A file far larger than three names is damaged: the names stay as they are.
+    if (file.getSize() > FileMan::maximumSmallFileSize)
+        return;
+
+    const auto data = FileMan::readSmallFile (file);
+
+    if (data.getSize() <= 2)
     {
         savePortNames();
         return;
     }
 
-    const auto inputMark = findLast (data, inputEnd);
-    const auto outputMark = findLast (data, outputEnd);
+    // Escaped name bytes are never separators.
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto inputMark = findLast (bytes, data.getSize(), inputEnd);
+    const auto outputMark = findLast (bytes, data.getSize(), outputEnd);
 
     // An output mark before the input mark leaves no output name between them.
     if (inputMark > 0 && outputMark > inputMark)
     {
-        const auto* bytes = static_cast<const char*> (data.getData());
         portNames.set (0, decodeName (bytes, (size_t) inputMark));
         portNames.set (1, decodeName (bytes + inputMark + 1, (size_t) (outputMark - inputMark - 1)));
     }

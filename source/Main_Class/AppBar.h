@@ -52,6 +52,10 @@ public:
     explicit AppBar (MidiCntrState* engine);
     ~AppBar() override;
 
+    /** The narrowest bar that shows every button clear of the window strip
+        (the last button ends at 692, the strip takes the last 60 pixels). */
+    static constexpr int minimumWidth = 760;
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

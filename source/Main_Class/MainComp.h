@@ -10,6 +10,7 @@
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
+#include "librarian/Lib_Manager_Win.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
@@ -23,7 +24,10 @@
 #include "widgets/EventWord.h"
 
 class ChMixerComp;
+class FxEditClass;
 class KeyBrd;
+class VinfoPclass;
+class kontrols;
 class MidiCntrState;
 class MivaroAudioProcessor;
 class TavCont;
@@ -223,11 +227,20 @@ public:
 
     /** The on-screen keyboard panel, built hidden at initialisation. */
     KeyBrd* getKeyboardPanel() const noexcept { return keyboard.get(); }
+    bool isKeyboardShown() const noexcept;
 
     /** The channel mixer, built hidden at initialisation. */
     ChMixerComp* getMixer() const noexcept { return mixer.get(); }
     bool isMixerShown() const noexcept { return mixer.isShown(); }
-    bool isKeyboardShown() const noexcept;
+
+    /** The controllers page, the FX routing panel and the virtual parameter
+        table viewer, once opened. */
+    kontrols* getControlsPage() const noexcept { return controlsPage.get(); }
+    bool isControlsPageShown() const noexcept { return controlsPage.isShown(); }
+    FxEditClass* getFxEditPanel() const noexcept { return fxEditPanel.get(); }
+    bool isFxEditShown() const noexcept { return fxEditPanel.isShown(); }
+    VinfoPclass* getVptScreen() const noexcept { return vptScreen.get(); }
+    bool isVptScreenShown() const noexcept { return vptScreen.isShown(); }
 
     /** The keyboard's wheels to the instrument on the current channel. */
     void sendKeyboardModWheel();
@@ -260,6 +273,7 @@ public:
     RecTrn* getTransferPanel() const noexcept { return transferPanel.get(); }
     bool isTransferPanelShown() const noexcept { return transferPanel.isShown(); }
     WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
+    Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
@@ -296,6 +310,13 @@ private:
     static constexpr int programType = 11;
     static constexpr int setupType = 114;
     static constexpr bool isFxChainSlot (int slot) noexcept { return slot == 0 || slot == 3 || slot == 6; }
+
+    /** Deletes the viewer, and first takes its control from the value popup,
+        which must not edit a control that is gone. */
+    void closeVptScreen();
+
+    /** The events of the live screens that report by event list. */
+    bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
 
     /** The setup editor's reports; false for any other sender. */
     bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
@@ -371,18 +392,18 @@ private:
     std::unique_ptr<AboutPanel> aboutPanel;
     ScreenSlot<RecTrn> transferPanel;                  // built at each opening
     ScreenSlot<WriteSnd> writeDialog;                  // built at each opening
-    ScreenSlot<UnbuiltScreen> vptScreen;               // VinfoPclass
-    ScreenSlot<UnbuiltScreen> controlsPage;            // kontrols
+    ScreenSlot<VinfoPclass> vptScreen;
+    ScreenSlot<kontrols> controlsPage;
     std::unique_ptr<AppBar> appBar;
     std::unique_ptr<AppFoot> appFoot;
-    std::unique_ptr<juce::Component> libraryManager;   // Lib_Manager_Win
+    std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
-    ScreenSlot<UnbuiltScreen> fxEditPanel;             // FxEditClass, built at each opening
+    ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 

@@ -172,18 +172,3 @@ void MainComp::openValuePopup (bool open, TavCont* control)
     else
         valuePopup.screen->hidePopup();
 }
-
-void MainComp::openLibraryManager (bool open)
-{
-    if (! open)
-    {
-        libraryManager = nullptr;
-        return;
-    }
-
-    // Lib_Manager_Win (the processor) opens here, at the main window's x, y 0
-    // and size, once the librarian is part of the program; a window that exists
-    // comes to the front instead.
-    if (libraryManager != nullptr)
-        libraryManager->toFront (true);
-}

@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/ChMixerComp.h"
+#include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
 
 // Draining the engine's two queues on the message thread, and the one-shot
@@ -55,8 +56,14 @@ void MainComp::handleStatusEvent (juce::uint32 word)
         case statusPitchWheel:
         case statusController:
             handleWheelEvent ((int) word);
-            // kontrols::setPitchBend / setModWheel (channel, value) when the
-            // controls page is shown.
+
+            if (controlsPage.isShown())
+            {
+                if (kind == statusPitchWheel)
+                    controlsPage.get()->setPitchBend (channel, (int) (((word & 0xffff) >> 7) & 0xff));
+                else if (((word >> 8) & 0x7f) == 1)
+                    controlsPage.get()->setModWheel (channel, (int) (word & 0x7f));
+            }
             break;
 
         case statusRefresh:
@@ -132,7 +139,10 @@ void MainComp::handleParameterEvent (int row, int value)
     if (group == ChannelParamMap::controllerGroup)
     {
         // Each when shown: PrgSelClass::updateFromParameter, the organ editor's
-        // W5drawers::updateDrawbar, kontrols::updateParameter (row, value).
+        // W5drawers::updateDrawbar; then the controllers page.
+        if (controlsPage.isShown())
+            controlsPage.get()->updateParameter (row, value);
+
         return;
     }
 
@@ -151,8 +161,10 @@ void MainComp::refreshFromState()
     if (mode == 1 || mode == 2)
         lightModeButtons (mode == 1);
 
-    // kontrols::refreshAllParameters when the controls page is shown. The
-    // mixer follows whether shown or not: it is shown with these values.
+    if (controlsPage.isShown())
+        controlsPage.get()->refreshAllParameters();
+
+    // The mixer follows whether shown or not: it is shown with these values.
     if (auto* page = mixer.get())
         page->refreshProgramSlots();
 }

@@ -3,6 +3,9 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
+#include "live_screens/FxEditClass.h"
+#include "live_screens/VinfoPclass.h"
+#include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
@@ -152,10 +155,16 @@ void MainComp::layoutScreens()
         mixer.get()->show();
     }
 
-    // Each shown screen takes its area again (CH = contentHeight): the
-    // controls page (0, B, W, CH); the song selector (0, B + 88, W, CH - 88);
-    // the FX-chain and setup selectors (0, B, W, CH); the program editors
-    // getProgramEditorArea(). Empty slots place nothing.
+    if (controlsPage.isShown())
+    {
+        controlsPage.get()->layout (0, barHeight, w, contentHeight);
+        controlsPage.get()->show();
+    }
+
+    // Each shown screen takes its area again (CH = contentHeight): the song
+    // selector (0, B + 88, W, CH - 88); the FX-chain and setup selectors (0, B,
+    // W, CH); the program editors getProgramEditorArea(). Empty slots place
+    // nothing.
     layoutSelectorScreens();
     layoutProgramEditors();
 

@@ -86,17 +86,8 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (mixer.isShown() && source == mixer.get())
-    {
-        // Opening a program selection lays the page out again; it stays.
-        const auto events = mixer.get()->events;
-        mixer.get()->events.clear();
-
-        for (auto word : events)
-            handleMixerEvent (word);
-
+    if (routeLiveScreenChange (source))
         return;
-    }
 
     if (aboutShowing && aboutPanel != nullptr && source == aboutPanel.get())
     {
@@ -140,9 +131,15 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (routeSetupEditorChange (source))
         return;
 
-    // The mixer, controls page, editors, FX panels, import screens, virtual
-    // parameter table and library manager report here once they are part of
-    // the program (their slots are empty until then).
+    if (libraryManager != nullptr && source == libraryManager->getManager())
+    {
+        handleLibraryManagerCode (libraryManager->getManager()->resultCode);
+        return;
+    }
+
+    // The mixer, controls page, FX panels, import screens and virtual
+    // parameter table report here once they are part of the program (their
+    // slots are empty until then).
 }
 
 //==============================================================================
@@ -703,8 +700,3 @@ void MainComp::handleMidiSetupCommand (int command, int value)
     engine.readWriteSettings (1);
 }
 
-void MainComp::handleLibraryManagerCode (int code)
-{
-    if (code == 1113)
-        openLibraryManager (false);
-}

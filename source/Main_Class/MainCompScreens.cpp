@@ -2,6 +2,9 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/ChMixerComp.h"
+#include "live_screens/FxEditClass.h"
+#include "live_screens/VinfoPclass.h"
+#include "live_screens/kontrols.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/i_Control.h"
@@ -147,7 +150,7 @@ void MainComp::closeOtherScreens (bool returnToPrevious)
     if (organEditor.isShown())
         showProgramEditor (false, 0);
 
-    deleteScreen (vptScreen);
+    closeVptScreen();
 
     if (fxEditPanel.isShown())
         openFxEdit (false, 0, 0, 0);
@@ -254,7 +257,10 @@ void MainComp::restoreScreen (int screenId)
             if (markOpened (mixer))
                 mixer.get()->restoreBounds();
             break;
-        case 111: markOpened (controlsPage); break;            // kontrols::restoreBounds
+        case 111:
+            if (markOpened (controlsPage))
+                controlsPage.get()->restoreBounds();
+            break;
         case 116: restoreListSelector (algorithmSelector); break;
         case 118: restoreListSelector (keymapSelector); break;
         case 119: restoreListSelector (intonationSelector); break;
@@ -293,16 +299,6 @@ void MainComp::showMixer (bool open)
     page.refreshProgramSlots();
 }
 
-void MainComp::openControls (bool open)
-{
-    if (! controlsPage.exists()) // kontrols: built on the processor at its first opening
-        return;
-
-    hideProgramEditors();
-    controlsPage.shown = open;
-    // kontrols: open: setChannel (0), layout (content area), show, refreshAllParameters; close: hide.
-}
-
 void MainComp::openSetupCopy (bool open, int b, int c)
 {
     juce::ignoreUnused (b, c);
@@ -328,17 +324,6 @@ void MainComp::openProgramCopy (bool open, int channel, int c, int d)
         markOpened (layerImport);
     else
         deleteScreen (layerImport);
-}
-
-void MainComp::openVptScreen (bool open, int channel)
-{
-    juce::ignoreUnused (channel);
-
-    if (! vptScreen.exists()) // VinfoPclass: built on the engine at its first opening
-        return;
-
-    vptScreen.shown = open;
-    // VinfoPclass: open: show (channel, content area); close: hide.
 }
 
 void MainComp::openProgramSelection (bool open, int channel, int program)
@@ -375,18 +360,6 @@ void MainComp::openProgramPreview (bool open, int channel, int program)
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);
-}
-
-void MainComp::openFxEdit (bool open, int slot, int channel, int chain)
-{
-    juce::ignoreUnused (slot, channel, chain);
-
-    // FxEditClass (engine) is built here when none exists and only then shown:
-    // show (channel, slot, content area, chain). Closing hides and deletes it.
-    if (open)
-        markOpened (fxEditPanel);
-    else if (fxEditPanel.isShown() && deleteScreen (fxEditPanel))
-        restoreScreen (engine.previousScreenId);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "live_screens/KeyBrd.h"
+#include "live_screens/kontrols.h"
 
 // The keyboard drawer: a 460-pixel panel that opens from the bottom edge.
 
@@ -16,6 +17,10 @@ void MainComp::placeKeyboard (int y, bool fromFooter, bool atBottom)
         y = getHeight() - keyboardHeight;
     else if (fromFooter && appFoot != nullptr)
         y = appFoot->getY();
+
+    // In a window lower than the panel it would rise over the bar and hide
+    // the buttons that close it.
+    y = juce::jmax (y, MidiCntrState::getAppBarHeight());
 
     if (keyboard != nullptr)
         keyboard->setBounds (0, y, getWidth(), keyboardHeight);
@@ -90,15 +95,27 @@ void MainComp::settleKeyboard (bool open)
 
 void MainComp::sendKeyboardModWheel()
 {
-    if (keyboard != nullptr)
-        engine.sendController (engine.currentChannel, 1, (int) keyboard->getModWheel()->getValue(), true, true);
+    if (keyboard == nullptr)
+        return;
+
+    const int value = (int) keyboard->getModWheel()->getValue();
+    engine.sendController (engine.currentChannel, 1, value, true, true);
+
+    if (controlsPage.isShown())
+        controlsPage.get()->setModWheel (engine.currentChannel - 1, value);
 }
 
 void MainComp::sendKeyboardPitchWheel()
 {
+    if (keyboard == nullptr)
+        return;
+
     // 64, the wheel's rest, is the centre 8192.
-    if (keyboard != nullptr)
-        engine.sendPitchWheel (engine.currentChannel, 128 * (int) keyboard->getPitchWheel()->getValue(), true, true);
+    const int value = (int) keyboard->getPitchWheel()->getValue();
+    engine.sendPitchWheel (engine.currentChannel, 128 * value, true, true);
+
+    if (controlsPage.isShown())
+        controlsPage.get()->setPitchBend (engine.currentChannel - 1, value);
 }
 
 void MainComp::handleWheelEvent (int word)

@@ -1,9 +1,11 @@
 #include "Main_Class/RZ8EditorApplication.h"
 
+#include "Main_Class/AppBar.h"
 #include "Main_Class/MainComp.h"
 #include "processor/MivaroAudioProcessor.h"
 
 #include <iostream>
+#include <limits>
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
 const char* const RZ8EditorApplication::applicationVersion = "1.0.2";
@@ -59,6 +61,10 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::sha
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
     setResizable (true, false);
+    // The limits hold for the hub inside the resizable border.
+    const auto border = getBorderThickness();
+    const int largest = std::numeric_limits<int>::max() / 2;
+    setResizeLimits (AppBar::minimumWidth + border.getLeftAndRight(), minimumHeight + border.getTopAndBottom(), largest, largest);
     setBounds (0, 0, initialWidth, initialHeight);
     setVisible (true);
 }

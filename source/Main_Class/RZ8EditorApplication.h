@@ -49,6 +49,10 @@ public:
         static constexpr int initialWidth = 1024;
         static constexpr int initialHeight = 768;
 
+        /** The hub's least height (its least width is the bar's): the bar,
+            the footer and a strip of the screen between them. */
+        static constexpr int minimumHeight = 400;
+
     private:
         std::unique_ptr<MivaroAudioProcessor> processor;
 

@@ -9,8 +9,8 @@ namespace
 constexpr int loadLibraryDialog = 9;
 constexpr int saveLibraryDialog = 109;
 
-const char* const notALibrary = "is not an arrangement library";
-const char* const damaged = "is damaged";
+const char* const notALibraryText = "is not an arrangement library";
+const char* const damagedLibraryText = "is damaged";
 
 /** The length field at bytes, of which only available exist (the rest read as
     0). False for a digit byte of 128 or more. */
@@ -39,7 +39,7 @@ bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& v
     return true;
 }
 
-juce::uint8 nameByte (juce::juce_wchar c) noexcept
+juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 {
     if (c < 0x20)
         return ' ';
@@ -111,7 +111,7 @@ void setEntryName (juce::MemoryBlock& entry, const juce::String& name)
     auto c = name.getCharPointer();
 
     for (int i = 0; i < entryNameSize; ++i)
-        bytes[i] = c.isEmpty() ? 0 : nameByte (c.getAndAdvance());
+        bytes[i] = c.isEmpty() ? 0 : libraryNameByte (c.getAndAdvance());
 }
 
 juce::MemoryBlock entryState (const juce::MemoryBlock& entry)
@@ -164,16 +164,17 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
     if (bytes == nullptr || size < (size_t) (2 * lengthFieldSize)
         || ! readLengthField (bytes, (size_t) lengthFieldSize, count) || count < 1)
     {
-        problem = notALibrary;
+        problem = notALibraryText;
         return false;
     }
 
-    const auto remaining = [size] (size_t position) { return (juce::int64) (size - position); };
+    const auto remaining = [size] (size_t position)
+    { return (juce::int64) (size - position); };
 
     // Every entry needs at least its length field.
     if (count > remaining (lengthFieldSize) / lengthFieldSize)
     {
-        problem = damaged;
+        problem = damagedLibraryText;
         return false;
     }
 
@@ -188,7 +189,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
             || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
             || length > remaining (position) - lengthFieldSize)
         {
-            problem = damaged;
+            problem = damagedLibraryText;
             return false;
         }
 
@@ -200,7 +201,7 @@ bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::Mem
     // Nothing follows the last entry in a library.
     if (position != size)
     {
-        problem = damaged;
+        problem = damagedLibraryText;
         return false;
     }
 
@@ -279,38 +280,23 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file)
 }
 
 //==============================================================================
-LibraryDialog loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile)
+FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile)
 {
-    FileMan fileMan;
+    return FileMan().runFileDialog (FileMan::openMode, loadLibraryDialog, {}, problem, [&] (const juce::File& file, juce::String& reason)
+                                    {
+                                        chosenFile = file;
+                                        const auto result = loadLibraryFile (list, file, reason);
 
-    if (! fileMan.browseForFile (FileMan::openMode, loadLibraryDialog, {}))
-        return LibraryDialog::cancelled;
+                                        if (result == LibraryLoad::missing)
+                                            reason = "does not exist";
 
-    chosenFile = fileMan.chosenFile;
-
-    switch (loadLibraryFile (list, chosenFile, problem))
-    {
-        case LibraryLoad::loaded:
-            return LibraryDialog::done;
-        case LibraryLoad::missing:
-            problem = "does not exist";
-            return LibraryDialog::failed;
-        case LibraryLoad::refused:
-        default:
-            return LibraryDialog::failed;
-    }
+                                        return result == LibraryLoad::loaded; });
 }
 
-LibraryDialog saveLibraryWithDialog (DovFile& list, juce::String& problem)
+FileMan::DialogOutcome saveLibraryWithDialog (DovFile& list, juce::String& problem)
 {
-    FileMan fileMan;
-
-    if (! fileMan.browseForFile (FileMan::saveMode, saveLibraryDialog, "Untitled"))
-        return LibraryDialog::cancelled;
-
-    if (writeLibraryFile (list, fileMan.chosenFile))
-        return LibraryDialog::done;
-
-    problem = "could not be saved";
-    return LibraryDialog::failed;
+    return FileMan().runFileDialog (FileMan::saveMode, saveLibraryDialog, "Untitled", problem, [&] (const juce::File& file, juce::String& reason)
+                                    {
+                                        reason = "could not be saved";
+                                        return writeLibraryFile (list, file); });
 }

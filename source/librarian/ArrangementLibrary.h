@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "librarian/FileMan.h"
 
 class DovFile;
 
@@ -73,9 +73,9 @@ bool parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::String& 
 
 enum class LibraryLoad
 {
-    loaded,  ///< the list holds the file's entries and is not modified
+    loaded, ///< the list holds the file's entries and is not modified
     missing, ///< no such file; the list is as it was
-    refused  ///< the file is no library or is damaged (see problem); the list is as it was
+    refused ///< the file is no library or is damaged (see problem); the list is as it was
 };
 
 LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem);
@@ -94,15 +94,9 @@ bool writeLibraryFile (DovFile& list, const juce::File& file);
 bool libraryFileMatches (const DovFile& list, const juce::File& file);
 
 //==============================================================================
-enum class LibraryDialog
-{
-    cancelled,
-    done,
-    failed ///< see problem
-};
-
-/** "Load Arrangements": the chosen file replaces the list's entries. */
-LibraryDialog loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile);
+/** "Load Arrangements": the chosen file replaces the list's entries. A failure
+    names the file and the reason in problem. */
+FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile);
 
 /** "Save Arrangements" on "Untitled": the list is written to the chosen file. */
-LibraryDialog saveLibraryWithDialog (DovFile& list, juce::String& problem);
+FileMan::DialogOutcome saveLibraryWithDialog (DovFile& list, juce::String& problem);

@@ -3,6 +3,10 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 
+#include <cstring>
+#include <limits>
+#include <string>
+
 namespace
 {
 const juce::String dataFolderName ("Mivaro V7310");
@@ -117,6 +121,49 @@ bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& 
     return replaceFileWith (file, data.getData(), data.getSize());
 }
 
+juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
+{
+    return FactoryBanks::readDataFile (file, maximumSmallFileSize);
+}
+
+juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
+{
+    if (data == nullptr)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto* nul = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
+    const auto size = nul != nullptr ? (size_t) (nul - bytes) : numBytes;
+
+    if (size == 0 || size > (size_t) std::numeric_limits<int>::max() / 2)
+        return {};
+
+    if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        return juce::String::fromUTF8 (bytes, (int) size);
+
+    // Built as UTF-8 in one pass: appending to a String character by character
+    // measures the whole string each time.
+    std::string utf8;
+    utf8.reserve (size * 2);
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto b = (juce::uint8) bytes[i];
+
+        if (b < 0x80)
+        {
+            utf8 += (char) b;
+        }
+        else
+        {
+            utf8 += (char) (0xc0 | (b >> 6));
+            utf8 += (char) (0x80 | (b & 0x3f));
+        }
+    }
+
+    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+}
+
 //==============================================================================
 void FileMan::setupDialog (int dialogIndex)
 {
@@ -176,6 +223,20 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
         chosenFile = withExtension (chosenFile, wildcards[0].substring (1));
 
     return true;
+}
+
+FileMan::DialogOutcome FileMan::runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action)
+{
+    if (! browseForFile (mode, dialogIndex, defaultName))
+        return DialogOutcome::cancelled;
+
+    juce::String reason;
+
+    if (action (chosenFile, reason))
+        return DialogOutcome::done;
+
+    problem = chosenFile.getFileName() + " " + reason;
+    return DialogOutcome::failed;
 }
 
 juce::File FileMan::withExtension (const juce::File& file, const juce::String& extension)

@@ -35,6 +35,9 @@ public:
     juce::File getFavouritesFile() const { return getDataFile ("Favorites.dat"); }
     juce::File getPortFile() const { return getDataFile ("v7310ports.dat"); }
 
+    /** The preset bank panel's bank, kept between runs. */
+    juce::File getPresetBankFile() const { return getDataFile ("v7310PresetBank.dat"); }
+
     /** The user data file of an object bank type (138 programs, 155 setups, ...);
         an invalid File for a type without one. */
     juce::File getBankDataFile (int objectType) const;
@@ -58,12 +61,39 @@ public:
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
     static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
 
+    /** The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise
+        one character per byte (codes 0 to 255, as older files held them). It
+        ends at the first NUL byte. Linear in the size. */
+    static juce::String textFromBytes (const void* data, size_t numBytes);
+
+    /** The settings, port-name and favourites files hold a few hundred bytes;
+        one larger than this is damaged and is not read at all. */
+    static constexpr juce::int64 maximumSmallFileSize = 64 * 1024;
+
+    /** The whole content of such a file; empty when it is missing, unreadable
+        or larger than maximumSmallFileSize. */
+    static juce::MemoryBlock readSmallFile (const juce::File& file);
+
     //==============================================================================
     // File types of the system.
     static juce::String getArrangementExtension() { return ".v73xx_arr"; }
     static juce::String getLibraryExtension() { return ".v73xx_arrlib"; }
     static juce::String getBankExtension() { return ".fxb"; }
     static juce::String getProgramExtension() { return ".fxp"; }
+
+    /** How a load or save through a dialog ended. */
+    enum class DialogOutcome
+    {
+        cancelled,
+        done,
+        failed ///< the file was chosen but could not be read or written
+    };
+
+    /** Runs the dialog and then the action on the chosen file. On failure the
+        action names the reason ("is damaged") and problem becomes the chosen
+        file's name followed by it. */
+    using FileAction = std::function<bool (const juce::File& chosen, juce::String& reason)>;
+    DialogOutcome runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action);
 
     /** Dialog modes of browseForFile. */
     static constexpr int openMode = 98;

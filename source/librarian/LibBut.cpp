@@ -1,6 +1,5 @@
 #include "librarian/LibBut.h"
 
-#include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
 LibBut::LibBut (const juce::String& captionText, int buttonId, float fontHeight)
@@ -17,13 +16,13 @@ LibBut::~LibBut() = default;
 
 void LibBut::addListener (LibButListener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void LibBut::notifyListeners()
 {
-    callListenersLastFirst (this, listeners, [this] (LibButListener& l) { l.libButtonClicked (this, id); });
+    listeners.callLastFirst (this, [this] (LibButListener& l)
+                             { l.libButtonClicked (this, id); });
 }
 
 void LibBut::setButtonBounds (int x, int y, int width, int height)

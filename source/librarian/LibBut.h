@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "librarian/LibrarianListeners.h"
 
 class LibBut;
 
@@ -40,8 +40,7 @@ public:
     juce::String caption;
 
 private:
-    juce::Array<LibButListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibrarianListeners<LibButListener> listeners;
     const int id;
     const float captionFontHeight;
     juce::Image bodyImage, endCapImage;

@@ -2,11 +2,10 @@
 
 #include "librarian/ArrangementLibrary.h"
 #include "processor/MivaroAudioProcessor.h"
-#include "widgets/ListenerWalk.h"
 
 namespace
 {
-constexpr juce::uint32 panelColour = 0xff373535;
+constexpr juce::uint32 libraryPanelColour = 0xff373535;
 } // namespace
 
 LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
@@ -21,7 +20,7 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
     list.setRowLayout (0, 34, 2);
     list.setColours (0);
     list.setVisible (true);
-    list.backgroundColour = panelColour;
+    list.backgroundColour = libraryPanelColour;
 
     setSize (500, 600);
 
@@ -34,7 +33,7 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
             break;
         case LibraryLoad::refused:
             // The damaged file stays as it is until the user saves over it.
-            tellProblem (libraryFile, problem);
+            showNotice (libraryFile.getFileName() + " " + problem + ".");
             break;
         case LibraryLoad::loaded:
         default:
@@ -55,19 +54,18 @@ LibClass::~LibClass()
 //==============================================================================
 void LibClass::addListener (LIB_Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void LibClass::removeListener (LIB_Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void LibClass::notifyLibraryListeners()
 {
-    callListenersLastFirst (this, listeners, [] (LIB_Listener& l) { l.libraryChanged (0); });
+    listeners.callLastFirst (this, [] (LIB_Listener& l)
+                             { l.libraryChanged (0); });
 }
 
 //==============================================================================
@@ -148,11 +146,10 @@ void LibClass::textInputFinished (int requestId, int buttonId)
 {
     const bool ok = buttonId == TextInputCont::okId;
     const bool no = buttonId == TextInputCont::noId;
-    const auto text = dialog != nullptr ? dialog->getEditor().getText() : juce::String();
+    const auto text = dialog.getText();
 
     // Dismissed first: what follows may ask again, or tell a failure, in the same dialog.
-    if (dialog != nullptr)
-        dialog->dismiss();
+    dialog.dismiss();
 
     switch (requestId)
     {
@@ -202,7 +199,7 @@ void LibClass::addCurrent (const juce::String& name)
 
 void LibClass::renameSelected()
 {
-    const auto text = dialog != nullptr ? dialog->getEditor().getText() : juce::String();
+    const auto text = dialog.getText();
 
     if (text.trim().isNotEmpty() && hasSelectedEntry())
     {
@@ -249,14 +246,14 @@ void LibClass::loadLibrary (bool saveFirst)
 
     switch (loadLibraryWithDialog (list, problem, chosen))
     {
-        case LibraryDialog::done:
+        case FileMan::DialogOutcome::done:
             // The list now works on the loaded file; the default library keeps its own.
             list.setLibraryFile (chosen);
             break;
-        case LibraryDialog::failed:
-            tellProblem (chosen, problem);
+        case FileMan::DialogOutcome::failed:
+            showNotice (problem + ".");
             break;
-        case LibraryDialog::cancelled:
+        case FileMan::DialogOutcome::cancelled:
         default:
             break;
     }
@@ -269,10 +266,10 @@ bool LibClass::saveWithDialog()
     juce::String problem;
     const auto result = saveLibraryWithDialog (list, problem);
 
-    if (result == LibraryDialog::failed)
-        showNotice ("The library " + problem + ".");
+    if (result == FileMan::DialogOutcome::failed)
+        showNotice (problem + ".");
 
-    return result == LibraryDialog::done;
+    return result == FileMan::DialogOutcome::done;
 }
 
 bool LibClass::saveLibrary()
@@ -297,53 +294,25 @@ void LibClass::updatePreview()
 }
 
 //==============================================================================
-TextInputCont& LibClass::showDialog (bool withEditor)
-{
-    if (dialog == nullptr)
-    {
-        dialog = std::make_unique<TextInputCont>();
-        addChildComponent (*dialog);
-        dialog->addListener (this);
-    }
-
-    dialog->getEditor().setVisible (withEditor);
-    dialog->setBounds (getLocalBounds());
-    dialog->setVisible (true);
-    dialog->toFront (false);
-    return *dialog;
-}
-
 void LibClass::askName (const juce::String& prompt, const juce::String& text, const juce::String& cancelCaption, const juce::String& okCaption, int requestId)
 {
-    auto& d = showDialog (true);
-    d.setRequest (prompt, text, cancelCaption, okCaption, {}, requestId);
-
-    // Typing goes to the name at once.
-    if (d.getEditor().isShowing())
-        d.getEditor().grabKeyboardFocus();
-
-    d.getEditor().selectAll();
+    dialog.askName (prompt, text, cancelCaption, okCaption, requestId);
 }
 
 void LibClass::askQuestion (const juce::String& prompt, const juce::String& cancelCaption, const juce::String& okCaption, const juce::String& noCaption, int requestId)
 {
-    showDialog (false).setRequest (prompt, {}, cancelCaption, okCaption, noCaption, requestId);
+    dialog.askQuestion (prompt, cancelCaption, okCaption, noCaption, requestId);
 }
 
 void LibClass::showNotice (const juce::String& text)
 {
-    showDialog (false).setRequest (text, {}, {}, "OK", {}, noticeRequest);
-}
-
-void LibClass::tellProblem (const juce::File& file, const juce::String& problem)
-{
-    showNotice (file.getFileName() + " " + problem + ".");
+    dialog.showNotice (text);
 }
 
 //==============================================================================
 void LibClass::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (panelColour));
+    g.fillAll (juce::Colour (libraryPanelColour));
     g.setColour (juce::Colour (0xff0a0a0a));
     g.fillRect (0, 4, getWidth(), 2);
 }
@@ -352,8 +321,7 @@ void LibClass::resized()
 {
     list.setListBounds (20, 10, 334, ((getHeight() - 20) / 34) * 34);
 
-    if (isAsking())
-        dialog->setBounds (getLocalBounds());
+    dialog.ownerResized();
 
     notifyLibraryListeners();
 }

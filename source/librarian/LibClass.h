@@ -2,7 +2,7 @@
 
 #include "librarian/DovFile.h"
 #include "librarian/LibPreview.h"
-#include "librarian/TextInputCont.h"
+#include "librarian/PanelDialog.h"
 
 class MivaroAudioProcessor;
 
@@ -35,7 +35,7 @@ public:
     static constexpr int clearAllRequest = 1205;
     static constexpr int addCurrentRequest = 1207;
     static constexpr int loadRequest = 1211;
-    static constexpr int noticeRequest = 1230;
+    static constexpr int noticeRequest = PanelDialog::noticeRequest;
 
     LibClass (MivaroAudioProcessor& processor, const juce::File& libraryFile);
     ~LibClass() override;
@@ -80,7 +80,7 @@ public:
     DovFile& getList() noexcept { return list; }
     LibPreview& getPreview() noexcept { return preview; }
     TextInputCont* getDialog() const noexcept { return dialog.get(); }
-    bool isAsking() const noexcept { return dialog != nullptr && dialog->isVisible(); }
+    bool isAsking() const noexcept { return dialog.isAsking(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -91,15 +91,12 @@ private:
 
     /** Runs the save dialog; true only when the library was written. */
     bool saveWithDialog();
-    void tellProblem (const juce::File& file, const juce::String& problem);
-    TextInputCont& showDialog (bool withEditor);
 
     MivaroAudioProcessor& processor;
-    juce::Array<LIB_Listener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibrarianListeners<LIB_Listener> listeners;
     DovFile list;
     LibPreview preview;
-    std::unique_ptr<TextInputCont> dialog;
+    PanelDialog dialog { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibClass)
 };

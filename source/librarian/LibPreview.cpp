@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr int iconCellWidth = 100, iconCellHeight = 50;
-constexpr int rowPitch = 30;
+constexpr int previewIconWidth = 100, previewIconHeight = 50;
+constexpr int previewRowPitch = 30;
 } // namespace
 
 LibPreview::LibPreview()
@@ -89,18 +89,18 @@ void LibPreview::paint (juce::Graphics& g)
     for (int i = 0; i < numChannels; ++i)
     {
         g.setColour (juce::Colour (0xff7b7f94));
-        g.drawRect (0, rowPitch * i + 32, w, 26, 1);
+        g.drawRect (0, previewRowPitch * i + 32, w, 26, 1);
 
         const int index = LCD_Comp::categoryIconIndex (categories[i], subCategories[i]);
-        const int sx = index / 128 * iconCellWidth, sy = index % 128 * iconCellHeight;
+        const int sx = index / 128 * previewIconWidth, sy = index % 128 * previewIconHeight;
 
-        if (sx >= 0 && sy >= 0 && sx + iconCellWidth <= iconSheet.getWidth() && sy + iconCellHeight <= iconSheet.getHeight())
-            g.drawImage (iconSheet, 36, rowPitch * i + 33, 50, 25, sx, sy, iconCellWidth, iconCellHeight);
+        if (sx >= 0 && sy >= 0 && sx + previewIconWidth <= iconSheet.getWidth() && sy + previewIconHeight <= iconSheet.getHeight())
+            g.drawImage (iconSheet, 36, previewRowPitch * i + 33, 50, 25, sx, sy, previewIconWidth, previewIconHeight);
     }
 
     for (int j = 0; j < numChannels; ++j)
     {
-        const int y = rowPitch * j + 30;
+        const int y = previewRowPitch * j + 30;
 
         g.setColour (juce::Colour (0xffeeeeee));
         g.drawText (channelLabels[j], 6, y, 20, 30, juce::Justification::centredRight, true);

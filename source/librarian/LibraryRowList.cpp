@@ -5,8 +5,8 @@
 
 namespace
 {
-constexpr int repeatIntervalMs = 200;
-constexpr int defaultNameColumnEnd = 180;
+constexpr int rowListRepeatMs = 200;
+constexpr int rowListNameColumnEnd = 180;
 } // namespace
 
 LibraryRowList::LibraryRowList()
@@ -146,7 +146,7 @@ void LibraryRowList::postEvent (int kind)
 
 void LibraryRowList::postRightClickEvent (int x)
 {
-    const int nameColumnEnd = columnWidths.size() > 1 ? columnWidths[1] : defaultNameColumnEnd;
+    const int nameColumnEnd = columnWidths.size() > 1 ? columnWidths[1] : rowListNameColumnEnd;
     postEvent (x < nameColumnEnd ? 91 : 88);
 }
 
@@ -181,13 +181,13 @@ void LibraryRowList::mouseDown (const juce::MouseEvent& e)
         {
             repeatDirection = 1;
             scrollTo (scrollPosition - 1);
-            startTimer (repeatIntervalMs);
+            startTimer (rowListRepeatMs);
         }
         else if (y > thumbY + thumbHeight)
         {
             repeatDirection = 0;
             scrollTo (scrollPosition + 1);
-            startTimer (repeatIntervalMs);
+            startTimer (rowListRepeatMs);
         }
     }
 }

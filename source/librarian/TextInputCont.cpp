@@ -1,7 +1,5 @@
 #include "librarian/TextInputCont.h"
 
-#include "widgets/ListenerWalk.h"
-
 TextInputCont::TextInputCont()
 {
     for (auto* button : { &okButton, &cancelButton, &noButton })
@@ -33,8 +31,7 @@ TextInputCont::~TextInputCont() = default;
 
 void TextInputCont::addListener (textmsgListener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void TextInputCont::setRequest (const juce::String& promptText,
@@ -78,7 +75,8 @@ void TextInputCont::libButtonClicked (LibBut*, int buttonId)
 void TextInputCont::notifyTextListeners (int buttonId)
 {
     const int request = requestId;
-    callListenersLastFirst (this, listeners, [request, buttonId] (textmsgListener& l) { l.textInputFinished (request, buttonId); });
+    listeners.callLastFirst (this, [request, buttonId] (textmsgListener& l)
+                             { l.textInputFinished (request, buttonId); });
 }
 
 void TextInputCont::paint (juce::Graphics& g)

@@ -60,8 +60,7 @@ public:
     juce::uint32 backgroundColour = 0xff191919;
 
 private:
-    juce::Array<textmsgListener*> listeners;
-    juce::CriticalSection listenerLock;
+    LibrarianListeners<textmsgListener> listeners;
     int requestId = 0;
 
     LibBut okButton { "OK", okId, 12.0f };

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr int proposedKind = DovCont::proposedKind, stepKind = DovCont::stepKind;
+constexpr int mixerProposedKind = DovCont::proposedKind, mixerStepKind = DovCont::stepKind;
 
-bool isChainSlot (int slot) noexcept
+bool isMixerChainSlot (int slot) noexcept
 {
     return slot == ChannelParamMap::insertChainSlot || slot == ChannelParamMap::aux1ChainSlot
            || slot == ChannelParamMap::aux2ChainSlot;
@@ -212,7 +212,7 @@ void ChMixerComp::applyParameterEvent (EventWord word, bool send)
 {
     const int kind = MidiCntrState::eventKind (word);
 
-    if (! send || (kind != proposedKind && kind != stepKind))
+    if (! send || (kind != mixerProposedKind && kind != mixerStepKind))
         return;
 
     const int row = ChannelParamMap::stripRow (MidiCntrState::eventChannel (word), MidiCntrState::eventIndex (word));
@@ -234,7 +234,7 @@ void ChMixerComp::dovContChanged (DovCont* source, juce::int64 eventWord)
 
     const int slot = MidiCntrState::eventIndex (word);
 
-    if (isChainSlot (slot))
+    if (isMixerChainSlot (slot))
         postChannelEvent (slot, MidiCntrState::eventChannel (word));
 }
 

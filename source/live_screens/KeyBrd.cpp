@@ -204,8 +204,8 @@ void KeyBrd::mouseDrag (const juce::MouseEvent& e)
     if (! dragging)
         return;
 
-    // The grabbed point stays under the pointer.
-    setTopLeftPosition (getX(), getY() + e.getEventRelativeTo (this).y - dragStartY);
+    // The grabbed point stays under the pointer, never above the application bar.
+    setTopLeftPosition (getX(), juce::jmax (MidiCntrState::getAppBarHeight(), getY() + e.getEventRelativeTo (this).y - dragStartY));
 }
 
 void KeyBrd::mouseUp (const juce::MouseEvent&)

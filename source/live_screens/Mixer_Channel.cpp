@@ -4,10 +4,10 @@
 
 namespace
 {
-constexpr int chainBox = 202, stepSwitch = 203, lamp = 101, knob = 3, fader = 4, bar = 0, toggle = 1;
-constexpr int levelFaderTop = 388;
+constexpr int stripChainBox = 202, stripStepSwitch = 203, stripLamp = 101, stripKnob = 3, stripFader = 4, stripBar = 0, stripToggle = 1;
+constexpr int stripLevelTop = 388;
 
-struct ControlSpec
+struct StripControlSpec
 {
     const char* label;
     int x, y, w, h, minimum, maximum, style;
@@ -15,21 +15,21 @@ struct ControlSpec
 
 // By strip slot. Program, solo and mute (11 to 13) only hold their row's value,
 // out of sight left of the strip.
-const ControlSpec controlSpecs[] = {
-    { "Insert", 2, 2, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
-    { "", 12, 40, 34, 14, 0, 1, stepSwitch },
-    { "", 36, 64, 14, 12, 0, 1, lamp },
-    { "Aux 1", 2, 82, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
-    { "", 2, 110, 54, 60, 0, 100, knob },
-    { "", 12, 170, 34, 11, 0, 1, stepSwitch },
-    { "Aux 2", 2, 190, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, chainBox },
-    { "", 2, 218, 54, 60, 0, 120, knob },
-    { "", 12, 278, 34, 14, 0, 1, stepSwitch },
-    { "Pan", 2, 294, 54, 76, -64, 64, knob },
-    { "", 14, levelFaderTop, 42, 164, -96, 24, fader },
-    { "", -100, -100, 10, 10, 0, 2560, bar },
-    { "", -100, 348, 30, 14, 0, 1, toggle },
-    { "", -100, 368, 30, 14, 0, 1, toggle },
+const StripControlSpec stripControlSpecs[] = {
+    { "Insert", 2, 2, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, stripChainBox },
+    { "", 12, 40, 34, 14, 0, 1, stripStepSwitch },
+    { "", 36, 64, 14, 12, 0, 1, stripLamp },
+    { "Aux 1", 2, 82, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, stripChainBox },
+    { "", 2, 110, 54, 60, 0, 100, stripKnob },
+    { "", 12, 170, 34, 11, 0, 1, stripStepSwitch },
+    { "Aux 2", 2, 190, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, stripChainBox },
+    { "", 2, 218, 54, 60, 0, 120, stripKnob },
+    { "", 12, 278, 34, 14, 0, 1, stripStepSwitch },
+    { "Pan", 2, 294, 54, 76, -64, 64, stripKnob },
+    { "", 14, stripLevelTop, 42, 164, -96, 24, stripFader },
+    { "", -100, -100, 10, 10, 0, 2560, stripBar },
+    { "", -100, 348, 30, 14, 0, 1, stripToggle },
+    { "", -100, 368, 30, 14, 0, 1, stripToggle },
 };
 } // namespace
 
@@ -58,14 +58,14 @@ Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelI
 
 void Mixer_Channel::createControls()
 {
-    for (int slot = 0; slot < (int) std::size (controlSpecs); ++slot)
+    for (int slot = 0; slot < (int) std::size (stripControlSpecs); ++slot)
     {
-        const auto& s = controlSpecs[slot];
+        const auto& s = stripControlSpecs[slot];
         auto* control = controls.add (new DovCont (processor));
         addChildComponent (control);
         control->setup (slot, s.label, s.x, s.y, s.w, s.h, s.minimum, s.maximum, s.style);
 
-        if (s.style == stepSwitch)
+        if (s.style == stripStepSwitch)
             control->valueNames = { "PRG", "PRE", "POST" };
 
         control->setLabelColour (0xffdddddd);
@@ -83,5 +83,5 @@ void Mixer_Channel::paint (juce::Graphics& g)
     g.drawImageAt (background, 0, 0);
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
-    g.drawText ("Level", 0, levelFaderTop - 14, getWidth(), 14, juce::Justification::centred, false);
+    g.drawText ("Level", 0, stripLevelTop - 14, getWidth(), 14, juce::Justification::centred, false);
 }

@@ -95,17 +95,17 @@ juce::MemoryBlock FactoryBanks::getResource (const juce::String& fileName)
     return {};
 }
 
-juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file)
+juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
 {
     juce::MemoryBlock content;
 
-    if (! file.existsAsFile() || file.getSize() > maximumFileSize)
+    if (! file.existsAsFile() || file.getSize() > maximumSize)
         return content;
 
     juce::FileInputStream in (file);
 
     if (in.openedOk())
-        in.readIntoMemoryBlock (content, maximumFileSize);
+        in.readIntoMemoryBlock (content, maximumSize);
 
     return content;
 }

@@ -29,8 +29,9 @@ struct FactoryBanks
     static juce::MemoryBlock getResource (const juce::String& fileName);
 
     /** The whole content of a data file; empty when it is missing, a folder or
-        cannot be opened. A read failing part-way gives the bytes read so far. */
-    static juce::MemoryBlock readDataFile (const juce::File& file);
+        cannot be opened, and when it is larger than the maximum (nothing is
+        read then). A read failing part-way gives the bytes read so far. */
+    static juce::MemoryBlock readDataFile (const juce::File& file, juce::int64 maximumSize = maximumFileSize);
 
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, unreadable,

@@ -12,7 +12,7 @@ void ObjMasterClass::storeImage (int imageNumber, const juce::MemoryBlock& bytes
 {
     {
         const juce::ScopedLock sl (lock);
-        images[imageNumber - 1] = bytes;
+        copyBlock (images[imageNumber - 1], bytes);
 
         if (notify)
             changeCode = imageNumber;

@@ -90,6 +90,15 @@ bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
     return true;
 }
 
+void ObjProgramEditClass::clearProgramImage()
+{
+    const juce::ScopedLock sl (lock);
+    image.assign (juce::MemoryBlock());
+
+    for (auto* layer : layers)
+        layer->setImage ({});
+}
+
 juce::MemoryBlock ObjProgramEditClass::getProgramImage() const
 {
     const juce::ScopedLock sl (lock);

@@ -55,6 +55,10 @@ public:
         outside 1-32 or the image is too short to hold that many layers. Queues no
         update code. */
     bool setProgramImage (const juce::MemoryBlock& image);
+
+    /** Empties the image and the layer objects, as at construction: the
+        channel holds no program the local bank could give it. */
+    void clearProgramImage();
     juce::MemoryBlock getProgramImage() const;
     int getProgramImageSize() const;
 

@@ -8,11 +8,22 @@ juce::uint8 readByteAt (const juce::MemoryBlock& block, int index) noexcept
     return static_cast<const juce::uint8*> (block.getData())[index];
 }
 
+void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
+{
+    if (&destination == &source)
+        return;
+
+    if (source.isEmpty())
+        destination.reset();
+    else
+        destination = source;
+}
+
 ObjectImage::ObjectImage (const juce::MemoryBlock& block) : data (block) {}
 
 void ObjectImage::assign (const juce::MemoryBlock& block)
 {
-    data = block;
+    copyBlock (data, block);
 }
 
 void ObjectImage::assign (const void* source, size_t numBytes)

@@ -7,6 +7,10 @@
     damaged image can never be read past its end. */
 juce::uint8 readByteAt (const juce::MemoryBlock& block, int index) noexcept;
 
+/** destination = source. JUCE's copy assignment hands memcpy the null data
+    pointer of an empty block, which is undefined; an empty source resets. */
+void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source);
+
 /** The bytes of one object or segment (a program, a layer, a setup, a zone ...)
     with big-endian field access.
 

@@ -292,9 +292,10 @@ const juce::String MivaroAudioProcessor::getParameterText (int index)
     const auto& map = engine.getParamMap();
     int value = map.getValue (index);
 
-    // A number within its bank is shown as the whole program number.
+    // A number within its bank is shown as the whole program number; a state
+    // chunk may have stored anything, so both parts are clamped first.
     if (map.getFormatId (index) == 2102 && index > 0)
-        value += 128 * map.getValue (index - 1);
+        value = map.clampToRange (index, value) + 128 * map.clampToRange (index - 1, map.getValue (index - 1));
 
     return engine.getParameterValueText (index, value);
 }
@@ -404,6 +405,10 @@ void MivaroAudioProcessor::exchangeMidiBuffers (juce::MidiBuffer& hostBuffer, in
 
 void MivaroAudioProcessor::routeHostMidiMessage (const juce::MidiMessage& message)
 {
+    // The host's buffer is outside input, checked as the instrument's input is.
+    if (! MidiCntrState::isCompleteChannelMessage (message))
+        return;
+
     const int channel = message.getChannel();
 
     if (channel < 1 || channel > 16)
@@ -448,7 +453,9 @@ void MivaroAudioProcessor::routeHostMidiMessage (const juce::MidiMessage& messag
     else if (message.isProgramChange())
     {
         engine.receivedProgram[(size_t) index] = (juce::uint8) message.getProgramChangeNumber();
-        engine.postMidiEvent (0xC0, index, message.getProgramChangeNumber(), 0);
+        // The program goes in the low byte as every program event carries it;
+        // the channel as an index like the host's other events.
+        engine.postProgramChangeEvent (index, message.getProgramChangeNumber());
     }
 }
 

@@ -13,6 +13,8 @@ void MivaroAudioProcessor::applyHostParameterChange (int row, int value)
     if (! map.isValidRow (row))
         return;
 
+    // A host may send any int; nothing outside the row's range can be sent.
+    value = map.clampToRange (row, value);
     const int kind = map.getKind (row);
 
     // A bank and a number within it go out together, as the whole number.
@@ -21,7 +23,8 @@ void MivaroAudioProcessor::applyHostParameterChange (int row, int value)
         if (! map.isValidRow (targetRow) || ! map.isValidRow (bankRow) || ! map.isValidRow (numberRow))
             return;
 
-        const int whole = 128 * map.getValue (bankRow) + map.getValue (numberRow);
+        const int whole = 128 * map.clampToRange (bankRow, map.getValue (bankRow))
+                          + map.clampToRange (numberRow, map.getValue (numberRow));
         engine.sendParameterDelayed (targetRow, whole);
         engine.postParameterEvent (1, targetRow, whole);
     };

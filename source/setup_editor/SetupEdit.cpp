@@ -6,6 +6,7 @@
 #include "setup_editor/Setp_FX.h"
 #include "setup_editor/Setp_Mix.h"
 #include "setup_editor/Setp_Zone.h"
+#include "setup_editor/SetupControllerPages.h"
 #include "transfer/progBarSM.h"
 #include "widgets/InfoDescClass.h"
 #include "widgets/LCD_Comp.h"
@@ -180,7 +181,7 @@ std::unique_ptr<SetupPage> SetupEdit::makePage (int type, MidiCntrState* engine)
         case multiFxPage:
             return std::make_unique<Setp_FX> (engine);
         default:
-            return nullptr;
+            return makeSetupControllerPage (type, engine);
     }
 }
 
@@ -500,7 +501,8 @@ void SetupEdit::handleZoneCode (int zone)
     if (page != nullptr)
         page->reloadZones();
 
-    if (zone == currentZone)
+    // The ribbon shows the first zone's entries whichever zone is current.
+    if (zone == currentZone || (pageType == ribbonPage && zone == 0))
         reloadOpenPageFor (zone);
 
     if (receiving)

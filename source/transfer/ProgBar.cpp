@@ -215,8 +215,8 @@ void ProgBar::setupTransfer (int type, int newDirection, int first, int newCompa
     else if (rangeFirst > rangeLast)
         std::swap (rangeFirst, rangeLast);
 
-    firstId = startId = rangeFirst;
-    lastId = rangeLast;
+    firstId = startId = defaultFirstId = rangeFirst;
+    lastId = defaultLastId = rangeLast;
     direction = newDirection;
 
     if (direction == receiveDirection)
@@ -238,6 +238,28 @@ void ProgBar::setupTransfer (int type, int newDirection, int first, int newCompa
     focusHolder.setVisible (true);
 }
 
+std::optional<int> ProgBar::readIdText (const juce::String& text)
+{
+    // Far above every id, so that saturating here changes no clamped result.
+    constexpr int saturation = 1000000;
+
+    auto p = text.trim().getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    if (! p.isDigit())
+        return {};
+
+    int value = 0;
+
+    for (; p.isDigit(); ++p)
+        value = juce::jmin (saturation, value * 10 + (int) (*p - '0'));
+
+    return negative ? -value : value;
+}
+
 //==============================================================================
 void ProgBar::dovButtonClicked (DovBut* source, int)
 {
@@ -254,8 +276,10 @@ void ProgBar::startReceive()
 {
     setFillSize (1, barHeight);
 
-    int from = fromEditor.getText().getIntValue();
-    int to = toEditor.getText().getIntValue();
+    // An empty box takes back its end of the type's range; a number of any
+    // length is read without wrapping, and clamped below.
+    int from = readIdText (fromEditor.getText()).value_or (defaultFirstId);
+    int to = readIdText (toEditor.getText()).value_or (defaultLastId);
 
     if (objectType == programs || objectType == setups)
     {
@@ -269,9 +293,13 @@ void ProgBar::startReceive()
     }
     else
     {
-        // Ids travel in two 7-bit bytes; a larger one would name another object.
-        from = juce::jmin (from, BulkReceiveSequence::highestId);
-        to = juce::jmin (to, BulkReceiveSequence::highestId);
+        // A type's own range where it has one; in any case ids travel in two
+        // 7-bit bytes, and a larger one would name another object. An
+        // all-types run keeps one typed range for every type (clipped below).
+        const int ceiling = ! allTypes && lastIdOfType (objectType) > 0 ? lastIdOfType (objectType)
+                                                                        : BulkReceiveSequence::highestId;
+        from = juce::jmin (from, ceiling);
+        to = juce::jmin (to, ceiling);
     }
 
     if (from <= 0)

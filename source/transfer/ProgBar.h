@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class MidiCntrState;
 
 /** The bulk receive dialog: title, From and To, START and CANCEL, a progress
@@ -61,6 +63,10 @@ public:
     /** The next type of an all-types run; 0 after the last one. */
     static int nextTypeOf (int objectType);
 
+    /** The number a From or To box holds: its leading digits after an optional
+        sign, saturated far above every id; nothing when it holds no number. */
+    static std::optional<int> readIdText (const juce::String& text);
+
     /** The bar fill width for the current id in first..last: never below 1 nor
         beyond the bar, also for an empty range. */
     static int fillWidthFor (int currentId, int firstId, int lastId);
@@ -107,6 +113,8 @@ private:
     int startId = 0;
     int firstId = 0;
     int lastId = 0;
+    int defaultFirstId = 0;
+    int defaultLastId = 0;
 
     juce::TextButton focusHolder { "new button" };
     juce::TextEditor fromEditor, toEditor;

@@ -99,6 +99,7 @@ WriteSnd::WriteSnd (MidiCntrState* engineToUse, int context, int objectNumber, i
     infoPanel = std::make_unique<InfoDescClass> (isProgram() ? InfoDescClass::programKind : InfoDescClass::setupKind,
                                                  false, true, &engine);
     infoPanel->backgroundColour = 0xff222222;
+    infoPanel->setChannel (channel);
     addAndMakeVisible (infoPanel.get());
     infoPanel->addListener (this);
 

@@ -4,6 +4,7 @@
 #include "widgets/ListenerWalk.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/ObjectImage.h"
 
 InfoDescClass::InfoDescClass (int kind, bool bankBound, bool severalLines, MidiCntrState* engineToUse)
     : engine (engineToUse),
@@ -76,14 +77,19 @@ void InfoDescClass::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     // Every channel's codes are taken so that no queue grows; only the
-    // current channel's info is shown.
+    // panel's channel's info is shown.
     const auto codes = edits[index]->takeUpdateCodes (this);
-    if (index != engine->getChannelIndex())
+    if (index != programChannel())
         return;
 
     for (auto code : codes)
         if (code == ObjProgramEditClass::infoSegmentCode)
             readProgramInfo (edits[index]->getInfoSegment());
+}
+
+int InfoDescClass::programChannel() const
+{
+    return boundChannel >= 0 ? boundChannel : engine->getChannelIndex();
 }
 
 void InfoDescClass::setPanelBounds (int x, int y, int w, int h)
@@ -109,7 +115,7 @@ void InfoDescClass::readProgramInfo (const juce::MemoryBlock& descriptionBlock)
 {
     if (objectKind == programKind)
     {
-        descriptionCopy = descriptionBlock;
+        copyBlock (descriptionCopy, descriptionBlock);
         showText (InfoText::findProgramInfoText (descriptionBlock, multiLine));
     }
     repaint();
@@ -117,7 +123,7 @@ void InfoDescClass::readProgramInfo (const juce::MemoryBlock& descriptionBlock)
 
 void InfoDescClass::readMultiInfo (const juce::MemoryBlock& infoBlock)
 {
-    setupInfoCopy = infoBlock;
+    copyBlock (setupInfoCopy, infoBlock);
     if (objectKind == setupKind)
         showText (InfoText::readSetupInfoText (infoBlock, multiLine));
     repaint();
@@ -167,7 +173,7 @@ void InfoDescClass::sendProgramInfo()
         return;
     }
 
-    const int channel = engine->getChannelIndex();
+    const int channel = programChannel();
     auto* edit = engine->model.programEdits[channel];
     if (edit == nullptr)
         return;

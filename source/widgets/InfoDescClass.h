@@ -37,6 +37,10 @@ public:
     ~InfoDescClass() override;
 
     void setPanelBounds (int x, int y, int w, int h);
+
+    /** Binds a program panel to one channel (0-15): it shows that channel's
+        info and OK sends there. Unbound (-1) it follows the current channel. */
+    void setChannel (int channelIndex) noexcept { boundChannel = channelIndex; }
     void setInfoText (int number, const juce::String& text);
 
     /** A program description segment: a program panel shows its info text and
@@ -90,6 +94,7 @@ private:
     void notifyListeners (const juce::String& message);
     void sendProgramInfo();
     void registerWithEngine (bool add);
+    int programChannel() const;
 
     MidiCntrState* const engine;
 
@@ -98,6 +103,7 @@ private:
     const bool multiLine;
     juce::String infoText;
     int shownNumber = 0;
+    int boundChannel = -1;
     int mode = showingMode;
     int savedMode = showingMode;
     juce::Rectangle<int> savedBounds;

@@ -403,7 +403,9 @@ void TavCont::mouseUp (const juce::MouseEvent&)
 
 void TavCont::mouseDoubleClick (const juce::MouseEvent&)
 {
-    requestValuePopup();
+    // a locked control offers no popup to change it through
+    if (! clickOnly)
+        requestValuePopup();
 }
 
 void TavCont::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

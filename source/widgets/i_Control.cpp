@@ -158,9 +158,19 @@ void i_Control::hidePopup()
     setVisible (false);
 }
 
+void i_Control::releaseControl (TavCont* goingControl)
+{
+    if (goingControl == nullptr || goingControl != control)
+        return;
+
+    hidePopup();
+    control = nullptr;
+}
+
 void i_Control::applyValue (int value)
 {
-    if (control == nullptr)
+    // A control locked while the popup was open keeps its value.
+    if (control == nullptr || control->clickOnly)
         return;
     control->setValueAndNotify (value, true, true);
     valueLabel.setText (control->getValueText(), juce::dontSendNotification);

@@ -30,6 +30,10 @@ public:
 
     void showForControl (int x, int y, int width, int height, TavCont* controlToEdit);
     void hidePopup();
+
+    /** Hides the popup and forgets the control when it is the one being
+        edited: its owner is about to delete it. */
+    void releaseControl (TavCont* goingControl);
     void applyValue (int value);
     void handleListEvent (EventWord word);
     void toggleListSlider();

@@ -61,6 +61,59 @@ TEST_F (EngineFixture, LoadingAProgramSetsTheStripOnceAndNumbersTheProgram)
     EXPECT_EQ (engine->getChannelProgram (3), 1);
 }
 
+// A channel never keeps the previous program's data under a new number: a
+// program the bank lacks empties the channel, and the same number again loads
+// the bank's copy when that copy changed (but keeps the edits when it did not).
+TEST_F (EngineFixture, AChannelNeverShowsAnotherProgramsData)
+{
+    auto engine = startEngine();
+    auto& map = engine->getParamMap();
+    auto& bank = engine->model.programBank->getBank();
+    auto& edit = *engine->model.programEdits[3];
+    const auto slot = [&] (int s)
+    { return map.getValue (ChannelParamMap::stripRow (3, s)); };
+
+    std::vector<int> stored;
+    int absent = 0;
+    for (int n = 1; n <= 8191 && (stored.size() < 2 || absent == 0); ++n)
+        if (bank.isValid (n))
+            stored.push_back (n);
+        else if (absent == 0 && n > 1)
+            absent = n;
+    ASSERT_GE (stored.size(), 2u);
+    ASSERT_GT (absent, 0);
+    const int first = stored[0], second = stored[1];
+
+    engine->loadChannelProgram (first, 3);
+    ASSERT_GT (edit.getProgramImageSize(), 0);
+    ASSERT_EQ (edit.getProgramName(), engine->model.programBank->getProgramName (first));
+    map.setValue (ChannelParamMap::stripRow (3, ChannelParamMap::levelSlot), 99);
+
+    engine->loadChannelProgram (absent, 3);
+    EXPECT_EQ (edit.getProgramImageSize(), 0);
+    EXPECT_EQ (edit.getProgramName(), "");
+    EXPECT_EQ (engine->getChannelProgram (3), absent);
+    EXPECT_EQ (slot (ChannelParamMap::programBankSlot), absent / 128);
+    EXPECT_EQ (slot (ChannelParamMap::levelSlot), 0) << "not the previous program's level";
+    for (int s : { ChannelParamMap::insertChainSlot, ChannelParamMap::aux1ChainSlot, ChannelParamMap::aux2ChainSlot })
+        EXPECT_EQ (slot (s), 0);
+
+    // Back to the first, edited locally: the same number keeps the edit...
+    engine->loadChannelProgram (first, 3);
+    edit.setGlobalsFlag (1 - edit.getGlobalsFlag());
+    const auto edited = edit.getProgramImage();
+    engine->loadChannelProgram (first, 3);
+    EXPECT_EQ (edit.getProgramImage(), edited);
+
+    // ...until the bank holds another copy of it (a receive stored one).
+    auto received = bank.extractObject (second);
+    received.copyFrom ("Received Copy       ", 0, 20);
+    bank.storeObject (first, received, {});
+    engine->loadChannelProgram (first, 3);
+    EXPECT_EQ (edit.getProgramName().trimEnd(), "Received Copy");
+    EXPECT_EQ (edit.getProgramImage(), bank.extractObject (first));
+}
+
 TEST_F (EngineFixture, ControllerAssignmentsRecordEachControllerOnce)
 {
     auto engine = startEngine();

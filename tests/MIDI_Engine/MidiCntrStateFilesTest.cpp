@@ -357,3 +357,50 @@ TEST_F (EngineFixture, DamagedPortNameFilesOpenWhatTheyValidlyName)
         engine->shutdownEngine();
     }
 }
+
+TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
+{
+    offerInstrumentPorts();
+
+    // Well-formed content beyond the size limit: even its first items and
+    // names are not taken, and the files stay as they are until written.
+    const auto repeated = [] (const char* text, int size)
+    {
+        juce::MemoryBlock bytes ((size_t) size);
+        for (int i = 0; i < size; ++i)
+            bytes[(size_t) i] = text[(size_t) i % std::strlen (text)];
+        return bytes;
+    };
+
+    const auto limit = (int) FileMan::maximumSmallFileSize;
+    const auto bigSettings = repeated ("^|7|^", limit + 1);
+    auto bigPorts = portFileBytes ("V7310 In", "V7310 Out");
+    bigPorts.append (repeated ("-", limit).getData(), (size_t) limit);
+    const auto bigFavourites = repeated ("\x01\x10\x01", limit + 3);
+
+    writeDataFile (FileMan().getSettingsFile(), bigSettings);
+    writeDataFile (FileMan().getPortFile(), bigPorts);
+    writeDataFile (FileMan().getFavouritesFile(), bigFavourites);
+
+    auto engine = startEngine();
+    EXPECT_EQ (engine->settings[0], "1.0.6 - 0 0 0");
+    EXPECT_EQ (engine->settings[10], "333");
+    EXPECT_EQ (engine->getPortNames()[0], "NONE");
+    EXPECT_FALSE (engine->getPorts()->isInputOpen());
+    EXPECT_EQ (fileBytes (FileMan().getPortFile()), bigPorts);
+
+    engine->loadFavourites();
+    EXPECT_EQ (engine->getFavourite (0).number, 0);
+
+    // The settings are written anew at shut-down.
+    engine->shutdownEngine();
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[0], "1.0.6 - 0 0 0");
+
+    // Just under the limit a file is read: here closing markers only and
+    // bytes that are not UTF-8, the worst case of the splitting.
+    const auto markers = repeated ("|^\xff", limit - 3);
+    writeDataFile (FileMan().getSettingsFile(), markers);
+    engine = startEngine();
+    EXPECT_EQ (engine->settings.size(), 87);
+    EXPECT_EQ (engine->settings[47], "1");
+}

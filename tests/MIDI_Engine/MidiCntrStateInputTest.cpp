@@ -5,6 +5,7 @@
 #include "support/EngineFixture.h"
 #include "support/FakeMidiBackend.h"
 #include "support/InstrumentObjects.h"
+#include "support/SendingFixture.h"
 #include "support/SimulatedInstrument.h"
 #include "support/TestEnvironment.h"
 
@@ -118,7 +119,6 @@ TEST_F (InputFixture, IdentificationMasterRequestAndAdoptionRunEndToEnd)
 TEST_F (InputFixture, SysexPiecesAreReassembledAndBrokenOnesDropped)
 {
     const auto reply = v7310Reply();
-    const auto other = bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x41, 0x00, 0x03, 0x00, 0xf7 }); // "RZ8 SE"
     const auto clock = juce::MidiMessage::midiClock();
 
     struct Case
@@ -136,7 +136,7 @@ TEST_F (InputFixture, SysexPiecesAreReassembledAndBrokenOnesDropped)
         { "clock bytes between the pieces", { raw (slice (reply, 0, 4)), clock, raw (slice (reply, 4, 8)), clock, raw (slice (reply, 8, 15)) }, "TAVRENIK V7310/61" },
         { "cut short by a note", { raw (slice (reply, 0, 8)), juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1), raw (slice (reply, 8, 15)) }, "" },
         { "cut short by a status byte", { raw (slice (reply, 0, 8)), juce::MidiMessage::channelPressureChange (1, 5), raw (slice (reply, 8, 15)) }, "" },
-        { "cut short by a new SysEx", { raw (slice (reply, 0, 8)), raw (other) }, "RZ8 SE" },
+        { "cut short by a new SysEx", { raw (slice (reply, 0, 8)), raw (reply) }, "TAVRENIK V7310/61" },
         { "never finished", { raw (slice (reply, 0, 8)) }, "" },
         { "a continuation with nothing open", { raw (slice (reply, 4, 15)) }, "" },
         { "garbage", { raw (bytes ({ 0xf0, 0x12, 0x34, 0x56, 0x78, 0xf7 })) }, "" },
@@ -206,7 +206,7 @@ TEST_F (InputFixture, IdentityRepliesNameTheDevice)
         { 0x46, 0x00, 0x07, 0x00, "TAVRENIK V7310/61", true },
         { 0x41, 0x00, 0x03, 0x00, "RZ8 SE", false },
         { 0x00, 0x40, 0x00, 0x0a, "TAVRENIK RZ7MT", false },
-        { 0x46, 0x40, 0x07, 0x0a, "TAVRENIK V7310/61", true }, // the later test wins
+        { 0x46, 0x40, 0x07, 0x0a, "TAVRENIK V7310/61", false }, // the later name wins; not our family's bytes
         { 0x46, 0x00, 0x02, 0x00, "TAVRENIK V8150", false },
         { 0x44, 0x00, 0x05, 0x00, "Connected - Device Unknown", false },
         { 0x00, 0x40, 0x00, 0x55, "Connected - Device Unknown", false },
@@ -217,16 +217,68 @@ TEST_F (InputFixture, IdentityRepliesNameTheDevice)
     {
         bool found = true;
         const auto name = MidiCntrState::deviceNameFromIdentity (
-            bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, c.familyLow, c.familyHigh, c.memberLow, c.memberHigh, 0xf7 }), found);
+            bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, c.familyLow, c.familyHigh, c.memberLow, c.memberHigh, 1, 2, 3, 4, 0xf7 }), found);
         EXPECT_EQ (name, c.name);
         EXPECT_EQ (found, c.found) << c.name;
     }
+}
 
-    // A short reply reads the missing bytes as 0 and keeps the old name.
-    engine->setDeviceName ("before");
-    feed ({ raw (bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0xf7 })) });
-    EXPECT_EQ (engine->getDeviceName(), "before");
-    EXPECT_EQ (engine->takeStatusEvents(), juce::Array<int> ({ 0x03000000 }));
+// Only a whole reply with the instrument's maker and device bytes brings it
+// on-line and is answered with the follow-up sends (the row-250 probe and the
+// master programs request); any other reply leaves everything as it was.
+TEST_F (InputFixture, OnlyTheInstrumentsOwnIdentityReplyBringsItOnLine)
+{
+    const auto withByte = [] (juce::MemoryBlock b, int index, int value)
+    {
+        b[(size_t) index] = (char) value;
+        return b;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock reply;
+        bool ours;
+    };
+
+    const Case cases[] = {
+        { "ours", v7310Reply(), true },
+        { "another maker's", withByte (v7310Reply(), 5, 0x41), false },
+        { "another device of the family", withByte (v7310Reply(), 8, 0x02), false },
+        { "another family's, with our member byte", withByte (v7310Reply(), 7, 0x40), false },
+        { "another member high byte", withByte (v7310Reply(), 9, 0x01), false },
+        { "truncated after the member", bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 0xf7 }), false },
+        { "truncated, no end", slice (v7310Reply(), 0, 14), false },
+        { "our own request echoed", bytes ({ 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 }), false },
+    };
+
+    const auto masterRequest = bytes ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0xf7 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        engine->deviceFound = false;
+        engine->setDeviceName ("before");
+
+        const auto sent = SendingFixture::captureSent (*fake, *engine, outId, [&]
+                                                       {
+                                                           feed ({ raw (c.reply) });
+                                                           engine->handlePartialSysexMessage (nullptr, nullptr, 0, 0); });
+
+        EXPECT_EQ ((bool) engine->deviceFound, c.ours);
+        EXPECT_EQ (engine->getDeviceName(), c.ours ? "TAVRENIK V7310/61" : "before");
+        EXPECT_EQ (engine->takeStatusEvents(), c.ours ? juce::Array<int> ({ 0x03000000 }) : juce::Array<int>());
+
+        if (c.ours)
+        {
+            ASSERT_GT (sent.getSize(), masterRequest.getSize()) << "the probe, then the master request";
+            EXPECT_TRUE (SendingFixture::endsWith (sent, masterRequest)) << toHex (sent);
+        }
+        else
+        {
+            EXPECT_TRUE (sent.isEmpty()) << toHex (sent);
+        }
+    }
 }
 
 TEST_F (InputFixture, ChannelMessagesBecomeEventsAndRows)
@@ -276,6 +328,30 @@ TEST_F (InputFixture, ObjectMessagesGoToTheMailboxWhileATransferRuns)
     feed ({ raw (reply) });
     EXPECT_EQ (engine->model.master->getChannelProgram (0), 9);
     EXPECT_EQ (engine->getChannelProgram (0), 9);
+}
+
+// Program numbers from the instrument that the local bank cannot hold (bank
+// select and program change, or the master object) are refused, not stored.
+TEST_F (InputFixture, ProgramNumbersBeyondTheBankAreRefused)
+{
+    const int row0 = ChannelParamMap::stripRow (0, ChannelParamMap::programSlot);
+    const int row1 = ChannelParamMap::stripRow (1, ChannelParamMap::programSlot);
+
+    feed ({ juce::MidiMessage::controllerEvent (1, 32, 64), juce::MidiMessage::programChange (1, 0) }); // 8192
+    EXPECT_EQ (engine->getParamMap().getValue (row0), 1);
+    EXPECT_TRUE (engine->takeParameterEvents().isEmpty());
+
+    feed ({ juce::MidiMessage::controllerEvent (1, 32, 63), juce::MidiMessage::programChange (1, 127) }); // 8191
+    EXPECT_EQ (engine->getParamMap().getValue (row0), 8191);
+    EXPECT_EQ (engine->takeParameterEvents(), juce::Array<juce::int64> ({ (1LL << 48) + ((juce::int64) row0 << 32) + 8191 }));
+
+    juce::MemoryBlock master (8 * 16, true);
+    master[2] = (char) (9000 / 256); // channel 1: 9000
+    master[3] = (char) (9000 % 256);
+    master[8 + 3] = 7; // channel 2: 7
+    feed ({ raw (InstrumentObjects::objectReply (4, 0, 0, 3, 0, master)) });
+    EXPECT_EQ (engine->getParamMap().getValue (row0), 8191);
+    EXPECT_EQ (engine->getParamMap().getValue (row1), 7);
 }
 
 TEST_F (InputFixture, EventsPostedFromManyThreadsAreDrainedOnceEach)

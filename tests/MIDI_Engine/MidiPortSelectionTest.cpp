@@ -243,6 +243,34 @@ TEST_F (SelectionFixture, NonAsciiNamesSurviveSaveAndLoadAndStillMatch)
     EXPECT_TRUE (fake->isOpen (false, "fake:" + name));
 }
 
+TEST_F (SelectionFixture, NamesHoldingTheFilesSeparatorBytesSurviveSaveAndLoad)
+{
+    // Whatever a device reports comes back; names without those bytes are
+    // written as they always were.
+    const juce::String names[] = { "Out\x0fput", "\x10In", "a\x11" "b", "x\x1by", "x\x1bOy", "\x0f\x10\x11\x1b", "Plain Out" };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (toHex (juce::MemoryBlock (name.toRawUTF8(), name.getNumBytesAsUTF8())));
+        fake->setDevices (true, juce::StringArray { name + " In" });
+        fake->setDevices (false, juce::StringArray { name });
+
+        {
+            auto selection = startEngine();
+            selection->selectInputPort (1);
+            selection->selectOutputPort (1);
+            selection->updatePortFile (1);
+        }
+
+        auto selection = startEngine();
+        EXPECT_EQ (selection->getPortNames()[0], name + " In");
+        EXPECT_EQ (selection->getPortNames()[1], name);
+        EXPECT_TRUE (fake->isOpen (false, "fake:" + name));
+    }
+
+    EXPECT_EQ (readPortFile(), juce::MemoryBlock ("Plain Out In\x0fPlain Out\x10NONE\x11", 28));
+}
+
 TEST_F (SelectionFixture, SavingReplacesTheFileWithoutLeavingTemporaries)
 {
     fake->setDevices (false, juce::StringArray { "Out A" });

@@ -327,6 +327,20 @@ TEST_F (SendingFixture, StoredProgramGoesToTheChannelsEditBuffer)
     EXPECT_TRUE (capture ([&]
                           { engine->writeBankProgram (1, 16); })
                      .isEmpty());
+
+    // A program cut short after its common block: its segments cannot be
+    // read, so nothing goes out, not a common block between empty segments.
+    auto& bank = engine->model.programBank->getBank();
+    auto cut = bank.extractObject (1);
+    cut.setSize (200);
+    bank.storeObject (8000, cut, {});
+    engine->model.getProgramCommonBlock (8000, common, true);
+    engine->model.getProgramDescriptionSegment (8000, description, true);
+    ASSERT_FALSE (common.isEmpty());
+    ASSERT_TRUE (description.isEmpty());
+    EXPECT_TRUE (capture ([&]
+                          { engine->writeBankProgram (8000, 2); })
+                     .isEmpty());
 }
 
 TEST_F (SendingFixture, ProgramInfoSegmentOfTheTableScreen)

@@ -54,7 +54,7 @@ void openPage (MIDI_Setup& page)
     page.setPanelBounds (0, 64, 1028, 730);
 }
 
-bool near (juce::Colour a, juce::Colour b)
+bool nearPortColour (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
            && std::abs (a.getBlue() - b.getBlue()) <= 2;
@@ -164,9 +164,9 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     saveRender (image, "midi_setup_page");
 
     const auto panel = juce::Colour (0xff191919);
-    EXPECT_TRUE (near (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (0x66000000))));
-    EXPECT_TRUE (near (image.getPixelAt (760, 238), juce::Colour (0xffff0000))); // input LED: open
-    EXPECT_TRUE (near (image.getPixelAt (760, 328), juce::Colour (0xff432d24))); // output LED: closed
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (0x66000000))));
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (0xffff0000))); // input LED: open
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 328), juce::Colour (0xff432d24))); // output LED: closed
 
     // Some text in the input area, none in the output area.
     const auto lightPixels = [&image] (int top)
@@ -252,7 +252,7 @@ TEST_F (EngineFixture, PickingAPortOnTheSetupPageOpensItForSending)
     EXPECT_EQ (engine->getPortNames()[1], "NONE");
 
     const auto image = renderComponent (page);
-    EXPECT_TRUE (near (image.getPixelAt (760, 328), juce::Colour (0xff432d24)));
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 328), juce::Colour (0xff432d24)));
 }
 
 TEST (MIDI_Setup, AListenerMayDeleteThePageWhileBeingTold)

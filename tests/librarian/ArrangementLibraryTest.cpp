@@ -17,7 +17,7 @@ using namespace testsupport;
 namespace
 {
 /** A single-program state chunk with the given channel programs. */
-juce::MemoryBlock stateChunk (int firstProgram, const juce::String& recordName = "Record")
+juce::MemoryBlock libraryStateChunk (int firstProgram, const juce::String& recordName = "Record")
 {
     juce::MemoryBlock chunk;
     chunk.append (PlugBank::programChunkTag, (size_t) PlugBank::programChunkTagSize);
@@ -30,14 +30,14 @@ juce::MemoryBlock stateChunk (int firstProgram, const juce::String& recordName =
     return chunk;
 }
 
-juce::MemoryBlock entryOf (const juce::String& name, int firstProgram = 1)
+juce::MemoryBlock libraryEntryOf (const juce::String& name, int firstProgram = 1)
 {
     juce::MemoryBlock entry;
-    makeLibraryEntry (entry, stateChunk (firstProgram), name, 0, 0, 0);
+    makeLibraryEntry (entry, libraryStateChunk (firstProgram), name, 0, 0, 0);
     return entry;
 }
 
-juce::MemoryBlock concat (std::initializer_list<juce::MemoryBlock> parts)
+juce::MemoryBlock joinLibraryBytes (std::initializer_list<juce::MemoryBlock> parts)
 {
     juce::MemoryBlock all;
     for (const auto& p : parts)
@@ -49,11 +49,11 @@ juce::MemoryBlock libraryOf (const juce::StringArray& names)
 {
     juce::OwnedArray<juce::MemoryBlock> entries;
     for (int i = 0; i < names.size(); ++i)
-        entries.add (new juce::MemoryBlock (entryOf (names[i], i + 1)));
+        entries.add (new juce::MemoryBlock (libraryEntryOf (names[i], i + 1)));
     return buildLibraryImage (entries);
 }
 
-juce::MemoryBlock fileBytes (const juce::File& file)
+juce::MemoryBlock libraryFileBytes (const juce::File& file)
 {
     juce::MemoryBlock content;
     file.loadFileAsData (content);
@@ -92,10 +92,10 @@ TEST (ArrangementLibrary, LengthFieldsAreTenBase128DigitsLeastSignificantFirst)
 
 TEST (ArrangementLibrary, EntriesKeepTheirNamesCharacterForCharacter)
 {
-    const auto entry = entryOf ("Gig Set");
+    const auto entry = libraryEntryOf ("Gig Set");
     ASSERT_EQ (entry.getSize(), 629u);
     EXPECT_EQ (entryName (entry), "Gig Set");
-    EXPECT_EQ (entryState (entry), stateChunk (1));
+    EXPECT_EQ (entryState (entry), libraryStateChunk (1));
     EXPECT_EQ (std::memcmp (entry.getData(), "Gig Set\0\0", 9), 0);
 
     // Characters 32-255 are stored as one byte each and read back as themselves.
@@ -134,7 +134,7 @@ TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
 {
     juce::OwnedArray<juce::MemoryBlock> entries;
     for (int i = 0; i < 500; ++i)
-        entries.add (new juce::MemoryBlock (entryOf (juce::String (juce::CharPointer_UTF8 ("Arrangement \xc3\xa9 ")) + juce::String (i), i % 200)));
+        entries.add (new juce::MemoryBlock (libraryEntryOf (juce::String (juce::CharPointer_UTF8 ("Arrangement \xc3\xa9 ")) + juce::String (i), i % 200)));
 
     // Entries the program never writes itself still travel whole: an empty one,
     // a short one and a long one.
@@ -160,7 +160,7 @@ TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
     list.modified = true;
     ASSERT_TRUE (writeLibraryFile (list, file));
     EXPECT_FALSE (list.modified);
-    EXPECT_EQ (fileBytes (file), image);
+    EXPECT_EQ (libraryFileBytes (file), image);
 
     DovFile again (file);
     ASSERT_EQ (loadLibraryFile (again, file, problem), LibraryLoad::loaded);
@@ -192,17 +192,17 @@ TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
     const Case cases[] = {
         { "empty", {}, "is not an arrangement library" },
         { "11 bytes", cut (good, 11), "is not an arrangement library" },
-        { "count 0", concat ({ encodeRecordLength (0), encodeRecordLength (0) }), "is not an arrangement library" },
+        { "count 0", joinLibraryBytes ({ encodeRecordLength (0), encodeRecordLength (0) }), "is not an arrangement library" },
         { "count digit 0x80", withByte (good, 0, 0x82), "is not an arrangement library" },
         { "count above the entries", withByte (good, 0, 3), "is damaged" },
-        { "count 2^35", concat ({ encodeRecordLength ((juce::int64) 1 << 35), encodeRecordLength (0) }), "is damaged" },
+        { "count 2^35", joinLibraryBytes ({ encodeRecordLength ((juce::int64) 1 << 35), encodeRecordLength (0) }), "is damaged" },
         { "last entry truncated", cut (good, good.getSize() - 1), "is damaged" },
         { "length field cut", cut (good, 10 + 10 + 629 + 5), "is damaged" },
-        { "length 2^40", concat ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (629, true) }), "is damaged" },
+        { "length 2^40", joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (629, true) }), "is damaged" },
         { "length saturating", withByte (one, 19, 1), "is damaged" },
         { "length digit 0x80", withByte (one, 11, 0x84), "is damaged" },
-        { "a byte after the last entry", concat ({ good, bytes ({ 0 }) }), "is damaged" },
-        { "one entry more than counted", concat ({ one, encodeRecordLength (0) }), "is damaged" },
+        { "a byte after the last entry", joinLibraryBytes ({ good, bytes ({ 0 }) }), "is damaged" },
+        { "one entry more than counted", joinLibraryBytes ({ one, encodeRecordLength (0) }), "is damaged" },
     };
 
     for (const auto& c : cases)
@@ -220,7 +220,7 @@ TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
         DovFile list ({});
         list.setRowLayout (0, 34, 2);
         list.setSize (334, 340);
-        list.addEntry ("Kept", stateChunk (3));
+        list.addEntry ("Kept", libraryStateChunk (3));
         list.selectRow (0, false);
         EXPECT_FALSE (parseLibrary (list, c.image, problem)) << c.name;
         EXPECT_EQ (list.getNumEntries(), 1) << c.name;
@@ -232,7 +232,7 @@ TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
     // as an empty entry with the ones after it in place.
     juce::OwnedArray<juce::MemoryBlock> withEmpty;
     withEmpty.add (new juce::MemoryBlock());
-    withEmpty.add (new juce::MemoryBlock (entryOf ("After")));
+    withEmpty.add (new juce::MemoryBlock (libraryEntryOf ("After")));
     const auto image = buildLibraryImage (withEmpty);
     EXPECT_EQ (image.getSize(), 10u + 10u + 10u + 629u);
 
@@ -257,19 +257,19 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     EXPECT_FALSE (file.exists());
 
     // A missing folder is created.
-    list.addEntry ("First", stateChunk (1));
+    list.addEntry ("First", libraryStateChunk (1));
     ASSERT_TRUE (writeLibraryFile (list, file));
-    const auto written = fileBytes (file);
+    const auto written = libraryFileBytes (file);
     EXPECT_EQ (written, buildLibraryImage (list));
 
     // A write that fails half-way keeps the old file, says so and keeps the flag.
-    list.addEntry ("Second", stateChunk (2));
+    list.addEntry ("Second", libraryStateChunk (2));
     {
         ScopedFileSizeLimit fullDisk (100);
         EXPECT_FALSE (writeLibraryFile (list, file));
     }
     EXPECT_TRUE (list.modified);
-    EXPECT_EQ (fileBytes (file), written);
+    EXPECT_EQ (libraryFileBytes (file), written);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // Reading: a missing file and a damaged one leave the list as it was.

@@ -9,23 +9,23 @@ using namespace testsupport;
 
 namespace
 {
-struct ButtonLog : LibButListener
+struct LibButLog : LibButListener
 {
     juce::String name;
     juce::StringArray* log;
-    ButtonLog (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    LibButLog (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void libButtonClicked (LibBut* b, int id) override { log->add (name + ":" + b->caption + ":" + juce::String (id)); }
 };
 
-struct AnswerLog : textmsgListener
+struct TextAnswerLog : textmsgListener
 {
     juce::String name;
     juce::StringArray* log;
-    AnswerLog (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
+    TextAnswerLog (juce::String n, juce::StringArray& l) : name (std::move (n)), log (&l) {}
     void textInputFinished (int request, int button) override { log->add (name + ":" + juce::String (request) + "/" + juce::String (button)); }
 };
 
-void pressWith (juce::Component& c, juce::ModifierKeys::Flags button)
+void pressLibBut (juce::Component& c, juce::ModifierKeys::Flags button)
 {
     c.mouseDown (mouseEventAt (c, { 5.0f, 5.0f }, 1, juce::ModifierKeys (button)));
 }
@@ -34,7 +34,7 @@ void pressWith (juce::Component& c, juce::ModifierKeys::Flags button)
 TEST (LibBut, EveryPressReportsOnceToEachListenerLastAddedFirst)
 {
     juce::StringArray log;
-    ButtonLog a ("A", log), b ("B", log);
+    LibButLog a ("A", log), b ("B", log);
     LibBut button ("SAVE", 1209, 12.0f);
     EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (0, 0, 60, 40));
 
@@ -42,8 +42,8 @@ TEST (LibBut, EveryPressReportsOnceToEachListenerLastAddedFirst)
     button.addListener (&b);
     button.addListener (&a);
 
-    pressWith (button, juce::ModifierKeys::leftButtonModifier);
-    pressWith (button, juce::ModifierKeys::rightButtonModifier);
+    pressLibBut (button, juce::ModifierKeys::leftButtonModifier);
+    pressLibBut (button, juce::ModifierKeys::rightButtonModifier);
     // The release, wherever it happens, reports nothing.
     button.mouseUp (mouseEventAt (button, { 500.0f, 500.0f }));
 
@@ -114,7 +114,7 @@ TEST (TextInputCont, RowsOfTwoOrThreeButtonsAreCentred)
 TEST (TextInputCont, OnlyTheButtonsAnswerWithTheLastRequestId)
 {
     juce::StringArray log;
-    AnswerLog first ("first", log), second ("second", log);
+    TextAnswerLog first ("first", log), second ("second", log);
     TextInputCont dialog;
     dialog.addListener (&first);
     dialog.addListener (&second);
@@ -133,9 +133,9 @@ TEST (TextInputCont, OnlyTheButtonsAnswerWithTheLastRequestId)
     EXPECT_TRUE (log.isEmpty());
     EXPECT_TRUE (dialog.isVisible());
 
-    pressWith (dialog.getOkButton(), juce::ModifierKeys::leftButtonModifier);
-    pressWith (dialog.getOkButton(), juce::ModifierKeys::leftButtonModifier);
-    pressWith (dialog.getCancelButton(), juce::ModifierKeys::leftButtonModifier);
+    pressLibBut (dialog.getOkButton(), juce::ModifierKeys::leftButtonModifier);
+    pressLibBut (dialog.getOkButton(), juce::ModifierKeys::leftButtonModifier);
+    pressLibBut (dialog.getCancelButton(), juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (log, (juce::StringArray { "second:1204/1201", "first:1204/1201", "second:1204/1201", "first:1204/1201", "second:1204/1202", "first:1204/1202" }));
     EXPECT_TRUE (dialog.isVisible());
 

@@ -1,5 +1,6 @@
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/LibClass.h"
+#include "librarian/LibrarianTestSupport.h"
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -16,19 +17,6 @@ namespace
     dialogs answered by script. */
 struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
 {
-    void SetUp() override
-    {
-        ConnectedHubFixture::SetUp();
-        FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& r) -> std::optional<juce::File>
-                                  {
-                                      dialogs.push_back (r);
-                                      if (answers.empty())
-                                          return std::nullopt;
-                                      auto answer = answers.front();
-                                      answers.erase (answers.begin());
-                                      return answer; });
-    }
-
     void TearDown() override
     {
         panel = nullptr;
@@ -63,13 +51,7 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
         return *panel->getDialog();
     }
 
-    /** The user types into the dialog's editor and presses one of its buttons. */
-    void answer (int button, const juce::String& text = {})
-    {
-        if (text.isNotEmpty())
-            dialog().getEditor().setText (text);
-        dialog().notifyTextListeners (button);
-    }
+    void answer (int button, const juce::String& text = {}) { answerDialog (dialog(), button, text); }
 
     static juce::MemoryBlock bytesOf (const juce::File& file)
     {
@@ -79,14 +61,13 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
     }
 
     std::unique_ptr<LibClass> panel;
-    std::vector<FileMan::DialogRequest> dialogs;
-    std::vector<std::optional<juce::File>> answers;
+    ScriptedFileDialogs scripted;
+    std::vector<FileMan::DialogRequest>& dialogs = scripted.requests;
+    std::vector<std::optional<juce::File>>& answers = scripted.answers;
     int changes = 0;
 };
 
-constexpr int ok = TextInputCont::okId, cancel = TextInputCont::cancelId, no = TextInputCont::noId;
-
-const juce::StringArray builtInNames { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers" };
+const juce::StringArray builtInLibraryNames { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers" };
 
 /** Makes the folder refuse writes: by its permissions, and where they stop
     nothing (tests run as root) by a file-size limit, as a full disk would. */
@@ -109,7 +90,7 @@ struct ReadOnlyFolder
 TEST_F (LibraryPanel, FirstOpeningShowsTheBuiltInLibraryAndClosingKeepsIt)
 {
     open();
-    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (names(), builtInLibraryNames);
     EXPECT_FALSE (defaultLibrary().exists());
     EXPECT_EQ (panel->getList().getBounds(), juce::Rectangle<int> (20, 10, 334, 544));
     EXPECT_GT (changes, 0);
@@ -119,9 +100,9 @@ TEST_F (LibraryPanel, FirstOpeningShowsTheBuiltInLibraryAndClosingKeepsIt)
 
     // CLEAR ALL (answered NO) and closing: an empty library is never written.
     open();
-    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (names(), builtInLibraryNames);
     panel->askClearAll();
-    answer (no);
+    answer (dialogNo);
     EXPECT_EQ (panel->getList().getNumEntries(), 0);
     close();
     EXPECT_EQ (bytesOf (defaultLibrary()), getBuiltInLibraryImage());
@@ -139,15 +120,15 @@ TEST_F (LibraryPanel, AddRenameAndDeleteGoThroughTheDialog)
     EXPECT_EQ (dialog().getEditor().getText(), "Untitled");
     EXPECT_TRUE (dialog().getEditor().isVisible());
     EXPECT_EQ (dialog().getBounds(), panel->getLocalBounds());
-    answer (cancel);
+    answer (dialogCancel);
     EXPECT_FALSE (panel->isAsking());
     EXPECT_EQ (list.getNumEntries(), 5);
 
     panel->askAddCurrent();
-    answer (ok, "Tonight");
+    answer (dialogOk, "Tonight");
     panel->askAddCurrent();
-    answer (ok, "   ");
-    auto expected = builtInNames;
+    answer (dialogOk, "   ");
+    auto expected = builtInLibraryNames;
     expected.addArray (juce::StringArray { "Tonight", "Untitled" });
     EXPECT_EQ (names(), expected);
     EXPECT_EQ (list.getSelectedEntry(), 1); // the highlighted row does not move
@@ -158,21 +139,21 @@ TEST_F (LibraryPanel, AddRenameAndDeleteGoThroughTheDialog)
     panel->askRename();
     EXPECT_EQ (dialog().getPrompt().getText(), "Rename Organ Trio:");
     EXPECT_EQ (dialog().getEditor().getText(), "Organ Trio");
-    answer (ok, "Organ Quartet");
+    answer (dialogOk, "Organ Quartet");
     EXPECT_EQ (names()[1], "Organ Quartet");
     EXPECT_TRUE (list.modified);
 
     panel->askRename();
-    answer (ok, " ");
+    answer (dialogOk, " ");
     EXPECT_EQ (names()[1], "Organ Quartet");
 
     panel->askDelete();
     EXPECT_EQ (dialog().getPrompt().getText(), "Delete Organ Quartet ?");
     EXPECT_FALSE (dialog().getEditor().isVisible());
-    answer (cancel);
+    answer (dialogCancel);
     EXPECT_EQ (list.getNumEntries(), 7);
     panel->askDelete();
-    answer (ok);
+    answer (dialogOk);
     EXPECT_EQ (list.getNumEntries(), 6);
     EXPECT_EQ (names()[1], "Synth Stack");
 
@@ -195,12 +176,12 @@ TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
     EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
     EXPECT_EQ (dialog().getOkButton().caption, "YES");
     EXPECT_TRUE (dialog().getNoButton().isVisible());
-    answer (cancel);
+    answer (dialogCancel);
     EXPECT_EQ (list.getNumEntries(), 5);
 
     // YES, then the save dialog cancelled: the entries stay.
     panel->askClearAll();
-    answer (ok);
+    answer (dialogOk);
     ASSERT_EQ (dialogs.size(), 1u);
     EXPECT_EQ (dialogs[0].title, "Save Arrangements");
     EXPECT_EQ (list.getNumEntries(), 5);
@@ -208,7 +189,7 @@ TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
     // YES and saved: written with its extension, then cleared.
     answers.push_back (saved);
     panel->askClearAll();
-    answer (ok);
+    answer (dialogOk);
     EXPECT_EQ (list.getNumEntries(), 0);
     const auto savedFile = saved.withFileExtension (".v73xx_arrlib");
     EXPECT_EQ (bytesOf (savedFile), getBuiltInLibraryImage());
@@ -218,7 +199,7 @@ TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
     answers.push_back (savedFile);
     panel->askLoad();
     EXPECT_EQ (dialogs.back().title, "Load Arrangements");
-    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (names(), builtInLibraryNames);
     EXPECT_FALSE (list.modified);
 
     // Modified: "Save changes?" first; YES with the save cancelled loads nothing.
@@ -226,7 +207,7 @@ TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
     const auto dialogsBefore = dialogs.size();
     panel->askLoad();
     EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
-    answer (ok);
+    answer (dialogOk);
     EXPECT_EQ (dialogs.size(), dialogsBefore + 1);
     EXPECT_TRUE (dialogs.back().isSave);
     EXPECT_EQ (list.getNumEntries(), 6);
@@ -234,7 +215,7 @@ TEST_F (LibraryPanel, ClearAllAndLoadGoOnOnlyWhenTheSaveWasDoneOrDeclined)
     // NO loads without saving.
     answers.push_back (savedFile);
     panel->askLoad();
-    answer (no);
+    answer (dialogNo);
     EXPECT_EQ (list.getNumEntries(), 5);
 }
 
@@ -258,7 +239,7 @@ TEST_F (LibraryPanel, ALoadedLibraryNeverReplacesTheDefaultOne)
     EXPECT_EQ (names(), (juce::StringArray { "Opener", "Closer" }));
     panel->getList().selectRow (0, false);
     panel->askAddCurrent();
-    answer (ok, "Encore");
+    answer (dialogOk, "Encore");
     close();
 
     // The loaded library keeps the changes made to it; the default one is untouched.
@@ -269,7 +250,7 @@ TEST_F (LibraryPanel, ALoadedLibraryNeverReplacesTheDefaultOne)
     EXPECT_EQ (reread.getNumEntries(), 3);
 
     open();
-    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (names(), builtInLibraryNames);
 }
 
 TEST_F (LibraryPanel, DamagedFilesAreRefusedWithAMessage)
@@ -284,9 +265,9 @@ TEST_F (LibraryPanel, DamagedFilesAreRefusedWithAMessage)
     panel->askLoad();
     EXPECT_EQ (dialog().getPrompt().getText(), "Broken.v73xx_arrlib is damaged.");
     EXPECT_FALSE (dialog().getCancelButton().isVisible());
-    answer (ok);
+    answer (dialogOk);
     EXPECT_FALSE (panel->isAsking());
-    EXPECT_EQ (names(), builtInNames);
+    EXPECT_EQ (names(), builtInLibraryNames);
     EXPECT_EQ (panel->getList().getSelectedEntry(), 2);
 
     // A damaged default library is told, shown empty, and left as it is.
@@ -312,7 +293,7 @@ TEST_F (LibraryPanel, AFailedWriteKeepsTheOldFileAndSaysSo)
         answers.push_back (target);
         panel->saveLibraryAs();
     }
-    EXPECT_EQ (dialog().getPrompt().getText(), "The library could not be saved.");
+    EXPECT_EQ (dialog().getPrompt().getText(), "Set.v73xx_arrlib could not be saved.");
     EXPECT_EQ (target.loadFileAsString(), "the old library");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_TRUE (panel->getList().modified);

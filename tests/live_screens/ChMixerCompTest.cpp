@@ -53,12 +53,8 @@ struct MixerFixture : public ProcessorSendingFixture
         {
             case Gesture::wheelUp:
             case Gesture::wheelDown:
-            {
-                juce::MouseWheelDetails wheel {};
-                wheel.deltaY = gesture == Gesture::wheelUp ? 0.5f : -0.5f;
-                c.mouseWheelMove (at, wheel);
+                wheelOver (c, gesture == Gesture::wheelUp ? 0.5f : -0.5f);
                 break;
-            }
             case Gesture::click:
                 clickAt (c, { 5.0f, 5.0f });
                 break;

@@ -21,13 +21,6 @@ struct MixerHub : public ConnectedHubFixture
 
     DovCont& control (int channel, int slot) { return mixer->getStrip (channel).getControl (slot); }
 
-    static void wheel (DovCont& c, float deltaY)
-    {
-        juce::MouseWheelDetails details {};
-        details.deltaY = deltaY;
-        c.mouseWheelMove (mouseEventAt (c, { 5.0f, 5.0f }), details);
-    }
-
     MainComp* hub = nullptr;
     ChMixerComp* mixer = nullptr;
 };
@@ -81,7 +74,7 @@ TEST_F (MixerHub, StripEditsReachTheInstrumentAndValuesFromElsewhereMoveTheRight
     // Pan of channel 6, one notch left of where it stands.
     const int panRow = ChannelParamMap::stripRow (5, ChannelParamMap::panSlot);
     const int pan = control (5, ChannelParamMap::panSlot).getValue();
-    wheel (control (5, ChannelParamMap::panSlot), -1.0f);
+    wheelOver (control (5, ChannelParamMap::panSlot), -1.0f);
 
     const auto parameters = heard (*instrument, Kind::parameter, 1);
     ASSERT_EQ (parameters.size(), 1u);

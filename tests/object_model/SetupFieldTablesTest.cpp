@@ -8,7 +8,7 @@ using namespace setuptest;
 
 namespace
 {
-struct Field
+struct SetupTableField
 {
     int id;
     int offset;
@@ -186,7 +186,7 @@ TEST_P (SetupFields, FxAllocationReadsAPlusB)
 
 TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
 {
-    const Field header[] = {
+    const SetupTableField header[] = {
         { 2, 2, s8, true },
         { 3, 3, u8, true },
         { 4, 5, s8, true },
@@ -212,7 +212,7 @@ TEST_P (SetupFields, ZoneHeaderAndProgramBlockOfPage43)
         { 99, 17, s8, false },
     };
     // Positions from the riff block Q.
-    const Field program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
+    const SetupTableField program[] = { { 26, 56, s8, true }, { 28, 60, s8, true }, { 93, 45, s16, true }, { 95, 47, s8, false } };
     auto& m = setup->multi;
 
     forEachZone ([&] (int z, const factorygen::ZoneLayout& l)
@@ -257,7 +257,7 @@ TEST_P (SetupFields, InputChannelAbove127ReadsZero)
 
 TEST_P (SetupFields, ContinuousControllerEntries)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 0, 4, s16, true },
         { 2, 14, s16, true },
         { 3, 16, s16, true },
@@ -305,7 +305,7 @@ TEST_P (SetupFields, ContinuousControllerEntries)
 
 TEST_P (SetupFields, SwitchEntries)
 {
-    std::vector<Field> fields = {
+    std::vector<SetupTableField> fields = {
         { 0, 5, s16, true },
         { 2, 25, s16, true },
         { 3, 27, s16, true },
@@ -359,7 +359,7 @@ TEST_P (SetupFields, SwitchEntries)
 
 TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 1, 13, u8, false },
         { 2, 15, u8, false },
         { 3, 37, u8, false },
@@ -402,7 +402,7 @@ TEST_P (SetupFields, ArpeggiatorFieldsAreReadOnly)
 
 TEST_P (SetupFields, RiffFieldsOfPage35)
 {
-    const Field fields[] = {
+    const SetupTableField fields[] = {
         { 257, 2, s8, true },
         { 260, 3, s32, true },
         { 262, 7, s8, true },

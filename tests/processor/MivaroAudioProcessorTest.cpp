@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "Main_Class/MainComp.h"
 #include "processor/MivaroAudioProcessor.h"
@@ -268,11 +270,86 @@ TEST_F (ProcessorFixture, HostParametersAndMidiExchange)
     in.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 0);
     in.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 0), 1);
     in.addEvent (juce::MidiMessage::controllerEvent (3, 32, 5), 2);
+    in.addEvent (juce::MidiMessage::programChange (16, 77), 3);
     processor->exchangeMidiBuffers (in, 0, 64);
     EXPECT_TRUE (in.isEmpty());
     EXPECT_EQ (engine.noteTable[64].load(), 0);
     EXPECT_EQ (engine.bankSelectLsb[2], 5);
-    EXPECT_GE (engine.takeStatusEvents().size(), 2);
+    EXPECT_EQ (engine.receivedProgram[15], 77);
+    const auto events = engine.takeStatusEvents();
+    ASSERT_EQ (events.size(), 4);
+    EXPECT_EQ (events[3], (int) 0xc00f004d) << "program in the low byte, channel 16 as index 15";
+}
+
+TEST_F (ProcessorFixture, BrokenHostMidiIsDroppedAsTheInstrumentsInputIs)
+{
+    auto processor = startProcessor();
+    auto& engine = processor->getEngine();
+    engine.takeStatusEvents();
+
+    // A status byte where data belongs, and messages cut short: none may
+    // index the note table (note 0x82 would write past its 128 entries).
+    juce::MidiBuffer in;
+    const juce::uint8 broken[][3] = { { 0x80, 0x82, 0x40 }, { 0x90, 0x40, 0xff }, { 0xb0, 0x90, 0x01 }, { 0xc0, 0x85, 0 } };
+    for (const auto& message : broken)
+        in.addEvent (message, juce::MidiMessage::getMessageLengthFromFirstByte (message[0]), 0);
+    const juce::uint8 shortNote[] = { 0x90, 0x40 };
+    in.addEvent (shortNote, 2, 1);
+    const juce::uint8 shortController[] = { 0xb0, 0x07 };
+    in.addEvent (shortController, 2, 2);
+    processor->exchangeMidiBuffers (in, 0, 64);
+
+    EXPECT_TRUE (engine.takeStatusEvents().isEmpty());
+    EXPECT_EQ (engine.receivedProgram[0], 0);
+
+    in.addEvent (juce::MidiMessage::noteOn (1, 0x40, (juce::uint8) 0x7f), 0);
+    processor->exchangeMidiBuffers (in, 0, 64);
+    EXPECT_EQ (engine.noteTable[0x40].load(), 1);
+    EXPECT_EQ (engine.takeStatusEvents().size(), 1);
+}
+
+TEST_F (ProcessorFixture, ExtremeHostValuesAreClampedToTheRowBeforeAnyArithmetic)
+{
+    auto processor = startProcessor();
+    auto& map = processor->getEngine().getParamMap();
+    const int bankRow = ChannelParamMap::stripRow (4, ChannelParamMap::programBankSlot);
+    const int numberRow = ChannelParamMap::stripRow (4, ChannelParamMap::programNumberSlot);
+    const int limits[] = { std::numeric_limits<int>::max(), std::numeric_limits<int>::min() };
+
+    // A number within a bank shows as the whole number, its parts first
+    // brought into their rows' ranges (bank 0-31, number 0-127).
+    map.setValue (bankRow, 2);
+    map.setValue (numberRow, 5);
+    const auto text261 = processor->getParameterText (numberRow);
+    map.setValue (bankRow, 31);
+    map.setValue (numberRow, 127);
+    const auto textHighest = processor->getParameterText (numberRow);
+    map.setValue (bankRow, 0);
+    map.setValue (numberRow, 0);
+    const auto textLowest = processor->getParameterText (numberRow);
+    EXPECT_NE (textHighest, textLowest);
+
+    for (int bank : limits)
+    {
+        map.setValue (bankRow, bank);
+        map.setValue (numberRow, bank);
+        EXPECT_EQ (processor->getParameterText (numberRow), bank > 0 ? textHighest : textLowest) << bank;
+    }
+
+    // A host's value is stored within the row's range.
+    map.setValue (bankRow, 2);
+    processor->applyHostParameterChange (numberRow, std::numeric_limits<int>::max());
+    EXPECT_EQ (map.getValue (numberRow), 127);
+    processor->applyHostParameterChange (numberRow, std::numeric_limits<int>::min());
+    EXPECT_EQ (map.getValue (numberRow), 0);
+    processor->applyHostParameterChange (numberRow, 5);
+    EXPECT_EQ (processor->getParameterText (numberRow), text261);
+
+    for (int value : limits)
+    {
+        processor->applyHostParameterChange (2312, value);
+        EXPECT_EQ (map.getValue (2312), value > 0 ? 31 : 0);
+    }
 }
 
 TEST_F (ProcessorFixture, ClosingAHostEditorLeavesTheEngineRunning)

@@ -27,11 +27,13 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
             hub.openScreen (c.kind, open, c.objectType, 2, 5);
 
             // The other screens closed, the keyboard drawer with them; no
-            // screen came but the mixer (built at start), which the program
-            // selection shows as its header in program mode.
+            // screen came but the live screens: the mixer (which the program
+            // selection shows as its header in program mode) and the
+            // controllers page.
             const bool mixerCame = open && (c.kind == 113 || (c.objectType == 11 && engine().model.editMode == 1));
+            const bool controlsCame = open && c.kind == 111;
             EXPECT_FALSE (hub.isKeyboardShown()) << c.kind << "/" << c.objectType;
-            EXPECT_EQ (engine().currentScreenId, mixerCame ? 113 : 0) << c.kind << "/" << c.objectType;
+            EXPECT_EQ (engine().currentScreenId, mixerCame ? 113 : controlsCame ? 111 : 0) << c.kind << "/" << c.objectType;
             EXPECT_EQ (hub.isMixerShown(), mixerCame) << c.kind << "/" << c.objectType;
         }
     }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "Main_Class/AppBar.h"
 #include "Main_Class/MainComp.h"
 #include "Main_Class/RZ8EditorApplication.h"
+#include "librarian/FileMan.h"
+#include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "support/FakeMidiBackend.h"
-#include "support/WidgetRender.h"
-#include "librarian/FileMan.h"
 #include "support/TestEnvironment.h"
+#include "support/WidgetRender.h"
 
 using namespace testsupport;
 
@@ -98,4 +100,50 @@ TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
     EXPECT_TRUE (watch.processorAlive);     // the processor goes after the hub
     EXPECT_TRUE (watch.filesWrittenBefore);  // the hub's end wrote the files
     EXPECT_FALSE (settingsFile.existsAsFile()); // and the processor's end did not again
+}
+
+// Made as small as it goes (600 x 400 asked), the window keeps every bar button
+// in view and clear of the window strip, and the keyboard drawer opened in it
+// leaves the bar uncovered and clickable.
+TEST (MainWindow, AtItsSmallestTheBarStaysWholeAndClearOfTheDrawer)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    RZ8EditorApplication::MainWindow window (RZ8EditorApplication::applicationName, std::make_shared<FakeMidiBackend>());
+    pumpMessages (50);
+    window.setBoundsConstrained ({ 0, 0, 600, 400 });
+    pumpMessages (50);
+
+    auto* hub = window.getMainComp();
+    ASSERT_NE (hub, nullptr);
+    hub->openAboutPanel (false, 0); // no instrument here: the splash would stay
+    pumpMessages (50);
+    EXPECT_EQ (hub->getWidth(), AppBar::minimumWidth);
+    EXPECT_EQ (hub->getHeight(), RZ8EditorApplication::MainWindow::minimumHeight);
+
+    auto* bar = hub->getAppBar();
+    const auto strip = bar->getWindowStrip()->getBounds();
+    const int ids[] = { AppBar::programButton, AppBar::multiButton, AppBar::midiButton, AppBar::keysButton, AppBar::mixerButton, AppBar::controlsButton, AppBar::aboutButton };
+
+    hub->toggleKeyboard (true);
+    pumpMessages (50);
+    auto* drawer = hub->getKeyboardPanel();
+    ASSERT_TRUE (drawer->isVisible());
+    EXPECT_GE (drawer->getY(), bar->getBottom());
+
+    for (int id : ids)
+    {
+        auto* button = bar->getButtonWithId (id);
+        ASSERT_NE (button, nullptr) << id;
+        const auto area = button->getBoundsInParent();
+        EXPECT_TRUE (bar->getLocalBounds().contains (area)) << id;
+        EXPECT_FALSE (area.intersects (strip)) << id;
+
+        // What a click at the button's centre reaches is the button, not the drawer.
+        const auto centre = hub->getLocalPoint (button, button->getLocalBounds().getCentre());
+        auto* hit = hub->getComponentAt (centre);
+        EXPECT_TRUE (hit == button || button->isParentOf (hit)) << id;
+    }
+
+    saveRender (renderComponent (window), "main_window_smallest_with_keyboard");
 }

@@ -45,4 +45,11 @@ void clickAt (juce::Component& component, juce::Point<float> position)
     component.mouseDown (mouseEventAt (component, position));
     component.mouseUp (mouseEventAt (component, position));
 }
+
+void wheelOver (juce::Component& component, float deltaY)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = deltaY;
+    component.mouseWheelMove (mouseEventAt (component, { 5.0f, 5.0f }), wheel);
+}
 } // namespace testsupport

@@ -23,4 +23,7 @@ juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> po
 
 /** Mouse-down then mouse-up at the point. */
 void clickAt (juce::Component& component, juce::Point<float> position);
+
+/** One turn of the mouse wheel over the component: up for a positive delta. */
+void wheelOver (juce::Component& component, float deltaY);
 } // namespace testsupport

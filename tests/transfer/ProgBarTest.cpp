@@ -60,9 +60,13 @@ TEST_F (ProgBarTest, StartClampsTheRangeByType)
     const Case cases[] = {
         { 138, "0", "9000", 1, 8191 },
         { 156, "9000", "9000", 8191, 8192 },
-        { 138, "5000", "4000", 5000, 5000 },   // From > To: one id, not swapped
-        { 155, "x", "", 1, 1 },                // no numbers
-        { 133, "20000", "30000", 16383, 16383 } // no type limit, but the id fields' own
+        { 138, "5000", "4000", 5000, 5000 }, // From > To: one id, not swapped
+        { 155, "x", "", 4096, 8191 }, // no numbers: the type's own range again
+        { 138, "", "", 4096, 8191 },
+        { 103, "", "500", 1, 127 }, // intonation tables end at 127
+        { 138, "99999999999999999999", "123456789012", 8190, 8191 }, // too long to wrap
+        { 149, "-5", " 12 ", 1, 12 },
+        { 133, "20000", "30000", 8191, 8191 } // keymaps end at 8191
     };
 
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include "support/ByteBlocks.h"
 #include "support/SendingFixture.h"
+#include "transfer/WriteSnd.h"
 #include "widgets/InfoDescClass.h"
 #include "widgets/InfoText.h"
 
@@ -79,6 +80,24 @@ TEST_F (InfoDescClassSending, OkSendsTheRebuiltProgramInfoToTheCurrentChannel)
     EXPECT_EQ (juce::String::toHexString (sent.getData(), 4), "f0 07 46 07");
     EXPECT_EQ ((int) sent[5], 0x02);
     EXPECT_EQ ((int) sent[8], 0x02) << "the current channel index";
+}
+
+// The WRITE dialog's panel belongs to the dialog's channel, whichever channel
+// is current: it shows that channel's info and OK sends there.
+TEST_F (InfoDescClassSending, WriteDialogsInfoGoesToTheDialogsChannel)
+{
+    engine->setChannelIndex (2);
+    WriteSnd dialog (engine.get(), WriteSnd::programContext, engine->getChannelProgram (5), 5);
+    auto& panel = *dialog.getInfoPanel();
+
+    engine->model.programEdits[5]->setInfoSegment (segmentWithInfo ("Dialog"), true);
+    engine->model.programEdits[2]->setInfoSegment (segmentWithInfo ("Current"), true);
+    testsupport::pumpMessages (100);
+    EXPECT_EQ (panel.getInfoText(), "Dialog");
+
+    const auto sent = capture ([&]
+                               { confirm (panel, "Mine"); });
+    EXPECT_EQ (sent, expectedMessage (*engine, { 0x02, 0x00, 0x00, 0x05, 0x04, 0x00, 0x01 }, segmentWithInfo ("Mine")));
 }
 
 TEST_F (InfoDescClassSending, TransmitInfoSendsTheConfirmedSetupInfo)

@@ -52,7 +52,7 @@ TEST_F (TavContFixture, WheelStepsWithinTheRangeAndALockedControlKeepsItsValue)
     const auto expected = joined ({ parameterSequence (2, addressOf (*c), 63), parameterSequence (2, addressOf (*c), -64) });
     EXPECT_EQ (sentHex (expected.getSize()), toHex (expected));
 
-    // locked: the wheel changes nothing, a press only broadcasts, a double-click still asks for the popup
+    // locked: the wheel changes nothing, a press only broadcasts, a double-click asks for no popup
     fake->clearRecords();
     c->events.clear();
     c->clickOnly = true;
@@ -62,8 +62,7 @@ TEST_F (TavContFixture, WheelStepsWithinTheRangeAndALockedControlKeepsItsValue)
     EXPECT_EQ (c->getValue(), -64);
     EXPECT_TRUE (c->events.isEmpty());
     c->mouseDoubleClick (mouseEventAt (*c, { 5, 5 }, 2));
-    ASSERT_EQ (c->events.size(), 1);
-    EXPECT_EQ (EventWords::eventKind (c->events[0]), 19);
+    EXPECT_TRUE (c->events.isEmpty());
     pumpMessages (50);
     EXPECT_TRUE (fake->getSent().empty());
 }

@@ -116,6 +116,22 @@ TEST_F (PopupFixture, ARowClickAppliesAndADoubleClickAppliesAgainAndCloses)
     EXPECT_EQ (sentHex (expected.getSize()), toHex (expected));
 }
 
+// A control locked to clicks keeps its value whatever the popup is told.
+TEST_F (PopupFixture, ALockedControlIsNotChangedThroughThePopup)
+{
+    open (0, 127, 40);
+    control->clickOnly = true;
+    auto& list = popup->getList();
+
+    list.mouseDown (mouseEventAt (list, { 50, 2 * 30 + 5 }));
+    list.mouseUp (mouseEventAt (list, { 50, 2 * 30 + 5 }));
+    type ({ "7", "ENTER" });
+    EXPECT_EQ (control->getValue(), 40);
+    EXPECT_TRUE (appliedValues().isEmpty());
+    pumpMessages (50);
+    EXPECT_TRUE (fake->getSent().empty());
+}
+
 TEST_F (PopupFixture, KeypadTypesEntersClearsAndStepsIncludingNegativeValues)
 {
     open (-64, 63, 0);

@@ -56,32 +56,33 @@ bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFile
         return false;
     }
 
-    for (auto type : FactoryBanks::getBankTypes())
+    const auto write = [&] (const juce::String& name, const juce::MemoryBlock& bytes, const juce::String& note)
     {
-        const auto file = folder.getChildFile (FactoryBanks::getResourceFileName (type));
-        const auto bank = generateBank (type);
+        const auto file = folder.getChildFile (name);
 
         // replaceWithData writes a temporary file and moves it over the old one.
-        if (! file.replaceWithData (bank.image.getData(), bank.image.getSize()))
+        if (! file.replaceWithData (bytes.getData(), bytes.getSize()))
         {
             error = "cannot write " + file.getFullPathName();
             return false;
         }
 
-        writtenFiles.add (file.getFullPathName() + " (" + juce::String ((int) bank.image.getSize()) + " bytes, "
-                          + juce::String ((int) bank.objects.size()) + " objects)");
-    }
+        writtenFiles.add (file.getFullPathName() + " (" + juce::String ((int) bytes.getSize()) + " bytes" + note + ")");
+        return true;
+    };
 
-    const auto library = makeBuiltInLibrary();
-    const auto libraryFile = folder.getChildFile (builtInLibraryFileName);
-
-    if (! libraryFile.replaceWithData (library.getData(), library.getSize()))
+    for (auto type : FactoryBanks::getBankTypes())
     {
-        error = "cannot write " + libraryFile.getFullPathName();
-        return false;
+        const auto bank = generateBank (type);
+
+        if (! write (FactoryBanks::getResourceFileName (type), bank.image, ", " + juce::String ((int) bank.objects.size()) + " objects"))
+            return false;
     }
 
-    writtenFiles.add (libraryFile.getFullPathName() + " (" + juce::String ((int) library.getSize()) + " bytes)");
+    for (const auto& [name, bytes] : makeLibrarianFiles())
+        if (! write (name, bytes, {}))
+            return false;
+
     return true;
 }
 } // namespace factorygen

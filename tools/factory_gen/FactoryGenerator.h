@@ -23,6 +23,14 @@ GeneratedBank makeAlgorithmBank();
 juce::MemoryBlock makeBuiltInLibrary();
 const char* const builtInLibraryFileName = "builtin_library.v73xx_arrlib";
 
+/** The templates of the preset bank's bank and program files. */
+juce::MemoryBlock makeBankTemplate();
+juce::MemoryBlock makeProgramTemplate();
+
+/** The librarian's files (resource name and bytes): the built-in library and
+    the two templates. */
+std::vector<std::pair<juce::String, juce::MemoryBlock>> makeLibrarianFiles();
+
 /** The bank of one of the factory types; an empty bank for any other type. */
 GeneratedBank generateBank (int objectType);
 

@@ -1,9 +1,11 @@
 // The librarian's factory data: the built-in arrangement library that stands
-// in until the user has a library of their own. Our own arrangements of the
-// factory programs, so the preview names every channel's program.
+// in until the user has a library of their own (our own arrangements of the
+// factory programs, so the preview names every channel's program), and the
+// templates of the preset bank's bank and program files.
 #include "FactoryGenerator.h"
 
 #include "librarian/ArrangementLibrary.h"
+#include "librarian/PresetFileFormat.h"
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "processor/PlugBank.h"
 
@@ -55,7 +57,60 @@ juce::MemoryBlock stateChunkOf (const Arrangement& arrangement)
     chunk.append (record.getData(), record.getSize());
     return chunk;
 }
+// Our plug-in's id and version in the preset files' headers.
+const char* const pluginId = "V731";
+constexpr juce::uint32 pluginVersion = 1;
+
+void appendBigEndian (juce::MemoryBlock& block, juce::uint32 value)
+{
+    const auto bigEndian = juce::ByteOrder::swapIfLittleEndian (value);
+    block.append (&bigEndian, sizeof (bigEndian));
+}
+
+// The fields every preset file starts with: magic, byte size, format magic,
+// format version, plug-in id and version, and the count at 24.
+juce::MemoryBlock presetHeader (int fileSize, const char* formatMagic, int count)
+{
+    juce::MemoryBlock header;
+    header.append ("CcnK", 4);
+    appendBigEndian (header, (juce::uint32) fileSize - 8);
+    header.append (formatMagic, 4);
+    appendBigEndian (header, 1);
+    header.append (pluginId, 4);
+    appendBigEndian (header, pluginVersion);
+    appendBigEndian (header, (juce::uint32) count);
+    return header;
+}
 } // namespace
+
+juce::MemoryBlock makeBankTemplate()
+{
+    auto file = presetHeader (PresetFileFormat::bankFileSize, "FBCh", PlugBank::numSlots);
+    file.append (juce::MemoryBlock (128, true).getData(), 128);
+    appendBigEndian (file, (juce::uint32) PlugBank::bankChunkSize);
+    file.append (PlugBank::bankChunkTag, (size_t) PlugBank::bankChunkTagSize);
+    file.append (PlugBank::chunkVersion, (size_t) PlugBank::chunkVersionSize);
+    file.setSize ((size_t) PresetFileFormat::bankFileSize, true); // the records, all replaced by every write
+    return file;
+}
+
+juce::MemoryBlock makeProgramTemplate()
+{
+    auto file = presetHeader (PresetFileFormat::programFileSize, "FPCh", ChannelParamMap::numRows);
+    file.append (juce::MemoryBlock ((size_t) PresetFileFormat::programNameSize, true).getData(), (size_t) PresetFileFormat::programNameSize);
+    appendBigEndian (file, (juce::uint32) PlugBank::programChunkSize);
+    file.append (PlugBank::programChunkTag, (size_t) PlugBank::programChunkTagSize);
+    file.append (PlugBank::chunkVersion, (size_t) PlugBank::chunkVersionSize);
+    file.setSize ((size_t) PresetFileFormat::programFileSize, true); // the record, replaced by every write
+    return file;
+}
+
+std::vector<std::pair<juce::String, juce::MemoryBlock>> makeLibrarianFiles()
+{
+    return { { builtInLibraryFileName, makeBuiltInLibrary() },
+             { PresetFileFormat::bankTemplateFileName, makeBankTemplate() },
+             { PresetFileFormat::programTemplateFileName, makeProgramTemplate() } };
+}
 
 juce::MemoryBlock makeBuiltInLibrary()
 {

@@ -1,0 +1,43 @@
+// The libFuzzer entry of one target; V7310_FUZZ_TARGET names it (see
+// tests/fuzz/FuzzTarget.h).
+#include "fuzz/FuzzTarget.h"
+#include "support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+const fuzz::Target* target = nullptr;
+
+// JUCE stays initialised for the whole run; the targets keep engines alive
+// between inputs.
+juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    std::signal (SIGPIPE, SIG_IGN);
+    testsupport::TestEnvironment::setUpFreshHome();
+    std::atexit ([] { testsupport::TestEnvironment::removeFreshHome(); });
+
+    juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    target = fuzz::findTarget (V7310_FUZZ_TARGET);
+
+    if (target == nullptr)
+    {
+        std::fprintf (stderr, "no fuzz target named %s\n", V7310_FUZZ_TARGET);
+        std::abort();
+    }
+
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
+{
+    target->run (data, size);
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "librarian/FileMan.h"
+#include "librarian/LibraryRowList.h"
+
+class MivaroAudioProcessor;
+
+/** The preset bank's slot list and its files. It lists the processor's 64
+    program slots by number and name, and reads and writes the bank as bank
+    files (".fxb") and single slots as program files (".fxp"); see
+    PresetFileFormat.h. The bank lives on in the preset bank file: read when the
+    list is built, written when it goes.
+
+    Every read is checked whole before anything changes; a refused file leaves
+    the bank as it was and says why. */
+class Plugin_File : public LibraryRowList
+{
+public:
+    explicit Plugin_File (MivaroAudioProcessor& processor);
+    ~Plugin_File() override;
+
+    //==============================================================================
+    /** The file's bank replaces the processor's 64 slots; false (problem set)
+        for a missing, foreign or damaged file, which changes nothing. */
+    bool readBank (const juce::File& file, juce::String& problem);
+
+    /** The processor's bank as a bank file, through a temporary file beside it. */
+    bool writeBank (const juce::File& file);
+
+    /** The file's record replaces the slot's; the rest of the bank and the live
+        state stay. */
+    bool readProgram (const juce::File& file, int slot, juce::String& problem);
+
+    /** The slot as a program file under its name. */
+    bool writeProgram (const juce::File& file, int slot);
+
+    FileMan::DialogOutcome loadBankDialog (juce::String& problem);
+    FileMan::DialogOutcome saveBankDialog (juce::String& problem);
+    FileMan::DialogOutcome loadProgramDialog (int slot, juce::String& problem);
+    FileMan::DialogOutcome saveProgramDialog (int slot, juce::String& problem);
+
+    /** The selected slot, -1 for none. */
+    int getSelectedSlot() const noexcept { return getSelectedEntry(); }
+
+    /** The slot's name as the bank holds it (24 characters). */
+    juce::String getSlotName (int slot) const;
+
+    /** Set by every change of the slots that no bank file holds yet. */
+    bool modified = false;
+
+private:
+    juce::String getRowName (int row) const override { return getSlotName (row); }
+
+    /** Reads a whole chosen file, or says why it could not. */
+    static bool readWholeFile (const juce::File& file, juce::MemoryBlock& content, juce::String& problem);
+
+    MivaroAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_File)
+};

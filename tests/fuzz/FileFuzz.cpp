@@ -1,0 +1,216 @@
+// The files the program reads from its data folder: the banks' user data
+// files, the settings, the favourites and the port names.
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/FuzzTargets.h"
+
+#include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Engine/MidiPortSelection.h"
+#include "librarian/FileMan.h"
+#include "object_model/FactoryBanks.h"
+#include "object_model/ObjSetupBankClass.h"
+#include "object_model/ObjectBank.h"
+#include "support/FakeMidiBackend.h"
+
+namespace fuzz
+{
+namespace
+{
+/** A file's content from an input: a form byte, then bytes. Forms 0-3 take
+    the bytes as they are; 4-7 repeat them to 16 KB, to just under and just
+    over the largest small file, and to 1 MB, so a short input stands for a
+    damaged file of any size. */
+juce::MemoryBlock fileContent (InputReader& in)
+{
+    const auto form = in.byte() % 8;
+    auto bytes = in.rest();
+
+    if (form < 4 || bytes.isEmpty())
+        return bytes;
+
+    const auto small = (size_t) FileMan::maximumSmallFileSize;
+    const size_t sizes[] = { 16 * 1024, small - 1, small + 1, 1024 * 1024 };
+    const auto target = sizes[form - 4];
+
+    juce::MemoryBlock content (target);
+
+    for (size_t i = 0; i < target; ++i)
+        content[i] = bytes[i % bytes.getSize()];
+
+    return content;
+}
+
+void writeFile (const juce::File& file, const juce::MemoryBlock& content)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (content.getData(), content.getSize());
+
+    if (content.isEmpty())
+        file.create(); // replaceWithData deletes the file for an empty block
+}
+
+struct NoInput : public juce::MidiInputCallback
+{
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
+};
+} // namespace
+
+//==============================================================================
+// A type byte picks the bank; the rest is its user data file. It is loaded as
+// at start-up, every object read, programs and setups taken into the edit
+// objects, and the bank's image must load back to the same objects.
+void fuzzBankFile (const juce::uint8* data, size_t size)
+{
+    auto& engine = sharedEngine();
+    auto& model = engine.model;
+
+    InputReader in (data, size);
+    const auto type = bankTypeOf (in.byte());
+    auto* bank = model.getBankOfType (type);
+
+    if (bank == nullptr)
+        return;
+
+    clearDataFolder();
+    const auto file = FileMan().getBankDataFile (type);
+    writeFile (file, in.rest());
+    FactoryBanks::loadBank (*bank, type, file);
+
+    ObjectBank reloaded;
+    reloaded.loadBank (type, bank->getBankImage(), 1, FactoryBanks::getLastNumber (type));
+    check (reloaded.getNumRecords() == bank->getNumRecords(), "a bank's image loads back with another number of records");
+
+    int taken = 0;
+
+    for (auto n : bank->listObjects (4, 0))
+    {
+        check (reloaded.copyObject (n) == bank->copyObject (n), "an object changes when its bank's image is loaded back");
+        bank->getObjectName (n);
+        bank->getObjectCategoryName (n);
+        bank->getArpStyleText (n);
+        bank->getProgramDescription (n, true);
+        bank->extractObjectAfterName (n);
+
+        if (taken++ < 4)
+        {
+            if (type == ObjectType::program)
+            {
+                engine.loadedProgram[0] = -1;
+                engine.loadChannelProgram (n, 0);
+            }
+            else if (type == ObjectType::setup)
+            {
+                engine.loadSetupIntoMulti (n);
+            }
+        }
+    }
+
+    for (int mode : { 0, 1, 2 })
+        bank->listObjects (mode, taken % 2);
+
+    // The next input meets the factory bank again.
+    FactoryBanks::loadBank (*bank, type, juce::File());
+    engine.loadedProgram[0] = -1;
+    engine.loadChannelProgram (1, 0);
+    settleEngine (engine);
+}
+
+//==============================================================================
+// The settings file (see fileContent), loaded and applied as at start-up,
+// saved and loaded again.
+void fuzzSettingsFile (const juce::uint8* data, size_t size)
+{
+    auto& engine = sharedEngine();
+    InputReader in (data, size);
+
+    clearDataFolder();
+    const auto file = FileMan().getSettingsFile();
+    writeFile (file, fileContent (in));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        engine.settings.clear();
+        engine.readWriteSettings (0);
+        check (engine.settings.size() == MidiCntrState::numSettingsItems, "the settings do not hold their items after loading");
+        engine.applyTimingSettings();
+        engine.readWriteSettings (1);
+    }
+
+    settleEngine (engine);
+}
+
+//==============================================================================
+// The favourites file (see fileContent), then a record of slot, kind and
+// number bytes assigned and saved.
+void fuzzFavouritesFile (const juce::uint8* data, size_t size)
+{
+    auto& engine = sharedEngine();
+    InputReader in (data, size);
+
+    const auto slot = in.byte() % 36 - 2;
+    const auto kind = in.byte();
+    const auto number = in.word();
+
+    clearDataFolder();
+    const auto file = FileMan().getFavouritesFile();
+    const auto content = fileContent (in);
+    writeFile (file, content);
+
+    engine.favourites.reset();
+    engine.loadFavourites();
+
+    for (int i = -1; i <= MidiCntrState::numFavourites; ++i)
+        engine.getFavourite (i);
+
+    engine.setFavourite (slot, kind, number);
+    engine.saveFavourites();
+
+    const auto size96 = (juce::int64) MidiCntrState::favouritesSize;
+    check (file.getSize() == (juce::int64) content.getSize() || file.getSize() == size96,
+           "saving the favourites wrote a file of neither the old size nor 96 bytes");
+    settleEngine (engine);
+}
+
+//==============================================================================
+// Mode byte bit 0 set: the port-name file (see fileContent), loaded, saved and
+// loaded again. Clear: two names (a length byte and bytes each), as a device
+// might report them, saved and loaded. Either way the names must come back.
+void fuzzPortNames (const juce::uint8* data, size_t size)
+{
+    static NoInput input;
+    static const auto backend = std::make_shared<testsupport::FakeMidiBackend>();
+
+    InputReader in (data, size);
+    const auto mode = in.byte();
+    clearDataFolder();
+
+    MidiPortSelection first (input, backend);
+
+    if ((mode & 1) != 0)
+    {
+        writeFile (MidiPortSelection::getPortFile(), fileContent (in));
+        first.updatePortFile (0);
+    }
+    else
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto bytes = in.bytes ((size_t) in.byte());
+            names.add (FileMan::textFromBytes (bytes.getData(), bytes.getSize()));
+        }
+
+        names.add ("NONE");
+        first.restorePorts (names);
+    }
+
+    first.updatePortFile (1);
+
+    MidiPortSelection second (input, backend);
+    second.updatePortFile (0);
+
+    // An empty input name marks no port and leaves the file's names unread.
+    if (first.getPortNames()[0].isNotEmpty())
+        check (second.getPortNames() == first.getPortNames(), "port names do not survive a save and a load");
+}
+} // namespace fuzz

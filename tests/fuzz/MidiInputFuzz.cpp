@@ -1,0 +1,130 @@
+// MIDI from the instrument (the engine's input callback) and from a plug-in
+// host (the processor's MIDI buffer).
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/FuzzTargets.h"
+
+#include "processor/MivaroAudioProcessor.h"
+#include "support/FakeMidiBackend.h"
+
+namespace fuzz
+{
+namespace
+{
+std::unique_ptr<MivaroAudioProcessor>& processorHolder()
+{
+    static std::unique_ptr<MivaroAudioProcessor> processor;
+    return processor;
+}
+
+// Every note and controller event the engine queues carries 7-bit data,
+// whatever came in.
+void checkQueuedEvents (MidiCntrState& engine)
+{
+    for (auto word : engine.takeStatusEvents())
+    {
+        const auto status = (word >> 24) & 0xf0;
+
+        if (status == 0x80 || status == 0x90 || status == 0xb0)
+            check (((word >> 8) & 0xff) < 0x80 && (word & 0xff) < 0x80,
+                   "a queued note or controller event holds a data byte of 0x80 or more");
+    }
+}
+} // namespace
+
+MivaroAudioProcessor& sharedProcessor()
+{
+    auto& processor = processorHolder();
+
+    if (processor == nullptr)
+        processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<testsupport::FakeMidiBackend>());
+
+    return *processor;
+}
+
+MidiCntrState& sharedEngine()
+{
+    return sharedProcessor().getEngine();
+}
+
+void releaseSharedProcessor()
+{
+    processorHolder().reset();
+}
+
+void settleEngine (MidiCntrState& engine)
+{
+    engine.inputMuted = false;
+    engine.takeStatusEvents();
+    engine.takeParameterEvents();
+}
+
+//==============================================================================
+// Records of a header byte and its bytes: the low 6 bits give the length (63:
+// a 16-bit length follows), the top 2 bits the route: a whole message, or
+// (3) the partial-SysEx callback.
+void fuzzMidiInput (const juce::uint8* data, size_t size)
+{
+    auto& engine = sharedEngine();
+    settleEngine (engine);
+    engine.sysexBuffer.reset();
+
+    InputReader in (data, size);
+
+    while (! in.isEmpty())
+    {
+        const auto header = in.byte();
+        auto length = header & 0x3f;
+
+        if (length == 0x3f)
+            length = in.word();
+
+        const auto piece = in.bytes ((size_t) length + 1);
+        const auto* bytes = static_cast<const juce::uint8*> (piece.getData());
+
+        if (piece.isEmpty())
+            break;
+
+        if ((header >> 6) == 3)
+            engine.handlePartialSysexMessage (nullptr, bytes, (int) piece.getSize(), 0.0);
+        else
+            engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, (int) piece.getSize()));
+
+        check (engine.sysexBuffer.getSize() <= (size_t) MidiCntrState::maxSysexSize, "the SysEx buffer grew past its limit");
+    }
+
+    checkQueuedEvents (engine);
+    settleEngine (engine);
+}
+
+//==============================================================================
+// Records of a header byte and its bytes: the low 4 bits give the length - 1,
+// the top 4 the time step; the whole buffer goes through processBlock.
+void fuzzHostMidi (const juce::uint8* data, size_t size)
+{
+    auto& processor = sharedProcessor();
+    auto& engine = sharedEngine();
+    settleEngine (engine);
+
+    InputReader in (data, size);
+    juce::MidiBuffer midi;
+    int time = 0;
+
+    while (! in.isEmpty())
+    {
+        const auto header = in.byte();
+        const auto piece = in.bytes ((size_t) (header & 0x0f) + 1);
+        time += header >> 4;
+
+        if (! piece.isEmpty())
+            midi.addEvent (piece.getData(), (int) piece.getSize(), time);
+    }
+
+    const int channels = juce::jmax (1, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> audio (channels, 64);
+    audio.clear();
+    processor.processBlock (audio, midi);
+
+    checkQueuedEvents (engine);
+    settleEngine (engine);
+}
+} // namespace fuzz

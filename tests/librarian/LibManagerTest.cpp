@@ -1,0 +1,254 @@
+#include "Main_Class/RZ8EditorApplication.h"
+#include "librarian/ArrangementLibrary.h"
+#include "librarian/Lib_Manager_Win.h"
+#include "shell/HubTestFixture.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/WidgetRender.h"
+
+using namespace testsupport;
+using Kind = SimulatedInstrument::Kind;
+
+namespace
+{
+struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
+{
+    void TearDown() override
+    {
+        manager = nullptr;
+        ConnectedHubFixture::TearDown();
+    }
+
+    Lib_Manager_Comp& open()
+    {
+        manager = std::make_unique<Lib_Manager_Comp> (*processor);
+        manager->addChangeListener (this);
+        manager->setBounds (0, 0, 1024, 768);
+        return *manager;
+    }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { codes.push_back (manager->resultCode); }
+
+    static juce::StringArray shown (const juce::OwnedArray<LibBut>& buttons)
+    {
+        juce::StringArray captions;
+        for (auto* b : buttons)
+            if (b->isVisible())
+                captions.add (b->caption);
+        captions.sort (false);
+        return captions;
+    }
+
+    static LibBut& button (const juce::OwnedArray<LibBut>& buttons, const juce::String& caption)
+    {
+        for (auto* b : buttons)
+            if (b->caption == caption)
+                return *b;
+        throw std::runtime_error ("no button " + caption.toStdString());
+    }
+
+    static void press (LibBut& b) { b.mouseDown (mouseEventAt (b, { 5.0f, 5.0f })); }
+
+    static juce::File defaultLibrary() { return getLibraryFile (FileMan()); }
+
+    std::unique_ptr<Lib_Manager_Comp> manager;
+    std::vector<int> codes;
+};
+
+juce::StringArray sortedCaptions (juce::StringArray a)
+{
+    a.sort (false);
+    return a;
+}
+} // namespace
+
+TEST_F (LibraryManager, ButtonsFollowTheLibrarysState)
+{
+    auto& m = open();
+    EXPECT_EQ (defaultLibrary(), FileMan().getDataFolder().getChildFile ("Library.v73xx_arrlib"));
+    EXPECT_EQ (m.getPageName(), "LIBRARY");
+    ASSERT_NE (m.getLibraryPage(), nullptr);
+    EXPECT_EQ (m.getPresetBankPage(), nullptr);
+    EXPECT_EQ (m.getLibraryPage()->getBounds(), juce::Rectangle<int> (0, 50, 1024, 676));
+    EXPECT_EQ (m.getTabButtons()[0]->getBounds(), juce::Rectangle<int> (894, 698, 100, 34));
+    EXPECT_TRUE (m.getTabButtons()[0]->isAlwaysOnTop());
+    EXPECT_EQ (m.getNotePlayer().getBounds(), juce::Rectangle<int> (100, 4, 200, 20));
+    EXPECT_EQ (m.getWindowStrip().getBounds(), juce::Rectangle<int> (1008, 6, 18, 22));
+    EXPECT_EQ (shown (m.getTabButtons()), juce::StringArray ("DONE"));
+    EXPECT_EQ (button (m.getLibraryButtons(), "CLEAR ALL").getBounds(), juce::Rectangle<int> (20, 22, 100, 34));
+    EXPECT_EQ (button (m.getLibraryButtons(), "DELETE").getX(), 664);
+
+    const auto always = sortedCaptions ({ "ADD CURRENT", "LOAD" });
+    const auto entries = sortedCaptions ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL" });
+    const auto selection = sortedCaptions ({ "ADD CURRENT", "LOAD", "SAVE", "CLEAR ALL", "APPLY", "RENAME", "DELETE" });
+
+    // The built-in library: entries, nothing selected.
+    EXPECT_EQ (shown (m.getLibraryButtons()), entries);
+
+    auto& list = m.getLibraryPage()->getList();
+    list.mouseDown (mouseEventAt (list, { 100.0f, 20.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return shown (m.getLibraryButtons()) == selection; }));
+
+    // The tabs of the pages never show.
+    EXPECT_EQ (shown (m.getTabButtons()), juce::StringArray ("DONE"));
+    EXPECT_TRUE (shown (m.getPresetBankButtons()).isEmpty());
+
+    press (button (m.getLibraryButtons(), "DELETE"));
+    m.getLibraryPage()->textInputFinished (1204, 1201);
+    EXPECT_EQ (shown (m.getLibraryButtons()), entries);
+
+    press (button (m.getLibraryButtons(), "CLEAR ALL"));
+    m.getLibraryPage()->textInputFinished (1205, 1200);
+    EXPECT_EQ (shown (m.getLibraryButtons()), always);
+
+    saveRender (renderComponent (m), "librarian_manager");
+}
+
+TEST_F (LibraryManager, EachPageGetsOnlyItsOwnButtons)
+{
+    instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+    auto& m = open();
+    m.getLibraryPage()->getList().selectRow (1, false);
+    m.libraryChanged (0);
+    pumpMessages (30);
+    instrument->waitUntilIdle();
+    instrument->clearReceived();
+
+    // APPLY of the library page applies the arrangement, not a preset slot.
+    press (button (m.getLibraryButtons(), "APPLY"));
+    EXPECT_EQ (heard (*instrument, Kind::programSelect, 16).size(), 16u);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+
+    // The preset bank page replaces the library page and its buttons.
+    m.showPresetBankPage (true);
+    EXPECT_EQ (m.getLibraryPage(), nullptr);
+    ASSERT_NE (m.getPresetBankPage(), nullptr);
+    EXPECT_EQ (m.getPageName(), "PRESET BANK");
+    EXPECT_TRUE (shown (m.getLibraryButtons()).isEmpty());
+    EXPECT_EQ (shown (m.getPresetBankButtons()), sortedCaptions ({ "LOAD BANK", "SAVE BANK" }));
+
+    m.getPresetBankPage()->getList().selectRow (4, false);
+    m.presetBankChanged (0);
+    EXPECT_EQ (shown (m.getPresetBankButtons()), sortedCaptions ({ "LOAD BANK", "SAVE BANK", "SET CURRENT", "APPLY", "RENAME", "LOAD PRESET", "SAVE PRESET" }));
+    press (button (m.getPresetBankButtons(), "APPLY"));
+    EXPECT_EQ (processor->getCurrentProgram(), 4);
+
+    // Showing the page that is shown only lays out again.
+    auto* page = m.getPresetBankPage();
+    m.showPresetBankPage (true);
+    EXPECT_EQ (m.getPresetBankPage(), page);
+
+    m.pressLibraryTab();
+    EXPECT_NE (m.getLibraryPage(), nullptr);
+    EXPECT_EQ (m.getPresetBankPage(), nullptr);
+    EXPECT_TRUE (shown (m.getPresetBankButtons()).isEmpty());
+}
+
+TEST_F (LibraryManager, DoneAndTheCloseIconAskToCloseAfterTheLibraryIsWritten)
+{
+    auto& m = open();
+    m.getLibraryPage()->askAddCurrent(); // DONE stays clickable over the dialog
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+    juce::MemoryBlock written;
+    ASSERT_TRUE (defaultLibrary().loadFileAsData (written));
+    EXPECT_EQ (written, getBuiltInLibraryImage());
+
+    codes.clear();
+    auto& again = open();
+    again.getLibraryPage()->getList().addEntry ("New", {});
+    again.getWindowStrip().notifyListeners (WinMovCan::closeCommand);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+
+    // Written at the close request, before the window goes.
+    DovFile reread (defaultLibrary());
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded);
+    EXPECT_EQ (reread.getNumEntries(), 6);
+}
+
+TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
+{
+    auto& m = open();
+    m.getLibraryPage()->getList().addEntry ("Unsaved", {});
+    {
+        ScopedFileSizeLimit fullDisk (64);
+        press (*m.getTabButtons()[0]);
+    }
+    pumpMessages (30);
+    EXPECT_TRUE (codes.empty());
+    ASSERT_TRUE (m.getLibraryPage()->isAsking());
+    EXPECT_EQ (m.getLibraryPage()->getDialog()->getPrompt().getText(), "The library could not be saved: DONE again closes without it.");
+
+    // The user may save it elsewhere first; DONE again closes.
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+}
+
+TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    hub.setTopLeftPosition (40, 30);
+    hub.handleBarRequest (AppBar::iconReleased);
+
+    auto* window = hub.getLibraryManager();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (40, 0, 1024, 768));
+    EXPECT_EQ (window->getTitleBarHeight(), 0);
+    auto* m = window->getManager();
+    EXPECT_EQ (m->getBounds(), juce::Rectangle<int> (0, 0, 1024, 768));
+
+    // A second opening keeps the window and its selection.
+    auto& list = m->getLibraryPage()->getList();
+    list.mouseDown (mouseEventAt (list, { 100.0f, 80.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return m->getLibraryPage()->getPreview().isVisible(); }));
+    hub.handleBarRequest (AppBar::iconReleased);
+    EXPECT_EQ (hub.getLibraryManager(), window);
+    EXPECT_EQ (m->getLibraryPage()->getList().getSelectedEntry(), 2);
+
+    // A press in the title strip and a drag move the window; lower presses do not.
+    m->mouseDown (mouseEventAt (*m, { 400.0f, 10.0f }));
+    m->mouseDrag (mouseEventAt (*m, { 430.0f, 60.0f }));
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (70, 50));
+    m->mouseDown (mouseEventAt (*m, { 400.0f, 20.0f }));
+    m->mouseDrag (mouseEventAt (*m, { 500.0f, 100.0f }));
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (70, 50));
+
+    saveRender (renderComponent (*window), "librarian_manager_window");
+
+    press (*m->getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getLibraryManager() == nullptr; }));
+    EXPECT_TRUE (defaultLibrary().existsAsFile());
+}
+
+TEST (LibraryManagerWindow, ClosingTheMainWindowWithTheManagerOpenWritesTheLibraryAndExitsCleanly)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const auto library = getLibraryFile (FileMan());
+    library.deleteFile();
+
+    auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName, std::make_shared<FakeMidiBackend>());
+    pumpMessages (50);
+    auto* hub = window->getMainComp();
+    ASSERT_NE (hub, nullptr);
+    hub->handleBarRequest (AppBar::iconReleased);
+    auto* manager = hub->getLibraryManager();
+    ASSERT_NE (manager, nullptr);
+    manager->getManager()->getLibraryPage()->getList().addEntry ("Last Words", {});
+    pumpMessages (50);
+
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    window = nullptr;
+    pumpMessages (50);
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore - 2);
+    DovFile list (library);
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (list, library, problem), LibraryLoad::loaded);
+    EXPECT_EQ (entryName (*list.getEntry (list.getNumEntries() - 1)), "Last Words");
+}

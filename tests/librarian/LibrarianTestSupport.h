@@ -1,0 +1,46 @@
+#pragma once
+
+#include "librarian/FileMan.h"
+#include "librarian/TextInputCont.h"
+
+#include <vector>
+
+namespace testsupport
+{
+/** Answers the file dialogs in turn with the queued files (a cancel once the
+    queue is empty, or for an empty answer) and keeps what each asked. */
+struct ScriptedFileDialogs
+{
+    ScriptedFileDialogs()
+    {
+        FileMan::setDialogRunner ([this] (const FileMan::DialogRequest& request) -> std::optional<juce::File>
+                                  {
+                                      requests.push_back (request);
+
+                                      if (answers.empty())
+                                          return std::nullopt;
+
+                                      auto answer = answers.front();
+                                      answers.erase (answers.begin());
+                                      return answer; });
+    }
+
+    ~ScriptedFileDialogs() { FileMan::setDialogRunner (nullptr); }
+
+    std::vector<FileMan::DialogRequest> requests;
+    std::vector<std::optional<juce::File>> answers;
+};
+
+/** The dialog's buttons, as its answers name them. */
+constexpr int dialogOk = TextInputCont::okId, dialogCancel = TextInputCont::cancelId, dialogNo = TextInputCont::noId;
+
+/** The user types the text (when there is one) into the dialog's editor and
+    presses one of its buttons. */
+inline void answerDialog (TextInputCont& dialog, int button, const juce::String& text = {})
+{
+    if (text.isNotEmpty())
+        dialog.getEditor().setText (text);
+
+    dialog.notifyTextListeners (button);
+}
+} // namespace testsupport
