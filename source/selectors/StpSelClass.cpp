@@ -61,7 +61,7 @@ StpSelClass::StpSelClass (MidiCntrState* engineToUse)
     display->setPositionAndScale (0, 0, 1.0f);
     addAndMakeVisible (*display);
 
-    zones = std::make_unique<ZonesArray> (engine, false);
+    zones = std::make_unique<ZonesArray> (engine, false, false);
     addAndMakeVisible (*zones);
 
     grid = std::make_unique<DovGrid_Mlt> (engine);

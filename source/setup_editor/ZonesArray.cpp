@@ -2,32 +2,42 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
+#include "setup_editor/RangePair.h"
+#include "widgets/TavCont.h"
+#include "widgets/ZoneKeyClass.h"
 
 namespace
 {
-constexpr int overviewRowPitch = 28;
-constexpr int overviewModelPage = 43;
-constexpr int overviewActiveStatus = 2;
+constexpr int zoneMapModelPage = 43;
+constexpr int zoneMapActiveStatus = 2;
 
-int overviewRowY (int row) noexcept
+struct ZoneMapControlSpec
 {
-    return overviewRowPitch * row + 10;
-}
+    int parameter;
+    const char* label;
+    int minimum, maximum, format, a4;
+    int x, dy, w, h, style;
+};
 
-void setUpOverviewControl (TavCont& control, int row, int parameter, const char* label, juce::Range<int> range, int formatId, int a4, bool selectOnClick)
-{
-    control.setup (parameter, label, range.getStart(), range.getEnd(), formatId);
-    control.setSendAddress (5, overviewModelPage, 0, row, 0, 0, a4);
-    control.setScale (1.0f);
-    control.labelHidden = true;
-    control.clickOnly = selectOnClick;
-}
+constexpr ZoneMapControlSpec zoneMapProgramSpec { 93, "Program Assign", 0, 8191, 2100, 14, 25, -1, 140, 22, TavCont::barStyle };
+constexpr ZoneMapControlSpec zoneMapLowSpec { 17, "Key Zone Low", 0, 127, 777, 15, 168, 0, 36, 18, TavCont::knobListStyle };
+constexpr ZoneMapControlSpec zoneMapHighSpec { 18, "Key Zone High", 0, 127, 777, 16, 552, 0, 36, 18, TavCont::knobListStyle };
+constexpr ZoneMapControlSpec zoneMapStatusSpec { 2, "Status", 1, 2, 327, 0, -100, -1, 80, 18, TavCont::listStyle };
 } // namespace
 
 ZonesArray::ZonesArray (MidiCntrState* engineToUse, bool selectOnClickMode, bool)
-    : engine (engineToUse), selectOnClick (selectOnClickMode)
+    : engine (engineToUse),
+      selectOnClick (selectOnClickMode)
 {
     buildControls();
+
+    for (int r = 0; r < numRows; ++r)
+    {
+        for (juce::ChangeBroadcaster* b : { (juce::ChangeBroadcaster*) programAssign[r], (juce::ChangeBroadcaster*) keyZoneLow[r],
+                                            (juce::ChangeBroadcaster*) keyZoneHigh[r], (juce::ChangeBroadcaster*) keyStrips[r],
+                                            (juce::ChangeBroadcaster*) overlays[r] })
+            b->addChangeListener (this);
+    }
 }
 
 ZonesArray::~ZonesArray()
@@ -37,58 +47,55 @@ ZonesArray::~ZonesArray()
         programAssign[r]->removeChangeListener (this);
         keyZoneLow[r]->removeChangeListener (this);
         keyZoneHigh[r]->removeChangeListener (this);
-        keyStrip[r]->removeChangeListener (this);
-        overlay[r]->removeChangeListener (this);
+        keyStrips[r]->removeChangeListener (this);
+        overlays[r]->removeChangeListener (this);
     }
 }
 
 void ZonesArray::buildControls()
 {
+    auto makeControl = [this] (juce::OwnedArray<TavCont>& into)
+    {
+        auto* c = into.add (new TavCont (engine));
+        addChildComponent (c);
+        return c;
+    };
+
     for (int r = 0; r < numRows; ++r)
     {
-        addChildComponent (overlay.add (new courtain()));
-        addChildComponent (keyZoneLow.add (new TavCont (engine)));
-        addChildComponent (keyZoneHigh.add (new TavCont (engine)));
-        addChildComponent (programAssign.add (new TavCont (engine)));
-        addChildComponent (status.add (new TavCont (engine)));
-        addChildComponent (keyStrip.add (new ZoneKeyClass (341, 2)));
+        addChildComponent (overlays.add (new courtain()));
+        makeControl (keyZoneLow);
+        makeControl (keyZoneHigh);
+        makeControl (programAssign);
+        makeControl (status);
+        addChildComponent (keyStrips.add (new ZoneKeyClass (341, 2)));
     }
 
     for (int r = 0; r < numRows; ++r)
     {
-        const int y = overviewRowY (r);
+        const int y = rowPitch * r + firstRowY;
 
-        auto& program = *programAssign[r];
-        setUpOverviewControl (program, r, 93, "Program Assign", { 0, 8191 }, 2100, 14, selectOnClick);
-        program.setBoundsAndStyle (25.0f, (float) (y - 1), 140.0f, 22.0f, TavCont::barStyle);
-        program.applyStyleColours (1);
+        auto setUp = [this, r, y] (TavCont& c, const ZoneMapControlSpec& spec)
+        {
+            c.setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
+            c.setSendAddress (5, zoneMapModelPage, 0, r, 0, 0, spec.a4);
+            c.setScale (1.0f);
+            c.setBoundsAndStyle ((float) spec.x, (float) (y + spec.dy), (float) spec.w, (float) spec.h, spec.style);
+            c.labelHidden = true;
+            c.clickOnly = selectOnClick;
+        };
 
-        auto& low = *keyZoneLow[r];
-        setUpOverviewControl (low, r, 17, "Key Zone Low", { 0, 127 }, 777, 15, selectOnClick);
-        low.setBoundsAndStyle (168.0f, (float) y, 36.0f, 18.0f, TavCont::knobListStyle);
-        low.dragSensitivity = 3.0f;
+        setUp (*programAssign[r], zoneMapProgramSpec);
+        programAssign[r]->applyStyleColours (1);
+        setUp (*keyZoneLow[r], zoneMapLowSpec);
+        keyZoneLow[r]->dragSensitivity = 3.0f;
+        setUp (*keyZoneHigh[r], zoneMapHighSpec);
+        keyZoneHigh[r]->dragSensitivity = 3.0f;
+        setUp (*status[r], zoneMapStatusSpec);
 
-        auto& strip = *keyStrip[r];
+        auto& strip = *keyStrips[r];
         strip.setScaledBounds (1.0f, 206, y + 1, 341, 14);
         strip.clickOnly = selectOnClick;
-
-        auto& high = *keyZoneHigh[r];
-        setUpOverviewControl (high, r, 18, "Key Zone High", { 0, 127 }, 777, 16, selectOnClick);
-        high.setBoundsAndStyle (552.0f, (float) y, 36.0f, 18.0f, TavCont::knobListStyle);
-        high.dragSensitivity = 3.0f;
-
-        // Read for the veil only; never shown.
-        auto& state = *status[r];
-        setUpOverviewControl (state, r, 2, "Status", { 1, 2 }, 327, 0, selectOnClick);
-        state.setBoundsAndStyle (-100.0f, (float) (y - 1), 80.0f, 18.0f, TavCont::listStyle);
-
-        overlay[r]->setBounds (-10, -10, 5, 5);
-
-        program.addChangeListener (this);
-        low.addChangeListener (this);
-        high.addChangeListener (this);
-        strip.addChangeListener (this);
-        overlay[r]->addChangeListener (this);
     }
 }
 
@@ -98,67 +105,70 @@ void ZonesArray::setArea (int x, int y, int w, int h)
     setBounds (area);
 }
 
-void ZonesArray::showSetup (ObjMultiClass* setup)
+void ZonesArray::showRowControls (int row, bool show)
 {
-    if (setup == nullptr)
-        return;
-
-    setup->indexZones();
-    zoneCount = juce::jlimit (0, numRows, setup->getZoneCount());
-
-    for (int r = 0; r < numRows; ++r)
-    {
-        const bool used = r < zoneCount;
-
-        if (used)
-        {
-            status[r]->loadValueFromSetup (r);
-
-            if (auto* zone = setup->getZone (r))
-            {
-                programAssign[r]->setValue (zone->getProgramAssign());
-                keyZoneLow[r]->setValue (zone->getKeyZoneLow());
-                keyZoneHigh[r]->setValue (zone->getKeyZoneHigh());
-            }
-
-            keyStrip[r]->setKeyRange (keyZoneLow[r]->getValue(), keyZoneHigh[r]->getValue());
-        }
-
-        programAssign[r]->setVisible (used);
-        keyZoneLow[r]->setVisible (used);
-        keyZoneHigh[r]->setVisible (used);
-        keyStrip[r]->setVisible (used);
-    }
-
-    for (int r = 0; r < numRows; ++r)
-    {
-        auto& veil = *overlay[r];
-
-        if (r < zoneCount && status[r]->getValue() != overviewActiveStatus)
-        {
-            veil.setBounds (25, overviewRowPitch * r + 8, 564, 26);
-            veil.setVisible (true);
-            veil.setAlwaysOnTop (false);
-            veil.setAlwaysOnTop (true);
-            veil.toFront (false);
-        }
-        else
-        {
-            veil.setBounds (-10, -10, 5, 5);
-        }
-    }
-
-    repaint();
+    programAssign[row]->setVisible (show);
+    keyZoneLow[row]->setVisible (show);
+    keyZoneHigh[row]->setVisible (show);
+    keyStrips[row]->setVisible (show);
 }
 
 void ZonesArray::refreshRows()
 {
     for (int r = 0; r < numRows; ++r)
     {
-        for (juce::Component* c : { (juce::Component*) programAssign[r], (juce::Component*) keyZoneLow[r], (juce::Component*) keyZoneHigh[r], (juce::Component*) keyStrip[r] })
+        showRowControls (r, false);
+        showRowControls (r, true);
+    }
+
+    repaint();
+}
+
+void ZonesArray::showSetup (ObjMultiClass* setup)
+{
+    if (setup == nullptr)
+        return;
+
+    setup->indexZones();
+    // The count comes from stored data: the map has sixteen rows.
+    zoneCount = juce::jlimit (0, numRows, setup->getZoneCount());
+
+    for (int r = 0; r < numRows; ++r)
+    {
+        if (r >= zoneCount)
         {
-            c->setVisible (false);
-            c->setVisible (true);
+            showRowControls (r, false);
+            continue;
+        }
+
+        // Dimming follows the zone the instrument plays, whatever is shown.
+        status[r]->loadValueFromSetup (r);
+
+        const int low = setup->getParameter (zoneMapModelPage, r, zoneMapLowSpec.parameter);
+        const int high = setup->getParameter (zoneMapModelPage, r, zoneMapHighSpec.parameter);
+        programAssign[r]->setValue (setup->getParameter (zoneMapModelPage, r, zoneMapProgramSpec.parameter));
+        keyZoneLow[r]->setValue (low);
+        keyZoneHigh[r]->setValue (high);
+        keyStrips[r]->setKeyRange (keyZoneLow[r]->getValue(), keyZoneHigh[r]->getValue());
+        showRowControls (r, true);
+    }
+
+    for (int r = 0; r < numRows; ++r)
+    {
+        auto& overlay = *overlays[r];
+
+        if (r < zoneCount && status[r]->getValue() != zoneMapActiveStatus)
+        {
+            overlay.setBounds (25, rowPitch * r + 8, 564, 26);
+            overlay.setVisible (true);
+            overlay.toFront (false);
+            overlay.setAlwaysOnTop (false);
+            overlay.setAlwaysOnTop (true);
+        }
+        else
+        {
+            overlay.setBounds (-10, -10, 5, 5);
+            overlay.setVisible (false);
         }
     }
 
@@ -166,54 +176,7 @@ void ZonesArray::refreshRows()
 }
 
 //==============================================================================
-void ZonesArray::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    for (int r = 0; r < numRows; ++r)
-    {
-        // The controls' own words are not read here; they are only emptied.
-        if (source == keyZoneLow[r] || source == keyZoneHigh[r])
-        {
-            const bool lowMoved = source == keyZoneLow[r];
-            (lowMoved ? keyZoneLow : keyZoneHigh)[r]->events.clear();
-
-            if (selectOnClick)
-                rowSelected (r, true);
-            else
-                keyZoneChanged (r, lowMoved);
-            return;
-        }
-
-        if (source == keyStrip[r])
-        {
-            if (selectOnClick)
-            {
-                rowSelected (r, true);
-            }
-            else
-            {
-                keyZoneLow[r]->setValueAndNotify (keyStrip[r]->lowKey, true, true);
-                keyZoneHigh[r]->setValueAndNotify (keyStrip[r]->highKey, true, true);
-                keyZoneLow[r]->events.clear();
-                keyZoneHigh[r]->events.clear();
-            }
-            return;
-        }
-
-        if (source == overlay[r])
-        {
-            rowSelected (r, false);
-            return;
-        }
-
-        if (source == programAssign[r])
-        {
-            programAssign[r]->events.clear();
-            return;
-        }
-    }
-}
-
-void ZonesArray::rowSelected (int row, bool repaintNow)
+void ZonesArray::selectRow (int row, bool repaintNow)
 {
     selectedRow = row;
     sendChangeMessage();
@@ -222,22 +185,56 @@ void ZonesArray::rowSelected (int row, bool repaintNow)
         repaint();
 }
 
-void ZonesArray::keyZoneChanged (int row, bool lowMoved)
+void ZonesArray::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto& low = *keyZoneLow[row];
-    auto& high = *keyZoneHigh[row];
-
-    // A range whose ends cross takes the other end along; that end is sent too,
-    // so the instrument holds the range the row shows.
-    if (high.getValue() < low.getValue())
+    for (int r = 0; r < numRows; ++r)
     {
-        if (lowMoved)
-            high.setValueAndNotify (low.getValue(), false, true);
-        else
-            low.setValueAndNotify (high.getValue(), false, true);
+        // The map reacts to change messages only: the controls' words are
+        // dropped so their lists never grow.
+        if (source == programAssign[r])
+        {
+            programAssign[r]->events.clear();
+            return;
+        }
+
+        if (source == keyZoneLow[r] || source == keyZoneHigh[r] || source == keyStrips[r])
+        {
+            handleRowChange (r, source);
+            return;
+        }
+
+        if (source == overlays[r])
+        {
+            selectRow (r, false);
+            return;
+        }
+    }
+}
+
+void ZonesArray::handleRowChange (int r, juce::ChangeBroadcaster* source)
+{
+    auto& low = *keyZoneLow[r];
+    auto& high = *keyZoneHigh[r];
+    auto& strip = *keyStrips[r];
+    low.events.clear();
+    high.events.clear();
+
+    if (selectOnClick)
+    {
+        selectRow (r, true);
+        return;
     }
 
-    keyStrip[row]->setKeyRange (low.getValue(), high.getValue());
+    if (source == &strip)
+    {
+        // Both ends go out as user edits, low first.
+        low.setValueAndNotify (strip.lowKey, true, true);
+        high.setValueAndNotify (strip.highKey, true, true);
+        return;
+    }
+
+    keepRangePairOrdered (low, high, source == &low);
+    strip.setKeyRange (low.getValue(), high.getValue());
 }
 
 //==============================================================================
@@ -248,7 +245,7 @@ void ZonesArray::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
 
     for (int r = 0; r < zoneCount; ++r)
-        g.drawText (juce::String (r + 1) + ".", 0, overviewRowPitch * r + 8, 18, 28, juce::Justification::centredRight, false);
+        g.drawText (juce::String (r + 1) + ".", 0, rowPitch * r + 8, 18, 28, juce::Justification::centredRight);
 }
 
 void ZonesArray::paintOverChildren (juce::Graphics& g)
@@ -256,7 +253,7 @@ void ZonesArray::paintOverChildren (juce::Graphics& g)
     if (! selectOnClick || selectedRow < 0)
         return;
 
-    const juce::Rectangle<float> band (-2.0f, (float) (overviewRowPitch * selectedRow + 8), 600.0f, 24.0f);
+    const juce::Rectangle<float> band (-2.0f, (float) (rowPitch * selectedRow + 8), 600.0f, 24.0f);
     g.setColour (juce::Colour (0x593c5a6a));
     g.fillRect (band);
     g.setColour (juce::Colour (0x88ffffff));

@@ -5,6 +5,8 @@
 #include "selectors/StpSelClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "shell/HubTestFixture.h"
+#include "widgets/TavCont.h"
+#include "widgets/ZoneKeyClass.h"
 #include "support/WidgetRender.h"
 
 using namespace testsupport;
@@ -54,14 +56,14 @@ struct SetupSelectorHub : public ConnectedHubFixture
 
         for (int r = 0; r < ZonesArray::numRows; ++r)
         {
-            EXPECT_EQ (overview.getProgramAssign (r).isVisible(), r < zones) << r;
+            EXPECT_EQ (overview.getProgramAssign (r)->isVisible(), r < zones) << r;
 
             if (r < zones)
             {
-                EXPECT_EQ (overview.getProgramAssign (r).getValue(), juce::jlimit (0, 8191, stored.getZone (r)->getProgramAssign())) << r;
-                EXPECT_EQ (overview.getKeyZoneLow (r).getValue(), stored.getZone (r)->getKeyZoneLow()) << r;
-                EXPECT_EQ (overview.getKeyZoneHigh (r).getValue(), stored.getZone (r)->getKeyZoneHigh()) << r;
-                EXPECT_EQ (overview.getKeyStrip (r).lowKey, stored.getZone (r)->getKeyZoneLow()) << r;
+                EXPECT_EQ (overview.getProgramAssign (r)->getValue(), juce::jlimit (0, 8191, stored.getZone (r)->getProgramAssign())) << r;
+                EXPECT_EQ (overview.getKeyZoneLow (r)->getValue(), stored.getZone (r)->getKeyZoneLow()) << r;
+                EXPECT_EQ (overview.getKeyZoneHigh (r)->getValue(), stored.getZone (r)->getKeyZoneHigh()) << r;
+                EXPECT_EQ (overview.getKeyStrip (r)->lowKey, stored.getZone (r)->getKeyZoneLow()) << r;
             }
         }
     }
@@ -162,15 +164,15 @@ TEST_F (SetupSelectorHub, AKeyRangeDraggedPastItsOtherEndSendsBothEnds)
 
     // Row 0's low key pushed above its high key: the high key follows, and
     // the instrument hears both (the low end first).
-    auto& low = zones.getKeyZoneLow (0);
-    auto& high = zones.getKeyZoneHigh (0);
+    auto& low = *zones.getKeyZoneLow (0);
+    auto& high = *zones.getKeyZoneHigh (0);
     high.setValue (60);
     low.setValue (50);
     low.userSetValue (70);
     zones.changeListenerCallback (&low);
     EXPECT_EQ (high.getValue(), 70);
-    EXPECT_EQ (zones.getKeyStrip (0).lowKey, 70);
-    EXPECT_EQ (zones.getKeyStrip (0).highKey, 70);
+    EXPECT_EQ (zones.getKeyStrip (0)->lowKey, 70);
+    EXPECT_EQ (zones.getKeyStrip (0)->highKey, 70);
 
     const auto sent = heard (*instrument, SimulatedInstrument::Kind::parameter, 2);
     ASSERT_EQ (sent.size(), 2u);
@@ -181,7 +183,7 @@ TEST_F (SetupSelectorHub, AKeyRangeDraggedPastItsOtherEndSendsBothEnds)
 
     // The strip dragged: both ends go out as user edits.
     instrument->clearReceived();
-    auto& strip = zones.getKeyStrip (0);
+    auto& strip = *zones.getKeyStrip (0);
     strip.setKeyRange (40, 52);
     zones.changeListenerCallback (&strip);
     const auto moved = heard (*instrument, SimulatedInstrument::Kind::parameter, 2);
