@@ -14,6 +14,7 @@
 #include "program_editor/ProgramEdit.h"
 #include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
+#include "selectors/PrgSelClass.h"
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "selectors/StpSelClass.h"
@@ -117,7 +118,7 @@ public:
     void openSetupSelector (bool open, int c, int id);
     void openProgramSelection (bool open, int channel, int program);
     void openProgramList (bool open, int channel, int program, juce::Rectangle<int> area);
-    void openProgramPreview (bool open, int channel, int program);
+    void openProgramParameters (bool open, int channel, int program);
     void openProgramEditor (bool open, int channel);
     void openFxEdit (bool open, int slot, int channel, int chain);
     void openSelectorForControl (bool, int, int) {}
@@ -264,6 +265,7 @@ public:
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
     iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
     StpSelClass* getSetupSelector() const noexcept { return setupSelector.get(); }
+    PrgSelClass* getProgramParameters() const noexcept { return programParameters.get(); }
     FxcSelClass* getFxChainSelector() const noexcept { return fxChainSelector.get(); }
     bool isFxChainSelectorShown() const noexcept { return fxChainSelector.isShown(); }
     bool isSongSelectorShown() const noexcept { return songSelector.isShown(); }
@@ -409,7 +411,7 @@ private:
     ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
-    ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
+    ScreenSlot<PrgSelClass> programParameters;
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening

@@ -132,14 +132,18 @@ void MainComp::handleParameterEvent (int row, int value)
         if (programList.isShown())
             programList.get()->updateFromParameter (row, value);
 
-        // Then, when shown: PrgSelClass::updateFromParameter (row, value).
+        if (programParameters.isShown())
+            programParameters.get()->updateFromParameter (row, value);
+
         return;
     }
 
     if (group == ChannelParamMap::controllerGroup)
     {
-        // Each when shown: PrgSelClass::updateFromParameter, the organ editor's
-        // W5drawers::updateDrawbar; then the controllers page.
+        if (programParameters.isShown())
+            programParameters.get()->updateFromParameter (row, value);
+
+        // Then, when shown: the organ editor's W5drawers::updateDrawbar and the controllers page.
         if (controlsPage.isShown())
             controlsPage.get()->updateParameter (row, value);
 

@@ -271,6 +271,9 @@ void MainComp::selectChannelProgram (int channel, int program, bool send)
 {
     engine.setChannelProgramAndSend (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, send);
 
+    if (programParameters.isShown())
+        programParameters.get()->scheduleProgramDisplay (channel, program);
+
     if (programList.isShown())
         programList.get()->showProgramInfo (channel, program);
 
@@ -344,7 +347,7 @@ void MainComp::prgSelEvent (juce::uint64 word)
 
         case parametersKind:
             // The channel the list follows, as for EDIT and INFO.
-            openProgramPreview (true, channel, engine.getChannelProgram (channel));
+            openProgramParameters (true, channel, engine.getChannelProgram (channel));
             break;
 
         case popupKind:

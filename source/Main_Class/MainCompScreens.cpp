@@ -217,7 +217,7 @@ void MainComp::closeAllScreens (bool all)
     programEditor = {};
     organEditor = {};
     valuePopup = {};
-    programPreview = {};
+    programParameters = {};
     zoneImport = {};
     layerImport = {};
     retiredScreens.clear();
@@ -325,25 +325,8 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
 
     openProgramList (open, channel, program, getSelectorArea());
 
-    if (programPreview.isShown())
-        openProgramPreview (open, channel, program);
-
-    if (isKeyboardShown() && keyboard != nullptr)
-        bringToFront (*keyboard);
-}
-
-void MainComp::openProgramPreview (bool open, int channel, int program)
-{
-    juce::ignoreUnused (channel, program);
-
-    if (! programPreview.exists()) // PrgSelClass: built on the processor, this hub its PrgSelListener
-        return;
-
-    programPreview.shown = open;
-
-    // Open: show (channel, 0, 64 + 88, W, H - 64 - 88), showProgram (channel, program); close: hide.
-    if (! open && engine.model.editMode == 1)
-        showMixer (true);
+    if (programParameters.isShown())
+        openProgramParameters (open, channel, program);
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);

@@ -30,7 +30,7 @@ void restoreSelectorInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area,
 juce::Rectangle<int> MainComp::getSelectorArea() const
 {
     const int top = MidiCntrState::getAppBarHeight() + mixerBandHeight;
-    return { 0, top, getWidth(), getHeight() - top - selectorFooterHeight };
+    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
 }
 
 //==============================================================================
@@ -168,6 +168,44 @@ void MainComp::openProgramList (bool open, int channel, int program, juce::Recta
     list.resized();
 }
 
+//==============================================================================
+// The program parameters page, over the program list
+
+void MainComp::openProgramParameters (bool open, int channel, int program)
+{
+    if (! open)
+    {
+        if (! programParameters.isShown())
+            return;
+
+        programParameters.shown = false;
+        programParameters.get()->hide();
+
+        // In program mode the mixer's band comes back, unless another screen
+        // is taking the place.
+        if (engine.model.editMode == 1 && ! closingOtherScreens)
+            showMixer (true);
+
+        return;
+    }
+
+    if (! programParameters.exists())
+    {
+        programParameters.screen = std::make_unique<PrgSelClass> (&mivaroProcessor);
+        addChildComponent (*programParameters.screen);
+        programParameters.screen->addListener (this);
+    }
+
+    programParameters.shown = true;
+    auto& page = *programParameters.get();
+    const auto area = getSelectorArea();
+    page.show (channel, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    page.showProgram (channel, program);
+
+    if (isKeyboardShown() && keyboard != nullptr)
+        bringToFront (*keyboard);
+}
+
 void MainComp::restoreProgramList()
 {
     restoreSelectorInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
@@ -180,7 +218,7 @@ void MainComp::restoreProgramList()
 juce::Rectangle<int> MainComp::getFullSelectorArea() const
 {
     const int top = MidiCntrState::getAppBarHeight();
-    return { 0, top, getWidth(), getHeight() - top - selectorFooterHeight };
+    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
 }
 
 void MainComp::openSetupSelector (bool open, int c, int id)
@@ -235,6 +273,10 @@ void MainComp::layoutSelectorScreens()
 
     if (programList.isShown())
         programList.get()->show (programList.get()->getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+
+    // The page takes the new size and lays itself out again.
+    if (programParameters.isShown())
+        programParameters.get()->show (programParameters.get()->getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
     for (auto* slot : listSelectorSlots())
         if (slot->isShown())

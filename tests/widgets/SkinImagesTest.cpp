@@ -96,6 +96,11 @@ const Entry inventory[] = {
     { "kbd_side_panel", 1440, 78, false },
     { "mixer_program_slot", 58, 70, false },
     { "mixer_caption_slot", 58, 18, false },
+    { "prgsel_standard", 1006, 604, false },
+    { "prgsel_organ", 976, 221, false },
+    { "drawbar_brown", 32, 151, true },
+    { "drawbar_white", 32, 151, true },
+    { "drawbar_black", 32, 151, true },
 };
 
 bool fullyOpaque (const juce::Image& img)

@@ -964,6 +964,91 @@ void aboutPicture()
     }
     save (img, "about");
 }
+// ---------------------------------------------------------------------------------------------
+// The program parameters page: its standard and organ backgrounds and the three drawbars.
+
+Image drawbarPicture (Colour cap, Colour ink)
+{
+    // A 32 x 151 drawbar: the shaft with the scale 8 (top) to 1, then the cap.
+    auto img = makeImage (32, 151, true);
+    Graphics g (img);
+    juce::ColourGradient steel (Colour (0xff8d9298), 8.0f, 0.0f, Colour (0xff3c4046), 24.0f, 0.0f, false);
+    steel.addColour (0.45, Colour (0xffd4d8dc));
+    g.setGradientFill (steel);
+    g.fillRect (8, 0, 16, 100);
+    g.setColour (Colour (0xff202225));
+    g.setFont (juce::Font ("Liberation Sans", 9.0f, juce::Font::bold));
+    for (int step = 0; step < 8; ++step)
+    {
+        const int y = 4 + step * 12;
+        g.fillRect (9, y + 10, 14, 1);
+        g.drawText (juce::String (8 - step), 8, y, 16, 10, juce::Justification::centred, false);
+    }
+
+    juce::ColourGradient body (cap.brighter (0.35f), 0.0f, 100.0f, cap.darker (0.45f), 0.0f, 151.0f, false);
+    g.setGradientFill (body);
+    g.fillRoundedRectangle (1.0f, 100.0f, 30.0f, 50.0f, 5.0f);
+    g.setColour (cap.darker (0.8f));
+    g.drawRoundedRectangle (1.5f, 100.5f, 29.0f, 49.0f, 5.0f, 1.0f);
+    g.setColour (ink.withAlpha (0.7f));
+    g.fillRect (6, 118, 20, 2);
+    g.fillRect (6, 124, 20, 2);
+    return img;
+}
+
+void programPagePictures()
+{
+    // The standard page: a dark plate with the steel band the page stretches
+    // under its channel strip (rows 142 to 165).
+    auto standard = makeImage (1006, 604, false);
+    {
+        Graphics g (standard);
+        g.fillAll (Colour (0xff413e3d));
+        juce::ColourGradient band (Colour (0xff9a9ea3), 0.0f, 142.0f, Colour (0xff2e3033), 0.0f, 166.0f, false);
+        band.addColour (0.3, Colour (0xffc9cdd1));
+        g.setGradientFill (band);
+        g.fillRect (0, 142, 1006, 24);
+        g.setColour (Colour (0xff141414));
+        g.fillRect (0, 165, 1006, 1);
+        addGrain (standard, { 0, 0, 1006, 140 }, 4, 21);
+    }
+    save (standard, "prgsel_standard");
+
+    // The organ page: a wooden cheek (0 to 99), then the drawbar well; the
+    // page also stretches columns 956 to 965 when it is wider than the picture.
+    auto organ = makeImage (976, 221, false);
+    {
+        Graphics g (organ);
+        g.fillAll (Colour (0xff131313));
+        juce::ColourGradient wood (Colour (0xff7a4a26), 0.0f, 0.0f, Colour (0xff3d2210), 100.0f, 0.0f, false);
+        g.setGradientFill (wood);
+        g.fillRect (0, 0, 100, 221);
+        for (int line = 0; line < 14; ++line)
+        {
+            g.setColour (Colour (0x22000000));
+            g.drawHorizontalLine (8 + line * 15 + (line % 3), 0.0f, 100.0f);
+        }
+        addGrain (organ, { 0, 0, 100, 221 }, 10, 33);
+
+        juce::ColourGradient well (Colour (0xff2a2b2d), 0.0f, 0.0f, Colour (0xff0d0d0e), 0.0f, 221.0f, false);
+        g.setGradientFill (well);
+        g.fillRect (100, 0, 876, 221);
+        g.setColour (Colour (0xff4a4c50));
+        g.fillRect (100, 0, 876, 2);
+        g.fillRect (100, 219, 876, 2);
+        for (int slot = 0; slot < 9; ++slot)
+        {
+            g.setColour (Colour (0xff050505));
+            g.fillRect (256 + 66 * slot, 20, 39, 190);
+        }
+    }
+    save (organ, "prgsel_organ");
+
+    save (drawbarPicture (Colour (0xff7b4322), Colour (0xfff2e6d8)), "drawbar_brown");
+    save (drawbarPicture (Colour (0xffe9e5dc), Colour (0xff202020)), "drawbar_white");
+    save (drawbarPicture (Colour (0xff1c1c1e), Colour (0xffe0e0e0)), "drawbar_black");
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -995,6 +1080,7 @@ int main (int argc, char** argv)
     mixerSlots();
     shellPictures();
     aboutPicture();
+    programPagePictures();
 
     std::cout << written << " images written to " << outputFolder.getFullPathName() << std::endl;
     return 0;
