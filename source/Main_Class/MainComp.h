@@ -6,11 +6,13 @@
 #include "MIDI_Folder/MIDI_Setup.h"
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
+#include "Main_Class/SaveGuard.h"
 #include "Main_Class/ScreenSlot.h"
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
 #include "librarian/Lib_Manager_Win.h"
+#include "program_editor/ProgramDW5Edit.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
@@ -133,6 +135,7 @@ public:
     /** The program editors' broadcasts; false for any other sender. */
     bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
     ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
+    ProgramDW5Edit* getOrganEditor() const noexcept { return organEditor.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -256,6 +259,13 @@ public:
     /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
+    /** Writes the settings and the changed banks, then quits (onQuit); a file
+        that cannot be written is shown first, to retry or to quit without it.
+        The close command, the menu's "Quit" and the system's quit request
+        all come here. */
+    void quit();
+    SaveGuard& getSaveGuard() noexcept { return saveGuard; }
+
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
     MidiCntrState& getEngine() const noexcept { return engine; }
@@ -293,6 +303,11 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xff191919;
 
 private:
+    /** Hides the slot's program editor when shown; true when it was. */
+    template <typename Editor>
+    bool hideProgramEditor (ScreenSlot<Editor>& slot);
+    void keepKeyboardInFront();
+
     //==============================================================================
     /** Takes a screen out of the component and deletes it once the current
         callback has returned: a screen may be closed from inside its own
@@ -332,7 +347,6 @@ private:
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
-    void quit();
 
     /** PROGRAM lit and MULTI dark, or the other way round. */
     void lightModeButtons (bool program);
@@ -408,7 +422,7 @@ private:
     std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
-    ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
+    ScreenSlot<ProgramDW5Edit> organEditor;
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<PrgSelClass> programParameters;
@@ -430,6 +444,7 @@ private:
     bool aboutShowing = false;
 
     juce::OwnedArray<juce::Component> retiredScreens;
+    SaveGuard saveGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -140,10 +140,15 @@ void MainComp::handleParameterEvent (int row, int value)
 
     if (group == ChannelParamMap::controllerGroup)
     {
+        // The drawbars follow their controllers whether the organ editor is
+        // shown or not. Then, each when shown: the program parameters page and
+        // the controllers page.
+        if (auto* organ = organEditor.get())
+            organ->getDrawbars()->updateDrawbar (row, value);
+
         if (programParameters.isShown())
             programParameters.get()->updateFromParameter (row, value);
 
-        // Then, when shown: the organ editor's W5drawers::updateDrawbar and the controllers page.
         if (controlsPage.isShown())
             controlsPage.get()->updateParameter (row, value);
 

@@ -169,10 +169,12 @@ void ObjFXChainClass::categorizeChains()
 
     // Sorted again once the bank has changed, so chains received after the
     // first listing are found under their categories too.
-    if (categorisedAtChange == bank.getChangeCount())
+    const auto change = (juce::int64) bank.getChangeCount();
+
+    if (categorisedAtChange == change)
         return;
 
-    categorisedAtChange = bank.getChangeCount();
+    categorisedAtChange = change;
 
     for (auto& list : categoryLists)
         list.clearQuick();

@@ -99,7 +99,7 @@ private:
     void clearParse();
 
     juce::CriticalSection lock;
-    int categorisedAtChange = -1; // the bank's change count the lists were sorted at
+    juce::int64 categorisedAtChange = -1; // the bank's change count the lists were sorted at
     juce::Array<int> categoryLists[numCategories];
     int effectCount = 0;
     juce::Array<int> entryPositions;

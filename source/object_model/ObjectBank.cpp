@@ -101,7 +101,6 @@ void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber,
     }
 
     indexRecords (firstNumber, lastNumber);
-    ++changeCount;
 }
 
 bool ObjectBank::matchTagAt (int position, const char* prefix) const noexcept
@@ -252,11 +251,11 @@ bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
 void ObjectBank::clear()
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
     bankImage.reset();
     offsetIndex.clear();
     brokenRecords.clear();
     indexEnd = 0;
-    ++changeCount;
 }
 
 int ObjectBank::getObjectType() const
@@ -275,6 +274,12 @@ int ObjectBank::getBankImageSize() const
 {
     const juce::ScopedLock sl (lock);
     return (int) bankImage.getSize();
+}
+
+juce::uint32 ObjectBank::getChangeCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return changeCount;
 }
 
 int ObjectBank::getIndexEnd() const
@@ -669,6 +674,7 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
         return false;
 
     removeObjectUnlocked (n);
+    ++changeCount;
 
     if (bytes.getSize() > 0)
     {
@@ -676,7 +682,6 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
         shiftOffsets (n + 1, (int) bytes.getSize());
     }
 
-    ++changeCount;
     return true;
 }
 
@@ -693,14 +698,15 @@ void ObjectBank::removeObjectUnlocked (int n)
     if (size <= 0 || ! isInsideImage (entry (n), size))
         return;
 
+    ++changeCount;
     bankImage.removeSection ((size_t) entry (n), (size_t) size);
     shiftOffsets (n + 1, -size);
-    ++changeCount;
 }
 
 void ObjectBank::shiftOffsets (int first, int delta)
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
 
     for (int i = juce::jmax (0, first); i < offsetIndex.size(); ++i)
         if (auto& value = offsetIndex.getReference (i); value != 0)

@@ -86,9 +86,10 @@ public:
     int getIndexEntry (int n) const;
     /** How many numbers have a record (empty ones included). */
     int getNumRecords() const;
-    /** Goes up with every change of the image or the index: readers that keep
-        something worked out from the bank can tell when to work it out again. */
-    int getChangeCount() const noexcept { return changeCount.load(); }
+
+    /** Counts every change of the image or the index (loading included), so
+        an owner can tell whether the bank changed since it last looked. */
+    juce::uint32 getChangeCount() const;
 
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -178,7 +179,7 @@ private:
     bool isBroken (int n) const noexcept;
 
     juce::CriticalSection lock;
-    std::atomic<int> changeCount { 0 };
+    juce::uint32 changeCount = 0;
     juce::MemoryBlock bankImage;
     int objectType = 0;
     juce::Array<int> offsetIndex;

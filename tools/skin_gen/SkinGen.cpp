@@ -964,37 +964,41 @@ void aboutPicture()
     }
     save (img, "about");
 }
-// ---------------------------------------------------------------------------------------------
-// The program parameters page: its standard and organ backgrounds and the three drawbars.
-
-Image drawbarPicture (Colour cap, Colour ink)
+// organ drawbars: 32 x 151, a rod marked 8 to 1 above a handle of the
+// drawbar's colour (brown the sub-octaves, white the octaves, black the rest)
+void drawbars()
 {
-    // A 32 x 151 drawbar: the shaft with the scale 8 (top) to 1, then the cap.
-    auto img = makeImage (32, 151, true);
-    Graphics g (img);
-    juce::ColourGradient steel (Colour (0xff8d9298), 8.0f, 0.0f, Colour (0xff3c4046), 24.0f, 0.0f, false);
-    steel.addColour (0.45, Colour (0xffd4d8dc));
-    g.setGradientFill (steel);
-    g.fillRect (8, 0, 16, 100);
-    g.setColour (Colour (0xff202225));
-    g.setFont (juce::Font ("Liberation Sans", 9.0f, juce::Font::bold));
-    for (int step = 0; step < 8; ++step)
+    struct Handle
     {
-        const int y = 4 + step * 12;
-        g.fillRect (9, y + 10, 14, 1);
-        g.drawText (juce::String (8 - step), 8, y, 16, 10, juce::Justification::centred, false);
-    }
+        const char* name;
+        Colour top, bottom, ink;
+    };
+    const Handle handles[] = { { "drawbar_brown", Colour (0xff8a5a33), Colour (0xff4e3019), Colour (0xfff2e6d8) },
+                               { "drawbar_white", Colour (0xfff1f1ee), Colour (0xffb9bab5), Colour (0xff202020) },
+                               { "drawbar_black", Colour (0xff3a3c40), Colour (0xff0f1012), Colour (0xfff0f0f0) } };
 
-    juce::ColourGradient body (cap.brighter (0.35f), 0.0f, 100.0f, cap.darker (0.45f), 0.0f, 151.0f, false);
-    g.setGradientFill (body);
-    g.fillRoundedRectangle (1.0f, 100.0f, 30.0f, 50.0f, 5.0f);
-    g.setColour (cap.darker (0.8f));
-    g.drawRoundedRectangle (1.5f, 100.5f, 29.0f, 49.0f, 5.0f, 1.0f);
-    g.setColour (ink.withAlpha (0.7f));
-    g.fillRect (6, 118, 20, 2);
-    g.fillRect (6, 124, 20, 2);
-    return img;
+    for (const auto& h : handles)
+    {
+        auto img = makeImage (32, 151, true);
+        {
+            Graphics g (img);
+            const auto rod = Rectangle<float> (8.0f, 0.0f, 16.0f, 101.0f);
+            g.setGradientFill (juce::ColourGradient (Colour (0xffd9dde2), rod.getX(), 0.0f, Colour (0xff7d838b), rod.getRight(), 0.0f, false));
+            g.fillRect (rod);
+            g.setFont (juce::Font ("Liberation Sans", 10.0f, juce::Font::bold));
+            g.setColour (Colour (0xff1a1a1a));
+            for (int mark = 8; mark >= 1; --mark)
+                g.drawText (juce::String (mark), 8, 2 + 12 * (8 - mark), 16, 11, juce::Justification::centred, false);
+            raisedBody (g, { 1.0f, 101.0f, 30.0f, 49.0f }, 6.0f, h.top, h.bottom, Colour (0xff000000));
+            g.setColour (h.ink.withAlpha (0.55f));
+            g.fillRect (6.0f, 124.0f, 20.0f, 2.0f);
+        }
+        save (img, h.name);
+    }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The program parameters page: its standard and organ backgrounds.
 
 void programPagePictures()
 {
@@ -1043,10 +1047,6 @@ void programPagePictures()
         }
     }
     save (organ, "prgsel_organ");
-
-    save (drawbarPicture (Colour (0xff7b4322), Colour (0xfff2e6d8)), "drawbar_brown");
-    save (drawbarPicture (Colour (0xffe9e5dc), Colour (0xff202020)), "drawbar_white");
-    save (drawbarPicture (Colour (0xff1c1c1e), Colour (0xffe0e0e0)), "drawbar_black");
 }
 
 } // namespace
@@ -1069,6 +1069,7 @@ int main (int argc, char** argv)
     framePieces();
     knobs();
     faders();
+    drawbars();
     buttons();
     lists();
     categorySheets();
