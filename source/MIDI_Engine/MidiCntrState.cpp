@@ -66,6 +66,8 @@ void MidiCntrState::initialiseEngine()
     for (auto type : FactoryBanks::getBankTypes())
         model.loadFactoryBank (type);
 
+    markBanksWritten();
+
     model.setupBank->loadSetupIntoMulti (1, *model.multiEdit);
 
     for (int channel = 0; channel < ChannelParamMap::numChannels; ++channel)
@@ -119,8 +121,8 @@ void MidiCntrState::applyTimingSettings()
 
 void MidiCntrState::shutdownEngine()
 {
-    readWriteSettings (1);
-    saveUserDataFiles();
+    // The application asks the user about failures before it gets here.
+    saveSessionFiles();
     portSelection.deletePorts();
 }
 

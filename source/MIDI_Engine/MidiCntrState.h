@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <optional>
 
 /** The device-state object: the one object through which every screen reaches
@@ -142,8 +143,19 @@ public:
         (returns false). */
     bool setFavourite (int slot, int kind, int number);
 
-    /** Writes the ten user data files from the banks. */
-    void saveUserDataFiles();
+    /** Writes the user data file of every bank changed in this session (since
+        it was loaded or last written), so a second running copy that changed
+        nothing never writes its start-up banks over what another one stored.
+        Returns the names of the files that could not be written. */
+    juce::StringArray saveUserDataFiles();
+
+    /** The settings file and the changed banks, as at shut-down; returns the
+        names of the files that could not be written (their old files stay). */
+    juce::StringArray saveSessionFiles();
+
+    /** Gives up the bank changes that could not be written: the shut-down does
+        not try them again. */
+    void abandonUnsavedChanges();
 
     /** Replaces the file with the block, safely (FileMan::replaceFileWith);
         false when the old file had to be kept. */
@@ -363,8 +375,9 @@ public:
     /** Frames a message built in message-index form (four placeholder bytes,
         the body, F7) as F0 07 46 07 <device id> body F7 and sends it. A
         message that could not travel intact (too short, no final F7, a body
-        byte of 0x80 or more) is not sent. No caller loops back. */
-    void sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
+        byte of 0x80 or more) is not sent. No caller loops back. True when
+        the message went to an open output. */
+    bool sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
 
     /** F0 07 46 07 <device id> 40 <channel> F7, in program mode only. */
     void sendChannelSelect (int channel);
@@ -399,8 +412,10 @@ public:
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. */
-    void sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
+        and sends it as the buffer now holds it. True only when the zone was
+        stored and sent: a zone the setup does not have, an image that is no
+        zone record, or no open output, is false. */
+    bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
     static juce::MemoryBlock encodeNameField (const juce::String& name);
@@ -519,8 +534,12 @@ private:
     //==============================================================================
     static bool isChannelNumberText (const juce::String& text);
     void notifyStateListeners();
+    /** Every bank counts as written as it stands now. */
+    void markBanksWritten();
 
     double muteEndTime = 0;
+    // Each bank's change count when it was last loaded or written.
+    std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;
     MidiPortSelection portSelection;
 

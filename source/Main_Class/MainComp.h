@@ -6,6 +6,7 @@
 #include "MIDI_Folder/MIDI_Setup.h"
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
+#include "Main_Class/SaveGuard.h"
 #include "Main_Class/ScreenSlot.h"
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
@@ -16,6 +17,7 @@
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
@@ -252,6 +254,13 @@ public:
     /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
+    /** Writes the settings and the changed banks, then quits (onQuit); a file
+        that cannot be written is shown first, to retry or to quit without it.
+        The close command, the menu's "Quit" and the system's quit request
+        all come here. */
+    void quit();
+    SaveGuard& getSaveGuard() noexcept { return saveGuard; }
+
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
     MidiCntrState& getEngine() const noexcept { return engine; }
@@ -271,6 +280,7 @@ public:
     Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
+    Stp_Copy* getZoneImport() const noexcept { return zoneImport.get(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -313,12 +323,14 @@ private:
     /** The events of the live screens that report by event list. */
     bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
 
-    /** The setup editor's reports; false for any other sender. */
+    /** The setup editor's and the zone import screen's reports; false for
+        any other sender. */
     bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
+    /** The zone import screen over the content area, the bar included. */
+    void layoutZoneImport();
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
-    void quit();
 
     /** PROGRAM lit and MULTI dark, or the other way round. */
     void lightModeButtons (bool program);
@@ -394,7 +406,7 @@ private:
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
-    ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
+    ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 
     FileMan fileMan;
@@ -411,6 +423,7 @@ private:
     bool aboutShowing = false;
 
     juce::OwnedArray<juce::Component> retiredScreens;
+    SaveGuard saveGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -272,6 +272,7 @@ bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
 void ObjectBank::clear()
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
     bankImage.reset();
     staticImage = nullptr;
     staticImageSize = 0;
@@ -296,6 +297,12 @@ int ObjectBank::getBankImageSize() const
 {
     const juce::ScopedLock sl (lock);
     return (int) imageSize();
+}
+
+juce::uint32 ObjectBank::getChangeCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return changeCount;
 }
 
 int ObjectBank::getIndexEnd() const
@@ -711,6 +718,7 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
 
     ownImage();
     removeObjectUnlocked (n);
+    ++changeCount;
 
     if (bytes.getSize() > 0)
     {
@@ -734,6 +742,7 @@ void ObjectBank::removeObjectUnlocked (int n)
     if (size <= 0 || ! isInsideImage (entry (n), size))
         return;
 
+    ++changeCount;
     ownImage();
     bankImage.removeSection ((size_t) entry (n), (size_t) size);
     shiftOffsets (n + 1, -size);
@@ -742,6 +751,7 @@ void ObjectBank::removeObjectUnlocked (int n)
 void ObjectBank::shiftOffsets (int first, int delta)
 {
     const juce::ScopedLock sl (lock);
+    ++changeCount;
 
     for (int i = juce::jmax (0, first); i < offsetIndex.size(); ++i)
         if (auto& value = offsetIndex.getReference (i); value != 0)

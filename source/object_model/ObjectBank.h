@@ -91,6 +91,10 @@ public:
     /** How many numbers have a record (empty ones included). */
     int getNumRecords() const;
 
+    /** Counts every change of the image or the index (loading included), so
+        an owner can tell whether the bank changed since it last looked. */
+    juce::uint32 getChangeCount() const;
+
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
@@ -183,6 +187,7 @@ private:
     bool isBroken (int n) const noexcept;
 
     juce::CriticalSection lock;
+    juce::uint32 changeCount = 0;
     juce::MemoryBlock bankImage;
     const char* staticImage = nullptr; // read in place of bankImage until an object changes
     size_t staticImageSize = 0;
