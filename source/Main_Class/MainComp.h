@@ -12,6 +12,7 @@
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
 #include "librarian/Lib_Manager_Win.h"
+#include "program_editor/ProgramDW5Edit.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/ListSelector.h"
 #include "selectors/iPrgSelClass.h"
@@ -131,6 +132,7 @@ public:
     /** The program editors' broadcasts; false for any other sender. */
     bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
     ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
+    ProgramDW5Edit* getOrganEditor() const noexcept { return organEditor.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -292,6 +294,11 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xff191919;
 
 private:
+    /** Hides the slot's program editor when shown; true when it was. */
+    template <typename Editor>
+    bool hideProgramEditor (ScreenSlot<Editor>& slot);
+    void keepKeyboardInFront();
+
     //==============================================================================
     /** Takes a screen out of the component and deletes it once the current
         callback has returned: a screen may be closed from inside its own
@@ -401,7 +408,7 @@ private:
     std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
-    ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
+    ScreenSlot<ProgramDW5Edit> organEditor;
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass

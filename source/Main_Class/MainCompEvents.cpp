@@ -138,8 +138,12 @@ void MainComp::handleParameterEvent (int row, int value)
 
     if (group == ChannelParamMap::controllerGroup)
     {
-        // Each when shown: PrgSelClass::updateFromParameter, the organ editor's
-        // W5drawers::updateDrawbar; then the controllers page.
+        // The drawbars follow their controllers whether the organ editor is
+        // shown or not. Then, each when shown: PrgSelClass::updateFromParameter;
+        // the controllers page.
+        if (auto* organ = organEditor.get())
+            organ->getDrawbars()->updateDrawbar (row, value);
+
         if (controlsPage.isShown())
             controlsPage.get()->updateParameter (row, value);
 

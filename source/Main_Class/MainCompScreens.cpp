@@ -264,7 +264,10 @@ void MainComp::restoreScreen (int screenId)
             if (markOpened (programEditor))
                 programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
             break;
-        case 1151: markOpened (organEditor); break;            // ProgramDW5Edit::showScreen (its channel, area)
+        case 1151:
+            if (markOpened (organEditor))
+                organEditor.get()->showScreen (organEditor.get()->getChannel(), getProgramEditorArea());
+            break;
         case 114:
             if (markOpened (setupEditor))
                 setupEditor.get()->restoreScreen (0);

@@ -964,6 +964,38 @@ void aboutPicture()
     }
     save (img, "about");
 }
+// organ drawbars: 32 x 151, a rod marked 8 to 1 above a handle of the
+// drawbar's colour (brown the sub-octaves, white the octaves, black the rest)
+void drawbars()
+{
+    struct Handle
+    {
+        const char* name;
+        Colour top, bottom, ink;
+    };
+    const Handle handles[] = { { "drawbar_brown", Colour (0xff8a5a33), Colour (0xff4e3019), Colour (0xfff2e6d8) },
+                               { "drawbar_white", Colour (0xfff1f1ee), Colour (0xffb9bab5), Colour (0xff202020) },
+                               { "drawbar_black", Colour (0xff3a3c40), Colour (0xff0f1012), Colour (0xfff0f0f0) } };
+
+    for (const auto& h : handles)
+    {
+        auto img = makeImage (32, 151, true);
+        {
+            Graphics g (img);
+            const auto rod = Rectangle<float> (8.0f, 0.0f, 16.0f, 101.0f);
+            g.setGradientFill (juce::ColourGradient (Colour (0xffd9dde2), rod.getX(), 0.0f, Colour (0xff7d838b), rod.getRight(), 0.0f, false));
+            g.fillRect (rod);
+            g.setFont (juce::Font ("Liberation Sans", 10.0f, juce::Font::bold));
+            g.setColour (Colour (0xff1a1a1a));
+            for (int mark = 8; mark >= 1; --mark)
+                g.drawText (juce::String (mark), 8, 2 + 12 * (8 - mark), 16, 11, juce::Justification::centred, false);
+            raisedBody (g, { 1.0f, 101.0f, 30.0f, 49.0f }, 6.0f, h.top, h.bottom, Colour (0xff000000));
+            g.setColour (h.ink.withAlpha (0.55f));
+            g.fillRect (6.0f, 124.0f, 20.0f, 2.0f);
+        }
+        save (img, h.name);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -984,6 +1016,7 @@ int main (int argc, char** argv)
     framePieces();
     knobs();
     faders();
+    drawbars();
     buttons();
     lists();
     categorySheets();
