@@ -6,6 +6,7 @@
 #include "arp_editor/SeqArp_Cont.h"
 #include "setup_editor/SetupEditFixture.h"
 #include "shell/HubTestFixture.h"
+#include "selectors/StpSelClass.h"
 #include "support/InstrumentArpSegment.h"
 #include "widgets/TavCont.h"
 #include "widgets/i_Control.h"
@@ -121,7 +122,11 @@ TEST_F (ArpEditorInSetupEditor, TheArpPageFillsEveryLaneAndADragReachesTheZone)
 TEST_F (ArpEditorFromMulti, TheArpTabOpensTheEditorAndItsPopupsReachTheHub)
 {
     auto& hub = makeHubAndInstrument();
+    // MULTI, then EDIT in the setup selector.
     hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
+    pumpUntil ([&] { return hub.isSetupSelectorShown(); });
+    pumpMessages (20);
+    hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
 
     auto& editor = *hub.getSetupEditor();
