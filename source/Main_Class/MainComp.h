@@ -219,6 +219,8 @@ public:
     void openWriteDialog (bool open, int objectType, int channel, int number, int mode);
     void openValuePopup (bool open, TavCont* control);
     void openLibraryManager (bool open);
+    /** Writes the open library manager's library when it changed; returns the file that failed. */
+    juce::StringArray saveLibraryManagerFiles();
 
     static constexpr int splashTimeoutMs = 1000;
 
