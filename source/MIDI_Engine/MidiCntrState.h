@@ -363,8 +363,9 @@ public:
     /** Frames a message built in message-index form (four placeholder bytes,
         the body, F7) as F0 07 46 07 <device id> body F7 and sends it. A
         message that could not travel intact (too short, no final F7, a body
-        byte of 0x80 or more) is not sent. No caller loops back. */
-    void sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
+        byte of 0x80 or more) is not sent. No caller loops back. True when
+        the message went to an open output. */
+    bool sendObjectMessage (const juce::MemoryBlock& message, bool loopback = false);
 
     /** F0 07 46 07 <device id> 40 <channel> F7, in program mode only. */
     void sendChannelSelect (int channel);
@@ -399,8 +400,10 @@ public:
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. */
-    void sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
+        and sends it as the buffer now holds it. True only when the zone was
+        stored and sent: a zone the setup does not have, an image that is no
+        zone record, or no open output, is false. */
+    bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
     static juce::MemoryBlock encodeNameField (const juce::String& name);

@@ -30,7 +30,7 @@ juce::MemoryBlock MidiCntrState::makeSysexHeader() const
     return MIDI_PORTS_Control::makeSysexHeader (ports != nullptr ? ports->getDeviceId() : 0);
 }
 
-void MidiCntrState::sendObjectMessage (const juce::MemoryBlock& message, bool loopback)
+bool MidiCntrState::sendObjectMessage (const juce::MemoryBlock& message, bool loopback)
 {
     juce::ignoreUnused (loopback);
 
@@ -40,17 +40,22 @@ void MidiCntrState::sendObjectMessage (const juce::MemoryBlock& message, bool lo
     // Index 4 onward follows the frame head; the message must end with F7 and
     // carry only data bytes before it, or it would be cut short on the wire.
     if (size < frameHeadSize || bytes[size - 1] != sysexEnd)
-        return;
+        return false;
 
     for (int i = RZ7Class::kindIndex; i < size - 1; ++i)
         if (! isDataByte (bytes[i]))
-            return;
+            return false;
 
     auto framed = makeSysexHeader();
     framed.append (bytes + RZ7Class::kindIndex, (size_t) (size - RZ7Class::kindIndex));
 
-    if (auto* ports = getPorts())
-        ports->sendSysex (framed);
+    auto* ports = getPorts();
+
+    if (ports == nullptr || ! ports->isOutputOpen())
+        return false;
+
+    ports->sendSysex (framed);
+    return true;
 }
 
 void MidiCntrState::sendChannelSelect (int channel)
@@ -190,12 +195,12 @@ void MidiCntrState::sendProgramInfoSegment (int programNumber, int channel, int 
     sendObjectMessage (message);
 }
 
-void MidiCntrState::sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex)
+bool MidiCntrState::sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex)
 {
     auto& multi = *model.multiEdit;
 
     if (zoneImage.isEmpty() || zoneIndex < 0 || zoneIndex >= multi.getZoneCount())
-        return;
+        return false;
 
     juce::MemoryBlock stored;
 
@@ -204,7 +209,7 @@ void MidiCntrState::sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneI
         auto* zone = multi.getZone (zoneIndex);
 
         if (zone == nullptr || ! subObjZone::isWellFormedRecord (zoneImage))
-            return;
+            return false;
 
         const auto channel = zone->getChannel();
         multi.setZoneImage (zoneImage, zoneIndex, true);
@@ -216,5 +221,5 @@ void MidiCntrState::sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneI
     // the instrument and the editor agree on the zone.
     juce::MemoryBlock message;
     model.buildPackedMessage (0, setupObjectKind, 0, 2, zoneIndex, stored, 1, message);
-    sendObjectMessage (message);
+    return sendObjectMessage (message);
 }

@@ -16,6 +16,7 @@
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
 #include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
@@ -63,6 +64,8 @@ public:
     //==============================================================================
     // Painting and layout
     void paint (juce::Graphics&) override;
+    /** Paints nothing: the first call starts the warm-up. */
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void layoutScreens();
 
@@ -269,6 +272,7 @@ public:
     Lib_Manager_Win* getLibraryManager() const noexcept { return libraryManager.get(); }
     SetupEdit* getSetupEditor() const noexcept { return setupEditor.get(); }
     bool isSetupEditorShown() const noexcept { return setupEditor.isShown(); }
+    Stp_Copy* getZoneImport() const noexcept { return zoneImport.get(); }
     bool isWriteDialogShown() const noexcept { return writeDialog.isShown(); }
     FileMan& getFileMan() noexcept { return fileMan; }
     bool isInitialised() const noexcept { return initialised; }
@@ -311,8 +315,11 @@ private:
     /** The events of the live screens that report by event list. */
     bool routeLiveScreenChange (juce::ChangeBroadcaster* source);
 
-    /** The setup editor's reports; false for any other sender. */
+    /** The setup editor's and the zone import screen's reports; false for
+        any other sender. */
     bool routeSetupEditorChange (juce::ChangeBroadcaster* source);
+    /** The zone import screen over the content area, the bar included. */
+    void layoutZoneImport();
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
@@ -392,13 +399,19 @@ private:
     ScreenSlot<i_Control> valuePopup;
     ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
-    ScreenSlot<UnbuiltScreen> zoneImport;              // Stp_Copy, built at each opening
+    ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
 
     FileMan fileMan;
     bool initialised = false;
     juce::Image logoImage;
     juce::Image footerStripImage;
+
+    // Work the window's first paint does not need but a screen opened soon
+    // after it does, done on the message thread once the window shows.
+    void warmUp();
+    bool warmUpStarted = false;
+    juce::Image warmLcdSheet;
     int playMode = 0;
     bool aboutShowing = false;
 

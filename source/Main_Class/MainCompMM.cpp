@@ -16,6 +16,7 @@ constexpr int footerHeight = 20;
 constexpr int footerFromBottom = 24;
 constexpr int settingsWidthItem = 6;
 constexpr int settingsHeightItem = 7;
+constexpr int warmUpDelayMs = 50;
 } // namespace
 
 //==============================================================================
@@ -119,6 +120,35 @@ void MainComp::paint (juce::Graphics& g)
     }
 }
 
+void MainComp::paintOverChildren (juce::Graphics&)
+{
+    if (warmUpStarted)
+        return;
+
+    // Late enough for this frame to reach the screen first.
+    warmUpStarted = true;
+    juce::Timer::callAfterDelay (warmUpDelayMs, [safe = juce::Component::SafePointer<MainComp> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->warmUp();
+                                 });
+}
+
+void MainComp::warmUp()
+{
+    // The mixer's backdrop, so that its first showing is quick.
+    if (mixer.get() != nullptr)
+        mixer.get()->prepareBackground();
+
+    // The LCD sheet takes a good part of a second to decode: during the splash
+    // rather than when the first display with it opens.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
+                                     });
+}
+
 void MainComp::resized()
 {
     if (! initialised)
@@ -170,6 +200,9 @@ void MainComp::layoutScreens()
 
     if (setupEditor.isShown())
         setupEditor.get()->restoreScreen (0, getContentArea());
+
+    if (zoneImport.isShown())
+        layoutZoneImport();
 
     if (auto* dialog = writeDialog.get(); dialog != nullptr && writeDialog.shown)
         dialog->setSize (w, h);

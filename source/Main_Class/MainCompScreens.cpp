@@ -315,19 +315,6 @@ void MainComp::showMixer (bool open)
     page.refreshProgramSlots();
 }
 
-void MainComp::openSetupCopy (bool open, int b, int c)
-{
-    juce::ignoreUnused (b, c);
-
-    // Stp_Copy (engine, b, c) is built here when none exists, over the hidden setup editor.
-    // Closing deletes it; then SetupEdit::restoreScreen (0, content area) when the setup editor
-    // exists, which keeps the editor's zone, page and setup number.
-    if (open)
-        markOpened (zoneImport);
-    else
-        deleteScreen (zoneImport);
-}
-
 void MainComp::openProgramCopy (bool open, int channel, int c, int d)
 {
     juce::ignoreUnused (channel, c, d);

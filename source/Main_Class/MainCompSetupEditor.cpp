@@ -1,5 +1,6 @@
-// The hub's side of the setup edit screen: built at its first opening, then
-// shown and hidden; its reports come back here.
+// The hub's side of the setup edit screen (built at its first opening, then
+// shown and hidden) and of its zone import screen (built at each opening);
+// their reports come back here.
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
@@ -40,8 +41,65 @@ void MainComp::openSetupEditor (bool open, int setup)
     mivaroProcessor.setEditMode (2);
 }
 
+void MainComp::openSetupCopy (bool open, int zone, int c)
+{
+    juce::ignoreUnused (c);
+
+    if (open)
+    {
+        if (! zoneImport.exists())
+        {
+            zoneImport.screen = std::make_unique<Stp_Copy> (&engine, zone & 15, 0);
+            addChildComponent (*zoneImport.get());
+            zoneImport.get()->addChangeListener (this);
+        }
+
+        // The editor waits hidden under the import screen, and only comes
+        // back when the import closes (not on a window change meanwhile).
+        if (setupEditor.isShown())
+        {
+            setupEditor.shown = false;
+            setupEditor.get()->hideScreen();
+        }
+
+        zoneImport.shown = true;
+        auto& screen = *zoneImport.get();
+        screen.getGrid().setObjectType (Stp_Copy::objectContext, 0);
+        screen.setBankMode (4, 0);
+        layoutZoneImport();
+        return;
+    }
+
+    if (! zoneImport.exists())
+        return;
+
+    zoneImport.get()->removeChangeListener (this);
+    deleteScreen (zoneImport);
+
+    // Back to the zone, page and setup number the editor had.
+    if (setupEditor.exists())
+    {
+        setupEditor.shown = true;
+        bringToFront (*setupEditor.get());
+        setupEditor.get()->restoreScreen (0, getContentArea());
+    }
+}
+
+void MainComp::layoutZoneImport()
+{
+    const auto area = getContentArea();
+    zoneImport.get()->showScreen (area.getX(), 0, area.getWidth(), getHeight());
+}
+
 bool MainComp::routeSetupEditorChange (juce::ChangeBroadcaster* source)
 {
+    // Any report of the import screen closes it (it only reports EXIT).
+    if (zoneImport.exists() && source == zoneImport.get())
+    {
+        openSetupCopy (false, 0, 0);
+        return true;
+    }
+
     if (! setupEditor.exists() || source != setupEditor.get())
         return false;
 

@@ -31,14 +31,12 @@ void RZ8EditorApplication::initialise (const juce::String&)
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    skinPreloader = std::make_unique<SkinImages::Preloader> (juce::StringArray { "lcd_sheet" });
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void RZ8EditorApplication::shutdown()
 {
     mainWindow = nullptr;
-    skinPreloader = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/DefaultLook.h"
-#include "widgets/SkinImages.h"
 
 class MainComp;
 class MidiPortBackend;
@@ -61,7 +60,5 @@ public:
 
 private:
     DefaultLook look;
-    // The LCD sheet decodes while the splash shows, not when a screen opens.
-    std::unique_ptr<SkinImages::Preloader> skinPreloader;
     std::unique_ptr<MainWindow> mainWindow;
 };

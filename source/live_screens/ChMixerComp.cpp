@@ -19,7 +19,6 @@ ChMixerComp::ChMixerComp (MivaroAudioProcessor* processorToUse)
     : processor (processorToUse),
       engine (processorToUse->getEngine())
 {
-    background = renderBackground (engine.feelAndLook);
     createStrips();
     setSize (944, 682);
 }
@@ -28,6 +27,23 @@ ChMixerComp::~ChMixerComp()
 {
     for (int c = 0; c < ChannelParamMap::numChannels; ++c)
         header->getProgramSlot (c).removeChangeListener (this);
+}
+
+const juce::Image& ChMixerComp::getBackground()
+{
+    if (! background.isValid())
+        background = renderBackground (engine.feelAndLook);
+
+    return background;
+}
+
+void ChMixerComp::prepareBackground()
+{
+    for (auto* strip : strips)
+        strip->prepareBackground();
+
+    // Every strip has its slice: the page's picture is not needed any more.
+    background = {};
 }
 
 juce::Image ChMixerComp::renderBackground (FeelAndLook& look)
@@ -73,7 +89,7 @@ void ChMixerComp::createStrips()
     for (int c = 0; c < ChannelParamMap::numChannels; ++c)
     {
         // Added after the band, so the strips lie above it.
-        auto* strip = strips.add (new Mixer_Channel (processor, c, background));
+        auto* strip = strips.add (new Mixer_Channel (processor, c, [this]() -> const juce::Image& { return getBackground(); }));
         addAndMakeVisible (strip);
         header->getProgramSlot (c).addChangeListener (this);
     }

@@ -56,8 +56,13 @@ public:
     int getContentX() const noexcept { return contentX; }
 
     /** The 984 x 682 backdrop: the framed panel, sixteen strip frames and the
-        shading, rendered once; each strip copies its slice. */
+        shading; each strip copies its slice. */
     static juce::Image renderBackground (FeelAndLook& look);
+
+    /** Renders the backdrop and gives every strip its slice now, so that the
+        first paint after the page is shown does not. Building the page does
+        not render it: the page starts hidden. */
+    void prepareBackground();
 
     /** "0007" for 7: at least four digits. */
     static juce::String programNumberText (int program);
@@ -71,6 +76,7 @@ public:
 
 private:
     void createStrips();
+    const juce::Image& getBackground();
     void updateProgramDisplay (int row, int program);
     void refreshStripControls (int channel);
 

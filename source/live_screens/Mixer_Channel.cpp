@@ -33,18 +33,12 @@ const StripControlSpec stripControlSpecs[] = {
 };
 } // namespace
 
-Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelIndex, const juce::Image& pageBackground)
+Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelIndex, PageBackground pageBackgroundToUse)
     : processor (processorToUse),
       channel (channelIndex),
-      background (juce::Image::ARGB, width, height, true),
+      pageBackground (std::move (pageBackgroundToUse)),
       captionSlot (NameSlot::captionMode, channelIndex)
 {
-    // The strip's own slice of the page's rendered frames, copied once.
-    {
-        juce::Graphics g (background);
-        g.drawImage (pageBackground, 0, 0, width, height, MixButt::channelPitch * channel, MixButt::height, width, height);
-    }
-
     setOpaque (true);
 
     addChildComponent (meter);
@@ -72,6 +66,17 @@ void Mixer_Channel::createControls()
     }
 }
 
+void Mixer_Channel::prepareBackground()
+{
+    if (background.isValid())
+        return;
+
+    // The strip's own slice of the page's rendered frames, copied once.
+    background = juce::Image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (background);
+    g.drawImage (pageBackground(), 0, 0, width, height, MixButt::channelPitch * channel, MixButt::height, width, height);
+}
+
 void Mixer_Channel::setStripBounds (float scale, int x, int y, int w, int h)
 {
     juce::ignoreUnused (scale);
@@ -80,6 +85,7 @@ void Mixer_Channel::setStripBounds (float scale, int x, int y, int w, int h)
 
 void Mixer_Channel::paint (juce::Graphics& g)
 {
+    prepareBackground();
     g.drawImageAt (background, 0, 0);
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));

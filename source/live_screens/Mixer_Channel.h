@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "live_screens/NameSlot.h"
 #include "widgets/DovCont.h"
 #include "widgets/Vu_Meter.h"
@@ -16,7 +18,15 @@ class MivaroAudioProcessor;
 class Mixer_Channel : public juce::Component
 {
 public:
-    Mixer_Channel (MivaroAudioProcessor* processor, int channel, const juce::Image& pageBackground);
+    /** Gives the page's rendered backdrop; asked once, when the strip needs
+        its slice. */
+    using PageBackground = std::function<const juce::Image&()>;
+
+    Mixer_Channel (MivaroAudioProcessor* processor, int channel, PageBackground pageBackground);
+
+    /** Copies the strip's slice of the page's backdrop, unless it has it. */
+    void prepareBackground();
+    bool hasBackground() const noexcept { return background.isValid(); }
 
     void setStripBounds (float scale, int x, int y, int width, int height);
 
@@ -39,6 +49,7 @@ private:
 
     MivaroAudioProcessor* processor;
     const int channel;
+    PageBackground pageBackground;
     juce::Image background;
     juce::OwnedArray<DovCont> controls;
     Vu_Meter meter;

@@ -4,8 +4,7 @@
 
 namespace
 {
-constexpr int switchKeyEntries = 46; // walked
-constexpr int switchKeyStored = 45; // stored, eight key bytes each
+constexpr int switchKeyEntries = 46; // walked, and stored eight key bytes each (the last pad too)
 constexpr int switchKeyFirstEntry = 19;
 constexpr int switchKeyTableSize = 500;
 
@@ -332,7 +331,7 @@ void ObjMultiClass::setSwitchKeyTable (const juce::MemoryBlock& block, int zone,
     if (switchKeyTable.getSize() < 400)
         switchKeyTable.ensureSize ((size_t) switchKeyTableSize, true);
 
-    for (int k = 0; k < switchKeyStored; ++k)
+    for (int k = 0; k < switchKeyEntries; ++k)
         for (int i = 0; i < 8; ++i)
             switchKeyTable[(size_t) (8 * k + i)] = (char) (entryLength[k] <= 12 ? 0 : byteAt (entryStart[k] + 5 + i));
 

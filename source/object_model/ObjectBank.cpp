@@ -641,11 +641,11 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
 }
 
 //==============================================================================
-void ObjectBank::storeObject (int n, const juce::MemoryBlock& body, const juce::MemoryBlock& header)
+bool ObjectBank::storeObject (int n, const juce::MemoryBlock& body, const juce::MemoryBlock& header)
 {
     juce::MemoryBlock bytes (header);
     bytes.append (body.getData(), body.getSize());
-    replaceObject (n, bytes);
+    return replaceObject (n, bytes);
 }
 
 void ObjectBank::insertObject (int n, const juce::MemoryBlock& bytes)

@@ -144,8 +144,9 @@ public:
     juce::Array<int> listObjects (int mode, int argument) const;
 
     //==============================================================================
-    /** The header bytes followed by the body replace object n. */
-    void storeObject (int n, const juce::MemoryBlock& body, const juce::MemoryBlock& header);
+    /** The header bytes followed by the body replace object n. Returns whether
+        they did (see replaceObject). */
+    bool storeObject (int n, const juce::MemoryBlock& body, const juce::MemoryBlock& header);
     /** The bytes replace object n. */
     void insertObject (int n, const juce::MemoryBlock& bytes);
     /** The bytes replace object n inside its record; every other object keeps its

@@ -121,8 +121,8 @@ const SetupField riffFields[] = {
     { 271, 16, F::signedByte, true }, // Local
     { 272, 17, F::signedByte, true }, // Sync Zone
     { 273, 18, F::signedByte, true }, // Sync Type
-    { 274, 17, F::signedByte, true }, // Rel Sync Zone (the Sync Zone byte)
-    { 275, 18, F::signedByte, true }, // Rel Sync Type (the Sync Type byte)
+    { 274, 38, F::signedByte, true }, // Rel Sync Zone: the field the instrument takes it as
+    { 275, 39, F::signedByte, true }, // Rel Sync Type
     { 276, 19, F::signed16, true }, // Tempo Source
     { 278, 23, F::signedByte, true }, // Src Track
     { 281, 27, F::signed32, true },

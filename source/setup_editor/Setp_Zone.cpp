@@ -1,5 +1,7 @@
 #include "setup_editor/Setp_Zone.h"
 
+#include "setup_editor/RangePair.h"
+
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
 #include "widgets/LscrollClass.h"
@@ -195,17 +197,7 @@ void Setp_Zone::keepKeyRange (int movedRow)
 {
     auto& low = *rows[keyLowRow];
     auto& high = *rows[keyHighRow];
-
-    // The other end follows, and the instrument is told, so it never holds
-    // a range other than the one shown.
-    if (low.getValue() > high.getValue())
-    {
-        if (movedRow == keyLowRow)
-            high.setValueAndNotify (low.getValue(), false, true);
-        else
-            low.setValueAndNotify (high.getValue(), false, true);
-    }
-
+    keepRangePairOrdered (low, high, movedRow == keyLowRow);
     keyStrip->setKeyRange (low.getValue(), high.getValue());
 }
 
@@ -213,15 +205,7 @@ void Setp_Zone::keepVelocityRange (int movedRow)
 {
     auto& low = *rows[velocityLowRow];
     auto& high = *rows[velocityHighRow];
-
-    if (low.getValue() >= high.getValue())
-    {
-        if (movedRow == velocityHighRow)
-            low.setValueAndNotify (high.getValue() - 1, false, true);
-        else
-            high.setValueAndNotify (low.getValue() + 1, false, true);
-    }
-
+    keepRangePairOrdered (low, high, movedRow != velocityHighRow, 1);
     velocityStrip->setRangeValues (low.getValue(), high.getValue());
 }
 

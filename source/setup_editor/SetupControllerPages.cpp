@@ -67,6 +67,15 @@ Setp_KeyTrig::Setp_KeyTrig (MidiCntrState* e)
                           { "Key 11", 28 }, { "Key 12", 29 } });
 }
 
+Setp_Pads::Setp_Pads (MidiCntrState* e)
+    : ControllerPage (e, Multi_Switch::rowHeight, { 1400, 60, 1 })
+{
+    addRows<Multi_Switch> ({ { "Pad 1", 30 }, { "Pad 2", 31 }, { "Pad 3", 32 }, { "Pad 4", 33 }, { "Pad 5", 34 },
+                             { "Pad 6", 35 }, { "Pad 7", 36 }, { "Pad 8", 37 }, { "Pad 9", 38 }, { "Pad 10", 39 },
+                             { "Pad 11", 40 }, { "Pad 12", 41 }, { "Pad 13", 42 }, { "Pad 14", 43 }, { "Pad 15", 44 },
+                             { "Pad 16", 45 } });
+}
+
 //==============================================================================
 std::unique_ptr<SetupPage> makeSetupControllerPage (int pageType, MidiCntrState* engine)
 {
@@ -90,6 +99,8 @@ std::unique_ptr<SetupPage> makeSetupControllerPage (int pageType, MidiCntrState*
             return std::make_unique<Setp_KeyTrig> (engine);
         case SetupEdit::ribbonPage:
             return std::make_unique<Setp_Ribbon> (engine);
+        case SetupEdit::padsPage:
+            return std::make_unique<Setp_Pads> (engine);
         default:
             return nullptr;
     }

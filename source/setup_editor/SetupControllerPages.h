@@ -64,5 +64,13 @@ public:
     explicit Setp_KeyTrig (MidiCntrState* engineToUse);
 };
 
+/** The pads page: the sixteen pads as switch rows; its scroll bar moves the
+    rows one pixel a step. */
+class Setp_Pads : public ControllerPage
+{
+public:
+    explicit Setp_Pads (MidiCntrState* engineToUse);
+};
+
 /** The page of each of these page types, or null for any other type. */
 std::unique_ptr<SetupPage> makeSetupControllerPage (int pageType, MidiCntrState* engine);

@@ -5,6 +5,7 @@
 #include "setup_editor/Setp_Common.h"
 #include "setup_editor/Setp_FX.h"
 #include "setup_editor/Setp_Mix.h"
+#include "setup_editor/Setp_Riff.h"
 #include "setup_editor/Setp_Zone.h"
 #include "setup_editor/SetupControllerPages.h"
 #include "transfer/progBarSM.h"
@@ -20,6 +21,8 @@ struct SetupTabInfo
     int pageType;
 };
 
+// The column of tabs down the left side; the riff and pads pages, which the
+// column has no room for, get their tabs in the free space right of the LCD.
 constexpr SetupTabInfo setupTabTable[SetupEdit::numTabs] = {
     { "ZONE", SetupEdit::zonePage },      { "MIX", SetupEdit::mixPage },
     { "COMMON", SetupEdit::commonPage },  { "MULTI FX", SetupEdit::multiFxPage },
@@ -28,7 +31,18 @@ constexpr SetupTabInfo setupTabTable[SetupEdit::numTabs] = {
     { "SWITCH", SetupEdit::switchPage },  { "SLIDER", SetupEdit::sliderPage },
     { "KNOB", SetupEdit::knobPage },      { "KEYS", SetupEdit::keysPage },
     { "RIBBON", SetupEdit::ribbonPage },  { "ARP", SetupEdit::arpPage },
+    { "RIFF", SetupEdit::riffPage },      { "PADS", SetupEdit::padsPage },
 };
+
+constexpr int setupColumnTabs = 14;
+
+juce::Rectangle<int> setupTabBounds (int k)
+{
+    if (k < setupColumnTabs)
+        return { 10, 160 + 35 * k, 87, 35 };
+
+    return { 690 + 110 * (k - setupColumnTabs), 84, 100, 35 };
+}
 
 struct SetupCommandInfo
 {
@@ -88,7 +102,8 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
     {
         auto* b = tabs.add (makeSetupButton (setupTabTable[k].caption, setupTabTable[k].pageType, false).release());
         addAndMakeVisible (b);
-        b->setButtonBounds (10, 160 + 35 * k, 87, 35);
+        const auto r = setupTabBounds (k);
+        b->setButtonBounds (r.getX(), r.getY(), r.getWidth(), r.getHeight());
         b->addListener (this);
     }
 
@@ -180,6 +195,8 @@ std::unique_ptr<SetupPage> SetupEdit::makePage (int type, MidiCntrState* engine)
             return std::make_unique<Setp_Common> (engine);
         case multiFxPage:
             return std::make_unique<Setp_FX> (engine);
+        case riffPage:
+            return std::make_unique<Setp_Riff> (engine);
         default:
             return makeSetupControllerPage (type, engine);
     }

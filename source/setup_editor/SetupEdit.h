@@ -57,7 +57,7 @@ public:
     static constexpr int screenId = 114;
     static constexpr int exitId = 1111, writeId = 969, importZoneId = 968, duplicateId = 970, deleteZoneId = 1116;
     static constexpr int exitKind = 13, writeKind = 20, importZoneKind = 22;
-    static constexpr int numTabs = 14;
+    static constexpr int numTabs = 16;
     static constexpr int maxZones = 16;
 
     /** The page area every page is given. */

@@ -20,6 +20,8 @@ BulkReceiveSequence::BulkReceiveSequence (RZ7Class& m, SendFunction send)
 
 BulkReceiveSequence::~BulkReceiveSequence()
 {
+    *alive = false;
+    stopTimer();
     fifo.removeChangeListener (this);
 }
 
@@ -42,10 +44,12 @@ void BulkReceiveSequence::start (int type, int firstId, int lastId, int mode)
     pendingMultiInfos.clearQuick();
     objectName.clear();
     nameBlock.reset();
-    numStored = numRefused = 0;
+    numStored = numNotKept = numRefused = 0;
     lastNackReason = -1;
     active = true;
-    finished = cancelled = false;
+    finished = cancelled = timedOut = false;
+    // What arrived before the first request answers none of them.
+    fifo.clearPendingReplies();
 
     fifo.running = true;
     fifo.firstId = fifo.currentId = firstId;
@@ -64,6 +68,7 @@ void BulkReceiveSequence::cancel()
     if (! active)
         return;
 
+    stopTimer();
     active = false;
     cancelled = true;
     awaiting = Awaiting::nothing;
@@ -77,6 +82,24 @@ void BulkReceiveSequence::send (const juce::MemoryBlock& message)
 {
     if (sendFunction)
         sendFunction (message);
+
+    replyDeadline.start (*this, replyTimeoutMs);
+}
+
+void BulkReceiveSequence::timerCallback()
+{
+    // A timer started after a quiet spell can fire early: a request gets its full time.
+    if (replyDeadline.restartIfEarly (*this))
+        return;
+
+    stopTimer();
+
+    if (! active)
+        return;
+
+    timedOut = true;
+    unansweredId = awaiting == Awaiting::multiInfo ? requestedMultiInfo : fifo.currentId;
+    finish();
 }
 
 void BulkReceiveSequence::requestObject (int id)
@@ -126,6 +149,7 @@ void BulkReceiveSequence::requestNextMultiInfo()
 
 void BulkReceiveSequence::finish()
 {
+    stopTimer();
     awaiting = Awaiting::nothing;
     active = false;
     finished = true;
@@ -144,10 +168,18 @@ void BulkReceiveSequence::changeListenerCallback (juce::ChangeBroadcaster* sourc
     if (source != &fifo || ! active)
         return;
 
-    juce::MemoryBlock message;
+    // Every message in arrival order: the awaited reply is never lost behind
+    // another one that came before the message thread got here.
+    const auto stillAlive = alive;
 
-    if (fifo.readMailbox (message) == FIFO_Class::mailboxFilled && ! message.isEmpty())
-        handleObjectReply (message);
+    for (const auto& message : fifo.takePendingReplies())
+    {
+        if (! *stillAlive || ! active)
+            return;
+
+        if (! message.isEmpty())
+            handleObjectReply (message);
+    }
 }
 
 void BulkReceiveSequence::handleObjectReply (const juce::MemoryBlock& message)
@@ -264,6 +296,15 @@ void BulkReceiveSequence::handleLoad (const juce::MemoryBlock& message)
                               ? unpackSeptets (FIFO_Class::copyByteRange (message, FIFO_Class::loadDataStart, size - 3))
                               : juce::MemoryBlock();
 
+    // A piece that holds two or more bytes less than it declares is broken:
+    // the object is not kept (one byte short is the packing's rounding).
+    if (pieceLength - (int) unpacked.getSize() >= 2)
+    {
+        ++numNotKept;
+        objectDone (false);
+        return;
+    }
+
     const int collected = (int) fifo.collectBuffer.getSize();
     // Never more than was asked for, nor past the object's size: a longer piece
     // would push the count past the total and the object would never complete.
@@ -298,7 +339,9 @@ void BulkReceiveSequence::objectDone (bool store)
 
     if (fifo.transferMode == FIFO_Class::modeGetOne)
     {
-        finish();
+        // A setup read back brings its multi info along, as a range does.
+        fifo.total = 0;
+        requestNextMultiInfo();
         return;
     }
 
@@ -310,12 +353,17 @@ void BulkReceiveSequence::objectDone (bool store)
 void BulkReceiveSequence::storeReceivedObject (int id, const juce::MemoryBlock& bytes)
 {
     const juce::MemoryBlock header = objectType == 149 ? juce::MemoryBlock() : nameBlock;
+    auto* bank = model.getBankOfType (objectType);
 
-    if (auto* bank = model.getBankOfType (objectType))
+    // Only what the bank really took counts as stored: an id without a slot
+    // there, or a type without a bank, is reported as not kept.
+    if (bank == nullptr || ! bank->storeObject (id, bytes, header))
     {
-        bank->storeObject (id, bytes, header);
-        ++numStored;
+        ++numNotKept;
+        return;
     }
+
+    ++numStored;
 
     if (objectType == 155)
         pendingMultiInfos.add (id);

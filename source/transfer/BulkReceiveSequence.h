@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Main_Class/TimerDeadline.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class RZ7Class;
 class FIFO_Class;
@@ -18,9 +21,13 @@ class FIFO_Class;
 
     A dialog drives it: startRange() on START, cancel() on CANCEL; it learns
     progress and the end through onProgress and onFinished (and the change
-    broadcast this object sends with both). */
+    broadcast this object sends with both).
+
+    Every request waits replyTimeoutMs for its answer at most: without one the
+    sequence ends (hasTimedOut()), keeping every object stored so far. */
 class BulkReceiveSequence : public juce::ChangeListener,
-                            public juce::ChangeBroadcaster
+                            public juce::ChangeBroadcaster,
+                            private juce::Timer
 {
 public:
     using SendFunction = std::function<void (const juce::MemoryBlock&)>;
@@ -52,6 +59,13 @@ public:
     /** "Receiving ID#: <id> <name>", or "Checking...  ID#: <id>" without a name. */
     juce::String getStatusText() const { return statusText; }
     int getNumStored() const noexcept { return numStored; }
+    /** Objects received whole that the local bank could not hold (no slot for
+        the id, no bank for the type) or whose piece fell short of its length. */
+    int getNumNotKept() const noexcept { return numNotKept; }
+    /** The last run ended because a request went unanswered. */
+    bool hasTimedOut() const noexcept { return timedOut; }
+    /** The id whose answer never came. */
+    int getUnansweredId() const noexcept { return unansweredId; }
     int getNumRefused() const noexcept { return numRefused; }
     /** The reason byte of the last refusal, -1 when none came (or it had none). */
     int getLastNackReason() const noexcept { return lastNackReason; }
@@ -73,6 +87,8 @@ public:
     static constexpr int nackReasonIndex = 11;
     /** The highest id the 14-bit id fields can carry. */
     static constexpr int highestId = 16383;
+    /** How long a request waits for its answer; the instrument answers in milliseconds. */
+    static constexpr int replyTimeoutMs = 3000;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -100,6 +116,7 @@ private:
     void finish();
     void showProgress();
     void send (const juce::MemoryBlock& message);
+    void timerCallback() override;
 
     RZ7Class& model;
     FIFO_Class& fifo;
@@ -119,8 +136,14 @@ private:
     bool finished = false;
     bool cancelled = false;
     int numStored = 0;
+    int numNotKept = 0;
     int numRefused = 0;
     int lastNackReason = -1;
+    bool timedOut = false;
+    int unansweredId = 0;
+    TimerDeadline replyDeadline;
+    // Whoever is told of the end may delete this object; the reply loop checks it.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BulkReceiveSequence)
 };

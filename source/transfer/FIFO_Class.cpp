@@ -216,9 +216,28 @@ void FIFO_Class::storeReply (const juce::MemoryBlock& message)
         const juce::ScopedLock sl (mailboxLock);
         mailbox = message;
         mailboxState = mailboxFilled;
+        pendingReplies.add (message);
+
+        // Bounded: while no transfer takes them, object messages still arrive here.
+        if (pendingReplies.size() > maxPendingReplies)
+            pendingReplies.remove (0);
     }
 
     sendChangeMessage();
+}
+
+juce::Array<juce::MemoryBlock> FIFO_Class::takePendingReplies()
+{
+    juce::Array<juce::MemoryBlock> taken;
+    const juce::ScopedLock sl (mailboxLock);
+    taken.swapWith (pendingReplies);
+    return taken;
+}
+
+void FIFO_Class::clearPendingReplies()
+{
+    const juce::ScopedLock sl (mailboxLock);
+    pendingReplies.clearQuick();
 }
 
 juce::MemoryBlock FIFO_Class::getMailbox() const

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The object-protocol engine: request and object-message builders, the state
-    of a running object transfer and the one-message reply mailbox.
+    of a running object transfer and the reply mailbox.
 
     The MIDI input thread fills the mailbox while the message thread reads it,
     so the mailbox and its state sit behind one lock and are read together; the
@@ -107,6 +107,13 @@ public:
     /** The message and its state, read as one. */
     int readMailbox (juce::MemoryBlock& message) const;
 
+    /** Every message stored since the last take, oldest first. The mailbox
+        keeps only the last one; a transfer takes them all, so a stray message
+        that arrives just after the awaited reply never takes its place. */
+    juce::Array<juce::MemoryBlock> takePendingReplies();
+    void clearPendingReplies();
+    static constexpr int maxPendingReplies = 64;
+
     static constexpr int mailboxFilled = 2012;
     static constexpr int mailboxEnded = 13;
 
@@ -163,6 +170,7 @@ private:
 
     juce::CriticalSection mailboxLock;
     juce::MemoryBlock mailbox;
+    juce::Array<juce::MemoryBlock> pendingReplies;
     int mailboxState = 0;
     bool armed = false;
     int lengthErrorLatch = 0;

@@ -1,6 +1,7 @@
 #include "transfer/ProgBar.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
 
 #include <iterator>
 #include <utility>
@@ -325,6 +326,9 @@ void ProgBar::startReceive()
     cancelButton.setButtonBounds (startButton.getX(), startButton.getY(), 90, 30);
     startButton.setVisible (false);
 
+    if (! allTypes || objectType == programs)
+        notKept = 0;
+
     sequence.startRange (objectType, startId, lastId);
 }
 
@@ -347,10 +351,20 @@ void ProgBar::finishType()
     fifo.disarmWatchdog();
     fifo.currentId = 0;
 
-    const int next = allTypes ? nextTypeOf (objectType) : 0;
+    notKept += sequence.getNumNotKept();
+    const int next = allTypes && ! sequence.hasTimedOut() ? nextTypeOf (objectType) : 0;
 
     if (next == 0)
     {
+        const auto report = endReport();
+
+        // The report stays on screen until the user closes the dialog.
+        if (compact == 0 && report.isNotEmpty())
+        {
+            statusLabel.setText (report, juce::dontSendNotification);
+            return;
+        }
+
         // Last: a listener may dispose of this dialog (never synchronously).
         cancelButton.notifyButtonListeners();
         return;
@@ -360,6 +374,28 @@ void ProgBar::finishType()
     objectType = next;
     titleLabel.setText ("Receive " + objectTypeName (objectType), juce::dontSendNotification);
     startReceive();
+}
+
+juce::String ProgBar::noAnswerText (MidiCntrState& engine)
+{
+    auto* ports = engine.getPorts();
+    const juce::String text ("no answer from the instrument");
+
+    return ports != nullptr && ports->isOutputOpen() ? text : text + ": no output port is open";
+}
+
+juce::String ProgBar::endReport() const
+{
+    juce::String report;
+
+    if (sequence.hasTimedOut())
+        report << "Stopped at ID# " << sequence.getUnansweredId() << ": " << noAnswerText (engine);
+
+    if (notKept > 0)
+        report << (report.isEmpty() ? "" : "; ") << notKept << (notKept == 1 ? " object" : " objects")
+               << " received but not kept in the local bank";
+
+    return report;
 }
 
 void ProgBar::showProgress()

@@ -46,7 +46,9 @@ public:
     void cancelTransfer();
 
     /** End of a type: the next type of an all-types run, else CANCEL's
-        listeners are told. */
+        listeners are told. A full dialog whose run got no answer, or could
+        not keep some objects, stays open instead and says so; its CANCEL
+        then closes it. */
     void finishType();
     void showProgress();
 
@@ -60,6 +62,13 @@ public:
     /** "Nack_bad_checksum" and the other refusal texts; empty for an unknown code. */
     static juce::String nackName (int code) { return BulkReceiveSequence::nackName (code); }
     static juce::String messageTypeName (int code) { return BulkReceiveSequence::messageTypeName (code); }
+    /** What a run that got no answer says: "no answer from the instrument",
+        and that no output port is open when none is. */
+    static juce::String noAnswerText (MidiCntrState& engine);
+    /** The end of a run that has something to tell: no answer, or objects
+        the local bank could not hold. Empty when all went well. */
+    juce::String endReport() const;
+
     /** The next type of an all-types run; 0 after the last one. */
     static int nextTypeOf (int objectType);
 
@@ -113,6 +122,7 @@ private:
     int startId = 0;
     int firstId = 0;
     int lastId = 0;
+    int notKept = 0; // over all the types of the run
     int defaultFirstId = 0;
     int defaultLastId = 0;
 

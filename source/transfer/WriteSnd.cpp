@@ -3,6 +3,9 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/SeptetPacking.h"
 #include "parameter_display/ParDes.h"
+#include "transfer/FIFO_Class.h"
+
+#include <cstring>
 
 namespace
 {
@@ -13,6 +16,7 @@ constexpr int writeButtonWidth = 80;
 constexpr int panelMargin = 50, dialogPanelHeight = 690;
 constexpr int writeNameLength = RenameCnt::maxNameLength;
 constexpr juce::uint32 statusColour = 0xffff7a5c;
+constexpr int programCategoryByte = 30, programSubCategoryByte = 31;
 
 /** How the instrument's Info reply shows a name byte. */
 juce::juce_wchar infoCharacter (int code) noexcept
@@ -303,6 +307,7 @@ void WriteSnd::chooseMainCategory()
         return;
 
     display->setCategoryAndLine (category, ObjectBank::getProgramCategoryName (category));
+    chosenCategory = category;
     engine.sendParameterAddressDirect (channel, 1, 0, 0, 0, 0, category);
 }
 
@@ -318,6 +323,7 @@ void WriteSnd::chooseSubCategory (int category)
         return;
 
     display->setSubType (subCategory);
+    chosenSubCategory = subCategory;
     engine.sendParameterAddressDirect (channel, 1, 0, 0, 0, 1, subCategory);
 }
 
@@ -348,6 +354,7 @@ void WriteSnd::writeObject()
     setStatus ({});
     writtenDestination = destination;
     writtenName = display->name;
+    writtenBytes = editedObjectBytes();
 
     if (auto* b = bank())
         localBeforeWrite = b->copyObject (destination);
@@ -362,11 +369,15 @@ void WriteSnd::writeObject()
         infoPanel->transmitInfo (destination);
     }
 
-    startTimer (readBackDelayMs);
+    readBackDeadline.start (*this, readBackDelayMs);
 }
 
 void WriteSnd::timerCallback()
 {
+    // The instrument needs its 200 ms to store; a timer can fire early.
+    if (readBackDeadline.restartIfEarly (*this))
+        return;
+
     stopTimer();
     startTransfer (true, objectTypeCode(), ProgBar::receiveDirection);
 }
@@ -415,7 +426,7 @@ void WriteSnd::readBackEnded()
     const auto& sequence = progressForm->getSequence();
     auto* b = bank();
 
-    if (sequence.getNumStored() == 1 && readBackCarriesWrittenName())
+    if (sequence.getNumStored() == 1 && readBackCarriesWrittenName() && readBackHoldsWrittenBytes())
     {
         closeTransfer();
         postEvent (26, objectContext, 0, 0, writtenDestination);
@@ -432,6 +443,10 @@ void WriteSnd::readBackEnded()
             b->storeObject (writtenDestination, localBeforeWrite, {});
 
         setStatus ("WRITE FAILED: the instrument did not store ID# " + juce::String (writtenDestination));
+    }
+    else if (sequence.hasTimedOut())
+    {
+        setStatus ("WRITE FAILED: " + ProgBar::noAnswerText (engine));
     }
     else if (sequence.getNumRefused() > 0)
     {
@@ -461,6 +476,60 @@ bool WriteSnd::readBackCarriesWrittenName() const
             return false;
 
     return true;
+}
+
+bool WriteSnd::readBackHoldsWrittenBytes() const
+{
+    auto* b = bank();
+
+    if (b == nullptr)
+        return false;
+
+    // The name was compared as the Info reply shows it; the rest byte for byte.
+    const auto stored = b->copyObject (writtenDestination);
+    const auto nameSize = (size_t) FIFO_Class::infoNameSize;
+
+    return stored.getSize() == writtenBytes.getSize() && stored.getSize() > nameSize
+           && std::memcmp (static_cast<const char*> (stored.getData()) + nameSize,
+                           static_cast<const char*> (writtenBytes.getData()) + nameSize, stored.getSize() - nameSize)
+                  == 0;
+}
+
+juce::MemoryBlock WriteSnd::editedObjectBytes() const
+{
+    if (! isProgram())
+    {
+        auto& setup = *engine.model.multiEdit;
+        const juce::ScopedLock sl (setup.getLock());
+        return setup.getImage().getBlock();
+    }
+
+    auto& edit = *engine.model.programEdits[channel];
+    auto bytes = edit.getProgramImage();
+
+    // Layer replies and edits go to the layer objects, not to the image.
+    for (int i = 0; i < edit.getLayerCount(); ++i)
+    {
+        auto* layer = edit.getLayer (i);
+
+        if (layer == nullptr)
+            continue;
+
+        const auto record = layer->getImageBlock();
+        const auto at = (size_t) ObjProgramEditClass::getLayerOffset (i);
+
+        if (record.getSize() == (size_t) ObjProgramEditClass::layerRecordSize && at + record.getSize() <= bytes.getSize())
+            bytes.copyFrom (record.getData(), (int) at, record.getSize());
+    }
+
+    // The categories chosen here went to the instrument's edit buffer only.
+    if (chosenCategory > 0 && bytes.getSize() > (size_t) programCategoryByte)
+        bytes[(size_t) programCategoryByte] = (char) chosenCategory;
+
+    if (chosenSubCategory > 0 && bytes.getSize() > (size_t) programSubCategoryByte)
+        bytes[(size_t) programSubCategoryByte] = (char) chosenSubCategory;
+
+    return bytes;
 }
 
 void WriteSnd::setStatus (const juce::String& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Main_Class/TimerDeadline.h"
 #include "transfer/KeyPad.h"
 #include "transfer/ProgBar.h"
 #include "widgets/DovBut.h"
@@ -28,10 +29,12 @@ class ObjectBank;
       kind 13 (all fields 0): CANCEL was pressed; close without refreshing.
       kind 26 (group = object context x 16, value = destination): the
         written object was read back and stored; close and refresh.
-    Kind 26 is posted only for a read-back whose object carries the written
-    name. A refused or failed read-back posts nothing: the dialog stays open
-    and says so in its status line, and the local object at the destination
-    is left as it was. Message thread only. */
+    Kind 26 is posted only for a read-back whose object holds what was
+    written: the written name and the bytes of the edited program or setup
+    (with the categories chosen here). A refused, unanswered or different
+    read-back posts nothing: the dialog stays open and says so in its status
+    line, the local object at the destination is left as it was and the edit
+    stays where it is. Message thread only. */
 class WriteSnd : public juce::Component,
                  public juce::ChangeListener,
                  public infoListener,
@@ -113,6 +116,12 @@ private:
     void closeRenamePanel();
     void readBackEnded();
     bool readBackCarriesWrittenName() const;
+    /** The read-back, now in the local bank, holds the bytes of the edit. */
+    bool readBackHoldsWrittenBytes() const;
+    /** What the name write stores: the channel's edited program (its layers
+        as the layer objects hold them, the categories chosen here) or the
+        setup being edited. */
+    juce::MemoryBlock editedObjectBytes() const;
     void setStatus (const juce::String& text);
     /** Deletes a child after the current callback has returned: it may be the
         sender of the click or the notification being handled. */
@@ -138,7 +147,10 @@ private:
     // object it may replace, to put back when the read-back is not that write.
     int writtenDestination = 0;
     juce::String writtenName;
+    juce::MemoryBlock writtenBytes;
     juce::MemoryBlock localBeforeWrite;
+    int chosenCategory = 0, chosenSubCategory = 0;
+    TimerDeadline readBackDeadline;
     bool ownsTransferFlag = false;
     juce::String statusText;
 

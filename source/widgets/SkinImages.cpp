@@ -167,38 +167,16 @@ juce::Image get (const char* name) { return lazyImage (name, 0, 0); }
 
 juce::Image getAtSize (const char* name, int width, int height) { return lazyImage (name, width, height); }
 
-Preloader::Preloader (juce::StringArray pictureNames)
-    : juce::Thread ("skin preloader"),
-      names (std::move (pictureNames))
+juce::Image getDecoded (const char* name)
 {
-    startThread (juce::Thread::Priority::low);
-}
+    auto picture = get (name);
 
-Preloader::~Preloader()
-{
-    stopThread (-1);
-}
-
-void Preloader::run()
-{
-    // The framework's image cache is shared between threads; holding the
-    // pictures keeps the cache from letting them go.
-    for (auto& name : names)
+    // A picture is decoded by its first reader.
+    if (picture.isValid())
     {
-        if (threadShouldExit())
-            return;
-
-        auto picture = get (name.toRawUTF8());
-
-        // A picture is decoded by its first reader: read it here.
-        if (picture.isValid())
-        {
-            const juce::Image::BitmapData pixels (picture, 0, 0, 1, 1);
-        }
-
-        kept.add (picture);
+        const juce::Image::BitmapData pixels (picture, 0, 0, 1, 1);
     }
 
-    done = true;
+    return picture;
 }
 } // namespace SkinImages

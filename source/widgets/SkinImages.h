@@ -2,8 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <atomic>
-
 /** The skin pictures compiled into the program (resources/skin, drawn by
     tools/skin_gen). */
 namespace SkinImages
@@ -18,24 +16,7 @@ juce::Image get (const char* name);
     and scaled once, as drawing the whole picture at that size would scale it. */
 juce::Image getAtSize (const char* name, int width, int height);
 
-/** Decodes pictures on a thread of its own and keeps them for as long as it
-    lives, so the first screen that shows one does not wait for it (the LCD
-    sheet takes a good part of a second). Its destructor waits for a picture
-    being decoded. */
-class Preloader : private juce::Thread
-{
-public:
-    explicit Preloader (juce::StringArray pictureNames);
-    ~Preloader() override;
-
-    /** Whether every picture has been decoded. */
-    bool isDone() const noexcept { return done; }
-
-private:
-    void run() override;
-
-    const juce::StringArray names;
-    juce::Array<juce::Image> kept; // touched by the thread only
-    std::atomic<bool> done { false };
-};
+/** The picture with its pixels decoded now, for a caller that holds it so
+    that its first drawing does not decode it. */
+juce::Image getDecoded (const char* name);
 } // namespace SkinImages

@@ -31,7 +31,7 @@ TavCont::~TavCont() = default;
 //==============================================================================
 void TavCont::setup (int number, const juce::String& labelText, int minimumValue, int maximumValue, int format)
 {
-    parameterNumber = (juce::uint8) number;
+    parameterNumber = number;
     label = labelText;
     minimum = minimumValue;
     maximum = maximumValue;

@@ -71,7 +71,7 @@ public:
     juce::uint8 channel = 0;
     juce::uint8 a1 = 0;
     int a2 = 0, a3 = 0, a4 = 0;
-    juce::uint8 parameterNumber = 0;
+    int parameterNumber = 0; // up to 16 bits: the riff numbers lie above 255
     int targetCode = 0;
     bool labelHidden = true;
     int formatId = 0;

@@ -268,3 +268,19 @@ TEST_F (MixerFixture, RendersItsStripsAndTheCurrentChannel)
     saveRender (image, "mixer_header_band");
     EXPECT_EQ (image.getHeight(), 88);
 }
+
+TEST_F (MixerFixture, ABackdropPreparedAheadDrawsAsOneRenderedAtTheFirstPaint)
+{
+    ChMixerComp prepared (processor.get());
+    prepared.layout (0, 64, 1024, 704);
+    prepared.show();
+    prepared.refreshProgramSlots();
+
+    // Building renders nothing; preparing gives every strip its slice.
+    EXPECT_FALSE (prepared.getStrip (0).hasBackground());
+    prepared.prepareBackground();
+    for (int c = 0; c < ChannelParamMap::numChannels; ++c)
+        EXPECT_TRUE (prepared.getStrip (c).hasBackground()) << c;
+
+    EXPECT_TRUE (sameImage (renderComponent (*page), renderComponent (prepared)));
+}

@@ -445,12 +445,12 @@ TEST (ObjMultiClass, SwitchKeyTableTakesEightKeysOfTheFirst45Entries)
 
     const auto table = m.getSwitchKeyTable();
     ASSERT_EQ (table.getSize(), 500u);
-    for (int k = 0; k < 45; ++k)
+    for (int k = 0; k < 46; ++k) // every entry, the sixteenth pad's included
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (table[(size_t) (8 * k + i)], lengths[(size_t) k] <= 12 ? 0 : seg[(size_t) (starts[(size_t) k] + 5 + i)])
                 << "switch " << k << " key " << i;
 
-    for (size_t i = 360; i < 500; ++i)
+    for (size_t i = 368; i < 500; ++i)
         EXPECT_EQ (table[i], 0);
 
     const auto tails = m.getZoneTailBytes();

@@ -417,8 +417,8 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
         { 271, 16, s8, true },
         { 272, 17, s8, true },
         { 273, 18, s8, true },
-        { 274, 17, s8, true },
-        { 275, 18, s8, true },
+        { 274, 38, s8, true },
+        { 275, 39, s8, true },
         { 276, 19, s16, true },
         { 278, 23, s8, true },
         { 281, 27, s32, true },
@@ -449,7 +449,11 @@ TEST_P (SetupFields, RiffFieldsOfPage35)
         const auto before = raw();
         m.setParameter (35, z, 292, 77); // derived, so not stored
         EXPECT_EQ (raw(), before);
-        EXPECT_EQ (m.getParameter (35, z, 272), m.getParameter (35, z, 274)); });
+        // The release sync has bytes of its own, after Tick Offset.
+        m.setParameter (35, z, 272, 5);
+        m.setParameter (35, z, 274, 9);
+        EXPECT_EQ (m.getParameter (35, z, 272), 5);
+        EXPECT_EQ (m.getParameter (35, z, 274), 9); });
 }
 
 TEST_P (SetupFields, SetupTempoLivesInZoneZerosArpeggiator)

@@ -47,6 +47,11 @@ const std::vector<ControllerPageSpec>& controllerPageSpecs()
           { { "Key 1", 18 }, { "Key 2", 19 }, { "Key 3", 20 }, { "Key 4", 21 }, { "Key 5", 22 }, { "Key 6", 23 }, { "Key 7", 24 },
             { "Key 8", 25 }, { "Key 9", 26 }, { "Key 10", 27 }, { "Key 11", 28 }, { "Key 12", 29 } },
           110, 440, 1 },
+        { SetupEdit::padsPage, "pads",
+          { { "Pad 1", 30 }, { "Pad 2", 31 }, { "Pad 3", 32 }, { "Pad 4", 33 }, { "Pad 5", 34 }, { "Pad 6", 35 }, { "Pad 7", 36 },
+            { "Pad 8", 37 }, { "Pad 9", 38 }, { "Pad 10", 39 }, { "Pad 11", 40 }, { "Pad 12", 41 }, { "Pad 13", 42 },
+            { "Pad 14", 43 }, { "Pad 15", 44 }, { "Pad 16", 45 } },
+          110, 1400, 60 },
     };
     return specs;
 }
@@ -164,6 +169,22 @@ struct ControllerPages : public SetupEditFixture
         for (auto& p : parts)
             out.insert (out.end(), p.begin(), p.end());
         return out;
+    }
+
+    /** A controller table whose entries' velocities all differ: entry k,
+        key i holds k + 2 i. */
+    static juce::MemoryBlock distinctVelocityTable()
+    {
+        juce::MemoryBlock data (19, true);
+        for (int k = 0; k < 46; ++k)
+        {
+            juce::uint8 entry[13] = { 13 };
+            for (int i = 0; i < 8; ++i)
+                entry[5 + i] = (juce::uint8) (k + 2 * i);
+            data.append (entry, sizeof (entry));
+        }
+        data.append (juce::MemoryBlock (10, true).getData(), 10);
+        return data;
     }
 
     std::unique_ptr<ControllerPage> loosePage;
@@ -375,17 +396,7 @@ TEST_F (ControllerPages, RowsShowTheControlsOfTheirMode)
 
 TEST_F (ControllerPages, PerKeyVelocitiesComeFromTheControllerTable)
 {
-    // Each entry's velocities distinct: entry k, key i holds k + 2 i.
-    juce::MemoryBlock data (19, true);
-    for (int k = 0; k < 46; ++k)
-    {
-        juce::uint8 entry[13] = { 13 };
-        for (int i = 0; i < 8; ++i)
-            entry[5 + i] = (juce::uint8) (k + 2 * i);
-        data.append (entry, sizeof (entry));
-    }
-    data.append (juce::MemoryBlock (10, true).getData(), 10);
-    instrumentSetup.overrideReply (5, 2, InstrumentSetup::dataReply (5, 2, data));
+    instrumentSetup.overrideReply (5, 2, InstrumentSetup::dataReply (5, 2, distinctVelocityTable()));
 
     auto& page = makeLoosePage (SetupEdit::keysPage, 2);
     auto& last = *page.getRow (11); // "Key 12": index 29, table bytes 232 to 239
@@ -408,6 +419,26 @@ TEST_F (ControllerPages, PerKeyVelocitiesComeFromTheControllerTable)
     // A zone load sets them back to 0 until the entries come again.
     page.setZone (2);
     EXPECT_EQ (last.getControl (Multi_Key::firstVelControl)->getValue(), 0);
+}
+
+TEST_F (ControllerPages, TheSixteenthPadShowsItsOwnPerKeyVelocities)
+{
+    // The last pad's entry is the table's last.
+    instrumentSetup.overrideReply (5, 1, InstrumentSetup::dataReply (5, 1, distinctVelocityTable()));
+
+    multi().setParameter (39, 1, 4507, 1);
+    multi().setParameter (39, 1, 4518, -1);
+    ASSERT_EQ (multi().getParameter (39, 1, 4518), -1);
+    auto& page = makeLoosePage (SetupEdit::padsPage, 1);
+    auto& pad16 = *page.getRow (15);
+    ASSERT_TRUE (pad16.getControl (Multi_Switch::firstVelControl)->isVisible());
+
+    engine->requestZoneControllerTable (1);
+    ASSERT_TRUE (pumpUntil ([&] { return multi().takeUpdateCodes().contains (101); }));
+    page.refreshControllerRows (1);
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (pad16.getControl (Multi_Switch::firstVelControl + i)->getValue(), 45 + 2 * i) << i;
 }
 
 TEST_F (ControllerPages, EntryAndExitAreKeptForEveryZoneAsSent)
@@ -454,6 +485,8 @@ TEST_F (ControllerPages, ScrollingFollowsTheBarAndSnapsToWholeRowsOnRelease)
         { SetupEdit::sliderPage, true, 420, 456 },   { SetupEdit::keysPage, false, 220, 440 },
         { SetupEdit::keysPage, true, 225, 440 },     { SetupEdit::keysPage, true, 230, 440 },
         { SetupEdit::keysPage, true, 250, 550 },     { SetupEdit::sliderPage, false, 37, 37 },
+        { SetupEdit::padsPage, true, 170, 220 },     { SetupEdit::padsPage, true, 160, 110 },
+        { SetupEdit::padsPage, false, 1400, 1400 },  { SetupEdit::padsPage, true, 1400, 1430 },
     };
 
     for (auto& c : cases)
@@ -477,6 +510,21 @@ TEST_F (ControllerPages, ScrollingFollowsTheBarAndSnapsToWholeRowsOnRelease)
     bar.mouseWheelMove (mouseEventAt (bar, { 10.0f, 10.0f }), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
     pumpMessages (20);
     EXPECT_EQ (knobs.getScrollOffset(), 20);
+
+    auto& pads = makeLoosePage (SetupEdit::padsPage, 0);
+    auto& padBar = *pads.getScrollBar();
+    padBar.mouseWheelMove (mouseEventAt (padBar, { 10.0f, 10.0f }), juce::MouseWheelDetails { 0.0f, 1.0f, false, false, false });
+    pumpMessages (20);
+    EXPECT_EQ (pads.getScrollOffset(), 60);
+
+    // Dragged to the end, the last pad shows at 250 to 360; released, at 220 to 330.
+    padBar.position = 1400;
+    padBar.lastAction = LscrollClass::actionChanged;
+    pads.changeListenerCallback (&padBar);
+    EXPECT_EQ (pads.getRow (15)->getBounds().getY(), 250);
+    padBar.lastAction = LscrollClass::actionReleased;
+    pads.changeListenerCallback (&padBar);
+    EXPECT_EQ (pads.getRow (15)->getBounds().getY(), 220);
 }
 
 TEST_F (ControllerPages, PopupRequestsReachTheHubWithTheirControl)

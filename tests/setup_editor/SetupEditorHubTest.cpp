@@ -2,8 +2,14 @@
 // may change size under it, and its words reach the hub.
 #include "shell/HubTestFixture.h"
 
+#include "setup_editor/ControllerPage.h"
+#include "setup_editor/Setp_Riff.h"
 #include "setup_editor/Setp_Zone.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Stp_Copy.h"
+#include "setup_editor/ZonesArray.h"
+#include "support/WidgetRender.h"
+#include "widgets/DovGrid.h"
 
 using namespace testsupport;
 
@@ -57,4 +63,80 @@ TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
     hub.getAppBar()->getButtonWithId (301)->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isSetupEditorShown(); }));
     EXPECT_FALSE (editor.isVisible());
+}
+
+TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow)
+{
+    auto& hub = makeHubAndInstrument();
+    using Kind = SimulatedInstrument::Kind;
+
+    hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
+    auto& editor = *hub.getSetupEditor();
+    const int zone = juce::jmin (2, editor.getZoneCount() - 1);
+    editor.getZoneButton (zone)->notifyButtonListeners();
+
+    // The pads page, its last pad, sends for the zone shown.
+    editor.getTabForPage (SetupEdit::padsPage)->notifyButtonListeners();
+    ASSERT_EQ (editor.getPageType(), SetupEdit::padsPage);
+    auto& pads = dynamic_cast<ControllerPage&> (*editor.getPage());
+    ASSERT_EQ (pads.getNumRows(), 16);
+    auto& mode = *pads.getRow (15)->getControl (0);
+    instrument->clearReceived();
+    mode.userSetValue (mode.getValue() == 1 ? 0 : 1);
+    auto sent = heard (*instrument, Kind::parameter, 1);
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front().address, (std::array<int, 5> { 5, zone, 3, 45, 17 }));
+
+    // The riff page likewise.
+    editor.getTabForPage (SetupEdit::riffPage)->notifyButtonListeners();
+    ASSERT_EQ (editor.getPageType(), SetupEdit::riffPage);
+    auto& song = *dynamic_cast<Setp_Riff&> (*editor.getPage()).getControl (Setp_Riff::songControl);
+    instrument->clearReceived();
+    song.userSetValue (song.getValue() == 5 ? 6 : 5);
+    sent = heard (*instrument, Kind::parameter, 1);
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front().address, (std::array<int, 5> { 5, zone, 6, 0, 1 }));
+
+    // IMPORT ZONE: the import screen over the hidden editor, for the zone shown.
+    editor.getCommandButton (SetupEdit::importZoneId)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getZoneImport() != nullptr; }));
+    auto& import = *hub.getZoneImport();
+    EXPECT_TRUE (import.isVisible());
+    EXPECT_FALSE (editor.isVisible());
+    EXPECT_EQ (import.getDestinationZone(), zone);
+    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1024, 768));
+    EXPECT_GT (import.getGrid().getNumListedRows(), 0);
+
+    // A window change re-places the import screen and leaves the editor hidden.
+    hub.setSize (1100, 800);
+    pumpMessages (30);
+    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1100, 800));
+    EXPECT_FALSE (editor.isVisible());
+
+    // A source, a row: the zone goes to the instrument.
+    const int source = import.getGrid().getListedIds()[0];
+    import.getGrid().selectId (source, true);
+    pumpMessages (20);
+    ASSERT_TRUE (import.getZoneMap().isVisible());
+    instrument->clearReceived();
+    auto& low = *import.getZoneMap().getKeyZoneLow (0);
+    low.mouseDown (mouseEventAt (low, { 5.0f, 5.0f }));
+    const auto writes = heard (*instrument, Kind::objectMessage, 1);
+    ASSERT_EQ (writes.size(), 1u);
+    EXPECT_EQ ((int) (juce::uint8) writes[0].bytes[5], 0x0b);
+    EXPECT_EQ ((int) (juce::uint8) writes[0].bytes[9], 2);
+    EXPECT_EQ ((int) (juce::uint8) writes[0].bytes[10], zone);
+    EXPECT_TRUE (import.getStatusLine().getText().endsWith (" - Copied."));
+    saveRender (renderComponent (hub), "zone_import_over_the_hub");
+
+    // EXIT: the import screen goes, the editor comes back as it was.
+    import.getButton (Stp_Copy::exitId)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getZoneImport() == nullptr; }));
+    EXPECT_TRUE (hub.isSetupEditorShown());
+    EXPECT_TRUE (editor.isVisible());
+    EXPECT_EQ (editor.getBounds(), hub.getContentArea());
+    EXPECT_EQ (editor.getCurrentZone(), zone);
+    EXPECT_EQ (editor.getPageType(), SetupEdit::riffPage);
+    EXPECT_EQ (engine().currentScreenId, SetupEdit::screenId);
 }

@@ -2,6 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "Main_Class/MainComp.h"
+#include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "support/EngineFixture.h"
@@ -123,6 +124,19 @@ TEST_F (HubFixture, RendersBackgroundTexturedBarFooterAndLogo)
             if (image.getPixelAt (x, y).getBrightness() > 0.6f)
                 logo = true;
     EXPECT_TRUE (logo);
+}
+
+TEST_F (HubFixture, TheHiddenMixerIsPreparedOnlyAfterTheFirstPaint)
+{
+    MainComp hub (*processor);
+    auto& strip = hub.getMixer()->getStrip (15);
+    pumpMessages (100);
+    EXPECT_FALSE (strip.hasBackground());
+
+    // The splash covers the hub, so only the first paint over it starts the warm-up.
+    renderComponent (hub);
+    EXPECT_FALSE (strip.hasBackground());
+    EXPECT_TRUE (pumpUntil ([&] { return strip.hasBackground(); }, 2000));
 }
 
 TEST_F (HubFixture, SecondHubShowsNoSplash)

@@ -153,7 +153,7 @@ bool ObjectProtocolPeer::takeNameWrite (const juce::MemoryBlock& block)
 
     auto buffer = editBuffers.find ({ kind, kind == 2 ? at (block, 7) : 0 });
 
-    if (type == 0 || buffer == editBuffers.end() || nacks.count ({ type, id }) != 0)
+    if (type == 0 || buffer == editBuffers.end() || nacks.count ({ type, id }) != 0 || nameWritesIgnored)
         return false;
 
     juce::MemoryBlock object;
@@ -163,6 +163,23 @@ bool ObjectProtocolPeer::takeNameWrite (const juce::MemoryBlock& block)
     const auto body = range (buffer->second, nameSize, (int) buffer->second.getSize());
     object.append (body.getData(), body.getSize());
     objects[{ type, id }] = object;
+    return true;
+}
+
+void ObjectProtocolPeer::ignoreNameWrites (bool shouldIgnore)
+{
+    const juce::ScopedLock sl (lock);
+    nameWritesIgnored = shouldIgnore;
+}
+
+bool ObjectProtocolPeer::takeMultiInfoWrite (const juce::MemoryBlock& block)
+{
+    if (block.getSize() <= 12 || at (block, 4) != 11 || at (block, 7) != 32 || at (block, 8) != 51 || at (block, 10) != 1)
+        return false;
+
+    // It has the layout of the reply to that id's request.
+    const juce::ScopedLock sl (lock);
+    writtenMultiInfos[at (block, 5) * 128 + at (block, 6)] = block;
     return true;
 }
 
@@ -385,6 +402,9 @@ juce::MemoryBlock ObjectProtocolPeer::answerRequest (const juce::MemoryBlock& bl
 
     const juce::ScopedLock sl (lock);
     multiInfoRequests.push_back (id);
+
+    if (auto written = writtenMultiInfos.find (id); written != writtenMultiInfos.end())
+        return written->second;
 
     auto m = range (block, 0, 10);
     auto found = multiInfos.find (id);

@@ -28,7 +28,7 @@ class SimulatedInstrument;
 
     Faults: Nack chosen ids with a reason (a name write to such an id is
     refused too: nothing is stored), drop the answer to an id's Open Object,
-    send a Load longer or shorter than asked. Thread-safe. */
+    send a Load longer or shorter than asked, ignore name writes. Thread-safe. */
 class ObjectProtocolPeer
 {
 public:
@@ -64,6 +64,12 @@ public:
         padded with blanks to 20. False when nothing was stored. */
     bool takeNameWrite (const juce::MemoryBlock& block);
     int getNumNameWrites() const;
+    /** Name writes are heard and counted, but nothing is stored. */
+    void ignoreNameWrites (bool shouldIgnore);
+
+    /** A setup's multi info sent with its data (kind 11, sub-code 51, byte 10
+        = 1): the instrument keeps it and answers that id's request with it. */
+    bool takeMultiInfoWrite (const juce::MemoryBlock& block);
 
     /** A program parameter on a channel: address (1, 0, 0, 0, 0) sets the edit
         buffer's category, (1, 0, 0, 0, 1) its sub-category. */
@@ -104,6 +110,8 @@ private:
     mutable juce::CriticalSection lock;
     std::map<Key, juce::MemoryBlock> objects;
     std::map<int, juce::String> multiInfos;
+    std::map<int, juce::MemoryBlock> writtenMultiInfos;
+    bool nameWritesIgnored = false;
     std::map<Key, int> nacks;
     std::set<Key> dropped;
     std::map<Key, LoadFault> loadFaults;

@@ -17,7 +17,11 @@ void ObjectProtocolPeer::attach (SimulatedInstrument& instrument)
     instrument.setHandler (SimulatedInstrument::Kind::objectRequest, respond);
     instrument.setHandler (SimulatedInstrument::Kind::objectMessage,
                            [this] (SimulatedInstrument&, const SimulatedInstrument::Message& message)
-                           { takeNameWrite (unframe (message.bytes)); });
+                           {
+                               const auto block = unframe (message.bytes);
+                               if (! takeNameWrite (block))
+                                   takeMultiInfoWrite (block);
+                           });
     instrument.setHandler (SimulatedInstrument::Kind::parameter,
                            [this] (SimulatedInstrument&, const SimulatedInstrument::Message& message)
                            { takeParameter (message.channel, message.address, message.value); });

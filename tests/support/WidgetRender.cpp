@@ -29,6 +29,19 @@ void saveRender (const juce::Image& image, const juce::String& name)
     testOutputFolder().getChildFile (name + ".png").replaceWithData (png.getData(), png.getDataSize());
 }
 
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks)
 {
     return mouseEventAt (component, position, clicks, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));

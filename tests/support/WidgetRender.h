@@ -14,6 +14,9 @@ juce::File testOutputFolder();
 /** Writes the image as <test-output>/<name>.png. */
 void saveRender (const juce::Image& image, const juce::String& name);
 
+/** Whether the two images have the same size and every pixel alike. */
+bool sameImage (const juce::Image& a, const juce::Image& b);
+
 /** A left-button mouse event at a point of the component, as the framework
     would deliver it. */
 juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int clicks = 1);

@@ -202,7 +202,9 @@ TEST_F (BulkReceiveFixture, RefusedIdsAreSkippedAndOnlyMissingOnesDeleted)
     EXPECT_TRUE (statuses.contains ("Receiving ID#: 4096 INSTR 4096          "));
 }
 
-TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
+// An unanswered request ends the range after the time-out (not before), and
+// everything stored until then stays.
+TEST_F (BulkReceiveFixture, DroppedAnswerEndsTheRangeAfterTheTimeOutAndKeepsWhatArrived)
 {
     giveInstrument (ObjectType::program, { 4096, 4097, 4098, 4099 });
     const auto local4099 = model->getBankOfType (ObjectType::program)->copyObject (4099);
@@ -210,17 +212,22 @@ TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
 
     sequence.startRange (ObjectType::program, 4096, 4099);
     ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }));
+    const auto asked = juce::Time::getMillisecondCounterHiRes();
     pumpMessages (300);
 
-    EXPECT_TRUE (sequence.isActive());
-    EXPECT_FALSE (sequence.isFinished());
+    EXPECT_TRUE (sequence.isActive()) << "still waiting well inside the time-out";
     EXPECT_EQ (sequence.getCurrentId(), 4098);
 
-    sequence.cancel();
-    EXPECT_TRUE (sequence.wasCancelled());
+    ASSERT_TRUE (runToEnd (BulkReceiveSequence::replyTimeoutMs + 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - asked, BulkReceiveSequence::replyTimeoutMs - 20.0);
+    EXPECT_TRUE (sequence.hasTimedOut());
+    EXPECT_FALSE (sequence.wasCancelled());
+    EXPECT_EQ (sequence.getUnansweredId(), 4098);
     EXPECT_FALSE (model->fifo->running);
+    EXPECT_EQ (sequence.getNumStored(), 2);
     expectLanded (ObjectType::program, { 4096, 4097 });
     EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
+    EXPECT_EQ (peer.getOpened().size(), 3u) << "nothing asked after the time-out";
 
     // The late answer changes nothing and asks for nothing.
     instrument->clearReceived();
@@ -233,14 +240,41 @@ TEST_F (BulkReceiveFixture, DroppedAnswerWaitsUntilCancelledAndKeepsWhatArrived)
     EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
 }
 
+// The instrument sends something else right behind every answer (here a
+// Dack, as a busy instrument might): both reach the mailbox before the message
+// thread does, and the answer must still move the range on.
+TEST_F (BulkReceiveFixture, StrayMessageBehindEachAnswerDoesNotStallTheRange)
+{
+    giveInstrument (ObjectType::program, { 4096, 4097, 4098 });
+    instrument->setHandler (SimulatedInstrument::Kind::objectProtocol,
+                            [this] (SimulatedInstrument& inst, const SimulatedInstrument::Message& message)
+                            {
+                                auto stray = FIFO_Class::buildObjectHeader (FIFO_Class::dack, ObjectType::program, 1);
+                                stray.append ("\xf7", 1);
+                                for (auto& reply : peer.answer (ObjectProtocolPeer::unframe (message.bytes)))
+                                {
+                                    inst.reply (ObjectProtocolPeer::frame (reply));
+                                    inst.reply (ObjectProtocolPeer::frame (stray));
+                                }
+                            });
+
+    sequence.startRange (ObjectType::program, 4096, 4098);
+    ASSERT_TRUE (runToEnd (BulkReceiveSequence::replyTimeoutMs - 500));
+    EXPECT_FALSE (sequence.hasTimedOut());
+    EXPECT_EQ (sequence.getNumStored(), 3);
+    expectLanded (ObjectType::program, { 4096, 4097, 4098 });
+}
+
 // A Load that carries more than was asked for is cut to the request; one
-// that carries less is completed by asking for the rest; one for another
-// offset is not an answer, so the transfer waits.
+// that carries two or more bytes less than it declares is broken, so its
+// object is not kept and the range goes on; one for another offset is not an
+// answer, so the transfer waits.
 TEST_F (BulkReceiveFixture, LoadsOfTheWrongLength)
 {
     giveInstrument (ObjectType::program, { 4096 }, 3000);
     giveInstrument (ObjectType::program, { 4097 }, 3000);
     giveInstrument (ObjectType::program, { 4098 });
+    const auto local4097 = model->getBankOfType (ObjectType::program)->copyObject (4097);
     peer.setLoadFault (ObjectType::program, 4096, LoadFault::longerPiece);
     peer.setLoadFault (ObjectType::program, 4097, LoadFault::shorterPiece);
     peer.setLoadFault (ObjectType::program, 4098, LoadFault::wrongOffset);
@@ -249,7 +283,10 @@ TEST_F (BulkReceiveFixture, LoadsOfTheWrongLength)
     ASSERT_TRUE (pumpUntil ([this] { return peer.getOpened().size() == 3; }, 5000));
     pumpMessages (200);
 
-    expectLanded (ObjectType::program, { 4096, 4097 });
+    expectLanded (ObjectType::program, { 4096 });
+    EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4097), local4097);
+    EXPECT_EQ (sequence.getNumStored(), 1);
+    EXPECT_EQ (sequence.getNumNotKept(), 1);
 
     for (auto& [offset, length] : peer.getDumps())
         EXPECT_TRUE (offset >= 0 && length > 0 && length <= 2048) << offset << " " << length;

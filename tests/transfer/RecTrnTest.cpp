@@ -109,6 +109,59 @@ TEST_F (RecTrnTest, RunToItsEndClosesItselfAndANewRunGetsANewDialog)
     EXPECT_TRUE (pumpUntil ([&] { return changes.count == 1; }));
 }
 
+// A run that could not keep what it received, or got no answer, does not
+// vanish: the dialog stays with its report until CANCEL, and every local
+// object it did not replace stays as it was.
+TEST_F (RecTrnTest, RunWithSomethingToReportStaysOpenUntilCancel)
+{
+    struct Case
+    {
+        const char* what;
+        bool silent;
+        const char* report;
+        std::vector<int> landed;
+    };
+
+    const Case cases[] = { { "no slot", false, "2 objects received but not kept in the local bank", { 4096, 4097 } },
+                           { "silent", true, "Stopped at ID# 4096: no answer from the instrument", {} } };
+
+    for (int id = 4096; id <= 4099; ++id)
+        peer.addObject (ObjectType::program, id, alteredCopy (bankOf (ObjectType::program).copyObject (id - 4095), id));
+
+    // A local bank that ends at 4097 (as an older data file may): 4098 and
+    // 4099 have no place in it.
+    bankOf (ObjectType::program).loadBank (ObjectType::program, bankOf (ObjectType::program).getBankImage(), 1, 4097);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = bankOf (ObjectType::program).getBankImage();
+        instrument->setReplyFault (c.silent ? SimulatedInstrument::ReplyFault::silent : SimulatedInstrument::ReplyFault::none);
+
+        openPanel (ProgBar::receiveDirection);
+        click (*panel->getButton (2)); // Programs
+        start (4096, 4099);
+        ASSERT_TRUE (pumpUntil ([&] { return dialog()->getStatusText() == c.report; }, BulkReceiveSequence::replyTimeoutMs + 3000))
+            << dialog()->getStatusText();
+        pumpMessages (400);
+        ASSERT_NE (dialog(), nullptr) << "the report stays";
+
+        if (c.silent)
+        {
+            saveRender (renderComponent (*panel), "bulk_receive_no_answer");
+            EXPECT_EQ (bankOf (ObjectType::program).getBankImage(), before) << "nothing local is lost";
+        }
+
+        for (int id : c.landed)
+            EXPECT_EQ (bankOf (ObjectType::program).copyObject (id), peer.getObject (ObjectType::program, id)) << id;
+
+        click (dialog()->getCancelButton());
+        ASSERT_TRUE (waitUntilClosed());
+        EXPECT_FALSE (engine->transferRunning);
+        panel.reset();
+    }
+}
+
 TEST_F (RecTrnTest, TransmitDirectionStartsNothing)
 {
     openPanel (ProgBar::transmitDirection);

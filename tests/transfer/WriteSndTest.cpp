@@ -89,7 +89,9 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
     const int source = engine->getChannelProgram (channel);
     const auto edited = alteredCopy (bankOf (ObjectType::program).copyObject (source), 5);
     ASSERT_GT (edited.getSize(), 40u);
+    // The edit, as the editor left it here and sent it to the instrument.
     peer.setEditBuffer (2, channel, edited);
+    ASSERT_TRUE (engine->model.programEdits[channel]->setProgramImage (edited));
 
     openDialog (WriteSnd::programContext);
     const int destination = firstFreeUserNumber (ObjectType::program);
@@ -119,6 +121,18 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
 
     EXPECT_EQ (peer.getNumNameWrites(), 2);
     EXPECT_EQ (opened(), (std::vector<int> { destination }));
+
+    // The read-back leaves its full 200 ms after the last name write.
+    double lastNameWrite = -1, openObject = -1;
+    for (const auto& m : fake->getSent())
+    {
+        if (m.bytes.getSize() == 31 && (juce::uint8) m.bytes[11] == 0x11)
+            lastNameWrite = m.timeMs;
+        else if (m.bytes.getSize() > 7 && (juce::uint8) m.bytes[5] == 0x5a && (juce::uint8) m.bytes[6] == 32 && openObject < 0)
+            openObject = m.timeMs;
+    }
+    ASSERT_GE (lastNameWrite, 0.0);
+    EXPECT_GE (openObject - lastNameWrite, WriteSnd::readBackDelayMs - 1.0);
 
     const auto writes = instrument->getReceived (Kind::objectMessage);
     ASSERT_FALSE (writes.empty());
@@ -200,10 +214,95 @@ TEST_F (WriteSndTest, WriteThatDidNotLandSaysSoAndLosesNothing)
     }
 }
 
+// A write of "Warm Pad" over its own slot that the instrument ignores: the
+// read-back carries the same name but the old bytes, so the write failed and
+// the edit stays in the channel's program edit object.
+TEST_F (WriteSndTest, IgnoredWriteUnderTheSameNameFailsAndKeepsTheEdit)
+{
+    constexpr int slot = 4100;
+    auto warmPad = bankOf (ObjectType::program).copyObject (3);
+    const auto name = juce::String ("Warm Pad").paddedRight (' ', 20);
+    for (int i = 0; i < 20; ++i)
+        warmPad[(size_t) i] = (char) name[i];
+
+    bankOf (ObjectType::program).storeObject (slot, warmPad, {});
+    peer.addObject (ObjectType::program, slot, warmPad);
+    const auto edit = alteredCopy (warmPad, 11);
+    peer.setEditBuffer (2, channel, edit);
+    ASSERT_TRUE (engine->model.programEdits[channel]->setProgramImage (edit));
+    peer.ignoreNameWrites (true);
+
+    openDialog (WriteSnd::programContext);
+    chooseDestination (slot);
+    dialog->applyName ("Warm Pad");
+    click (*dialog->getButton (0));
+
+    ASSERT_TRUE (pumpUntil ([&] { return dialog->getStatusText().isNotEmpty(); }, 5000));
+    EXPECT_EQ (dialog->getStatusText(), "WRITE FAILED: the instrument did not store ID# 4100");
+    EXPECT_EQ (peer.getNumNameWrites(), 1);
+    EXPECT_TRUE (dialog->events.isEmpty()) << "no success reported";
+    EXPECT_EQ (engine->model.programEdits[channel]->getProgramImage(), edit) << "the edit is kept";
+    EXPECT_EQ (bankOf (ObjectType::program).copyObject (slot), warmPad);
+    EXPECT_FALSE (engine->transferRunning);
+}
+
+// An instrument that never answers: the read-back gives up after its time-out
+// and says why (and that no output port is open, when none is); nothing local
+// changes.
+TEST_F (WriteSndTest, UnansweredReadBackEndsWithNoAnswerAfterTheTimeOut)
+{
+    const auto edit = alteredCopy (bankOf (ObjectType::program).copyObject (2), 4);
+    ASSERT_TRUE (engine->model.programEdits[channel]->setProgramImage (edit));
+    instrument->setReplyFault (SimulatedInstrument::ReplyFault::silent);
+
+    const std::pair<bool, const char*> cases[] = { { true, "WRITE FAILED: no answer from the instrument" },
+                                                   { false, "WRITE FAILED: no answer from the instrument: no output port is open" } };
+
+    for (const auto& [portOpen, status] : cases)
+    {
+        SCOPED_TRACE (status);
+
+        if (! portOpen)
+        {
+            for (int i = 0; i < engine->getPorts()->getNumDevices (false); ++i)
+                engine->getPorts()->closeDevice (false, i);
+
+            ASSERT_FALSE (engine->getPorts()->isOutputOpen());
+        }
+
+        openDialog (WriteSnd::programContext);
+        const int destination = dialog->getDestination();
+        const auto before = bankOf (ObjectType::program).copyObject (destination);
+        click (*dialog->getButton (0));
+        const auto pressed = juce::Time::getMillisecondCounterHiRes();
+
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getStatusText().isNotEmpty(); }, BulkReceiveSequence::replyTimeoutMs + 3000));
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - pressed,
+                   WriteSnd::readBackDelayMs + BulkReceiveSequence::replyTimeoutMs - 20);
+        EXPECT_EQ (dialog->getStatusText(), status);
+        EXPECT_TRUE (dialog->events.isEmpty());
+        EXPECT_FALSE (engine->transferRunning);
+        EXPECT_EQ (bankOf (ObjectType::program).copyObject (destination), before);
+        EXPECT_EQ (engine->model.programEdits[channel]->getProgramImage(), edit);
+
+        if (portOpen)
+            saveRender (renderComponent (*dialog), "write_dialog_no_answer");
+
+        dialog.reset();
+    }
+}
+
 TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
 {
     const int source = engine->model.currentSetupNumber;
-    peer.setEditBuffer (11, 0, alteredCopy (bankOf (ObjectType::setup).copyObject (source), 3));
+    // The setup being edited: another whole setup (the buffer takes only one
+    // that holds together).
+    const auto valid = bankOf (ObjectType::setup).listObjects (4, 0);
+    ASSERT_GE (valid.size(), 2);
+    const auto edited = bankOf (ObjectType::setup).copyObject (valid[0] != source ? valid[0] : valid[1]);
+    peer.setEditBuffer (11, 0, edited);
+    engine->model.multiEdit->setMultiImage (edited);
+    ASSERT_EQ (engine->model.multiEdit->getImage().getBlock(), edited);
 
     openDialog (WriteSnd::setupContext);
     EXPECT_EQ (dialog->getButton (3), nullptr) << "no category buttons for a setup";
@@ -228,6 +327,8 @@ TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
 
     EXPECT_EQ (bankOf (ObjectType::setup).copyObject (destination), peer.getObject (ObjectType::setup, destination));
     EXPECT_EQ (EventWords::eventContext (dialog->events.getFirst()), WriteSnd::setupContext);
+    EXPECT_EQ (peer.getMultiInfoRequests(), (std::vector<int> { destination })) << "its info is read back too";
+    EXPECT_EQ (engine->model.multiInfo.getInfoText (destination, true), "Split with pads");
 }
 
 // Shown, the dialog first asks the instrument for what it is about to write:

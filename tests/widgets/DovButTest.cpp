@@ -23,17 +23,6 @@ void release (DovBut& b, juce::Point<float> p = { 5.0f, 5.0f }) { b.mouseUp (mou
 
 juce::Image render (DovBut& b) { return testsupport::renderComponent (b); }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -137,7 +126,7 @@ TEST (DovBut, Style12OutlinesFollowLitAndPressed)
     seven.setButtonBounds (0, 0, 80, 30);
     twelve.setButtonBounds (0, 0, 80, 30);
     EXPECT_EQ (seven.getStyle(), 12);
-    EXPECT_TRUE (sameImage (render (seven), render (twelve)));
+    EXPECT_TRUE (testsupport::sameImage (render (seven), render (twelve)));
     seven.setToggle (true);
     testsupport::saveRender (render (seven), "dovbut_style12_lit");
     testsupport::saveRender (render (twelve), "dovbut_style12");
@@ -195,7 +184,7 @@ TEST (DovBut, Style6PressedPictureLedAndCaptionPlace)
     button.hasLed = false;
     const auto litNoLed = render (button);
     button.setToggle (false);
-    EXPECT_TRUE (sameImage (litNoLed, render (button)));
+    EXPECT_TRUE (testsupport::sameImage (litNoLed, render (button)));
 
     // 33 rows: the caption is centred on the strip
     DovBut low ("ARP", 971, 6, false, 12.0f, 20);
@@ -216,7 +205,7 @@ TEST (DovBut, NoPressedLookStillNotifiesButKeepsItsLook)
     press (button);
     EXPECT_EQ (log.size(), 1);
     EXPECT_FALSE (button.isPressed());
-    EXPECT_TRUE (sameImage (before, render (button)));
+    EXPECT_TRUE (testsupport::sameImage (before, render (button)));
 }
 
 TEST (DovBut, PlacingOperationsAndShadow)

@@ -208,18 +208,10 @@ TEST (SkinImages, ContactSheetOfTheSkin)
     SUCCEED();
 }
 
-TEST (SkinImages, PreloaderDecodesAndHoldsItsPictures)
+TEST (SkinImages, ADecodedPictureIsTheOneTheCacheHandsOut)
 {
-    {
-        SkinImages::Preloader preloader ({ "lcd_sheet", "no_such_picture" });
-        ASSERT_TRUE (testsupport::pumpUntil ([&] { return preloader.isDone(); }, 20000));
-
-        // Held by the preloader, the cache hands out the same decoded picture.
-        const auto sheet = SkinImages::get ("lcd_sheet");
-        EXPECT_EQ (sheet.getWidth(), 8906);
-        EXPECT_EQ (sheet.getPixelData(), SkinImages::get ("lcd_sheet").getPixelData());
-    }
-
-    // One that goes before it is done waits for the picture under way.
-    SkinImages::Preloader early ({ "knob_strip" });
+    const auto sheet = SkinImages::getDecoded ("lcd_sheet");
+    EXPECT_EQ (sheet.getWidth(), 8906);
+    EXPECT_EQ (sheet.getPixelData(), SkinImages::get ("lcd_sheet").getPixelData());
+    EXPECT_FALSE (SkinImages::getDecoded ("no_such_picture").isValid());
 }
