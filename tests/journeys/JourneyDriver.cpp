@@ -1,6 +1,7 @@
 #include "journeys/JourneyDriver.h"
 
 #include "Main_Class/MainComp.h"
+#include "widgets/DovBut.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 
@@ -80,14 +81,25 @@ void JourneyDriver::start()
 
     ASSERT_TRUE (waitFor ([this] { return window->getPeer() != nullptr && window->isShowing(); }));
     window->toFront (true);
-    ASSERT_TRUE (waitFor ([this] { return window->getPeer()->isFocused(); }))
-        << "the window never got the keyboard focus";
+    ASSERT_TRUE (waitForFocus (*window)) << "the window never got the keyboard focus";
 }
 
 void JourneyDriver::quit()
 {
     window = nullptr;
     juce::ModifierKeys::currentModifiers = {};
+}
+
+void JourneyDriver::quitByCloseIcon()
+{
+    auto* strip = hub().getAppBar()->getWindowStrip();
+    int closeX = 0;
+    while (closeX < strip->getWidth() && WinMovCan::commandAt (closeX) != WinMovCan::closeCommand)
+        ++closeX;
+
+    ASSERT_TRUE (click (*strip, { closeX + 4, strip->getHeight() / 2 }));
+    ASSERT_TRUE (waitFor ([this] { return quitRequested; }));
+    quit();
 }
 
 RZ8EditorApplication::MainWindow& JourneyDriver::getWindow() const
@@ -173,7 +185,10 @@ void JourneyDriver::pressAndRelease (juce::Point<float> screenPoint, int clicks)
     auto result = reaches (target, where);
 
     if (result)
+    {
         pressAndRelease (target.localPointToGlobal (where).toFloat(), clicks);
+        settle();
+    }
 
     return result;
 }
@@ -197,6 +212,7 @@ void JourneyDriver::pressAndRelease (juce::Point<float> screenPoint, int clicks)
         mouseTo (start + (end - start) * ((float) i / (float) steps), left);
 
     mouseTo (end, {});
+    settle();
     return result;
 }
 
@@ -237,7 +253,49 @@ void JourneyDriver::pickMenuItem()
     menuChoiceDone = true;
 }
 
+DovBut* JourneyDriver::findButton (juce::Component& root, int buttonId)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<DovBut*> (child); button != nullptr && button->getButtonId() == buttonId && button->isShowing())
+            return button;
+        if (auto* found = findButton (*child, buttonId))
+            return found;
+    }
+
+    return nullptr;
+}
+
 //==============================================================================
+::testing::AssertionResult JourneyDriver::typeInto (juce::TextEditor& field, const juce::String& text)
+{
+    // A click that brings a window forward can be followed by the windowing
+    // system's own focus news, which JUCE acts on a moment later and which can
+    // take the caret away: the hand looks for the caret before it types, and
+    // types again when the field does not show what it typed.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (! field.hasKeyboardFocus (false))
+        {
+            if (auto result = click (field); ! result)
+                return result;
+            takeInWindowEvents (*field.getTopLevelComponent());
+        }
+
+        if (! field.hasKeyboardFocus (false))
+            continue;
+
+        pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        typeText (text);
+        takeInWindowEvents (*field.getTopLevelComponent());
+
+        if (field.getText() == text && field.hasKeyboardFocus (false))
+            return ::testing::AssertionSuccess();
+    }
+
+    return ::testing::AssertionFailure() << "the field holds \"" << field.getText() << "\" after typing \"" << text << "\"";
+}
+
 void JourneyDriver::typeText (const juce::String& text)
 {
     for (auto character : text)
@@ -252,12 +310,68 @@ void JourneyDriver::pressKey (const juce::KeyPress& key)
     if (peer == nullptr)
         return;
 
+    // The modifier keys go down first and come up last, as on a keyboard.
+    const auto mouseButtons = juce::ModifierKeys::currentModifiers.withOnlyMouseButtons();
+    juce::ModifierKeys::currentModifiers = mouseButtons.withFlags (key.getModifiers().getRawFlags());
     peer->handleKeyUpOrDown (true);
     peer->handleKeyPress (key);
     peer->handleKeyUpOrDown (false);
+    juce::ModifierKeys::currentModifiers = mouseButtons;
+    settle();
 }
 
 //==============================================================================
+bool JourneyDriver::waitForFocus (juce::Component& topLevelWindow)
+{
+    const bool focused = waitFor ([&topLevelWindow]
+                                  {
+                                      auto* peer = topLevelWindow.getPeer();
+                                      auto* f = juce::Component::getCurrentlyFocusedComponent();
+                                      return peer != nullptr && peer->isFocused() && f != nullptr
+                                             && (f == &topLevelWindow || topLevelWindow.isParentOf (f));
+                                  });
+
+    return focused && takeInWindowEvents (topLevelWindow);
+}
+
+bool JourneyDriver::takeInWindowEvents (juce::Component& topLevelWindow)
+{
+    // The windowing system's focus news can wait unread behind other replies
+    // until the next event for the program comes in (and steal the focus from
+    // a text field in the middle of a word). A small move of the pointer is
+    // such an event: once JUCE has seen the move, it has read all before it.
+    struct MoveWatch : public juce::MouseListener
+    {
+        void mouseMove (const juce::MouseEvent& e) override { seen = seen || e.getScreenPosition() == target; }
+        juce::Point<int> target;
+        bool seen = false;
+    } watch;
+
+    static int nudge = 0;
+    nudge = (nudge + 1) % 4;
+    watch.target = topLevelWindow.getScreenBounds().getTopLeft() + juce::Point<int> (4 + nudge, 4);
+
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.addGlobalMouseListener (&watch);
+    juce::Desktop::setMousePosition (watch.target);
+    const bool seen = waitFor ([&watch] { return watch.seen; }, 3000);
+    desktop.removeGlobalMouseListener (&watch);
+    return seen;
+}
+
+void JourneyDriver::settle()
+{
+    // Messages are handled in the order they were posted: once a message posted
+    // now has run, so has everything the gesture posted, and one round more
+    // takes what those posted in turn.
+    for (int round = 0; round < 2; ++round)
+    {
+        auto done = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([done] { *done = true; });
+        pumpUntil ([done] { return *done; }, 5000);
+    }
+}
+
 bool JourneyDriver::waitFor (const std::function<bool()>& condition, int timeoutMs)
 {
     return pumpUntil (condition, timeoutMs);
@@ -268,7 +382,17 @@ void JourneyDriver::screenshot (const juce::String& stepName)
     if (! isRunning())
         return;
 
+    // The front window: the main window, or one opened over it.
+    juce::Component* front = window.get();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->isShowing() && c->getPeer() != nullptr)
+        {
+            front = c;
+            break;
+        }
+
     ++step;
-    saveRender (renderComponent (*window), journey + "_" + juce::String (step).paddedLeft ('0', 2) + "_" + stepName);
+    saveRender (renderComponent (*front), journey + "_" + juce::String (step).paddedLeft ('0', 2) + "_" + stepName);
 }
 } // namespace testsupport

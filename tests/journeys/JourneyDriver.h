@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class DovBut;
 class MainComp;
 
 namespace testsupport
@@ -32,6 +33,10 @@ public:
     /** Closes it as quitting does: the hub goes first and saves the files. */
     void quit();
 
+    /** Quits as a musician does, with the close icon of the window strip, and
+        closes the window once the program has asked to. */
+    void quitByCloseIcon();
+
     bool isRunning() const noexcept { return window != nullptr; }
 
     /** Whether the program has asked to quit (the window's close icon, the menu's "Quit"). */
@@ -55,6 +60,13 @@ public:
     void chooseInNextMenu (const juce::String& itemText);
     bool menuItemWasChosen() const noexcept { return menuChoiceDone; }
 
+    /** The shown button of that id among the component's children, at any depth. */
+    static DovBut* findButton (juce::Component& root, int buttonId);
+
+    /** Clicks into a text field until the caret is there, selects what it
+        holds and types the text over it. */
+    [[nodiscard]] ::testing::AssertionResult typeInto (juce::TextEditor& field, const juce::String& text);
+
     /** Keys as the keyboard sends them to the component that has the focus. */
     void typeText (const juce::String& text);
     void pressKey (const juce::KeyPress& key);
@@ -63,7 +75,19 @@ public:
     /** Runs the message loop until the condition holds; false at the deadline. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 5000);
 
-    /** The window as it is on the screen now, written as the next step's picture. */
+    /** Waits until a window that came to the front has the keyboard focus and
+        JUCE has taken that in (the windowing system tells it a moment later). */
+    [[nodiscard]] static bool waitForFocus (juce::Component& topLevelWindow);
+
+    /** Makes JUCE read what the windowing system has told the program so far
+        about that window. */
+    static bool takeInWindowEvents (juce::Component& topLevelWindow);
+
+    /** Lets the program handle what the last gesture set going, as the time
+        between two gestures of a hand does. */
+    static void settle();
+
+    /** The front window as it is on the screen now, written as the next step's picture. */
     void screenshot (const juce::String& step);
 
 private:

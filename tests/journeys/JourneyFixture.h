@@ -8,6 +8,10 @@
 #include "journeys/JourneyInstrument.h"
 #include "librarian/FileMan.h"
 #include "live_screens/ChMixerComp.h"
+#include "live_screens/MixButt.h"
+#include "live_screens/NameSlot.h"
+#include "selectors/iPrgSelClass.h"
+#include "widgets/DovGrid_Prg.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "support/TestEnvironment.h"
 
@@ -45,13 +49,16 @@ struct JourneyFixture : public ::testing::Test
     }
 
     /** The instrument on its own port, named in the port-name file as the
-        program keeps it after the first connection; the program started and
-        on-line with the splash gone. */
-    JourneyDriver& startConnected (const juce::String& journeyName)
+        program keeps it after the first connection; the program started,
+        on-line and listening, with the splash gone. */
+    JourneyDriver& startConnected (const juce::String& journeyName,
+                                   const std::function<void (JourneyInstrument&)>& prepare = {})
     {
         const juce::String port ("V7310-61 MIDI");
         offerPorts ({ port });
         connectInstrument (port);
+        if (prepare)
+            prepare (*instrument);
 
         juce::MemoryBlock names;
         for (auto part : { port, juce::String ("\x0f"), port, juce::String ("\x10NONE\x11") })
@@ -63,7 +70,29 @@ struct JourneyFixture : public ::testing::Test
         app.start();
         EXPECT_TRUE (app.waitFor ([this] { return hub().getAppFoot()->getStatusText().endsWith (": ON-LINE"); }));
         EXPECT_TRUE (app.waitFor ([this] { return hub().getAboutPanel() == nullptr; }));
+
+        // The end of the splash switches the instrument to program mode, and
+        // the program hears nothing from it for a moment after.
+        EXPECT_TRUE (app.waitFor ([this] { return ! engine().inputMuted.load(); }));
         return app;
+    }
+
+    /** Each channel of the instrument on another stored program. */
+    static void playDistinctPrograms (JourneyInstrument& keys)
+    {
+        const auto stored = JourneyInstrument::storedPrograms();
+        for (int channel = 0; channel < 16; ++channel)
+            keys.playProgram (channel, stored[(1 + 2 * channel) % stored.size()]);
+    }
+
+    /** Clicks the card of the n-th listed program of the program selector. */
+    static ::testing::AssertionResult clickCard (JourneyDriver& app, DovGrid_Prg& grid, int listedIndex)
+    {
+        constexpr int cardHeight = 58;
+        const int row = listedIndex - grid.getTopRow();
+        if (row < 0 || row >= grid.getVisibleRows())
+            return ::testing::AssertionFailure() << "card " << listedIndex << " is not in view";
+        return app.click (grid, { 100, row * cardHeight + cardHeight / 2 });
     }
 
     /** The driver for this journey; the window opens on start(). */

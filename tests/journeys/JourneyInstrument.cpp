@@ -27,9 +27,8 @@ JourneyInstrument::JourneyInstrument (FakeMidiBackend& backend, const juce::Stri
     route();
 
     const auto& programs = factoryBank (journeyProgramType);
-    for (int n : programs.listObjects (0, 0))
-        if (programs.isValid (n))
-            peer.addObject (journeyProgramType, n, programs.extractObject (n));
+    for (int n : storedPrograms())
+        peer.addObject (journeyProgramType, n, programs.extractObject (n));
 
     for (int channel = 0; channel < 16; ++channel)
         playProgram (channel, 1);
@@ -58,6 +57,16 @@ const ObjectBank& JourneyInstrument::factoryBank (int type)
         bank->loadBank (type, FactoryBanks::getFactoryImage (type), 1, FactoryBanks::getLastNumber (type));
     }
     return *bank;
+}
+
+juce::Array<int> JourneyInstrument::storedPrograms()
+{
+    const auto& programs = factoryBank (journeyProgramType);
+    juce::Array<int> numbers;
+    for (int n : programs.listObjects (0, 0))
+        if (programs.isValid (n) && ! programs.extractObject (n).isEmpty())
+            numbers.add (n);
+    return numbers;
 }
 
 void JourneyInstrument::playProgram (int channel, int program)

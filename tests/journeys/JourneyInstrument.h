@@ -42,6 +42,9 @@ public:
     /** The factory bank of a type, as the instrument's banks start. */
     static const ObjectBank& factoryBank (int type);
 
+    /** The numbers of the programs the factory bank holds. */
+    static juce::Array<int> storedPrograms();
+
 private:
     void route();
 

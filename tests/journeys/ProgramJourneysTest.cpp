@@ -1,9 +1,13 @@
 #include "journeys/JourneyFixture.h"
 #include "live_screens/KeyBrd.h"
-#include "live_screens/MixButt.h"
-#include "live_screens/NameSlot.h"
-#include "selectors/iPrgSelClass.h"
-#include "widgets/DovGrid_Prg.h"
+#include "object_model/ProgramLayout.h"
+#include "program_editor/ButtonLayerClass.h"
+#include "program_editor/LayerSumCont.h"
+#include "program_editor/ProgComm_CommonCont.h"
+#include "program_editor/ProgramEdit.h"
+#include "transfer/WriteSnd.h"
+#include "widgets/RenameCnt.h"
+#include "widgets/TavCont.h"
 #include "widgets/LCD_Comp.h"
 
 using namespace testsupport;
@@ -20,16 +24,6 @@ struct ProgramJourney : public JourneyFixture
     }
 
     juce::String programName (int program) { return engine().model.programBank->getProgramName (program).trim(); }
-
-    /** Clicks the card of the n-th listed program, scrolled into view by the list's own means. */
-    ::testing::AssertionResult clickCard (JourneyDriver& app, DovGrid_Prg& grid, int listedIndex)
-    {
-        constexpr int cardHeight = 58;
-        const int row = listedIndex - grid.getTopRow();
-        if (row < 0 || row >= grid.getVisibleRows())
-            return ::testing::AssertionFailure() << "card " << listedIndex << " is not in view";
-        return app.click (grid, { 100, row * cardHeight + cardHeight / 2 });
-    }
 };
 } // namespace
 
@@ -76,4 +70,71 @@ TEST_F (ProgramJourney, APickedProgramOnChannelThreeIsShownAndPlayed)
     ASSERT_TRUE (instrument->midi().waitForReceived (SimulatedInstrument::Kind::noteOff));
     EXPECT_EQ (instrument->midi().getReceived (SimulatedInstrument::Kind::noteOn)[0].channel, 2);
     app.screenshot ("keyboard_played");
+}
+
+// 4. Edits in the program editor reach the instrument at once; WRITE stores the
+// edited program under a new name in a user slot, and both banks agree.
+TEST_F (ProgramJourney, EditsReachTheInstrumentAndWriteStoresThemUnderANewName)
+{
+    auto& app = startConnected ("journey4");
+    ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
+
+    // Channel 1's strip, then EDIT: the editor of its program, as the instrument holds it.
+    ASSERT_TRUE (app.click (hub().getMixer()->getHeader().getProgramSlot (0)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isProgramListShown(); }));
+    ASSERT_TRUE (app.click (*hub().getProgramList()->getEditButton()));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().getProgramEditor() != nullptr && hub().getProgramEditor()->isShowing(); }));
+    auto& editor = *hub().getProgramEditor();
+    ASSERT_TRUE (app.waitFor ([&] { return instrument->programs().getRequestCount (0) > 0; }));
+    auto& keyLow = *editor.getLayerSummary()->getRow (0)->getControl (ButtonLayerClass::lowControl);
+    ASSERT_TRUE (app.waitFor ([&] { return keyLow.isShowing(); }));
+    app.screenshot ("program_editor");
+
+    // Out Gain, a knob of the Common strip, dragged up.
+    auto& gain = *editor.getCommonPanel()->getControl (ProgComm_CommonCont::outGainRow);
+    const int gainBefore = gain.getValue();
+    ASSERT_TRUE (app.drag (gain, gain.getLocalBounds().getCentre(), gain.getLocalBounds().getCentre() - juce::Point<int> (0, 40)));
+    ASSERT_NE (gain.getValue(), gainBefore);
+    constexpr int outGainByte = 80;
+    ASSERT_TRUE (app.waitFor ([&] { return (juce::int8) instrument->programs().getByte (0, outGainByte) == gain.getValue(); }))
+        << (int) (juce::int8) instrument->programs().getByte (0, outGainByte) << " " << gain.getValue();
+
+    // The low end of layer 1's key zone, a knob of its row, dragged to the right.
+    const int keyLowBefore = keyLow.getValue();
+    ASSERT_TRUE (app.drag (keyLow, keyLow.getLocalBounds().getCentre(), keyLow.getLocalBounds().getCentre() + juce::Point<int> (0, -24)));
+    ASSERT_NE (keyLow.getValue(), keyLowBefore);
+    const int keyLowByte = ProgramLayout::getLayerOffset (0) + 2;
+    ASSERT_TRUE (app.waitFor ([&] { return instrument->programs().getByte (0, keyLowByte) == keyLow.getValue(); }));
+    app.screenshot ("edited");
+
+    // WRITE: the first free user slot, a new name typed in, written.
+    ASSERT_TRUE (app.click (*JourneyDriver::findButton (editor, ProgramEdit::writeId)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
+    auto& dialog = *hub().getWriteDialog();
+    const int destination = dialog.getDestination();
+    EXPECT_GE (destination, 4096);
+    EXPECT_FALSE (engine().model.getBankOfType (138)->isValid (destination));
+    app.screenshot ("write_dialog");
+
+    ASSERT_TRUE (app.click (*dialog.getButton (2))); // RENAME
+    ASSERT_TRUE (app.waitFor ([&] { return dialog.isRenamePanelOpen(); }));
+    auto& rename = *dialog.getRenamePanel();
+    ASSERT_TRUE (app.typeInto (*rename.editor, "Journey Lead"));
+    app.screenshot ("write_dialog_named");
+    ASSERT_TRUE (app.click (*rename.okButton));
+    ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
+
+    ASSERT_TRUE (app.click (*dialog.getButton (0))); // WRITE
+    ASSERT_TRUE (app.waitFor ([&] { return ! hub().isWriteDialogShown(); }, 8000)) << dialog.getStatusText();
+    app.screenshot ("written");
+
+    // The instrument stored its edit buffer, edits and all, under the name; the
+    // local bank read it back and holds the same bytes.
+    EXPECT_EQ (instrument->banks().getNumNameWrites(), 1);
+    const auto stored = instrument->getObject (138, destination);
+    ASSERT_GT (stored.getSize(), (size_t) keyLowByte);
+    EXPECT_EQ (juce::String ((const char*) stored.getData(), 20), "Journey Lead        ");
+    EXPECT_EQ ((int) (juce::int8) stored[outGainByte], gain.getValue());
+    EXPECT_EQ ((int) (juce::uint8) stored[(size_t) keyLowByte], keyLow.getValue());
+    EXPECT_EQ (engine().model.getBankOfType (138)->copyObject (destination), stored);
 }

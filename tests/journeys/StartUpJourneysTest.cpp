@@ -70,13 +70,7 @@ TEST_F (StartUpJourney, WithoutTheInstrumentItEndsOnNotConnectedAndKeepsItsSetti
     EXPECT_EQ (footerOf (hub()).getStatusText(), "OFF-LINE");
 
     // Quitting from the window's close icon writes the settings.
-    auto* strip = hub().getAppBar()->getWindowStrip();
-    int closeX = 0;
-    while (closeX < strip->getWidth() && WinMovCan::commandAt (closeX) != WinMovCan::closeCommand)
-        ++closeX;
-    ASSERT_TRUE (app.click (*strip, { closeX + 4, strip->getHeight() / 2 }));
-    ASSERT_TRUE (app.waitFor ([&] { return app.wasQuitRequested(); }));
-    app.quit();
+    app.quitByCloseIcon();
 
     const auto savedSettings = settingsFileItems();
     ASSERT_GT (savedSettings.size(), 40);
@@ -111,7 +105,7 @@ TEST_F (StartUpJourney, TheInstrumentOnTheThirdPortIsFoundAndItsChannelsRead)
 {
     offerPorts ({ "Midi Through Port-0", "USB MIDI Interface", "V7310-61 MIDI" });
     auto& keys = connectInstrument ("V7310-61 MIDI");
-    const auto stored = JourneyInstrument::factoryBank (138).listObjects (0, 0);
+    const auto stored = JourneyInstrument::storedPrograms();
     ASSERT_GT (stored.size(), 40);
     for (int channel = 0; channel < 16; ++channel)
         keys.playProgram (channel, stored[1 + 2 * channel]);
