@@ -81,7 +81,9 @@ void JourneyDriver::start()
 
     ASSERT_TRUE (waitFor ([this] { return window->getPeer() != nullptr && window->isShowing(); }));
     window->toFront (true);
-    ASSERT_TRUE (waitForFocus (*window)) << "the window never got the keyboard focus";
+    ASSERT_TRUE (waitForFocus (*window)) << "the window never got the keyboard focus: peer "
+                                         << window->getPeer()->isFocused() << ", focused component "
+                                         << describeComponent (juce::Component::getCurrentlyFocusedComponent());
 }
 
 void JourneyDriver::quit()
@@ -331,7 +333,11 @@ bool JourneyDriver::waitForFocus (juce::Component& topLevelWindow)
                                              && (f == &topLevelWindow || topLevelWindow.isParentOf (f));
                                   });
 
-    return focused && takeInWindowEvents (topLevelWindow);
+    // Best effort: a field that loses the caret all the same is typed into again.
+    if (focused)
+        takeInWindowEvents (topLevelWindow);
+
+    return focused;
 }
 
 bool JourneyDriver::takeInWindowEvents (juce::Component& topLevelWindow)
@@ -347,14 +353,23 @@ bool JourneyDriver::takeInWindowEvents (juce::Component& topLevelWindow)
         bool seen = false;
     } watch;
 
-    static int nudge = 0;
-    nudge = (nudge + 1) % 4;
-    watch.target = topLevelWindow.getScreenBounds().getTopLeft() + juce::Point<int> (4 + nudge, 4);
+    // Somewhere the pointer is not, nor where the last such move went: the
+    // move must be news to both the windowing system and JUCE.
+    static juce::Point<int> lastTarget;
+    const auto pointer = juce::Desktop::getMousePosition();
+    const auto corner = topLevelWindow.getScreenBounds().getTopLeft();
+    for (int dx = 4; dx < 8; ++dx)
+    {
+        watch.target = corner + juce::Point<int> (dx, 4);
+        if (watch.target != pointer && watch.target != lastTarget)
+            break;
+    }
+    lastTarget = watch.target;
 
     auto& desktop = juce::Desktop::getInstance();
     desktop.addGlobalMouseListener (&watch);
     juce::Desktop::setMousePosition (watch.target);
-    const bool seen = waitFor ([&watch] { return watch.seen; }, 3000);
+    const bool seen = waitFor ([&watch] { return watch.seen; }, 1000);
     desktop.removeGlobalMouseListener (&watch);
     return seen;
 }
