@@ -77,6 +77,15 @@ struct JourneyFixture : public ::testing::Test
         return app;
     }
 
+    /** Waits until the instrument has answered all it heard and the program
+        has taken in the answers. */
+    void untilInstrumentAnswered()
+    {
+        instrument->midi().waitUntilIdle();
+        fake->waitUntilInputDelivered();
+        JourneyDriver::settle();
+    }
+
     /** Each channel of the instrument on another stored program. */
     static void playDistinctPrograms (JourneyInstrument& keys)
     {
