@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <optional>
 
 /** The device-state object: the one object through which every screen reaches
@@ -142,8 +143,19 @@ public:
         (returns false). */
     bool setFavourite (int slot, int kind, int number);
 
-    /** Writes the ten user data files from the banks. */
-    void saveUserDataFiles();
+    /** Writes the user data file of every bank changed in this session (since
+        it was loaded or last written), so a second running copy that changed
+        nothing never writes its start-up banks over what another one stored.
+        Returns the names of the files that could not be written. */
+    juce::StringArray saveUserDataFiles();
+
+    /** The settings file and the changed banks, as at shut-down; returns the
+        names of the files that could not be written (their old files stay). */
+    juce::StringArray saveSessionFiles();
+
+    /** Gives up the bank changes that could not be written: the shut-down does
+        not try them again. */
+    void abandonUnsavedChanges();
 
     /** Replaces the file with the block, safely (FileMan::replaceFileWith);
         false when the old file had to be kept. */
@@ -522,8 +534,12 @@ private:
     //==============================================================================
     static bool isChannelNumberText (const juce::String& text);
     void notifyStateListeners();
+    /** Every bank counts as written as it stands now. */
+    void markBanksWritten();
 
     double muteEndTime = 0;
+    // Each bank's change count when it was last loaded or written.
+    std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;
     MidiPortSelection portSelection;
 

@@ -191,15 +191,58 @@ bool MidiCntrState::setFavourite (int slot, int kind, int number)
 }
 
 //==============================================================================
-void MidiCntrState::saveUserDataFiles()
+juce::StringArray MidiCntrState::saveUserDataFiles()
 {
     FileMan fileMan;
+    juce::StringArray failed;
 
     // The arpeggiator presets are only ever read.
     for (auto type : FactoryBanks::getBankTypes())
-        if (type != ObjectType::arpPreset)
-            if (const auto* bank = model.getBankOfType (type))
-                writeDataFile (bank->getBankImage(), fileMan.getBankDataFile (type));
+    {
+        const auto* bank = model.getBankOfType (type);
+
+        if (type == ObjectType::arpPreset || bank == nullptr)
+            continue;
+
+        const auto changes = bank->getChangeCount();
+        const auto written = writtenBankChanges.find (type);
+
+        if (written != writtenBankChanges.end() && written->second == changes)
+            continue;
+
+        const auto file = fileMan.getBankDataFile (type);
+
+        if (writeDataFile (bank->getBankImage(), file))
+            writtenBankChanges[type] = changes;
+        else
+            failed.add (file.getFileName());
+    }
+
+    return failed;
+}
+
+juce::StringArray MidiCntrState::saveSessionFiles()
+{
+    juce::StringArray failed;
+    const auto settingsFile = FileMan().getSettingsFile();
+
+    if (! writeSettingsText (settingsFile, joinSettingsText (settings)))
+        failed.add (settingsFile.getFileName());
+
+    failed.addArray (saveUserDataFiles());
+    return failed;
+}
+
+void MidiCntrState::abandonUnsavedChanges()
+{
+    markBanksWritten();
+}
+
+void MidiCntrState::markBanksWritten()
+{
+    for (auto type : FactoryBanks::getBankTypes())
+        if (const auto* bank = model.getBankOfType (type))
+            writtenBankChanges[type] = bank->getChangeCount();
 }
 
 bool MidiCntrState::writeDataFile (const juce::MemoryBlock& block, const juce::File& file)

@@ -6,15 +6,20 @@
 #include "MIDI_Folder/MIDI_Setup.h"
 #include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
+#include "Main_Class/SaveGuard.h"
 #include "Main_Class/ScreenSlot.h"
 #include "Main_Class/TimerDeadline.h"
 #include "Main_Class/WinMovCan.h"
 #include "librarian/FileMan.h"
 #include "librarian/Lib_Manager_Win.h"
+#include "program_editor/ProgramDW5Edit.h"
 #include "program_editor/ProgramEdit.h"
+#include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
+#include "selectors/PrgSelClass.h"
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
+#include "selectors/StpSelClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
@@ -115,7 +120,7 @@ public:
     void openSetupSelector (bool open, int c, int id);
     void openProgramSelection (bool open, int channel, int program);
     void openProgramList (bool open, int channel, int program, juce::Rectangle<int> area);
-    void openProgramPreview (bool open, int channel, int program);
+    void openProgramParameters (bool open, int channel, int program);
     void openProgramEditor (bool open, int channel);
     void openFxEdit (bool open, int slot, int channel, int chain);
     void openSelectorForControl (bool, int, int) {}
@@ -130,6 +135,7 @@ public:
     /** The program editors' broadcasts; false for any other sender. */
     bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
     ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
+    ProgramDW5Edit* getOrganEditor() const noexcept { return organEditor.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -253,6 +259,13 @@ public:
     /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
+    /** Writes the settings and the changed banks, then quits (onQuit); a file
+        that cannot be written is shown first, to retry or to quit without it.
+        The close command, the menu's "Quit" and the system's quit request
+        all come here. */
+    void quit();
+    SaveGuard& getSaveGuard() noexcept { return saveGuard; }
+
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
     MidiCntrState& getEngine() const noexcept { return engine; }
@@ -261,8 +274,14 @@ public:
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
     iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
+    StpSelClass* getSetupSelector() const noexcept { return setupSelector.get(); }
+    PrgSelClass* getProgramParameters() const noexcept { return programParameters.get(); }
+    FxcSelClass* getFxChainSelector() const noexcept { return fxChainSelector.get(); }
+    bool isFxChainSelectorShown() const noexcept { return fxChainSelector.isShown(); }
+    bool isSongSelectorShown() const noexcept { return songSelector.isShown(); }
+    bool isSetupSelectorShown() const noexcept { return setupSelector.isShown(); }
     bool isProgramListShown() const noexcept { return programList.isShown(); }
-    /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
+    /** The list selector of an object type (787, 133, 103, 163, 164, 112) once built. */
     ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
     bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
@@ -284,6 +303,11 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xff191919;
 
 private:
+    /** Hides the slot's program editor when shown; true when it was. */
+    template <typename Editor>
+    bool hideProgramEditor (ScreenSlot<Editor>& slot);
+    void keepKeyboardInFront();
+
     //==============================================================================
     /** Takes a screen out of the component and deletes it once the current
         callback has returned: a screen may be closed from inside its own
@@ -323,7 +347,6 @@ private:
 
     /** The MIDI setup page's lists, selections and open marks from the port object. */
     void fillMidiSetupPorts (MIDI_Setup& page);
-    void quit();
 
     /** PROGRAM lit and MULTI dark, or the other way round. */
     void lightModeButtons (bool program);
@@ -347,10 +370,14 @@ private:
 
     /** A selector closed on request hands back to the screen shown before it. */
     void returnToPreviousScreen();
-    std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
+    std::array<ScreenSlot<ListSelector>*, 6> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
     void restoreProgramList();
+
+    /** The setup and FX-chain selectors' area: the content area above the footer. */
+    juce::Rectangle<int> getFullSelectorArea() const;
+    void restoreSetupSelector();
 
     /** A selector's change broadcast; false when the source is none of them. */
     bool handleSelectorChange (juce::ChangeBroadcaster* source);
@@ -374,9 +401,10 @@ private:
     // The screen table. Slots of UnbuiltScreen hold the screens of the editors,
     // selectors, live screens and librarian once those are part of the program.
     ScreenSlot<ChMixerComp> mixer;                     // built in initialise
-    ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
-    ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
-    ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass
+    ScreenSlot<StpSelClass> setupSelector;
+    ScreenSlot<FxcSelClass> fxChainSelector;           // built at each opening
+    bool fxChainSelectorFromEditor = false;
+    ScreenSlot<ListSelector> songSelector;             // SngSelClass
     ScreenSlot<ListSelector> algorithmSelector;        // AlgSelClass
     ScreenSlot<ListSelector> keymapSelector;           // KmpSelClass
     ScreenSlot<ListSelector> intonationSelector;       // PatInSelClass
@@ -394,10 +422,10 @@ private:
     std::unique_ptr<Lib_Manager_Win> libraryManager;
     ScreenSlot<iPrgSelClass> programList;
     ScreenSlot<SetupEdit> setupEditor;
-    ScreenSlot<UnbuiltScreen> organEditor;             // ProgramDW5Edit
+    ScreenSlot<ProgramDW5Edit> organEditor;
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
-    ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
+    ScreenSlot<PrgSelClass> programParameters;
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
@@ -416,6 +444,7 @@ private:
     bool aboutShowing = false;
 
     juce::OwnedArray<juce::Component> retiredScreens;
+    SaveGuard saveGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComp)
 };

@@ -254,8 +254,16 @@ void MainComp::bringToFront (juce::Component& component)
 
 void MainComp::quit()
 {
-    if (onQuit)
-        onQuit();
-    else
-        juce::JUCEApplicationBase::quit();
+    // What the session changed is written now, while the user can still be
+    // told that a file could not be; the shut-down itself only repeats it.
+    saveGuard.saveThen ([this] { return engine.saveSessionFiles(); },
+                        [this]
+                        {
+                            if (onQuit)
+                                onQuit();
+                            else
+                                juce::JUCEApplicationBase::quit();
+                        },
+                        [this] { engine.abandonUnsavedChanges(); },
+                        "quit and lose the change");
 }

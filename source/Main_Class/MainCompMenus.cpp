@@ -68,9 +68,18 @@ void MainComp::showArrangementMenu()
     }
     else if (chosen == saveArrangementFileItem)
     {
-        // Written beside the old file first, so a failed save keeps it.
+        // Written beside the old file first, so a failed save keeps it; the
+        // user is told and may try again.
         if (fileMan.browseForFile (FileMan::saveMode, saveArrangementDialog, "Untitled"))
-            mivaroProcessor.saveCurrentProgramToFile (fileMan.chosenFile);
+        {
+            const auto file = fileMan.chosenFile;
+            saveGuard.saveThen ([this, file]
+                                {
+                                    return mivaroProcessor.saveCurrentProgramToFile (file) ? juce::StringArray()
+                                                                                           : juce::StringArray (file.getFileName());
+                                },
+                                {}, {}, "give this save up");
+        }
     }
 }
 

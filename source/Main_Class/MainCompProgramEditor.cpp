@@ -24,10 +24,23 @@ void MainComp::openProgramEditor (bool open, int channel)
 
         if (edit->isDW5Program())
         {
-            if (organEditor.exists())
-                organEditor.shown = true; // ProgramDW5Edit::showScreen (channel, area)
+            if (! organEditor.exists())
+            {
+                organEditor.screen = std::make_unique<ProgramDW5Edit> (&mivaroProcessor);
+                addChildComponent (*organEditor.get());
+                organEditor.get()->addChangeListener (this);
+            }
+
+            // One program editor at a time: the other one hides.
+            hideProgramEditor (programEditor);
+            programList.shown = false;
+            organEditor.shown = true;
+            organEditor.get()->showScreen (channel, getProgramEditorArea());
+            keepKeyboardInFront();
             return;
         }
+
+        hideProgramEditor (organEditor);
 
         if (! programEditor.exists())
         {
@@ -39,25 +52,32 @@ void MainComp::openProgramEditor (bool open, int channel)
         programList.shown = false; // iPrgSelClass::hide once the program list is built
         programEditor.shown = true;
         programEditor.get()->showScreen (channel, getProgramEditorArea());
-
-        if (isKeyboardShown() && keyboard != nullptr)
-            bringToFront (*keyboard);
-
+        keepKeyboardInFront();
         return;
     }
 
-    if (organEditor.isShown())
-    {
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
+    if (hideProgramEditor (organEditor))
         openCurrentProgramSelection (true);
-    }
 
-    if (programEditor.isShown())
-    {
-        programEditor.shown = false;
-        programEditor.get()->hideScreen();
+    if (hideProgramEditor (programEditor))
         openCurrentProgramSelection (true);
-    }
+}
+
+template <typename Editor>
+bool MainComp::hideProgramEditor (ScreenSlot<Editor>& slot)
+{
+    if (! slot.isShown())
+        return false;
+
+    slot.shown = false;
+    slot.get()->hideScreen();
+    return true;
+}
+
+void MainComp::keepKeyboardInFront()
+{
+    if (isKeyboardShown() && keyboard != nullptr)
+        bringToFront (*keyboard);
 }
 
 void MainComp::showProgramEditor (bool open, int channel)
@@ -70,20 +90,17 @@ void MainComp::showProgramEditor (bool open, int channel)
 
 void MainComp::hideProgramEditors()
 {
-    if (organEditor.isShown())
-        organEditor.shown = false; // after ProgramDW5Edit::hideScreen
-
-    if (programEditor.isShown())
-    {
-        programEditor.shown = false;
-        programEditor.get()->hideScreen();
-    }
+    hideProgramEditor (organEditor);
+    hideProgramEditor (programEditor);
 }
 
 void MainComp::layoutProgramEditors()
 {
     if (programEditor.isShown())
         programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
+
+    if (organEditor.isShown())
+        organEditor.get()->showScreen (organEditor.get()->getChannel(), getProgramEditorArea());
 }
 
 void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
@@ -111,14 +128,22 @@ void MainComp::openEditorFxChainSelector (bool open, int slot, int channel, int 
 
 bool MainComp::handleProgramEditorChange (juce::ChangeBroadcaster* source)
 {
-    auto* editor = programEditor.get();
+    // Each list is emptied first: a word's handling may make the editor post again.
+    if (auto* editor = programEditor.get(); editor != nullptr && source == editor)
+    {
+        const auto events = editor->events;
+        editor->events.clear();
+        handleProgramEditEvents (events, editor->popupControl);
+        return true;
+    }
 
-    if (editor == nullptr || source != editor)
-        return false;
+    if (auto* organ = organEditor.get(); organ != nullptr && source == organ)
+    {
+        const auto events = organ->events;
+        organ->events.clear();
+        handleProgramDW5EditEvents (events, organ->popupControl);
+        return true;
+    }
 
-    // The list is emptied first: a word's handling may make the editor post again.
-    const auto events = editor->events;
-    editor->events.clear();
-    handleProgramEditEvents (events, editor->popupControl);
-    return true;
+    return false;
 }

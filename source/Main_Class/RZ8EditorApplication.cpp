@@ -30,6 +30,9 @@ void RZ8EditorApplication::initialise (const juce::String&)
         return;
     }
 
+    // The session manager's SIGTERM quits as the close button does.
+    terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
+
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
@@ -38,11 +41,26 @@ void RZ8EditorApplication::shutdown()
 {
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    terminationSignal = nullptr;
 }
 
 void RZ8EditorApplication::anotherInstanceStarted (const juce::String&) {}
 
-void RZ8EditorApplication::systemRequestedQuit() { quit(); }
+void RZ8EditorApplication::systemRequestedQuit()
+{
+    // Through the hub, which writes the session's files and asks the user
+    // when one cannot be written.
+    if (mainWindow != nullptr)
+    {
+        if (auto* hub = mainWindow->getMainComp())
+        {
+            hub->quit();
+            return;
+        }
+    }
+
+    quit();
+}
 
 //==============================================================================
 RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend)

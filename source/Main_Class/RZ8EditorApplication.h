@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Main_Class/TerminationSignal.h"
 #include "widgets/DefaultLook.h"
 
 class MainComp;
@@ -61,4 +62,6 @@ public:
 private:
     DefaultLook look;
     std::unique_ptr<MainWindow> mainWindow;
+    // Reset last in shutdown(): a SIGTERM during it still finds its handler.
+    std::unique_ptr<TerminationSignal> terminationSignal;
 };

@@ -455,13 +455,13 @@ int ObjProgramEditClass::getDescriptionSegmentLength() const { return locate().d
 int ObjProgramEditClass::getAssignmentSegmentStart() const { return locate().assignmentStart; }
 int ObjProgramEditClass::getAssignmentSegmentLength() const { return locate().assignmentLength; }
 
-int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
+int ObjProgramEditClass::presentSegmentStart (Segment which, int* length, int minimumLength) const
 {
     const auto s = locate();
     const auto start = which == Segment::description ? s.descriptionStart : s.assignmentStart;
     const auto size = which == Segment::description ? s.descriptionLength : s.assignmentLength;
 
-    if (start < 0 || size < ProgramLayout::minimumSegmentLength)
+    if (start < 0 || size < minimumLength)
         return -1;
 
     if (length != nullptr)
@@ -472,8 +472,12 @@ int ObjProgramEditClass::presentSegmentStart (Segment which, int* length) const
 
 int ObjProgramEditClass::segmentPosition (Segment which, int k, int width) const
 {
+    // An assignment segment measures as 4 + 4 x its count, so its entries are
+    // read however few there are (an organ program with one drawbar assigned).
+    const auto minimum = which == Segment::assignment ? ProgramLayout::segmentHeaderSize
+                                                      : ProgramLayout::minimumSegmentLength;
     int length = 0;
-    const auto start = presentSegmentStart (which, &length);
+    const auto start = presentSegmentStart (which, &length, minimum);
     return start >= 0 && k >= 0 && k + width <= length ? start + k : -1;
 }
 
@@ -690,32 +694,54 @@ int ObjProgramEditClass::toDeviceCharacter (juce::juce_wchar character) noexcept
 }
 
 //==============================================================================
+namespace
+{
+/** Where a pads-panel value lives in the pad block: its first byte and whether
+    it is the 16-bit program number; -1 for an id without a byte. */
+int padBytePosition (int formatId, int pad, int row) noexcept
+{
+    switch (formatId)
+    {
+        case 130: return 27;
+        case 131: return 19;
+        case 132: return 28 + pad + 8 * row;
+        case 134: return 291;
+        case 135: return 287;
+        case 136: return 164 + pad + 8 * row;
+        case 2103: return 22;
+        default: return -1;
+    }
+}
+} // namespace
+
 int ObjProgramEditClass::getPadParameter (int formatId, int pad, int row) const
 {
     const juce::ScopedLock sl (lock);
 
     // A short or missing block reads as zeros; the block itself is left as the
     // instrument sent it.
-    const auto byteAt = [this] (int k)
-    { return (int) readByteAt (padBlock, k); };
+    const auto k = padBytePosition (formatId, pad, row);
+    const auto byteAt = [this] (int position)
+    { return position < 0 ? 0 : (int) readByteAt (padBlock, position); };
 
-    switch (formatId)
-    {
-        case 130:
-            return padSigned (byteAt (27));
-        case 131:
-            return padSigned (byteAt (19));
-        case 132:
-            return padSigned (byteAt (28 + pad + 8 * row));
-        case 134:
-            return byteAt (291);
-        case 135:
-            return padSigned (byteAt (287));
-        case 136:
-            return padSigned (byteAt (164 + pad + 8 * row));
-        case 2103:
-            return (byteAt (22) << 8) | byteAt (23);
-        default:
-            return 0;
-    }
+    if (formatId == 2103)
+        return (byteAt (k) << 8) | byteAt (k + 1);
+
+    return formatId == 134 ? byteAt (k) : padSigned (byteAt (k));
+}
+
+void ObjProgramEditClass::setPadParameter (int formatId, int pad, int row, int value)
+{
+    const juce::ScopedLock sl (lock);
+    const auto k = padBytePosition (formatId, pad, row);
+    const auto width = formatId == 2103 ? 2 : 1;
+
+    // Only a block the instrument sent is kept up to date; nothing grows it.
+    if (k < 0 || k + width > (int) padBlock.getSize())
+        return;
+
+    if (width == 2)
+        padBlock[k] = (char) ((value >> 8) & 0xff);
+
+    padBlock[k + width - 1] = (char) (value & 0xff);
 }

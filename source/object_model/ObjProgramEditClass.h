@@ -230,6 +230,8 @@ public:
         control: 130 channel, 131 control, 132 pad key, 134 single pad mode,
         135 velocity mode, 136 pad velocity, 2103 program. */
     int getPadParameter (int formatId, int pad, int row) const;
+    /** Keeps a pads-panel edit in the block; nothing when no block holds the byte. */
+    void setPadParameter (int formatId, int pad, int row, int value);
 
 private:
     enum class Segment
@@ -240,7 +242,8 @@ private:
 
     ProgramLayout::Segments locate() const;
     /** Start and length of a segment the edit object treats as present, else -1. */
-    int presentSegmentStart (Segment which, int* length = nullptr) const;
+    int presentSegmentStart (Segment which, int* length = nullptr,
+                             int minimumLength = ProgramLayout::minimumSegmentLength) const;
     /** Image position of a field of width bytes at k of a present segment, else -1. */
     int segmentPosition (Segment which, int k, int width) const;
     int readSegment (Segment which, int k, int width) const;

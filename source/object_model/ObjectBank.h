@@ -72,6 +72,10 @@ public:
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, taking over the block instead of copying it. */
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
+    /** The same, reading the bytes where they are until an object changes, and
+        only then copying them: for bytes that last as long as the program, such
+        as the factory banks compiled into it. */
+    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -86,6 +90,10 @@ public:
     int getIndexEntry (int n) const;
     /** How many numbers have a record (empty ones included). */
     int getNumRecords() const;
+
+    /** Counts every change of the image or the index (loading included), so
+        an owner can tell whether the bank changed since it last looked. */
+    juce::uint32 getChangeCount() const;
 
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -168,14 +176,21 @@ private:
     juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
+    void indexLoadedImage (int type, int firstNumber, int lastNumber);
     void indexRecords (int firstNumber, int lastNumber);
+    const char* imageData() const noexcept;
+    size_t imageSize() const noexcept;
+    void ownImage();
     bool matchTagAt (int position, const char* prefix) const noexcept;
     bool matchTextAt (int position, const char* text) const noexcept;
     void markRecordsWithoutTheirEnd (const BankFormat& format);
     bool isBroken (int n) const noexcept;
 
     juce::CriticalSection lock;
+    juce::uint32 changeCount = 0;
     juce::MemoryBlock bankImage;
+    const char* staticImage = nullptr; // read in place of bankImage until an object changes
+    size_t staticImageSize = 0;
     int objectType = 0;
     juce::Array<int> offsetIndex;
     juce::Array<bool> brokenRecords; // records whose end tags are not where the next record begins

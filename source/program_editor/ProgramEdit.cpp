@@ -3,24 +3,9 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/RZ7Class.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "program_editor/ProgramScreenParts.h"
 #include "transfer/FIFO_Class.h"
 
-namespace
-{
-struct EditorButtonSpec
-{
-    const char* caption;
-    int id;
-};
-
-// In list order: EXIT is button 0, the row of five follows.
-constexpr EditorButtonSpec buttonSpecs[] = { { "EXIT", ProgramEdit::exitId },   { "INFO", ProgramEdit::infoId },
-                                       { "ARP", ProgramEdit::arpId },     { "WRITE", ProgramEdit::writeId },
-                                       { "IMPORT LAYER", ProgramEdit::importId }, { "PADS", ProgramEdit::padsId } };
-
-constexpr juce::uint32 screenColour = 0xff191919;
-constexpr int parkedX = -4000, parkedY = -3000, parkedSize = 50;
-} // namespace
 
 juce::String programTypeText (const ObjProgramEditClass& program)
 {
@@ -45,15 +30,10 @@ ProgramEdit::ProgramEdit (MivaroAudioProcessor* processorToUse)
     addAndMakeVisible (*layerSummary);
     layerSummary->addChangeListener (this);
 
-    for (const auto& spec : buttonSpecs)
-    {
-        auto* button = buttons.add (new DovBut (spec.caption, spec.id, 7, false, 12.0f, 20));
-        addAndMakeVisible (button);
-        button->textColour = 0xffffffff;
-        button->hasLed = false;
-        button->noPressedLook = spec.id != exitId;
-        button->addListener (this);
-    }
+    ProgramScreens::addButtons (*this, buttons,
+                                { { "EXIT", exitId }, { "INFO", infoId }, { "ARP", arpId }, { "WRITE", writeId },
+                                  { "IMPORT LAYER", importId }, { "PADS", padsId } },
+                                this);
 
     lcd = std::make_unique<LCD_Comp> (-1, 212, 104);
     addAndMakeVisible (*lcd);
@@ -70,6 +50,9 @@ ProgramEdit::ProgramEdit (MivaroAudioProcessor* processorToUse)
 
 ProgramEdit::~ProgramEdit()
 {
+    if (padsPanel != nullptr)
+        padsPanel->removeChangeListener (this);
+
     for (auto* edit : getEngine().model.programEdits)
         edit->removeUpdateListener (this);
 
@@ -100,20 +83,13 @@ void ProgramEdit::showScreen (int newChannel, int x, int y, int w, int h)
     // restore): it asks the instrument for nothing.
     const bool opening = ! shown || newChannel != channel;
 
+    // The pads of another channel's program have no place here.
+    if (newChannel != channel)
+        closePadsPanel();
+
     channel = newChannel;
     shown = true;
-    setAlwaysOnTop (false);
-    setAlwaysOnTop (true);
-
-    auto& engine = getEngine();
-
-    if (engine.currentScreenId != screenId)
-    {
-        engine.previousScreenId = engine.currentScreenId;
-        engine.currentScreenId = screenId;
-    }
-
-    setVisible (true);
+    ProgramScreens::bringIn (*this, getEngine(), screenId);
     loadProgram (channel);
     setBounds (x, y, w, h);
 
@@ -133,21 +109,7 @@ void ProgramEdit::hideScreen()
     closeArpEditor();
     storedBounds = getBounds();
     shown = false;
-    setVisible (false);
-    setBounds (parkedX, parkedY, parkedSize, parkedSize);
-}
-
-void ProgramEdit::updateLcd()
-{
-    const auto* program = getProgram();
-
-    if (program == nullptr)
-        return;
-
-    auto& model = getEngine().model;
-    lcd->setDisplay (model.shownProgramNumbers[channel], program->getCategory(), program->getSubCategory(),
-                     program->getProgramName(), ObjProgramEditClass::getCategoryName (program->getCategory()),
-                     "Ch. " + juce::String (channel + 1), programTypeText (*program));
+    ProgramScreens::park (*this);
 }
 
 void ProgramEdit::loadProgram (int newChannel)
@@ -155,7 +117,7 @@ void ProgramEdit::loadProgram (int newChannel)
     if (newChannel != channel)
         return;
 
-    updateLcd();
+    ProgramScreens::showProgramOnLcd (*lcd, getEngine(), channel);
     layerSummary->loadProgram (channel);
     fxPanel->loadProgram (channel);
     commonPanel->loadProgram (channel);
@@ -166,9 +128,7 @@ void ProgramEdit::loadProgram (int newChannel)
 
 void ProgramEdit::requestProgram()
 {
-    auto& engine = getEngine();
-    engine.sendObjectMessage (FIFO_Class::buildProgramRequest (0, channel));
-    engine.requestChannelProgram (channel);
+    ProgramScreens::requestProgram (getEngine(), channel);
 }
 
 void ProgramEdit::handleUpdateCode (int codeChannel, int code)
@@ -194,6 +154,11 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
         case ObjProgramEditClass::infoSegmentCode:
             if (program != nullptr)
                 infoBox->readProgramInfo (program->getInfoSegment());
+            break;
+
+        case ObjProgramEditClass::padBlockCode:
+            if (padsPanel != nullptr)
+                padsPanel->loadProgram (channel);
             break;
 
         case ObjProgramEditClass::arpSegmentCode:
@@ -228,8 +193,8 @@ void ProgramEdit::closeArpEditor()
     if (arpEditor == nullptr)
         return;
 
-    retire (std::move (arpEditor));
-    buttons[0]->setVisible (true);
+    retired.retire (*this, std::move (arpEditor));
+    buttons[0]->setVisible (padsPanel == nullptr);
 }
 
 void ProgramEdit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)
@@ -237,19 +202,32 @@ void ProgramEdit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)
     relayPanelEvents (arpEvents, askingControl);
 }
 
-void ProgramEdit::retire (std::unique_ptr<juce::Component> child)
+void ProgramEdit::openPadsPanel()
 {
-    // The child may be inside its own button's notification: it is taken off
-    // the screen now and deleted after the callback has returned.
-    child->setVisible (false);
-    removeChildComponent (child.get());
-    retired.add (child.release());
+    if (padsPanel == nullptr)
+    {
+        padsPanel = std::make_unique<Pad_Edit> (&getEngine());
+        addChildComponent (*padsPanel);
+        padsPanel->getExitButton()->addListener (this);
+        padsPanel->addChangeListener (this);
+    }
 
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<ProgramEdit> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->retired.clear();
-                                     });
+    // The panel has an EXIT of its own where the screen's would lie over it.
+    buttons[0]->setVisible (false);
+    padsPanel->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
+    padsPanel->setVisible (true);
+    padsPanel->toFront (false);
+    getEngine().sendObjectMessage (FIFO_Class::buildProgramPadsRequest (0, channel));
+}
+
+void ProgramEdit::closePadsPanel()
+{
+    if (padsPanel == nullptr)
+        return;
+
+    padsPanel->removeChangeListener (this);
+    retired.retire (*this, std::move (padsPanel));
+    buttons[0]->setVisible (true);
 }
 
 //==============================================================================
@@ -279,6 +257,12 @@ void ProgramEdit::postEventWord (int kind, int index)
 
 void ProgramEdit::dovButtonClicked (DovBut* button, int id)
 {
+    if (padsPanel != nullptr && button == padsPanel->getExitButton())
+    {
+        closePadsPanel();
+        return;
+    }
+
     if (! buttons.contains (button))
         return;
 
@@ -289,6 +273,7 @@ void ProgramEdit::dovButtonClicked (DovBut* button, int id)
         case infoId: postEventWord (infoKind, 0); break;
         case importSecondModeId: postEventWord (importSecondModeKind, 0); break;
         case arpId: openArpEditor(); break;
+        case padsId: openPadsPanel(); break;
 
         case importId:
         {
@@ -307,16 +292,8 @@ void ProgramEdit::dovButtonClicked (DovBut* button, int id)
 //==============================================================================
 void ProgramEdit::relayPanelEvents (EventList& panelEvents, TavCont* askingControl)
 {
-    const auto request = ProgramPanels::takeFirstRequest (panelEvents);
-
-    if (! request.has_value())
-        return;
-
-    if (EventWords::eventKind (*request) == ProgramPanels::popupKind)
-        popupControl = askingControl;
-
-    events.add (*request);
-    sendChangeMessage();
+    if (ProgramScreens::relayRequest (panelEvents, askingControl, events, popupControl))
+        sendChangeMessage();
 }
 
 void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -336,6 +313,12 @@ void ProgramEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == layerSummary.get())
     {
         relayPanelEvents (layerSummary->events, layerSummary->getAskingControl());
+        return;
+    }
+
+    if (padsPanel != nullptr && source == padsPanel.get())
+    {
+        relayPanelEvents (padsPanel->events, padsPanel->getPopupControl());
         return;
     }
 
@@ -371,7 +354,7 @@ void ProgramEdit::resized()
 
 void ProgramEdit::layoutPanels()
 {
-    const int a = juce::jmax (10, (getWidth() - 944) / 2 - 10);
+    const int a = ProgramScreens::contentX (getWidth());
 
     commonPanel->setBounds (a + 10, 58, ProgComm_CommonCont::panelWidth, ProgComm_CommonCont::panelHeight);
     fxPanel->setBounds (a + 10, 174, ProgComm_FXCont::panelWidth, ProgComm_FXCont::panelHeight);
@@ -383,21 +366,17 @@ void ProgramEdit::layoutPanels()
 
     infoBox->setPanelBounds (a + 290, 37, 604, 20);
 
-    buttons[0]->setButtonBounds (getWidth() - 80, getHeight() - 60, 60, 36);
-    buttons[0]->setAlwaysOnTop (false);
-    buttons[0]->setAlwaysOnTop (true);
+    ProgramScreens::placeExitButton (*buttons[0], getWidth(), getHeight());
 
     if (arpEditor != nullptr)
         arpEditor->setBounds (getLocalBounds());
+
+    if (padsPanel != nullptr)
+        padsPanel->setScreenBounds (1.0f, 0, 0, getWidth(), getHeight());
 }
 
 void ProgramEdit::paint (juce::Graphics& g)
 {
-    if (! shown)
-        return;
-
-    g.fillAll (juce::Colour (screenColour));
-
-    for (auto* button : buttons)
-        button->drawShadow (g, 0, 0, 2.0f, 3.0f);
+    if (shown)
+        ProgramScreens::paintScreen (g, buttons);
 }

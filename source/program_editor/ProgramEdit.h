@@ -3,6 +3,8 @@
 #include "program_editor/ProgComm_CommonCont.h"
 #include "program_editor/ProgComm_FXCont.h"
 #include "program_editor/LayerSumCont.h"
+#include "program_editor/Pad_Edit.h"
+#include "program_editor/ProgramScreenParts.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 #include "widgets/InfoDescClass.h"
@@ -84,6 +86,11 @@ public:
     void closeArpEditor();
     void relayArpEvents (EventList& events, TavCont* askingControl);
 
+    /** The pads panel over the screen, built at the first PADS and asked for
+        the channel's pads; its EXIT closes it once the click is delivered. */
+    void openPadsPanel();
+    void closePadsPanel();
+
     /** The IMPORT LAYER menu's items, and what a choice posts. */
     juce::PopupMenu buildImportMenu() const;
     void importMenuChosen (int result);
@@ -105,6 +112,7 @@ public:
     InfoDescClass* getInfoBox() const noexcept { return infoBox.get(); }
     DovBut* getButton (int index) const noexcept { return buttons[index]; }
     juce::Component* getArpEditor() const noexcept { return arpEditor.get(); }
+    Pad_Edit* getPadsPanel() const noexcept { return padsPanel.get(); }
 
     /** The control that asked last for the value popup; the hub reads it on kind 19. */
     TavCont* popupControl = nullptr;
@@ -114,9 +122,6 @@ private:
     MidiCntrState& getEngine() const;
     ObjProgramEditClass* getProgram() const;
     void relayPanelEvents (EventList& panelEvents, TavCont* askingControl);
-    void updateLcd();
-    /** Takes a child out now and deletes it once the current callback is over. */
-    void retire (std::unique_ptr<juce::Component> child);
 
     MivaroAudioProcessor* const processor;
     int channel = 0;
@@ -127,9 +132,10 @@ private:
     std::unique_ptr<LayerSumCont> layerSummary;
     std::unique_ptr<ProgComm_FXCont> fxPanel;
     juce::OwnedArray<DovBut> buttons;
+    std::unique_ptr<Pad_Edit> padsPanel;
     std::unique_ptr<ProgComm_CommonCont> commonPanel;
     std::unique_ptr<juce::Component> arpEditor; // Edit_Arp
-    juce::OwnedArray<juce::Component> retired;
+    ProgramScreens::RetiredChildren retired;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramEdit)
 };

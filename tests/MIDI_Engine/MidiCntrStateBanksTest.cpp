@@ -61,16 +61,12 @@ TEST_F (EngineFixture, FirstStartRunsOnFactoryDataAndASecondStartReadsBackTheSam
         firstSettings = fileBytes (FileMan().getSettingsFile());
     }
 
+    // Nothing changed, so no bank file was written: the next start runs on
+    // the factory data again.
     FileMan fileMan;
 
-    for (auto type : savedTypes)
-        EXPECT_EQ (fileBytes (fileMan.getBankDataFile (type)), firstImages[type]) << type;
-
-    EXPECT_FALSE (fileMan.getBankDataFile (ObjectType::arpPreset).exists());
-
-    std::map<int, juce::MemoryBlock> writtenFiles;
-    for (auto type : savedTypes)
-        writtenFiles[type] = fileBytes (fileMan.getBankDataFile (type));
+    for (auto type : FactoryBanks::getBankTypes())
+        EXPECT_FALSE (fileMan.getBankDataFile (type).exists()) << type;
 
     {
         auto engine = startEngine();
@@ -85,11 +81,44 @@ TEST_F (EngineFixture, FirstStartRunsOnFactoryDataAndASecondStartReadsBackTheSam
         engine->shutdownEngine();
     }
 
-    for (auto type : savedTypes)
-        EXPECT_EQ (fileBytes (fileMan.getBankDataFile (type)), writtenFiles[type]) << type;
+    for (auto type : FactoryBanks::getBankTypes())
+        EXPECT_FALSE (fileMan.getBankDataFile (type).exists()) << type;
 
     EXPECT_EQ (fileBytes (fileMan.getSettingsFile()), firstSettings);
-    EXPECT_FALSE (fileMan.getBankDataFile (ObjectType::arpPreset).exists());
+}
+
+// Two copies run on one data folder (the second launch is allowed): at exit
+// each writes only the banks it changed, so the copy that changed nothing
+// never writes its start-up banks over what the other received.
+TEST_F (EngineFixture, AtExitABankIsWrittenOnlyWhenItChanged)
+{
+    auto receiving = startEngine();
+    auto idle = startEngine();
+
+    const auto program2 = receiving->model.programBank->getBank().copyObject (2);
+    ASSERT_FALSE (program2.isEmpty());
+    receiving->model.programBank->getBank().removeObject (2);
+    receiving->model.getBankOfType (ObjectType::multiInfo)->removeObject (1);
+    const auto received = bankImage (*receiving, ObjectType::program);
+
+    receiving->shutdownEngine();
+    idle->shutdownEngine();
+
+    FileMan fileMan;
+    EXPECT_EQ (fileBytes (fileMan.getProgramDataFile()), received);
+    EXPECT_TRUE (fileMan.getBankDataFile (ObjectType::multiInfo).existsAsFile());
+
+    for (auto type : savedTypes)
+        if (type != ObjectType::program && type != ObjectType::multiInfo)
+            EXPECT_FALSE (fileMan.getBankDataFile (type).exists()) << type;
+
+    // Written again only after a further change.
+    auto next = startEngine();
+    EXPECT_EQ (bankImage (*next, ObjectType::program), received);
+    EXPECT_TRUE (next->saveUserDataFiles().isEmpty());
+    fileMan.getProgramDataFile().deleteFile();
+    next->shutdownEngine();
+    EXPECT_FALSE (fileMan.getProgramDataFile().exists());
 }
 
 TEST_F (EngineFixture, DamagedBankFilesLoadWhatIsValidOrTheFactoryData)
@@ -172,7 +201,12 @@ TEST_F (EngineFixture, AnEmptyBankLeavesAnEmptyFileAndTheNextStartUsesTheFactory
 
 TEST_F (EngineFixture, AFailedBankWriteAtShutDownKeepsThePreviousFile)
 {
-    runOnce();
+    {
+        auto first = startEngine();
+        first->model.programBank->getBank().removeObject (3);
+        first->shutdownEngine();
+    }
+
     const auto before = fileBytes (FileMan().getProgramDataFile());
     ASSERT_GT (before.getSize(), 64u * 1024u);
 
@@ -189,7 +223,7 @@ TEST_F (EngineFixture, AFailedBankWriteAtShutDownKeepsThePreviousFile)
     EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
 
     // Written when the disk has room again.
-    engine->saveUserDataFiles();
+    EXPECT_TRUE (engine->saveUserDataFiles().isEmpty());
     EXPECT_EQ (fileBytes (FileMan().getProgramDataFile()), bankImage (*engine, ObjectType::program));
 }
 

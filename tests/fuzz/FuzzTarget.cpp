@@ -33,6 +33,7 @@ const std::vector<Target>& allTargets()
         { "favourites_file", fuzzFavouritesFile },
         { "port_names", fuzzPortNames },
         { "library_file", fuzzLibraryFile },
+        { "preset_bank_file", fuzzPresetBankFile },
     };
 
     return targets;

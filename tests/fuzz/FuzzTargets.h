@@ -20,6 +20,7 @@ void fuzzSettingsFile (const juce::uint8* data, size_t size);
 void fuzzFavouritesFile (const juce::uint8* data, size_t size);
 void fuzzPortNames (const juce::uint8* data, size_t size);
 void fuzzLibraryFile (const juce::uint8* data, size_t size);
+void fuzzPresetBankFile (const juce::uint8* data, size_t size);
 
 /** One processor (with its engine) on a fake MIDI backend, built on first use
     and kept between inputs: building it loads every bank. */

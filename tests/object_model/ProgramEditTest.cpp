@@ -85,9 +85,10 @@ TEST (ProgramEdit, LayoutProgramsLoadAsBuilt)
         EXPECT_EQ (edit.getAssignmentSegmentStart(), built.assignmentStart);
         EXPECT_EQ (edit.getAssignmentSegmentLength(), built.assignmentLength);
 
-        // Segments under 20 bytes count as absent.
+        // Description segments under 20 bytes count as absent; every measured
+        // assignment segment is read.
         const auto descriptions = built.descriptionLength >= 20 ? (int) p.plan.descriptions.size() : 0;
-        const auto assignments = built.assignmentLength >= 20 ? (int) p.plan.assignments.size() : 0;
+        const auto assignments = (int) p.plan.assignments.size();
         EXPECT_EQ (edit.getVirtualParameterCount(), descriptions);
         EXPECT_EQ (edit.getVirtualAssignmentCount(), assignments);
 

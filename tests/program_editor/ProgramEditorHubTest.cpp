@@ -105,11 +105,69 @@ TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
     hub->handleFxcSelEvent (EventWords::build (14, 0, 0, 4, 12), true);
     EXPECT_EQ (editor->getFxPanel()->getChannel(), 1);
 
-    // A chain row's popup asks for the selector; while that is not part of
-    // the program the editor stays where it is.
+    // A chain row's popup asks for the FX-chain selector over the editor, and
+    // its EXIT gives the editor back.
     auto* chain = editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow);
     chain->requestValuePopup();
-    pumpMessages (40);
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxChainSelectorShown(); }));
     EXPECT_FALSE (hub->isValuePopupShown());
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_EQ (hub->getFxChainSelector()->getSlotCode(), 6);
+    EXPECT_EQ (hub->getFxChainSelector()->getChannel(), 1);
+
+    hub->getFxChainSelector()->getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
     EXPECT_TRUE (editor->isVisible());
+    EXPECT_EQ (hub->getProgramEditor(), editor);
+}
+
+TEST_F (ProgramEditorHub, EditOnAnOrganProgramOpensTheOrganEditorWhoseDrawbarsFollowTheInstrument)
+{
+    start();
+    engine().copyBankProgramToChannel (4, 3009);
+    programs->setProgram (4, engine().model.programEdits[4]->getProgramImage());
+    engine().copyBankProgramToChannel (2, 3002);
+
+    hub->prgSelEvent (EventWords::build (editKind, 11, 0, 4, 0));
+    auto* organ = hub->getOrganEditor();
+    ASSERT_NE (organ, nullptr);
+    EXPECT_TRUE (organ->isVisible());
+    EXPECT_EQ (hub->getProgramEditor(), nullptr);
+    EXPECT_EQ (organ->getBounds(), hub->getProgramEditorArea());
+    EXPECT_EQ (programRequests (2).front(), (std::pair<int, int> { 4, 0 }));
+
+    // The factory organ program pulls out 8' only.
+    auto* drawbars = organ->getDrawbars();
+    EXPECT_EQ (drawbars->getDrawbar (2)->getValue(), 127);
+    EXPECT_EQ (drawbars->getDrawbar (0)->getValue(), 0);
+
+    // The instrument moves 16' (CC 12 on MIDI channel 5); CC 12 of another channel moves nothing.
+    instrument->send (juce::MidiMessage::controllerEvent (5, 12, 77));
+    instrument->send (juce::MidiMessage::controllerEvent (6, 12, 11));
+    ASSERT_TRUE (pumpUntil ([&] { return drawbars->getDrawbar (0)->getValue() == 77; }));
+    pumpMessages (30);
+    EXPECT_EQ (drawbars->getDrawbar (0)->getValue(), 77);
+
+    // A drag reaches the instrument as the drawbar's controller.
+    drawbars->getDrawbar (8)->notifyListeners (DovCont::proposedKind, 42);
+    const auto controllers = heard (*instrument, Kind::controller, 1);
+    ASSERT_FALSE (controllers.empty());
+    EXPECT_EQ (controllers.back().channel, 4);
+    EXPECT_EQ (controllers.back().number, 28);
+    EXPECT_EQ (controllers.back().value, 42);
+    saveRender (renderComponent (*hub), "ProgramDW5EditInHub");
+
+    // An ordinary program on another channel takes the ordinary editor; the organ one hides.
+    hub->showProgramEditor (true, 2);
+    ASSERT_NE (hub->getProgramEditor(), nullptr);
+    EXPECT_TRUE (hub->getProgramEditor()->isVisible());
+    EXPECT_FALSE (organ->isVisible());
+
+    // Back on the organ program, EXIT hides it.
+    hub->showProgramEditor (true, 4);
+    EXPECT_TRUE (organ->isVisible());
+    EXPECT_FALSE (hub->getProgramEditor()->isVisible());
+    organ->dovButtonClicked (organ->getButton (0), ProgramDW5Edit::exitId);
+    ASSERT_TRUE (pumpUntil ([&] { return ! organ->isVisible(); }));
+    EXPECT_FALSE (organ->isShown());
 }

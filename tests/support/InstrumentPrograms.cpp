@@ -11,7 +11,7 @@ namespace
 constexpr int programKind = 2;
 constexpr int layerSegment = 1;
 
-struct Field
+struct ProgramField
 {
     int a2, a3, a4;
     int position;
@@ -19,7 +19,7 @@ struct Field
 };
 
 // Where the instrument keeps each common and FX parameter of a program.
-constexpr Field commonFields[] = {
+constexpr ProgramField commonFields[] = {
     { 0, 0, 0, 30, 1 },   { 0, 0, 1, 31, 1 },   { 1, 0, 2, 61, 1 },   { 1, 0, 3, 62, 1 },   { 1, 0, 4, 63, 1 },
     { 1, 0, 6, 65, 1 },   { 1, 0, 19, 78, 1 },  { 1, 0, 20, 80, 1 },  { 1, 0, 21, 82, 1 },  { 1, 0, 22, 83, 1 },
     { 5, 0, 0, 108, 1 },  { 5, 0, 1, 109, 2 },  { 5, 0, 2, 111, 1 },  { 5, 0, 3, 112, 1 },  { 5, 0, 6, 115, 1 },
@@ -30,7 +30,7 @@ constexpr Field commonFields[] = {
 constexpr std::pair<int, int> flagBits[] = { { 24, 0 }, { 25, 1 }, { 26, 3 }, { 27, 4 } };
 
 // Layer fields, offsets inside a layer record.
-constexpr Field layerFields[] = {
+constexpr ProgramField layerFields[] = {
     { 10, 0, 10, 142, 2 }, { 10, 0, 7, 138, 2 }, { 11, 0, 1, 208, 1 }, { 1, 0, 3, 2, 1 }, { 1, 0, 4, 3, 1 },
 };
 
@@ -52,6 +52,32 @@ void writeField (juce::MemoryBlock& image, int position, int width, int value)
     {
         image[position] = (char) ((image[position] & ~1) | (value & 1));
     }
+}
+
+/** The pad block byte a pads parameter (a2 7) sets, by a4 and the pad in a3;
+    -1 for none. Pads Program (a4 33) is the word at 22. */
+int padFieldPosition (int a3, int a4)
+{
+    switch (a4)
+    {
+        case 32: return 19;
+        case 33: return 22;
+        case 34: return 27;
+        case 35: return 287;
+        case 36: return 291;
+        default: break;
+    }
+
+    if (! juce::isPositiveAndBelow (a3, 16))
+        return -1;
+
+    if (a4 >= 37 && a4 < 45)
+        return 28 + 8 * a3 + (a4 - 37);
+
+    if (a4 >= 45 && a4 < 53)
+        return 156 + 8 * a3 + (a4 - 45);
+
+    return -1;
 }
 
 juce::MemoryBlock rangeOf (const juce::MemoryBlock& image, int start, int length)
@@ -229,6 +255,16 @@ void InstrumentPrograms::takeParameter (const SimulatedInstrument::Message& mess
             if (a[4] == 28)
             {
                 xfade[(size_t) message.channel] = value & 1;
+                return;
+            }
+        }
+
+        if (a[2] == 7)
+        {
+            if (const auto k = padFieldPosition (a[3], a[4]); k >= 0)
+            {
+                auto& block = padBlocks[(size_t) message.channel];
+                writeField (block, k, a[4] == 33 ? 2 : 1, value);
                 return;
             }
         }

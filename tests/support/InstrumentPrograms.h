@@ -8,8 +8,8 @@ namespace testsupport
 {
 /** The programs in the instrument's sixteen channel edit buffers, as the
     program editors see them: it takes the parameter sequences of the common,
-    FX and layer fields into the buffer of the sequence's channel, takes a
-    layer write, and answers the editors' program requests (kind 2):
+    FX and layer fields into the buffer of the sequence's channel and the pad
+    fields (the pad in a3) into its pad block, takes a layer write, and answers the editors' program requests (kind 2):
     sub-code 0 with the common block and name followed by every layer,
     sub-code 4 with the program's info segment, sub-code 11 with the pad
     block. It counts the requests of each sub-code. */

@@ -964,6 +964,91 @@ void aboutPicture()
     }
     save (img, "about");
 }
+// organ drawbars: 32 x 151, a rod marked 8 to 1 above a handle of the
+// drawbar's colour (brown the sub-octaves, white the octaves, black the rest)
+void drawbars()
+{
+    struct Handle
+    {
+        const char* name;
+        Colour top, bottom, ink;
+    };
+    const Handle handles[] = { { "drawbar_brown", Colour (0xff8a5a33), Colour (0xff4e3019), Colour (0xfff2e6d8) },
+                               { "drawbar_white", Colour (0xfff1f1ee), Colour (0xffb9bab5), Colour (0xff202020) },
+                               { "drawbar_black", Colour (0xff3a3c40), Colour (0xff0f1012), Colour (0xfff0f0f0) } };
+
+    for (const auto& h : handles)
+    {
+        auto img = makeImage (32, 151, true);
+        {
+            Graphics g (img);
+            const auto rod = Rectangle<float> (8.0f, 0.0f, 16.0f, 101.0f);
+            g.setGradientFill (juce::ColourGradient (Colour (0xffd9dde2), rod.getX(), 0.0f, Colour (0xff7d838b), rod.getRight(), 0.0f, false));
+            g.fillRect (rod);
+            g.setFont (juce::Font ("Liberation Sans", 10.0f, juce::Font::bold));
+            g.setColour (Colour (0xff1a1a1a));
+            for (int mark = 8; mark >= 1; --mark)
+                g.drawText (juce::String (mark), 8, 2 + 12 * (8 - mark), 16, 11, juce::Justification::centred, false);
+            raisedBody (g, { 1.0f, 101.0f, 30.0f, 49.0f }, 6.0f, h.top, h.bottom, Colour (0xff000000));
+            g.setColour (h.ink.withAlpha (0.55f));
+            g.fillRect (6.0f, 124.0f, 20.0f, 2.0f);
+        }
+        save (img, h.name);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program parameters page: its standard and organ backgrounds.
+
+void programPagePictures()
+{
+    // The standard page: a dark plate with the steel band the page stretches
+    // under its channel strip (rows 142 to 165).
+    auto standard = makeImage (1006, 604, false);
+    {
+        Graphics g (standard);
+        g.fillAll (Colour (0xff413e3d));
+        juce::ColourGradient band (Colour (0xff9a9ea3), 0.0f, 142.0f, Colour (0xff2e3033), 0.0f, 166.0f, false);
+        band.addColour (0.3, Colour (0xffc9cdd1));
+        g.setGradientFill (band);
+        g.fillRect (0, 142, 1006, 24);
+        g.setColour (Colour (0xff141414));
+        g.fillRect (0, 165, 1006, 1);
+        addGrain (standard, { 0, 0, 1006, 140 }, 4, 21);
+    }
+    save (standard, "prgsel_standard");
+
+    // The organ page: a wooden cheek (0 to 99), then the drawbar well; the
+    // page also stretches columns 956 to 965 when it is wider than the picture.
+    auto organ = makeImage (976, 221, false);
+    {
+        Graphics g (organ);
+        g.fillAll (Colour (0xff131313));
+        juce::ColourGradient wood (Colour (0xff7a4a26), 0.0f, 0.0f, Colour (0xff3d2210), 100.0f, 0.0f, false);
+        g.setGradientFill (wood);
+        g.fillRect (0, 0, 100, 221);
+        for (int line = 0; line < 14; ++line)
+        {
+            g.setColour (Colour (0x22000000));
+            g.drawHorizontalLine (8 + line * 15 + (line % 3), 0.0f, 100.0f);
+        }
+        addGrain (organ, { 0, 0, 100, 221 }, 10, 33);
+
+        juce::ColourGradient well (Colour (0xff2a2b2d), 0.0f, 0.0f, Colour (0xff0d0d0e), 0.0f, 221.0f, false);
+        g.setGradientFill (well);
+        g.fillRect (100, 0, 876, 221);
+        g.setColour (Colour (0xff4a4c50));
+        g.fillRect (100, 0, 876, 2);
+        g.fillRect (100, 219, 876, 2);
+        for (int slot = 0; slot < 9; ++slot)
+        {
+            g.setColour (Colour (0xff050505));
+            g.fillRect (256 + 66 * slot, 20, 39, 190);
+        }
+    }
+    save (organ, "prgsel_organ");
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -984,6 +1069,7 @@ int main (int argc, char** argv)
     framePieces();
     knobs();
     faders();
+    drawbars();
     buttons();
     lists();
     categorySheets();
@@ -995,6 +1081,7 @@ int main (int argc, char** argv)
     mixerSlots();
     shellPictures();
     aboutPicture();
+    programPagePictures();
 
     std::cout << written << " images written to " << outputFolder.getFullPathName() << std::endl;
     return 0;
