@@ -273,9 +273,9 @@ DovBut* JourneyDriver::findButton (juce::Component& root, int buttonId)
 {
     // A click that brings a window forward can be followed by the windowing
     // system's own focus news, which JUCE acts on a moment later and which can
-    // take the caret away: the hand looks for the caret before it types, and
-    // types again when the field does not show what it typed.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // take the caret away from the field: the hand looks for the caret before
+    // each key and, when it is gone, clicks into the field and types it all again.
+    for (int attempt = 0; attempt < 4; ++attempt)
     {
         if (! field.hasKeyboardFocus (false))
         {
@@ -288,10 +288,17 @@ DovBut* JourneyDriver::findButton (juce::Component& root, int buttonId)
             continue;
 
         pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
-        typeText (text);
-        takeInWindowEvents (*field.getTopLevelComponent());
+        bool caretStayed = true;
 
-        if (field.getText() == text && field.hasKeyboardFocus (false))
+        for (auto character : text)
+        {
+            caretStayed = field.hasKeyboardFocus (false);
+            if (! caretStayed)
+                break;
+            typeText (juce::String::charToString (character));
+        }
+
+        if (caretStayed && field.getText() == text)
             return ::testing::AssertionSuccess();
     }
 

@@ -1,6 +1,7 @@
 #include "journeys/JourneyFixture.h"
 #include "setup_editor/ControllerPage.h"
 #include "setup_editor/ControllerRow.h"
+#include "selectors/StpSelClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "widgets/DovBut.h"
 #include "widgets/TavCont.h"
@@ -29,7 +30,7 @@ std::pair<ControllerRow*, TavCont*> clickStepControl (ControllerPage& page)
 }
 } // namespace
 
-// 5. A setup opened in the setup editor; a controller of one of its zones
+// 5. A setup opened from the setup selector in the setup editor; a controller of one of its zones
 // changed on a controller page: the instrument hears the change for that zone.
 // (The zone map is not part of the setup editor yet: its key-range step follows
 // once it is.)
@@ -37,15 +38,11 @@ TEST_F (SetupJourney, AControllerChangedOnAControllerPageReachesTheInstrument)
 {
     auto& app = startConnected ("journey5", [] (JourneyInstrument& keys) { keys.setup().loadBuiltSetup ("JOURNEY MULTI", 4, 5); });
 
-    // MULTI opens the setup, in the setup selector (then EDIT) or in the editor.
+    // MULTI opens the setup selector on the selected setup; EDIT opens the editor.
     ASSERT_TRUE (app.click (*hub().getAppBar()->getButtonWithId (AppBar::multiButton)));
-    if (! hub().isSetupEditorShown())
-    {
-        auto* edit = JourneyDriver::findButton (hub(), 968);
-        ASSERT_NE (edit, nullptr) << "neither the setup editor nor a selector's EDIT";
-        app.screenshot ("setup_selector");
-        ASSERT_TRUE (app.click (*edit));
-    }
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupSelectorShown() && hub().getSetupSelector()->isShowing(); }));
+    app.screenshot ("setup_selector");
+    ASSERT_TRUE (app.click (*hub().getSetupSelector()->getEditButton()));
     ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupEditorShown() && hub().getSetupEditor()->isShowing(); }));
     auto& editor = *hub().getSetupEditor();
 
