@@ -370,6 +370,7 @@ private:
 
     /** A selector closed on request hands back to the screen shown before it. */
     void returnToPreviousScreen();
+    void restoreFxChainSelector();
     std::array<ScreenSlot<ListSelector>*, 6> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
@@ -404,6 +405,7 @@ private:
     ScreenSlot<StpSelClass> setupSelector;
     ScreenSlot<FxcSelClass> fxChainSelector;           // built at each opening
     bool fxChainSelectorFromEditor = false;
+    int fxChainSelectorReturnId = 0;                   // where the selector returns, kept while the routing panel covers it
     ScreenSlot<ListSelector> songSelector;             // SngSelClass
     ScreenSlot<ListSelector> algorithmSelector;        // AlgSelClass
     ScreenSlot<ListSelector> keymapSelector;           // KmpSelClass

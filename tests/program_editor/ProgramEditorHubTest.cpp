@@ -1,3 +1,4 @@
+#include "live_screens/FxEditClass.h"
 #include "program_editor/ProgramEdit.h"
 #include "shell/HubTestFixture.h"
 #include "support/InstrumentPrograms.h"
@@ -116,6 +117,37 @@ TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
     EXPECT_EQ (hub->getFxChainSelector()->getChannel(), 1);
 
     hub->getFxChainSelector()->getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
+    EXPECT_TRUE (editor->isVisible());
+    EXPECT_EQ (hub->getProgramEditor(), editor);
+}
+
+TEST_F (ProgramEditorHub, TheChainSelectorsEditLeadsToTheRoutingPanelAndBackToTheEditor)
+{
+    start();
+    engine().copyBankProgramToChannel (1, 3002);
+    hub->showProgramEditor (true, 1);
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+
+    editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow)->requestValuePopup();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxChainSelectorShown(); }));
+    auto* selector = hub->getFxChainSelector();
+    ASSERT_NE (selector->getEditButton(), nullptr);
+
+    selector->getEditButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxEditShown(); }));
+    EXPECT_EQ (hub->getFxEditPanel()->getDisplay().line3, "Ch. 2   AUX 2");
+    EXPECT_FALSE (selector->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+
+    hub->getFxEditPanel()->getExitButton().notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxEditShown(); }));
+    EXPECT_EQ (hub->getFxChainSelector(), selector);
+    EXPECT_TRUE (selector->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+
+    selector->getExitButton()->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
     EXPECT_TRUE (editor->isVisible());
     EXPECT_EQ (hub->getProgramEditor(), editor);
