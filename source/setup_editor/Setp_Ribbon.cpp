@@ -8,6 +8,8 @@ namespace
 constexpr int ribbonCommonPage = 3, ribbonEntryPage = 37;
 constexpr int firstRibbonController = 11;
 
+// A sector's destination is the same field as a slider's: "NONE" (-1) is one
+// the instrument holds and the user must be able to choose and see.
 std::vector<RowControlSpec> ribbonRowTable (int s)
 {
     const int common = 26 + 4 * s, entry = (firstRibbonController + s) * 10;
@@ -18,7 +20,7 @@ std::vector<RowControlSpec> ribbonRowTable (int s)
         { "Configuration", common,     0,    1, 339, 0,  95, 32, 130, all },
         { "Spring",        common + 1, 0,    1, 379, 1, 240, 32,  60, all },
         { "Center",        common + 2, 0,  127, 783, 2, 315, 32,  60, all },
-        { "Destination",   entry,      0,  181, 337, 0,  95, 92, 130, all },
+        { "Destination",   entry,     -1,  181, 337, 0,  95, 92, 130, all },
         { "Scale",         entry + 2, -300, 300, 782, 1, 250, 92,  50, all },
         { "Add",           entry + 3, -1,  127, 783, 2, 325, 92,  50, all },
         { "Curve",         entry + 6,  1,    9, 377, 7, 400, 92,  80, all },

@@ -119,6 +119,26 @@ TEST_F (ViewerFixture, AControllerEditStartsAtTheCellsValueAndReachesTheInstrume
     EXPECT_EQ (engine().model.programEdits[2]->getAssignmentSource (3), 20);
 }
 
+// A source byte above 127 reads back as no MIDI controller: the viewer shows
+// it but starts the edit from the range, and the channel's controller rows
+// take the next row naming that controller instead of indexing with it.
+TEST_F (ViewerFixture, AControllerNumberOutsideTheMidiRangeIsNeitherTakenOverNorApplied)
+{
+    auto& program = *engine().model.programEdits[2];
+    program.setAssignmentSource (3, 200);
+    program.decodeVirtualParameters();
+    engine().updateControllerAssignments (2);
+
+    EXPECT_EQ (viewer->getGrid().cellText (3, 4), "# " + juce::String (table().getControllerSource (3)));
+    EXPECT_FALSE (juce::isPositiveAndBelow (table().getControllerSource (3), 128));
+    // Row 23 also names controller 74, which row 3 named before.
+    EXPECT_EQ (engine().getParamMap().getName (ChannelParamMap::controllerRow (2, 74)), table().getParameterName (23));
+
+    press (700, 3);
+    EXPECT_EQ (viewer->getNumberControl().getValue(), 1);
+    ASSERT_EQ (viewer->events.size(), 1);
+}
+
 TEST_F (ViewerFixture, NoneAsEntryValueSendsMinusOneAndShowsDashes)
 {
     press (730, 4, true); // the right button picks as the left does

@@ -269,6 +269,78 @@ TEST_F (ControllerPages, EveryControlOfARowSendsItsFieldForTheZoneShown)
     }
 }
 
+// Each row kind's controls, in order, with the field each loads and the
+// field byte the instrument is sent (the key-trigger row holds one control
+// per line of its table: 26); and the wire bytes of one change of each kind.
+TEST_F (ControllerPages, EachRowKindAddressesTheFieldsTheInstrumentKnows)
+{
+    struct Field
+    {
+        const char* label;
+        int parameter, a4;
+    };
+
+    const auto withKeys = [] (std::vector<Field> fields)
+    {
+        static const char* const keys[] = { "Key 1", "Key 2", "Key 3", "Key 4", "Key 5", "Key 6", "Key 7", "Key 8" };
+        static const char* const vels[] = { "Vel 1", "Vel 2", "Vel 3", "Vel 4", "Vel 5", "Vel 6", "Vel 7", "Vel 8" };
+        for (int k = 0; k < 8; ++k)
+            fields.push_back ({ keys[k], 10 + k, 21 + k });
+        for (int k = 0; k < 8; ++k)
+            fields.push_back ({ vels[k], 20 + k, 31 + k });
+        return fields;
+    };
+
+    struct Case
+    {
+        int pageType;
+        std::vector<Field> fields;
+    };
+
+    const Case cases[] = {
+        { SetupEdit::knobPage,
+          { { "Mode", 7, 14 }, { "Destination", 0, 0 }, { "Scale", 2, 1 }, { "Add", 3, 2 }, { "Curve", 6, 7 }, { "Entry Position", 4, 5 }, { "Exit Value", 5, 6 } } },
+        { SetupEdit::switchPage,
+          withKeys ({ { "Mode", 7, 17 }, { "Type", 6, 6 }, { "Destination", 0, 0 }, { "ON Value", 2, 2 }, { "OFF Value", 3, 3 },
+                      { "Entry State", 4, 4 }, { "Exit State", 5, 5 }, { "Velocity", 18, 20 } }) },
+        { SetupEdit::keysPage,
+          withKeys ({ { "Mode", 7, 17 }, { "Type", 6, 6 }, { "Do", 9, 18 }, { "Key", 8, 19 }, { "Destination", 0, 0 }, { "ON Value", 2, 2 },
+                      { "OFF Value", 3, 3 }, { "Entry State", 4, 4 }, { "Exit State", 5, 5 }, { "Velocity", 18, 20 } }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& row = *makeLoosePage (c.pageType, 0).getRow (0);
+        SCOPED_TRACE (row.getCaption());
+        ASSERT_EQ (row.getNumControls(), (int) c.fields.size());
+
+        for (int i = 0; i < row.getNumControls(); ++i)
+        {
+            const auto& control = *row.getControl (i);
+            EXPECT_EQ (control.getLabel(), c.fields[(size_t) i].label) << i;
+            EXPECT_EQ (control.parameterNumber, c.fields[(size_t) i].parameter) << i;
+            EXPECT_EQ ((int) control.a4, c.fields[(size_t) i].a4) << i;
+        }
+    }
+
+    // Scale of "Knob 1" in zone 3 to -120.
+    auto& knob1 = *makeLoosePage (SetupEdit::knobPage, 3).getRow (0);
+    EXPECT_EQ (toHex (edit (*knob1.getControl (Multi_Slider::scaleControl), -120)),
+               toHex (bytesOf ({ 0xb0, 110, 5, 0xb0, 111, 3, 0xb0, 112, 2, 0xb0, 113, 19, 0xb0, 114, 1, 0xb0, 118, 63, 0xb0, 119, 8 })));
+
+    // Vel 3 of "Switch 1" (index 8) in zone 2 to 100.
+    auto& switch1 = *makeLoosePage (SetupEdit::switchPage, 2).getRow (4);
+    EXPECT_EQ (toHex (edit (*switch1.getControl (Multi_Switch::firstVelControl + 2), 100)),
+               toHex (bytesOf ({ 0xb0, 110, 5, 0xb0, 111, 2, 0xb0, 112, 3, 0xb0, 113, 8, 0xb0, 114, 33, 0xb0, 118, 64, 0xb0, 119, 100 })));
+
+    // A new Mode of "Key 1" in zone 2 (index 1), then the zone again.
+    auto& keyMode = *makeLoosePage (SetupEdit::keysPage, 1).getRow (0)->getControl (0);
+    const int mode = keyMode.getValue() == 0 ? 1 : 0;
+    EXPECT_EQ (toHex (edit (keyMode, mode)),
+               toHex (join ({ bytesOf ({ 0xb0, 110, 5, 0xb0, 111, 1, 0xb0, 112, 3, 0xb0, 113, 18, 0xb0, 114, 17, 0xb0, 118, 64, 0xb0, 119, mode }),
+                              setupRequest (2, 1) })));
+}
+
 TEST_F (ControllerPages, SwitchingZonesReloadsEveryRowFromThatZone)
 {
     for (auto& spec : controllerPageSpecs())
@@ -657,11 +729,13 @@ TEST_F (RibbonPage, FollowsTheInstrumentsFirstZoneWhicheverZoneIsShown)
     editor->getZoneButton (4)->notifyButtonListeners();
     settle();
 
-    // Meanwhile the instrument's first zone got its own sector 3 assignment.
+    // Meanwhile the instrument's first zone got its own sector 3 assignment,
+    // and sector 1 was set to no destination.
     subObjZone first;
     first.setImage (instrumentSetup.getZone (0));
     first.setContinuousControlField (130, 77);
     first.setContinuousControlField (132, -120);
+    first.setContinuousControlField (110, -1);
     juce::MemoryBlock record;
     first.getImage (record);
     instrumentSetup.setZone (0, record);
@@ -675,6 +749,9 @@ TEST_F (RibbonPage, FollowsTheInstrumentsFirstZoneWhicheverZoneIsShown)
     auto& sector3 = *ribbon().getRow (2);
     EXPECT_EQ (sector3.getControl (Multi_Ribbon::destinationControl)->getValue(), 77);
     EXPECT_EQ (sector3.getControl (Multi_Ribbon::scaleControl)->getValue(), -120);
+    auto& sector1Destination = *ribbon().getRow (0)->getControl (Multi_Ribbon::destinationControl);
+    EXPECT_EQ (sector1Destination.getValue(), -1);
+    EXPECT_EQ (sector1Destination.getValueText(), "NONE");
 
     // Another zone than the first changes nothing and asks for nothing.
     EXPECT_TRUE (requestsOf ([&] { editor->getZoneButton (2)->notifyButtonListeners(); }).empty());
