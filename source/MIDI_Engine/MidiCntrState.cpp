@@ -1,6 +1,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 
 #include "object_model/FactoryBanks.h"
+#include "object_model/ObjectImage.h"
 #include "parameter_display/ParDes.h"
 #include "widgets/EngineHooks.h"
 
@@ -240,11 +241,11 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
     // changed since (a receive or a write stored a new one).
     const auto stored = model.programBank->getBank().extractObject (programNumber);
 
-    if (programNumber == loadedProgram[(size_t) channel] && stored == loadedProgramImages[(size_t) channel])
+    if (programNumber == loadedProgram[(size_t) channel] && sameBlock (stored, loadedProgramImages[(size_t) channel]))
         return;
 
     loadedProgram[(size_t) channel] = programNumber;
-    loadedProgramImages[(size_t) channel] = stored;
+    copyBlock (loadedProgramImages[(size_t) channel], stored);
     installProgramImage (channel, stored);
 
     // A program the bank lacks left the edit object empty: its fields read as

@@ -18,6 +18,10 @@ constexpr char fileEnd = 0x11;
 constexpr char escape = 0x1b;
 constexpr char escapeOffset = 0x40;
 
+// No device names a port at this length; a longer name comes from a damaged
+// file, and saved again (escaped, as UTF-8) it could outgrow what a load reads.
+constexpr int longestPortName = 1024;
+
 bool needsEscape (char c) noexcept
 {
     return c == inputEnd || c == outputEnd || c == fileEnd || c == escape;
@@ -251,7 +255,13 @@ void MidiPortSelection::loadPortNames()
     // An output mark before the input mark leaves no output name between them.
     if (inputMark > 0 && outputMark > inputMark)
     {
-        portNames.set (0, decodeName (bytes, (size_t) inputMark));
-        portNames.set (1, decodeName (bytes + inputMark + 1, (size_t) (outputMark - inputMark - 1)));
+        const auto input = decodeName (bytes, (size_t) inputMark);
+        const auto output = decodeName (bytes + inputMark + 1, (size_t) (outputMark - inputMark - 1));
+
+        if (input.length() <= longestPortName && output.length() <= longestPortName)
+        {
+            portNames.set (0, input);
+            portNames.set (1, output);
+        }
     }
 }

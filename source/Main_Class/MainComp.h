@@ -15,9 +15,12 @@
 #include "program_editor/ProgramDW5Edit.h"
 #include "program_editor/Prg_Copy.h"
 #include "program_editor/ProgramEdit.h"
+#include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
+#include "selectors/PrgSelClass.h"
 #include "selectors/iPrgSelClass.h"
 #include "selectors/SelectorListeners.h"
+#include "selectors/StpSelClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "setup_editor/Stp_Copy.h"
 #include "transfer/RecTrn.h"
@@ -118,7 +121,7 @@ public:
     void openSetupSelector (bool open, int c, int id);
     void openProgramSelection (bool open, int channel, int program);
     void openProgramList (bool open, int channel, int program, juce::Rectangle<int> area);
-    void openProgramPreview (bool open, int channel, int program);
+    void openProgramParameters (bool open, int channel, int program);
     void openProgramEditor (bool open, int channel);
     void openFxEdit (bool open, int slot, int channel, int chain);
     void openSelectorForControl (bool, int, int) {}
@@ -273,8 +276,14 @@ public:
     AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
     i_Control* getValuePopup() const noexcept { return valuePopup.get(); }
     iPrgSelClass* getProgramList() const noexcept { return programList.get(); }
+    StpSelClass* getSetupSelector() const noexcept { return setupSelector.get(); }
+    PrgSelClass* getProgramParameters() const noexcept { return programParameters.get(); }
+    FxcSelClass* getFxChainSelector() const noexcept { return fxChainSelector.get(); }
+    bool isFxChainSelectorShown() const noexcept { return fxChainSelector.isShown(); }
+    bool isSongSelectorShown() const noexcept { return songSelector.isShown(); }
+    bool isSetupSelectorShown() const noexcept { return setupSelector.isShown(); }
     bool isProgramListShown() const noexcept { return programList.isShown(); }
-    /** The list selector of an object type (787, 133, 103, 163, 164) once built. */
+    /** The list selector of an object type (787, 133, 103, 163, 164, 112) once built. */
     ListSelector* getListSelector (int objectType) const noexcept;
     MIDI_Setup* getMidiSetupPage() const noexcept { return midiSetupPage.get(); }
     bool isMidiSetupShown() const noexcept { return midiSetupPage.isShown(); }
@@ -363,10 +372,14 @@ private:
 
     /** A selector closed on request hands back to the screen shown before it. */
     void returnToPreviousScreen();
-    std::array<ScreenSlot<ListSelector>*, 5> listSelectorSlots() noexcept;
+    std::array<ScreenSlot<ListSelector>*, 6> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
     void restoreProgramList();
+
+    /** The setup and FX-chain selectors' area: the content area above the footer. */
+    juce::Rectangle<int> getFullSelectorArea() const;
+    void restoreSetupSelector();
 
     /** A selector's change broadcast; false when the source is none of them. */
     bool handleSelectorChange (juce::ChangeBroadcaster* source);
@@ -390,9 +403,10 @@ private:
     // The screen table. Slots of UnbuiltScreen hold the screens of the editors,
     // selectors, live screens and librarian once those are part of the program.
     ScreenSlot<ChMixerComp> mixer;                     // built in initialise
-    ScreenSlot<UnbuiltScreen> setupSelector;           // StpSelClass
-    ScreenSlot<UnbuiltScreen> fxChainSelector;         // FxcSelClass, built at each opening
-    ScreenSlot<UnbuiltScreen> songSelector;            // SngSelClass
+    ScreenSlot<StpSelClass> setupSelector;
+    ScreenSlot<FxcSelClass> fxChainSelector;           // built at each opening
+    bool fxChainSelectorFromEditor = false;
+    ScreenSlot<ListSelector> songSelector;             // SngSelClass
     ScreenSlot<ListSelector> algorithmSelector;        // AlgSelClass
     ScreenSlot<ListSelector> keymapSelector;           // KmpSelClass
     ScreenSlot<ListSelector> intonationSelector;       // PatInSelClass
@@ -413,7 +427,7 @@ private:
     ScreenSlot<ProgramDW5Edit> organEditor;
     ScreenSlot<ProgramEdit> programEditor;
     ScreenSlot<i_Control> valuePopup;
-    ScreenSlot<UnbuiltScreen> programPreview;          // PrgSelClass
+    ScreenSlot<PrgSelClass> programParameters;
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
     ScreenSlot<Prg_Copy> layerImport;                  // built at each opening

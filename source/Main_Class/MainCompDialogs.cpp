@@ -145,7 +145,9 @@ void MainComp::openWriteDialog (bool open, int objectType, int channel, int numb
             openSetupEditor (false, 0);
 
         mivaroProcessor.setEditMode (2);
-        // StpSelClass::selectUserObject (number) when the setup selector exists.
+
+        if (auto* selector = setupSelector.get())
+            selector->selectUserObject (number);
     }
 }
 

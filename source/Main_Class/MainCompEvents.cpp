@@ -132,17 +132,22 @@ void MainComp::handleParameterEvent (int row, int value)
         if (programList.isShown())
             programList.get()->updateFromParameter (row, value);
 
-        // Then, when shown: PrgSelClass::updateFromParameter (row, value).
+        if (programParameters.isShown())
+            programParameters.get()->updateFromParameter (row, value);
+
         return;
     }
 
     if (group == ChannelParamMap::controllerGroup)
     {
         // The drawbars follow their controllers whether the organ editor is
-        // shown or not. Then, each when shown: PrgSelClass::updateFromParameter;
+        // shown or not. Then, each when shown: the program parameters page and
         // the controllers page.
         if (auto* organ = organEditor.get())
             organ->getDrawbars()->updateDrawbar (row, value);
+
+        if (programParameters.isShown())
+            programParameters.get()->updateFromParameter (row, value);
 
         if (controlsPage.isShown())
             controlsPage.get()->updateParameter (row, value);

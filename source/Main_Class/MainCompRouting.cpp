@@ -254,7 +254,9 @@ void MainComp::handleMixerEvent (EventWord word)
 
     if (context == programContext)
         openChannelProgramSelection (channel);
-    else if (! isFxChainSlot (context))
+    else if (isFxChainSlot (context))
+        openScreen (anyScreen, true, context, channel, juce::jmax (1, engine.getParamMap().getValue (ChannelParamMap::stripRow (channel, context))));
+    else
         openScreen (anyScreen, true, context, channel, 1);
 }
 
@@ -269,6 +271,9 @@ void MainComp::selectChannelProgram (int channel, int program, bool send)
 {
     engine.setChannelProgramAndSend (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), program, send);
 
+    if (programParameters.isShown())
+        programParameters.get()->scheduleProgramDisplay (channel, program);
+
     if (programList.isShown())
         programList.get()->showProgramInfo (channel, program);
 
@@ -279,7 +284,9 @@ void MainComp::selectSetup (int setup, bool send)
 {
     engine.sendSelectedSetupValue (setup, send);
     engine.loadSetupIntoMulti (setup);
-    // StpSelClass::showSetupInfo (setup) when the setup selector is shown.
+
+    if (setupSelector.isShown())
+        setupSelector.get()->showSetupInfo (setup);
 }
 
 void MainComp::prgSelEvent (juce::uint64 word)
@@ -329,12 +336,18 @@ void MainComp::prgSelEvent (juce::uint64 word)
 
         case otherFavouriteKind:
             setPlayMode (2, true);
-            // StpSelClass::showFavorites, setBankMode (4, 0), grid selectId (value, notify)
+
+            // The same slot is pressed on the setup selector's panel, which selects the setup.
+            if (auto* selector = setupSelector.get())
+            {
+                selector->showFavorites();
+                selector->getFavourites().getPanel()->schedulePress (MidiCntrState::eventIndex (word));
+            }
             break;
 
         case parametersKind:
             // The channel the list follows, as for EDIT and INFO.
-            openProgramPreview (true, channel, engine.getChannelProgram (channel));
+            openProgramParameters (true, channel, engine.getChannelProgram (channel));
             break;
 
         case popupKind:
@@ -366,8 +379,9 @@ void MainComp::stpSelEvent (juce::uint64 word)
             break;
 
         case editKind:
+            // The editor opens on the setup the selector shows.
             if (MidiCntrState::eventContext (word) == setupContext)
-                openScreen (setupEditorScreen, ! setupEditor.isShown());
+                openScreen (setupEditorScreen, ! setupEditor.isShown(), 0, 0, engine.getSelectedSetup());
             break;
 
         case otherFavouriteKind:
@@ -387,8 +401,12 @@ void MainComp::stpSelEvent (juce::uint64 word)
             break;
         }
 
+        case popupKind:
+            if (auto* panel = setupSelector.exists() ? setupSelector.get()->getFavourites().getPanel() : nullptr)
+                openValuePopup (true, &panel->getAssignControl());
+            break;
+
         default:
-            // 19: the value popup of the favourites panel's "Multi Assign" control.
             break;
     }
 }
@@ -396,9 +414,10 @@ void MainComp::stpSelEvent (juce::uint64 word)
 //==============================================================================
 void MainComp::refreshFxChainViews (int slot, int channel, int chain)
 {
-    juce::ignoreUnused (slot, chain);
-    // FxcSelClass::showChainInfo (channel, slot, chain) when the selector is
-    // shown; the FX panel of each program editor on that channel reloads.
+    if (fxChainSelector.isShown())
+        fxChainSelector.get()->showChainInfo (channel, slot, chain);
+
+    // The FX panel of the program editor on that channel reloads.
     if (auto* editor = programEditor.get(); editor != nullptr && editor->getChannel() == channel)
         editor->getFxPanel()->loadProgram (channel);
 }
@@ -447,7 +466,9 @@ void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)
             break;
 
         case editKind:
-            // FxcSelClass::hide first.
+            if (fxChainSelector.exists())
+                fxChainSelector.get()->hide();
+
             openFxEdit (true, slot, channel, chain);
             break;
 

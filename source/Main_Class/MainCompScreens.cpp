@@ -38,22 +38,6 @@ bool markOpened (Slot& slot)
     return true;
 }
 
-// The algorithm, keymap, intonation, shift- and velocity-pattern and song
-// selectors open and close alike: buildObjectGrid, grid setObjectType (type,
-// c), setBankMode (4, 0), grid selectId (id, no notify), show (0, 64 + 88, W,
-// H - 64 - 88); closing hides the selector and brings back the screen shown
-// before it.
-template <typename Slot>
-void openListSelector (MainComp& hub, Slot& slot, bool open)
-{
-    if (! slot.exists())
-        return;
-
-    slot.shown = open;
-
-    if (! open)
-        hub.restoreScreen (hub.getEngine().previousScreenId);
-}
 } // namespace
 
 
@@ -233,7 +217,7 @@ void MainComp::closeAllScreens (bool all)
     programEditor = {};
     organEditor = {};
     valuePopup = {};
-    programPreview = {};
+    programParameters = {};
     zoneImport = {};
     layerImport = {};
     retiredScreens.clear();
@@ -286,8 +270,8 @@ void MainComp::restoreScreen (int screenId)
         case 120: restoreListSelector (shiftPatternSelector); break;
         case 121: restoreListSelector (velocityPatternSelector); break;
         case 122: restoreProgramList(); break;
-        case 123: markOpened (setupSelector); break;           // StpSelClass::restoreBounds
-        case 124: markOpened (songSelector); break;            // SngSelClass::restoreBounds
+        case 123: restoreSetupSelector(); break;
+        case 124: restoreListSelector (songSelector); break;
         default: break;                                        // 117, 1171 and the rest: nothing
     }
 }
@@ -318,42 +302,6 @@ void MainComp::showMixer (bool open)
     page.refreshProgramSlots();
 }
 
-void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
-{
-    juce::ignoreUnused (slot, channel, chain, fromEditor);
-
-    // FxcSelClass (engine, fromEditor) is built here when none exists;
-    // buildChainGrid (slot), grid setObjectType (slot, channel), setBankMode
-    // (4, 0), grid selectId (chain, no notify), show (channel, slot, 0, 64, W,
-    // H - 84, chain). Closing hides and deletes it.
-    if (open)
-        markOpened (fxChainSelector);
-    else if (deleteScreen (fxChainSelector))
-        restoreScreen (engine.previousScreenId);
-}
-
-void MainComp::openSongSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-    openListSelector (*this, songSelector, open);
-}
-
-void MainComp::openSetupSelector (bool open, int c, int id)
-{
-    juce::ignoreUnused (c, id);
-
-    if (! setupSelector.exists()) // StpSelClass: built on the engine, this hub its StpSelListener
-        return;
-
-    setupSelector.shown = open;
-
-    if (open)
-        showMixer (false);
-
-    // Open: grid setObjectType (114, c), setBankMode (4, 0), grid selectId
-    // (id, no notify), show (0, 64, W, H - 64); close: hide.
-}
-
 void MainComp::openProgramSelection (bool open, int channel, int program)
 {
     // In program mode the mixer stands as a strip above the list.
@@ -366,25 +314,8 @@ void MainComp::openProgramSelection (bool open, int channel, int program)
 
     openProgramList (open, channel, program, getSelectorArea());
 
-    if (programPreview.isShown())
-        openProgramPreview (open, channel, program);
-
-    if (isKeyboardShown() && keyboard != nullptr)
-        bringToFront (*keyboard);
-}
-
-void MainComp::openProgramPreview (bool open, int channel, int program)
-{
-    juce::ignoreUnused (channel, program);
-
-    if (! programPreview.exists()) // PrgSelClass: built on the processor, this hub its PrgSelListener
-        return;
-
-    programPreview.shown = open;
-
-    // Open: show (channel, 0, 64 + 88, W, H - 64 - 88), showProgram (channel, program); close: hide.
-    if (! open && engine.model.editMode == 1)
-        showMixer (true);
+    if (programParameters.isShown())
+        openProgramParameters (open, channel, program);
 
     if (isKeyboardShown() && keyboard != nullptr)
         bringToFront (*keyboard);
@@ -396,15 +327,7 @@ void MainComp::openSetupSelection (bool go)
     if (! go)
         return;
 
-    // Until the setup selector is part of the program, MULTI goes straight
-    // to the setup editor for the selected setup.
-    if (! setupSelector.exists())
-    {
-        openScreen (setupEditorScreen, true, 0, 0, engine.getSelectedSetup());
-        return;
-    }
-
-    openScreen (setupSelectionScreen, true, setupType, 0, engine.getSelectedSetup());
+    openScreen (setupSelectionScreen, true, setupType, 0, juce::jmax (1, engine.getSelectedSetup()));
 }
 
 void MainComp::openCurrentProgramSelection (bool go)

@@ -30,7 +30,7 @@ void restoreSelectorInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area,
 juce::Rectangle<int> MainComp::getSelectorArea() const
 {
     const int top = MidiCntrState::getAppBarHeight() + mixerBandHeight;
-    return { 0, top, getWidth(), getHeight() - top - selectorFooterHeight };
+    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
 }
 
 //==============================================================================
@@ -116,9 +116,14 @@ void MainComp::openVelocityPatternSelector (bool open, int c, int id)
     showListSelector (velocityPatternSelector, ListSelector::velocityPatterns, open, c, id);
 }
 
-std::array<ScreenSlot<ListSelector>*, 5> MainComp::listSelectorSlots() noexcept
+void MainComp::openSongSelector (bool open, int c, int id)
 {
-    return { &algorithmSelector, &keymapSelector, &intonationSelector, &shiftPatternSelector, &velocityPatternSelector };
+    showListSelector (songSelector, ListSelector::songs, open, c, id);
+}
+
+std::array<ScreenSlot<ListSelector>*, 6> MainComp::listSelectorSlots() noexcept
+{
+    return { &algorithmSelector, &keymapSelector, &intonationSelector, &shiftPatternSelector, &velocityPatternSelector, &songSelector };
 }
 
 ListSelector* MainComp::getListSelector (int objectType) const noexcept
@@ -163,6 +168,44 @@ void MainComp::openProgramList (bool open, int channel, int program, juce::Recta
     list.resized();
 }
 
+//==============================================================================
+// The program parameters page, over the program list
+
+void MainComp::openProgramParameters (bool open, int channel, int program)
+{
+    if (! open)
+    {
+        if (! programParameters.isShown())
+            return;
+
+        programParameters.shown = false;
+        programParameters.get()->hide();
+
+        // In program mode the mixer's band comes back, unless another screen
+        // is taking the place.
+        if (engine.model.editMode == 1 && ! closingOtherScreens)
+            showMixer (true);
+
+        return;
+    }
+
+    if (! programParameters.exists())
+    {
+        programParameters.screen = std::make_unique<PrgSelClass> (&mivaroProcessor);
+        addChildComponent (*programParameters.screen);
+        programParameters.screen->addListener (this);
+    }
+
+    programParameters.shown = true;
+    auto& page = *programParameters.get();
+    const auto area = getSelectorArea();
+    page.show (channel, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    page.showProgram (channel, program);
+
+    if (isKeyboardShown() && keyboard != nullptr)
+        bringToFront (*keyboard);
+}
+
 void MainComp::restoreProgramList()
 {
     restoreSelectorInArea (programList, getSelectorArea(), [] (iPrgSelClass& list, juce::Rectangle<int> area)
@@ -170,12 +213,70 @@ void MainComp::restoreProgramList()
 }
 
 //==============================================================================
+// The setup selector
+
+juce::Rectangle<int> MainComp::getFullSelectorArea() const
+{
+    const int top = MidiCntrState::getAppBarHeight();
+    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
+}
+
+void MainComp::openSetupSelector (bool open, int c, int id)
+{
+    if (! open)
+    {
+        if (setupSelector.isShown())
+            setupSelector.get()->hide();
+
+        setupSelector.shown = false;
+        return;
+    }
+
+    if (! setupSelector.exists())
+    {
+        setupSelector.screen = std::make_unique<StpSelClass> (&engine);
+        addChildComponent (*setupSelector.screen);
+        setupSelector.screen->addListener (this);
+    }
+
+    auto& selector = *setupSelector.get();
+    setupSelector.shown = true;
+    showMixer (false);
+
+    // The preselection only marks the setup: its kind 14 loads it into the
+    // edit buffer and fills the display and the zones without sending.
+    selector.getGrid().setObjectType (StpSelClass::setupContext, c);
+    selector.setBankMode (4, 0);
+    selector.getGrid().selectId (id, false);
+
+    const auto area = getFullSelectorArea();
+    selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+void MainComp::restoreSetupSelector()
+{
+    restoreSelectorInArea (setupSelector, getFullSelectorArea(), [] (StpSelClass& selector, juce::Rectangle<int> area)
+                           { selector.show (area.getX(), area.getY(), area.getWidth(), area.getHeight()); });
+}
+
+//==============================================================================
 void MainComp::layoutSelectorScreens()
 {
     const auto area = getSelectorArea();
+    const auto fullArea = getFullSelectorArea();
+
+    if (setupSelector.isShown())
+        setupSelector.get()->show (fullArea.getX(), fullArea.getY(), fullArea.getWidth(), fullArea.getHeight());
+
+    if (auto* chains = fxChainSelector.isShown() ? fxChainSelector.get() : nullptr)
+        chains->show (chains->getChannel(), chains->getSlotCode(), fullArea.getX(), fullArea.getY(), fullArea.getWidth(), fullArea.getHeight(), chains->getChain());
 
     if (programList.isShown())
         programList.get()->show (programList.get()->getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+
+    // The page takes the new size and lays itself out again.
+    if (programParameters.isShown())
+        programParameters.get()->show (programParameters.get()->getFollowedChannel(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
     for (auto* slot : listSelectorSlots())
         if (slot->isShown())
@@ -184,16 +285,74 @@ void MainComp::layoutSelectorScreens()
 
 bool MainComp::handleSelectorChange (juce::ChangeBroadcaster* source)
 {
-    // The list selectors' picks and OK change nothing outside them: the list
-    // is only emptied.
+    if (fxChainSelector.exists() && source == fxChainSelector.get())
+    {
+        // A copy: EXIT retires the selector that owns the list.
+        const auto words = fxChainSelector.get()->events;
+        fxChainSelector.get()->events.clear();
+        handleFxcSelEvents (words, fxChainSelectorFromEditor);
+        return true;
+    }
+
+    // The list selectors' picks change nothing outside them: the list is only
+    // emptied. The song selector's OK closes it as closing it from outside
+    // does, back to the screen before it.
     for (auto* slot : listSelectorSlots())
     {
         if (slot->exists() && source == slot->get())
         {
+            const auto words = slot->get()->events;
             slot->get()->events.clear();
+
+            if (slot == &songSelector)
+            {
+                const auto isOk = [] (EventWord word)
+                { return EventWords::eventKind (word) == 13 && EventWords::eventGroup (word) == 0; };
+
+                if (std::any_of (words.begin(), words.end(), isOk))
+                    openSongSelector (false, 0, 0);
+            }
+
             return true;
         }
     }
 
     return false;
+}
+
+//==============================================================================
+// The FX-chain selector
+
+void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor)
+{
+    if (! open)
+    {
+        // Hidden at once, deleted once the notification that closed it has returned.
+        if (! fxChainSelector.exists())
+            return;
+
+        fxChainSelector.get()->hide();
+        deleteScreen (fxChainSelector);
+        returnToPreviousScreen();
+        return;
+    }
+
+    if (! fxChainSelector.exists())
+    {
+        fxChainSelector.screen = std::make_unique<FxcSelClass> (&engine, fromEditor);
+        addChildComponent (*fxChainSelector.screen);
+        fxChainSelector.screen->addChangeListener (this);
+    }
+
+    fxChainSelectorFromEditor = fromEditor;
+    fxChainSelector.shown = true;
+
+    auto& selector = *fxChainSelector.get();
+    selector.buildChainGrid (slot);
+    selector.getGrid()->setObjectType (slot, channel);
+    selector.setBankMode (4, 0);
+    selector.getGrid()->selectId (chain, false);
+
+    const auto area = getFullSelectorArea();
+    selector.show (channel, slot, area.getX(), area.getY(), area.getWidth(), area.getHeight(), chain);
 }

@@ -32,7 +32,8 @@ void MainComp::openSetupEditor (bool open, int setup)
     setupEditor.shown = false;
     setupEditor.get()->hideScreen();
 
-    // Until the setup selector is part of the program, the mixer stands in for it.
+    // Back to the setup selector it was opened from; an editor opened without
+    // one (it is built at the first MULTI) gives the mixer back instead.
     if (setupSelector.exists())
         restoreScreen (123);
     else

@@ -77,22 +77,35 @@ juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
 
 juce::MemoryBlock FactoryBanks::getResource (const juce::String& fileName)
 {
+    size_t size = 0;
+    const auto* data = getResourceData (fileName, size);
+    return data != nullptr ? juce::MemoryBlock (data, size) : juce::MemoryBlock();
+}
+
+const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t& size)
+{
+    size = 0;
+
 #if V7310_HAS_RESOURCES
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         if (fileName == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
         {
-            int size = 0;
+            int dataSize = 0;
+            const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], dataSize);
 
-            if (const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
-                return { data, (size_t) size };
+            if (data != nullptr && dataSize > 0)
+            {
+                size = (size_t) dataSize;
+                return data;
+            }
         }
     }
 #else
     juce::ignoreUnused (fileName);
 #endif
 
-    return {};
+    return nullptr;
 }
 
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
@@ -130,6 +143,9 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
             return true;
     }
 
-    bank.loadBank (objectType, getFactoryImage (objectType), 1, f->lastNumber);
+    // Compiled into the program: read in place, copied only when an object changes.
+    size_t size = 0;
+    const auto* image = getResourceData (f->resourceFileName, size);
+    bank.loadStaticBank (objectType, image, size, 1, f->lastNumber);
     return false;
 }

@@ -28,6 +28,10 @@ struct FactoryBanks
         factory data than the banks); empty when there is none. */
     static juce::MemoryBlock getResource (const juce::String& fileName);
 
+    /** The bytes of that embedded file where they lie in the program (with
+        their size), or nullptr when there is none. */
+    static const void* getResourceData (const juce::String& fileName, size_t& size);
+
     /** The whole content of a data file; empty when it is missing, a folder or
         cannot be opened, and when it is larger than the maximum (nothing is
         read then). A read failing part-way gives the bytes read so far. */

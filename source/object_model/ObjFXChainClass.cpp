@@ -167,11 +167,14 @@ void ObjFXChainClass::categorizeChains()
 {
     const juce::ScopedLock sl (lock);
 
-    // Kept for the whole run: chains received later show after a restart.
-    if (categorised)
+    // Sorted again once the bank has changed, so chains received after the
+    // first listing are found under their categories too.
+    const auto change = (juce::int64) bank.getChangeCount();
+
+    if (categorisedAtChange == change)
         return;
 
-    categorised = true;
+    categorisedAtChange = change;
 
     for (auto& list : categoryLists)
         list.clearQuick();

@@ -75,7 +75,8 @@ public:
         code outside the table. */
     static juce::Array<int> getCategoriesOfCode (const juce::String& code);
 
-    /** Sorts the bank's chains into the category lists, once per run. */
+    /** Sorts the bank's chains into the category lists; again only once the
+        bank has changed (chains received or loaded since). */
     void categorizeChains();
 
     /** A copy of a category's chain numbers ("Reverb" ... "EQ", exact); empty for
@@ -98,7 +99,7 @@ private:
     void clearParse();
 
     juce::CriticalSection lock;
-    bool categorised = false;
+    juce::int64 categorisedAtChange = -1; // the bank's change count the lists were sorted at
     juce::Array<int> categoryLists[numCategories];
     int effectCount = 0;
     juce::Array<int> entryPositions;

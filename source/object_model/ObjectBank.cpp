@@ -84,12 +84,33 @@ void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber,
     const juce::ScopedLock sl (lock);
 
     clear();
-    objectType = type;
-    categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
 
     // Offsets are ints; an image that big cannot be a bank anyway.
     if (image.getSize() < maximumImageSize)
         bankImage = std::move (image);
+
+    indexLoadedImage (type, firstNumber, lastNumber);
+}
+
+void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+{
+    const juce::ScopedLock sl (lock);
+
+    clear();
+
+    if (image != nullptr && numBytes > 0 && numBytes < maximumImageSize)
+    {
+        staticImage = static_cast<const char*> (image);
+        staticImageSize = numBytes;
+    }
+
+    indexLoadedImage (type, firstNumber, lastNumber);
+}
+
+void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber)
+{
+    objectType = type;
+    categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
 
     if (const auto* format = BankFormat::forType (type))
     {
@@ -108,7 +129,7 @@ bool ObjectBank::matchTagAt (int position, const char* prefix) const noexcept
     if (! isInsideImage (position, BankFormat::recordTagLength))
         return false;
 
-    const auto* bytes = static_cast<const char*> (bankImage.getData()) + position;
+    const auto* bytes = imageData() + position;
 
     if (std::memcmp (bytes, prefix, (size_t) BankFormat::recordTagPrefixLength) != 0)
         return false;
@@ -151,8 +172,8 @@ void ObjectBank::indexRecords (int firstNumber, int lastNumber)
     std::vector<Tag> tags;
     tags.reserve ((size_t) (indexEnd - firstNumber + 1));
 
-    const auto* bytes = static_cast<const char*> (bankImage.getData());
-    const int size = (int) bankImage.getSize();
+    const auto* bytes = imageData();
+    const int size = (int) imageSize();
     const char* prefix = format->recordBeginTag;
     int p = 0;
 
@@ -245,7 +266,7 @@ bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
 {
     const auto length = (int) std::strlen (text);
     return isInsideImage (position, length)
-           && std::memcmp (static_cast<const char*> (bankImage.getData()) + position, text, (size_t) length) == 0;
+           && std::memcmp (imageData() + position, text, (size_t) length) == 0;
 }
 
 void ObjectBank::clear()
@@ -253,6 +274,8 @@ void ObjectBank::clear()
     const juce::ScopedLock sl (lock);
     ++changeCount;
     bankImage.reset();
+    staticImage = nullptr;
+    staticImageSize = 0;
     offsetIndex.clear();
     brokenRecords.clear();
     indexEnd = 0;
@@ -267,13 +290,13 @@ int ObjectBank::getObjectType() const
 juce::MemoryBlock ObjectBank::getBankImage() const
 {
     const juce::ScopedLock sl (lock);
-    return bankImage;
+    return { imageData(), imageSize() };
 }
 
 int ObjectBank::getBankImageSize() const
 {
     const juce::ScopedLock sl (lock);
-    return (int) bankImage.getSize();
+    return (int) imageSize();
 }
 
 juce::uint32 ObjectBank::getChangeCount() const
@@ -307,6 +330,26 @@ int ObjectBank::getNumRecords() const
 }
 
 //==============================================================================
+const char* ObjectBank::imageData() const noexcept
+{
+    return staticImage != nullptr ? staticImage : static_cast<const char*> (bankImage.getData());
+}
+
+size_t ObjectBank::imageSize() const noexcept
+{
+    return staticImage != nullptr ? staticImageSize : bankImage.getSize();
+}
+
+void ObjectBank::ownImage()
+{
+    if (staticImage == nullptr)
+        return;
+
+    bankImage.replaceAll (staticImage, staticImageSize);
+    staticImage = nullptr;
+    staticImageSize = 0;
+}
+
 int ObjectBank::entry (int n) const noexcept
 {
     return juce::isPositiveAndBelow (n, offsetIndex.size()) ? offsetIndex.getUnchecked (n) : 0;
@@ -336,12 +379,12 @@ int ObjectBank::sizeOf (int n) const noexcept
 bool ObjectBank::isInsideImage (int position, int numBytes) const noexcept
 {
     return position >= 0 && numBytes >= 0
-           && (juce::int64) position + numBytes <= (juce::int64) bankImage.getSize();
+           && (juce::int64) position + numBytes <= (juce::int64) imageSize();
 }
 
 juce::uint8 ObjectBank::imageByte (int position) const noexcept
 {
-    return readByteAt (bankImage, position);
+    return isInsideImage (position, 1) ? (juce::uint8) imageData()[position] : 0;
 }
 
 int ObjectBank::getObjectSize (int n) const
@@ -417,7 +460,7 @@ juce::MemoryBlock ObjectBank::imageRange (int position, int numBytes) const
     if (numBytes <= 0 || ! isInsideImage (position, numBytes))
         return {};
 
-    return { static_cast<const char*> (bankImage.getData()) + position, (size_t) numBytes };
+    return { imageData() + position, (size_t) numBytes };
 }
 
 juce::MemoryBlock ObjectBank::copyObjectBytes (int n, int start, int count) const
@@ -454,7 +497,7 @@ juce::String ObjectBank::getObjectName (int n) const
         return {};
 
     juce::String name;
-    const auto* bytes = static_cast<const juce::uint8*> (bankImage.getData()) + entry (n);
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (imageData()) + entry (n);
 
     for (int i = 0; i < nameLength; ++i)
         if (bytes[i] >= 0x01 && bytes[i] <= 0x7f)
@@ -505,7 +548,7 @@ juce::String ObjectBank::getProgramDescription (int n, bool singleLine) const
 
     auto inside = [end] (juce::int64 position, juce::int64 numBytes)
     { return position + numBytes <= end; };
-    const auto* bytes = static_cast<const juce::uint8*> (bankImage.getData());
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (imageData());
 
     if (! inside (start + 60, 1))
         return "-";
@@ -670,9 +713,10 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
     if (entry (n) == 0 || entry (n + 1) == 0 || isBroken (n))
         return false;
 
-    if (bankImage.getSize() + bytes.getSize() >= maximumImageSize)
+    if (imageSize() + bytes.getSize() >= maximumImageSize)
         return false;
 
+    ownImage();
     removeObjectUnlocked (n);
     ++changeCount;
 
@@ -699,6 +743,7 @@ void ObjectBank::removeObjectUnlocked (int n)
         return;
 
     ++changeCount;
+    ownImage();
     bankImage.removeSection ((size_t) entry (n), (size_t) size);
     shiftOffsets (n + 1, -size);
 }

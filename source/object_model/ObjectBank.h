@@ -72,6 +72,10 @@ public:
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, taking over the block instead of copying it. */
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
+    /** The same, reading the bytes where they are until an object changes, and
+        only then copying them: for bytes that last as long as the program, such
+        as the factory banks compiled into it. */
+    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -172,7 +176,11 @@ private:
     juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
+    void indexLoadedImage (int type, int firstNumber, int lastNumber);
     void indexRecords (int firstNumber, int lastNumber);
+    const char* imageData() const noexcept;
+    size_t imageSize() const noexcept;
+    void ownImage();
     bool matchTagAt (int position, const char* prefix) const noexcept;
     bool matchTextAt (int position, const char* text) const noexcept;
     void markRecordsWithoutTheirEnd (const BankFormat& format);
@@ -181,6 +189,8 @@ private:
     juce::CriticalSection lock;
     juce::uint32 changeCount = 0;
     juce::MemoryBlock bankImage;
+    const char* staticImage = nullptr; // read in place of bankImage until an object changes
+    size_t staticImageSize = 0;
     int objectType = 0;
     juce::Array<int> offsetIndex;
     juce::Array<bool> brokenRecords; // records whose end tags are not where the next record begins

@@ -19,6 +19,11 @@ void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
         destination = source;
 }
 
+bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 ObjectImage::ObjectImage (const juce::MemoryBlock& block) : data (block) {}
 
 void ObjectImage::assign (const juce::MemoryBlock& block)

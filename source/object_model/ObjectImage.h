@@ -11,6 +11,10 @@ juce::uint8 readByteAt (const juce::MemoryBlock& block, int index) noexcept;
     pointer of an empty block, which is undefined; an empty source resets. */
 void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source);
 
+/** a == b, for the same reason: JUCE's comparison hands memcmp the null data
+    pointers of two empty blocks. */
+bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
+
 /** The bytes of one object or segment (a program, a layer, a setup, a zone ...)
     with big-endian field access.
 

@@ -50,6 +50,7 @@ ObjectBank& listVelocityPatternBank (RZ7Class& m) { return m.velocityPatterns.ba
 ObjectBank& listIntonationBank (RZ7Class& m) { return m.intonationTables.bank; }
 ObjectBank& listShiftPatternBank (RZ7Class& m) { return m.shiftPatterns.bank; }
 ObjectBank& listAlgorithmBank (RZ7Class& m) { return m.algorithms.bank; }
+ObjectBank& listSongBank (RZ7Class& m) { return m.songs.bank; }
 } // namespace
 
 const ListSelector::Spec ListSelector::keymaps { 133, 118, -3300, listKeyMapBank, listFamilyBankRow() };
@@ -57,6 +58,7 @@ const ListSelector::Spec ListSelector::velocityPatterns { 164, 121, -3500, listV
 const ListSelector::Spec ListSelector::intonationTables { 103, 119, -3400, listIntonationBank, listFamilyBankRow() };
 const ListSelector::Spec ListSelector::shiftPatterns { 163, 120, -3900, listShiftPatternBank, listFamilyBankRow() };
 const ListSelector::Spec ListSelector::algorithms { 787, 116, -3100, listAlgorithmBank, listAlgorithmBankRow() };
+const ListSelector::Spec ListSelector::songs { 112, 124, -3700, listSongBank, listFamilyBankRow(), { 116, 30 } };
 
 //==============================================================================
 ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec)
@@ -148,7 +150,7 @@ void ListSelector::show (int x, int y, int w, int h)
     content = { (w - contentWidth) / 2, 0, contentWidth, contentHeight };
     const int ox = content.getX();
 
-    display->moveBy (ox + 160, 44);
+    display->moveBy (ox + spec.displayAt.x, spec.displayAt.y);
 
     if (grid != nullptr)
     {
@@ -201,13 +203,9 @@ void ListSelector::postCommand (int kind, int context, int index, int channel, i
 //==============================================================================
 void ListSelector::dovButtonClicked (DovBut* button, int buttonId)
 {
-    if (const int index = bankRow.buttons.indexOf (button); index >= 0)
-    {
-        bankRow.light (index);
-        const auto filter = SelectorParts::filterForButton (buttonId);
-        setBankMode (filter.mode, filter.argument);
+    if (bankRow.press (button, buttonId, [this] (int mode, int argument)
+                       { setBankMode (mode, argument); }))
         return;
-    }
 
     if (keypadButtons.contains (button))
     {
@@ -222,21 +220,7 @@ void ListSelector::dovButtonClicked (DovBut* button, int buttonId)
 
 void ListSelector::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (grid != nullptr && source == grid.get())
-    {
-        const auto words = SelectorParts::takeEvents (*grid);
-
-        if (! words.isEmpty())
-        {
-            events.addArray (words);
-            sendChangeMessage();
-        }
-
-        return;
-    }
-
-    if (source == dataWheel.get() && grid != nullptr)
-        SelectorParts::stepList (*grid, dataWheel->direction);
+    SelectorParts::relayListChange (source, grid.get(), *dataWheel, dataWheel->direction, events, *this);
 }
 
 //==============================================================================

@@ -15,8 +15,9 @@ class RZ7Class;
 
 /** The full-screen list selector of one object bank: the keymap selector
     (KmpSelClass), the velocity-pattern (PatVlSelClass), intonation-table
-    (PatInSelClass) and shift-pattern (PatShSelClass) selectors and the
-    algorithm selector (AlgSelClass) are this screen made with their spec.
+    (PatInSelClass) and shift-pattern (PatShSelClass) selectors, the
+    algorithm selector (AlgSelClass) and the song selector (SngSelClass) are
+    this screen made with their spec.
 
     It lists the bank in a grid, filters it with its bank row, takes a typed
     number on its keypad, steps with previous, next and the data wheel, and
@@ -36,9 +37,10 @@ public:
         int parkX; // x of the park position
         ObjectBank& (*bankOf) (RZ7Class&); // the bank listed
         std::vector<SelectorParts::ButtonSpec> bankRow; // one without a size stays hidden
+        juce::Point<int> displayAt { 160, 44 }; // the display's place right of the content's edge
     };
 
-    static const Spec keymaps, velocityPatterns, intonationTables, shiftPatterns, algorithms;
+    static const Spec keymaps, velocityPatterns, intonationTables, shiftPatterns, algorithms, songs;
 
     ListSelector (MidiCntrState* engine, const Spec& spec);
     ~ListSelector() override;

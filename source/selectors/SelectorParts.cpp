@@ -143,6 +143,48 @@ void FilterRow::light (int index)
         button->setToggle (true);
 }
 
+bool FilterRow::press (DovBut* button, int buttonId, const std::function<void (int, int)>& setBankMode)
+{
+    const int index = buttons.indexOf (button);
+
+    if (index < 0)
+        return false;
+
+    light (index);
+    const auto filter = filterForButton (buttonId);
+    setBankMode (filter.mode, filter.argument);
+    return true;
+}
+
+//==============================================================================
+bool relayListChange (juce::ChangeBroadcaster* source, ObjectGridBase* list, juce::ChangeBroadcaster& wheel, int wheelDirection,
+                      EventList& events, juce::ChangeBroadcaster& owner)
+{
+    if (list == nullptr)
+        return false;
+
+    if (source == list)
+    {
+        const auto words = takeEvents (*list);
+
+        if (! words.isEmpty())
+        {
+            events.addArray (words);
+            owner.sendChangeMessage();
+        }
+
+        return true;
+    }
+
+    if (source == &wheel)
+    {
+        stepList (*list, wheelDirection);
+        return true;
+    }
+
+    return false;
+}
+
 //==============================================================================
 void Placement::bringUp (juce::Component& screen, MidiCntrState& engine)
 {

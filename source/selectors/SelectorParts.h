@@ -108,7 +108,19 @@ struct FilterRow
 
     /** Puts out the button lit before and lights button index. */
     void light (int index);
+
+    /** A press on one of the row's buttons: it is lit and the list filtered
+        as its id says (filterForButton). False for a button of no row. */
+    bool press (DovBut* button, int buttonId, const std::function<void (int mode, int argument)>& setBankMode);
 };
+
+//==============================================================================
+/** A change from a screen's list or data wheel, for the screens that report
+    through an event list: the list's words are appended to the events (and
+    the owner told by one change message when there were any); a wheel turn
+    steps the list. False for any other source. */
+bool relayListChange (juce::ChangeBroadcaster* source, ObjectGridBase* list, juce::ChangeBroadcaster& wheel, int wheelDirection,
+                      EventList& events, juce::ChangeBroadcaster& owner);
 
 //==============================================================================
 /** The life cycle every selector screen shares: shown in front of its siblings

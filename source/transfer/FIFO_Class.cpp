@@ -1,5 +1,6 @@
 #include "transfer/FIFO_Class.h"
 
+#include "object_model/ObjectImage.h"
 #include "object_model/SeptetPacking.h"
 
 namespace
@@ -214,7 +215,7 @@ void FIFO_Class::storeReply (const juce::MemoryBlock& message)
 {
     {
         const juce::ScopedLock sl (mailboxLock);
-        mailbox = message;
+        copyBlock (mailbox, message);
         mailboxState = mailboxFilled;
         pendingReplies.add (message);
 
@@ -255,7 +256,7 @@ int FIFO_Class::getMailboxState() const
 int FIFO_Class::readMailbox (juce::MemoryBlock& message) const
 {
     const juce::ScopedLock sl (mailboxLock);
-    message = mailbox;
+    copyBlock (message, mailbox);
     return mailboxState;
 }
 

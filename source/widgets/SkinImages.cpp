@@ -4,6 +4,9 @@
 #include <BinaryData.h>
 #endif
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -63,6 +66,128 @@ std::optional<PngFacts> readPngFacts (const void* data, size_t size)
     return facts;
 }
 
+struct PngSource
+{
+    const juce::uint8* bytes;
+    size_t size, position;
+};
+
+void readPngSourceBytes (png_structp png, png_bytep out, png_size_t count)
+{
+    auto* source = static_cast<PngSource*> (png_get_io_ptr (png));
+
+    if (count > source->size - source->position)
+        png_error (png, "truncated");
+
+    std::memcpy (out, source->bytes + source->position, count);
+    source->position += count;
+}
+
+void ignorePngWarning (png_structp, png_const_charp) {}
+
+void failPngRead (png_structp png, png_const_charp)
+{
+    png_longjmp (png, 1);
+}
+
+/** The header of an 8-bit RGB picture without transparency, not interlaced;
+    false for any other kind or a damaged one. */
+bool readRgbPngHeader (png_structp png, png_infop info, PngSource& source, int& width, int& height)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    png_set_read_fn (png, &source, readPngSourceBytes);
+    png_read_info (png, info);
+    width = (int) png_get_image_width (png, info);
+    height = (int) png_get_image_height (png, info);
+
+    return png_get_bit_depth (png, info) == 8 && png_get_color_type (png, info) == PNG_COLOR_TYPE_RGB
+           && png_get_interlace_type (png, info) == PNG_INTERLACE_NONE && png_get_valid (png, info, PNG_INFO_tRNS) == 0;
+}
+
+/** The rows into the pixels, or, halved, each pixel the rounded mean of its
+    2 x 2 block (what drawing the picture at half size gives). rowPair holds
+    two rows of the picture. */
+bool readRgbPngRows (png_structp png, int width, int height, bool halved, juce::uint8* rowPair,
+                     const juce::Image::BitmapData& pixels)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = rowPair + (halved && (y & 1) != 0 ? width * 3 : 0);
+        png_read_row (png, row, nullptr);
+
+        if (! halved)
+        {
+            for (int x = 0; x < width; ++x)
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+        }
+        else if ((y & 1) != 0)
+        {
+            const int lastX = width / 2 - 1;
+
+            for (int x = 0; x <= lastX; ++x)
+            {
+                // The framework's scaler covers the last column a shade short of
+                // full, over black: c * 255 / 256.
+                const int cover = x == lastX ? 255 : 256;
+                const auto* a = rowPair + x * 6;
+                const auto* b = row + x * 6;
+                const auto mean = [a, b, cover] (int c)
+                { return (juce::uint8) ((((a[c] + a[c + 3] + b[c] + b[c + 3] + 2) >> 2) * cover) >> 8); };
+
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y / 2))->setARGB (0xff, mean (0), mean (1), mean (2));
+            }
+        }
+    }
+
+    return true;
+}
+
+/** An 8-bit RGB picture decoded row by row straight into an image of its own
+    size or of half its size. The framework's decoder first fills a four-byte
+    buffer the size of the whole picture, and on a large picture touching that
+    memory costs more than the decoding. Other pictures and sizes give an
+    invalid image. */
+juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int shownHeight)
+{
+    auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngRead, ignorePngWarning);
+
+    if (png == nullptr)
+        return {};
+
+    auto* info = png_create_info_struct (png);
+    PngSource source { static_cast<const juce::uint8*> (data), size, 0 };
+    int width = 0, height = 0;
+    juce::Image shown;
+
+    if (info != nullptr && readRgbPngHeader (png, info, source, width, height))
+    {
+        const bool halved = width == shownWidth * 2 && height == shownHeight * 2;
+
+        if (halved || (width == shownWidth && height == shownHeight))
+        {
+            shown = juce::Image (juce::Image::RGB, shownWidth, shownHeight, false, juce::SoftwareImageType());
+            juce::HeapBlock<juce::uint8> rowPair ((size_t) width * 3 * 2);
+            bool complete = false;
+
+            {
+                const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::writeOnly);
+                complete = readRgbPngRows (png, width, height, halved, rowPair.get(), pixels);
+            }
+
+            if (! complete)
+                shown = {};
+        }
+    }
+
+    png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+    return shown;
+}
+
 /** Pixels that are decoded from the embedded PNG the first time anything reads
     or draws them, so a component that is never shown costs no decoding. When a
     shown size is given, the picture is kept at that size, scaled as drawing it
@@ -100,6 +225,10 @@ private:
 
     juce::Image decode() const
     {
+        if (pixelFormat == juce::Image::RGB)
+            if (auto picture = decodeRgbPngRows (data, size, width, height); picture.isValid())
+                return picture;
+
         auto picture = juce::ImageFileFormat::loadFrom (data, size);
 
         if (! picture.isValid())

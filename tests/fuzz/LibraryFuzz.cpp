@@ -6,6 +6,7 @@
 #include "librarian/DovFile.h"
 #include "librarian/FileMan.h"
 #include "librarian/LibPreview.h"
+#include "object_model/ObjectImage.h"
 #include "processor/MivaroAudioProcessor.h"
 
 namespace fuzz
@@ -45,7 +46,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     for (int i = 0; i < juce::jmin (list.getNumEntries(), 8); ++i)
     {
         const auto& entry = *list.getEntry (i);
-        check (*again[i] == entry, "an entry changes when its library is written back");
+        check (sameBlock (*again[i], entry), "an entry changes when its library is written back");
         entryName (entry);
 
         const auto state = entryState (entry);

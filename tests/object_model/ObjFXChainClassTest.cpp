@@ -194,10 +194,11 @@ TEST (ObjFXChainClass, CategoriesFollowTheAlgorithmCodes)
     EXPECT_TRUE (fx.getChainsInCategory ("reverb").isEmpty());
     EXPECT_TRUE (fx.getChainsInCategory ("Nothing").isEmpty());
 
-    // Kept for the run: a new bank does not change them.
-    loadChains (fx, { { 1, makeChain ({ { 200, 1 } }) } });
-    EXPECT_EQ (fx.getChainsInCategory ("Delay"), juce::Array<int> ({ 1, 5 }));
-    EXPECT_TRUE (fx.getChainsInCategory ("Chorus").contains (5));
+    // Chains received after the first listing are sorted in: the lists follow the bank.
+    loadChains (fx, { { 1, makeChain ({ { 203, 1 } }) }, { 4, makeChain ({ { 1, 1 } }) } });
+    EXPECT_EQ (fx.getChainsInCategory ("Chorus"), juce::Array<int> ({ 1 }));
+    EXPECT_EQ (fx.getChainsInCategory ("Reverb"), juce::Array<int> ({ 4 }));
+    EXPECT_TRUE (fx.getChainsInCategory ("Delay").isEmpty());
 }
 
 TEST (ObjFXChainClass, AlgorithmCodeTableMatchesItsListing)

@@ -330,6 +330,34 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
     }
 }
 
+TEST (ObjectBank, AStaticImageReadsAsACopyAndIsNeverWritten)
+{
+    const auto image = smallProgramBank();
+    const juce::MemoryBlock original (image);
+    ObjectBank copied, inPlace;
+    copied.loadBank (ObjectType::program, image, 1, 5);
+    inPlace.loadStaticBank (ObjectType::program, image.getData(), image.getSize(), 1, 5);
+    EXPECT_EQ (snapshot (inPlace), snapshot (copied));
+    EXPECT_EQ (inPlace.getObjectName (5).trim(), "Echo Strings");
+    EXPECT_EQ (inPlace.getBankImage(), image);
+
+    // Changes go to the bank's own copy; the static bytes stay as they were.
+    for (auto* bank : { &copied, &inPlace })
+    {
+        EXPECT_TRUE (bank->replaceObject (1, namedObject (150, "Changed", 2)));
+        bank->removeObject (4);
+    }
+    EXPECT_EQ (snapshot (inPlace), snapshot (copied));
+    EXPECT_EQ (inPlace.getBankImage(), copied.getBankImage());
+    EXPECT_EQ (image, original);
+
+    ObjectBank removedOnly;
+    removedOnly.loadStaticBank (ObjectType::program, image.getData(), image.getSize(), 1, 5);
+    removedOnly.removeObject (5);
+    EXPECT_EQ (removedOnly.getObjectSize (5), 0);
+    EXPECT_EQ (image, original);
+}
+
 TEST (ObjectBank, StoreShiftsLaterOffsetsByTheSizeDifference)
 {
     BankImageWriter w (ObjectType::program);

@@ -105,13 +105,20 @@ TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
     hub->handleFxcSelEvent (EventWords::build (14, 0, 0, 4, 12), true);
     EXPECT_EQ (editor->getFxPanel()->getChannel(), 1);
 
-    // A chain row's popup asks for the selector; while that is not part of
-    // the program the editor stays where it is.
+    // A chain row's popup asks for the FX-chain selector over the editor, and
+    // its EXIT gives the editor back.
     auto* chain = editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow);
     chain->requestValuePopup();
-    pumpMessages (40);
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxChainSelectorShown(); }));
     EXPECT_FALSE (hub->isValuePopupShown());
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_EQ (hub->getFxChainSelector()->getSlotCode(), 6);
+    EXPECT_EQ (hub->getFxChainSelector()->getChannel(), 1);
+
+    hub->getFxChainSelector()->getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
     EXPECT_TRUE (editor->isVisible());
+    EXPECT_EQ (hub->getProgramEditor(), editor);
 }
 
 TEST_F (ProgramEditorHub, EditOnAnOrganProgramOpensTheOrganEditorWhoseDrawbarsFollowTheInstrument)

@@ -1,7 +1,9 @@
-// The setup editor reached from the live window: MULTI opens it, the window
-// may change size under it, and its words reach the hub.
+// The setup editor reached from the live window: MULTI opens the setup
+// selector and its EDIT the editor, the window may change size under it, and
+// its words reach the hub.
 #include "shell/HubTestFixture.h"
 
+#include "selectors/StpSelClass.h"
 #include "setup_editor/ControllerPage.h"
 #include "setup_editor/Setp_Riff.h"
 #include "setup_editor/Setp_Zone.h"
@@ -20,8 +22,16 @@ TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
     auto& hub = makeHubAndInstrument();
     using Kind = SimulatedInstrument::Kind;
 
-    hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
-    ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
+    const auto openEditor = [&hub]
+    {
+        hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
+        pumpUntil ([&] { return hub.isSetupSelectorShown(); });
+        pumpMessages (20);
+        hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
+        return pumpUntil ([&] { return hub.isSetupEditorShown(); });
+    };
+
+    ASSERT_TRUE (openEditor());
 
     auto& editor = *hub.getSetupEditor();
     EXPECT_TRUE (editor.isVisible());
@@ -55,11 +65,10 @@ TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isSetupEditorShown(); }));
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (engine().model.editMode, 2);
-    EXPECT_TRUE (hub.isMixerShown()); // in the setup selector's place
+    EXPECT_TRUE (hub.isSetupSelectorShown()); // back where it was opened from
 
     // PROGRAM after MULTI leaves it hidden.
-    hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
-    ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
+    ASSERT_TRUE (openEditor());
     hub.getAppBar()->getButtonWithId (301)->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isSetupEditorShown(); }));
     EXPECT_FALSE (editor.isVisible());
@@ -71,6 +80,8 @@ TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow
     using Kind = SimulatedInstrument::Kind;
 
     hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupSelectorShown(); }));
+    hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
     auto& editor = *hub.getSetupEditor();
     const int zone = juce::jmin (2, editor.getZoneCount() - 1);

@@ -67,8 +67,8 @@ TEST_F (HubRouting, ProgramAndMultiSwitchTheModeUnderTheInputMute)
     EXPECT_FALSE (bar.getButtons()[0]->isLit());
     EXPECT_TRUE (bar.getButtons()[1]->isLit());
     pumpMessages (80);
-    // Without a setup selector MULTI opens the setup editor for the selected setup.
-    EXPECT_EQ (requests, (std::vector<Request> { { 114, true, 0, 0, engine().getSelectedSetup() } }));
+    // MULTI opens the setup selector on the selected setup.
+    EXPECT_EQ (requests, (std::vector<Request> { { 123, true, 114, 0, juce::jmax (1, engine().getSelectedSetup()) } }));
     EXPECT_EQ (modes (2), (std::vector<int> { 1, 2 }));
 }
 
@@ -90,8 +90,8 @@ TEST_F (HubRouting, LoadedModeFromElsewhereReturnsToTheMixer)
     hub->setPlayMode (2, false);
     processor->setEditMode (2);
     pumpMessages (80);
-    EXPECT_EQ (requests.size(), 3u); // the setup editor of setPlayMode, no mixer
-    EXPECT_EQ (requests.back().kind, 114);
+    EXPECT_EQ (requests.size(), 3u); // the setup selector of setPlayMode, no mixer
+    EXPECT_EQ (requests.back().kind, 123);
 }
 
 TEST_F (HubRouting, BarRequestCodes)
@@ -148,9 +148,13 @@ TEST_F (HubRouting, MixerEventsMakeTheChannelCurrentAndOpenItsProgramSelection)
     EXPECT_EQ (engine().currentChannel, 7);
     EXPECT_EQ (heard (Kind::channelSelect).size(), 1u);
 
-    // Insert / AUX controls and other kinds only change the channel; another context opens by object type.
+    // A chain box opens the FX-chain selector on the channel's chain of that
+    // slot; other kinds only change the channel; another context opens by object type.
     requests.clear();
+    engine().getParamMap().setValue (ChannelParamMap::stripRow (9, 0), 17);
     hub->handleMixerEvent (word (12, 0, 0, 9, 0));
+    EXPECT_EQ (requests, (std::vector<Request> { { 0, true, 0, 9, 17 } }));
+    requests.clear();
     hub->handleMixerEvent (word (17, 3, 0, 10, 0));
     EXPECT_EQ (engine().currentChannel, 11);
     EXPECT_TRUE (requests.empty());
@@ -215,12 +219,12 @@ TEST_F (HubRouting, SetupSelectorEvents)
     EXPECT_TRUE (heard (Kind::programSelect).empty());
     EXPECT_EQ (requests, (std::vector<Request> { { 122, true, 11, 1, 321 } }));
 
-    // EXIT and EDIT reach the setup editor's kind; with no editor built nothing comes back.
+    // EXIT and EDIT reach the setup editor's kind, EDIT on the selected setup.
     requests.clear();
     hub->stpSelEvent (word (13, 114, 0, 0, 6));
     hub->stpSelEvent (word (15, 114, 0, 0, 6));
     hub->stpSelEvent (word (15, 11, 0, 0, 6)); // EDIT of another context does nothing
-    EXPECT_EQ (requests, (std::vector<Request> { { 114, false, 114, 0, 6 }, { 114, true, 0, 0, 0 } }));
+    EXPECT_EQ (requests, (std::vector<Request> { { 114, false, 114, 0, 6 }, { 114, true, 0, 0, 6 } }));
     EXPECT_EQ (modes (1), (std::vector<int> { 1 }));
 }
 

@@ -13,11 +13,10 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
     {
         int kind, objectType;
     };
-    // The kinds and object types the routing uses: mixer, controls, setup
-    // selection, the song selector, the FX-chain slots, the FX routing panel,
-    // and kinds that open nothing.
-    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 123, 114 }, { 0, 112 }, { 0, 0 },   { 0, 3 },
-                           { 0, 6 },    { 1171, 0 }, { 110, 0 },  { 115, 0 }, { 0, 999 } };
+    // The kinds and object types the routing uses whose screens are not built
+    // here: mixer, controls, and kinds that open nothing. (The selectors,
+    // which kind 1171 closes too, have tests of their own.)
+    const Case cases[] = { { 113, 0 }, { 111, 0 }, { 110, 0 }, { 115, 0 }, { 0, 999 } };
 
     for (auto c : cases)
     {
@@ -43,8 +42,6 @@ TEST_F (HubScreens, EveryKindOpensAndClosesSafelyWhileItsScreenIsNotBuilt)
     for (int id : { 111, 114, 115, 1151, 116, 117, 118, 119, 120, 121, 122, 123, 124, 1171 })
         hub.restoreScreen (id);
 
-    // (MULTI's setup selection opens the setup editor while there is no
-    // setup selector.)
     for (bool go : { true, false })
     {
         hub.openSetupSelection (go);

@@ -6,6 +6,10 @@
 #include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 
+#if V7310_HAS_RESOURCES
+#include <BinaryData.h>
+#endif
+
 namespace
 {
 struct Entry
@@ -96,6 +100,11 @@ const Entry inventory[] = {
     { "kbd_side_panel", 1440, 78, false },
     { "mixer_program_slot", 58, 70, false },
     { "mixer_caption_slot", 58, 18, false },
+    { "prgsel_standard", 1006, 604, false },
+    { "prgsel_organ", 976, 221, false },
+    { "drawbar_brown", 32, 151, true },
+    { "drawbar_white", 32, 151, true },
+    { "drawbar_black", 32, 151, true },
 };
 
 bool fullyOpaque (const juce::Image& img)
@@ -107,6 +116,44 @@ bool fullyOpaque (const juce::Image& img)
     return true;
 }
 } // namespace
+
+/** The picture as the framework's own decoder gives it, drawn at the size asked. */
+juce::Image frameworkDecodedPicture (const char* name, int width, int height)
+{
+#if V7310_HAS_RESOURCES
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ((juce::String (name) + "_png").toRawUTF8(), size);
+    const auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size).convertedToFormat (juce::Image::RGB);
+
+    if (picture.getWidth() == width && picture.getHeight() == height)
+        return picture;
+
+    juce::Image shown (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (shown);
+    g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
+    return shown;
+#else
+    juce::ignoreUnused (name, width, height);
+    return {};
+#endif
+}
+
+TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    for (auto c : { Case { "lcd_sheet", 8906, 1040 }, { "about", 2048, 1536 }, { "about", 1024, 768 },
+                    { "about", 1000, 700 }, { "panel_body", 1009, 114 }, { "footer_strip", 5, 34 } })
+    {
+        SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.width) + " x " + juce::String (c.height));
+        const auto picture = SkinImages::getAtSize (c.name, c.width, c.height);
+        ASSERT_TRUE (picture.isValid());
+        EXPECT_TRUE (testsupport::sameImage (picture, frameworkDecodedPicture (c.name, c.width, c.height)));
+    }
+}
 
 TEST (SkinImages, EveryPictureIsEmbeddedWithItsSizeAndChannels)
 {

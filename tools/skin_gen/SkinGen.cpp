@@ -1007,6 +1007,59 @@ void drumPad()
     }
     save (img, "drum_pad");
 }
+
+// ---------------------------------------------------------------------------------------------
+// The program parameters page: its standard and organ backgrounds.
+
+void programPagePictures()
+{
+    // The standard page: a dark plate with the steel band the page stretches
+    // under its channel strip (rows 142 to 165).
+    auto standard = makeImage (1006, 604, false);
+    {
+        Graphics g (standard);
+        g.fillAll (Colour (0xff413e3d));
+        juce::ColourGradient band (Colour (0xff9a9ea3), 0.0f, 142.0f, Colour (0xff2e3033), 0.0f, 166.0f, false);
+        band.addColour (0.3, Colour (0xffc9cdd1));
+        g.setGradientFill (band);
+        g.fillRect (0, 142, 1006, 24);
+        g.setColour (Colour (0xff141414));
+        g.fillRect (0, 165, 1006, 1);
+        addGrain (standard, { 0, 0, 1006, 140 }, 4, 21);
+    }
+    save (standard, "prgsel_standard");
+
+    // The organ page: a wooden cheek (0 to 99), then the drawbar well; the
+    // page also stretches columns 956 to 965 when it is wider than the picture.
+    auto organ = makeImage (976, 221, false);
+    {
+        Graphics g (organ);
+        g.fillAll (Colour (0xff131313));
+        juce::ColourGradient wood (Colour (0xff7a4a26), 0.0f, 0.0f, Colour (0xff3d2210), 100.0f, 0.0f, false);
+        g.setGradientFill (wood);
+        g.fillRect (0, 0, 100, 221);
+        for (int line = 0; line < 14; ++line)
+        {
+            g.setColour (Colour (0x22000000));
+            g.drawHorizontalLine (8 + line * 15 + (line % 3), 0.0f, 100.0f);
+        }
+        addGrain (organ, { 0, 0, 100, 221 }, 10, 33);
+
+        juce::ColourGradient well (Colour (0xff2a2b2d), 0.0f, 0.0f, Colour (0xff0d0d0e), 0.0f, 221.0f, false);
+        g.setGradientFill (well);
+        g.fillRect (100, 0, 876, 221);
+        g.setColour (Colour (0xff4a4c50));
+        g.fillRect (100, 0, 876, 2);
+        g.fillRect (100, 219, 876, 2);
+        for (int slot = 0; slot < 9; ++slot)
+        {
+            g.setColour (Colour (0xff050505));
+            g.fillRect (256 + 66 * slot, 20, 39, 190);
+        }
+    }
+    save (organ, "prgsel_organ");
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -1040,6 +1093,7 @@ int main (int argc, char** argv)
     mixerSlots();
     shellPictures();
     aboutPicture();
+    programPagePictures();
 
     std::cout << written << " images written to " << outputFolder.getFullPathName() << std::endl;
     return 0;
