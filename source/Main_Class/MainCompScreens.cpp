@@ -307,20 +307,6 @@ void MainComp::showMixer (bool open)
     page.refreshProgramSlots();
 }
 
-void MainComp::openProgramCopy (bool open, int channel, int c, int d)
-{
-    juce::ignoreUnused (channel, c, d);
-
-    // Prg_Copy (engine, channel, c, d) is built here when none exists. It is
-    // opened from whichever program editor is shown (ordinary or organ): that
-    // one is hidden under it (hideScreen) and shown again afterwards
-    // (showScreen (channel, content area)), never the other one.
-    if (open)
-        markOpened (layerImport);
-    else
-        deleteScreen (layerImport);
-}
-
 void MainComp::openProgramSelection (bool open, int channel, int program)
 {
     // In program mode the mixer stands as a strip above the list.

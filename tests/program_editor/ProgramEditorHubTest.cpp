@@ -203,3 +203,35 @@ TEST_F (ProgramEditorHub, EditOnAnOrganProgramOpensTheOrganEditorWhoseDrawbarsFo
     ASSERT_TRUE (pumpUntil ([&] { return ! organ->isVisible(); }));
     EXPECT_FALSE (organ->isShown());
 }
+
+TEST_F (ProgramEditorHub, ImportLayerOpensTheImportScreenAndExitBringsTheEditorBack)
+{
+    start();
+    engine().copyBankProgramToChannel (3, 3002);
+    programs->setProgram (3, engine().model.programEdits[3]->getProgramImage());
+    hub->showProgramEditor (true, 3);
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // "Copy to Layer 2" of the IMPORT LAYER menu.
+    editor->importMenuChosen (2);
+    ASSERT_TRUE (pumpUntil ([&] { return hub->getLayerImport() != nullptr; }));
+    auto* import = hub->getLayerImport();
+    EXPECT_TRUE (import->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_EQ (import->getChannel(), 3);
+    EXPECT_EQ (import->getDestinationLayer(), 1);
+    EXPECT_GT (import->getGrid()->getNumListedRows(), 0);
+
+    import->showSourceProgram (3004);
+    import->getLayerList()->getRow (5)->sendChangeMessage();
+    pumpMessages (30);
+    EXPECT_TRUE (import->getLabel()->getText().endsWith (" - Copied."));
+    saveRender (renderComponent (*hub), "LayerImportInHub");
+
+    juce::Component::SafePointer<Prg_Copy> gone (import);
+    import->dovButtonClicked (import->getButton (0), Prg_Copy::exitId);
+    ASSERT_TRUE (pumpUntil ([&] { return gone == nullptr; }));
+    EXPECT_EQ (hub->getLayerImport(), nullptr);
+    EXPECT_TRUE (editor->isVisible());
+}
