@@ -1,6 +1,7 @@
 #include "transfer/WriteSnd.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "object_model/ProgramLayout.h"
 #include "object_model/SeptetPacking.h"
 #include "parameter_display/ParDes.h"
 #include "transfer/FIFO_Class.h"
@@ -485,13 +486,32 @@ bool WriteSnd::readBackHoldsWrittenBytes() const
     if (b == nullptr)
         return false;
 
-    // The name was compared as the Info reply shows it; the rest byte for byte.
     const auto stored = b->copyObject (writtenDestination);
     const auto nameSize = (size_t) FIFO_Class::infoNameSize;
+    auto end = writtenBytes.getSize();
 
-    return stored.getSize() == writtenBytes.getSize() && stored.getSize() > nameSize
+    // The name was compared as the Info reply shows it. A program counts up to
+    // the end of its layers (its sound and categories): the virtual-parameter
+    // segments behind them are held apart in the edit object, so the local
+    // image need not mirror the instrument's there.
+    if (isProgram())
+    {
+        if (writtenBytes.getSize() <= (size_t) ProgramLayout::layerCountByte)
+            return false;
+
+        const int layers = (int) (juce::int8) writtenBytes[(size_t) ProgramLayout::layerCountByte];
+
+        if (ProgramLayout::isValidLayerCount (layers))
+            end = juce::jmin (end, (size_t) ProgramLayout::getLayerOffset (layers));
+    }
+    else if (stored.getSize() != writtenBytes.getSize())
+    {
+        return false;
+    }
+
+    return end > nameSize && stored.getSize() >= end
            && std::memcmp (static_cast<const char*> (stored.getData()) + nameSize,
-                           static_cast<const char*> (writtenBytes.getData()) + nameSize, stored.getSize() - nameSize)
+                           static_cast<const char*> (writtenBytes.getData()) + nameSize, end - nameSize)
                   == 0;
 }
 

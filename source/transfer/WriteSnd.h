@@ -116,7 +116,8 @@ private:
     void closeRenamePanel();
     void readBackEnded();
     bool readBackCarriesWrittenName() const;
-    /** The read-back, now in the local bank, holds the bytes of the edit. */
+    /** The read-back, now in the local bank, holds the bytes of the edit (a
+        program up to the end of its layers). */
     bool readBackHoldsWrittenBytes() const;
     /** What the name write stores: the channel's edited program (its layers
         as the layer objects hold them, the categories chosen here) or the

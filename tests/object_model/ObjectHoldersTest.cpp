@@ -231,13 +231,15 @@ TEST (ObjMultiInfoClass, StoresFromTheMidiThreadWhileTheMessageThreadReads)
         }
         done = true; });
 
+    // At least one pass: on a busy machine the thread may be done before this
+    // thread first looks.
     int reads = 0;
-    while (! done)
+    do
     {
         for (int n = 1; n <= 4; ++n)
             reads += infos.getInfoText (n, true).length() + infos.bank.getObjectName (n).length();
         reads += infos.bank.listObjects (4, 0).size();
-    }
+    } while (! done);
     midiThread.join();
 
     EXPECT_TRUE (infos.getInfoText (3, true).startsWith ("Text number 1997"));

@@ -3,6 +3,7 @@
 // or unconfirmed write leaves behind.
 #include <gtest/gtest.h>
 
+#include "object_model/ProgramLayout.h"
 #include "object_model/RZ7Class.h"
 #include "transfer/TransferDialogFixture.h"
 #include "transfer/WriteSnd.h"
@@ -89,9 +90,15 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
     const int source = engine->getChannelProgram (channel);
     const auto edited = alteredCopy (bankOf (ObjectType::program).copyObject (source), 5);
     ASSERT_GT (edited.getSize(), 40u);
-    // The edit, as the editor left it here and sent it to the instrument.
+    // The edit, as the editor left it here and sent it to the instrument. The
+    // virtual-parameter segments behind the layers are held apart locally, so
+    // the local image need not match there.
     peer.setEditBuffer (2, channel, edited);
-    ASSERT_TRUE (engine->model.programEdits[channel]->setProgramImage (edited));
+    auto local = edited;
+    const auto layersEnd = (size_t) ProgramLayout::getLayerOffset ((int) (juce::int8) edited[(size_t) ProgramLayout::layerCountByte]);
+    ASSERT_GT (local.getSize(), layersEnd + 1);
+    local[layersEnd + 1] = (char) (local[layersEnd + 1] ^ 1);
+    ASSERT_TRUE (engine->model.programEdits[channel]->setProgramImage (local));
 
     openDialog (WriteSnd::programContext);
     const int destination = firstFreeUserNumber (ObjectType::program);
