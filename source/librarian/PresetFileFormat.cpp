@@ -143,7 +143,8 @@ juce::MemoryBlock makeProgramFile (const juce::MemoryBlock& record, const juce::
 
     // The name field ends with at least one zero byte.
     juce::uint8 field[programNameSize] = {};
-    auto c = name.trimEnd().getCharPointer();
+    const auto trimmed = name.trimEnd(); // kept: the pointer reads its characters
+    auto c = trimmed.getCharPointer();
 
     for (int i = 0; i < programNameSize - 1 && ! c.isEmpty(); ++i)
     {

@@ -118,16 +118,7 @@ void ProgramDW5Edit::handleUpdateCode (int codeChannel, int code)
 //==============================================================================
 void ProgramDW5Edit::openArpEditor()
 {
-    auto& engine = getEngine();
-    engine.arpTargetKind = 1;
-    engine.arpTargetIndex = (juce::uint8) channel;
-
-    // Edit_Arp (engine) is built here when none exists, as on the ordinary screen.
-    if (arpEditor != nullptr)
-    {
-        arpEditor->setBounds (getLocalBounds());
-        arpEditor->setVisible (true);
-    }
+    ProgramScreens::openArpEditor (*this, getEngine(), channel, arpEditor.get());
 }
 
 void ProgramDW5Edit::closeArpEditor()
@@ -146,8 +137,7 @@ void ProgramDW5Edit::relayArpEvents (EventList& arpEvents, TavCont* askingContro
 
 void ProgramDW5Edit::postEventWord (int kind, int index)
 {
-    const auto program = getEngine().getChannelProgram (channel);
-    events.add (EventWords::build (kind, programContext, index, channel, juce::jmax (1, program)));
+    events.add (ProgramScreens::programEventWord (getEngine(), kind, index, channel));
     sendChangeMessage();
 }
 

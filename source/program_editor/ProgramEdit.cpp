@@ -174,18 +174,7 @@ void ProgramEdit::handleUpdateCode (int codeChannel, int code)
 //==============================================================================
 void ProgramEdit::openArpEditor()
 {
-    auto& engine = getEngine();
-    engine.arpTargetKind = 1;
-    engine.arpTargetIndex = (juce::uint8) channel;
-
-    // Edit_Arp (engine) is built here when none exists, with this screen as
-    // listener of its panel's EXIT button and of its panel; then
-    // setScreenBounds (1.0, 0, 0, width, height) and shown.
-    if (arpEditor != nullptr)
-    {
-        arpEditor->setBounds (getLocalBounds());
-        arpEditor->setVisible (true);
-    }
+    ProgramScreens::openArpEditor (*this, getEngine(), channel, arpEditor.get());
 }
 
 void ProgramEdit::closeArpEditor()
@@ -250,8 +239,7 @@ void ProgramEdit::importMenuChosen (int result)
 
 void ProgramEdit::postEventWord (int kind, int index)
 {
-    const auto program = getEngine().getChannelProgram (channel);
-    events.add (EventWords::build (kind, programContext, index, channel, juce::jmax (1, program)));
+    events.add (ProgramScreens::programEventWord (getEngine(), kind, index, channel));
     sendChangeMessage();
 }
 

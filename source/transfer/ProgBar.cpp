@@ -244,7 +244,8 @@ std::optional<int> ProgBar::readIdText (const juce::String& text)
     // Far above every id, so that saturating here changes no clamped result.
     constexpr int saturation = 1000000;
 
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim(); // kept: the pointer reads its characters
+    auto p = trimmed.getCharPointer();
     const bool negative = *p == '-';
 
     if (*p == '-' || *p == '+')

@@ -187,10 +187,12 @@ TEST_F (SendingFixture, OpenObjectRequestPrimesTheTransfer)
     fifo.transferMode = 0;
     fifo.currentId = 77;
 
-    for (auto [kind, id] : { std::pair { 4, 300 }, std::pair { 2, 0 }, std::pair { 11, 16384 } })
+    for (const auto& [kind, id] : { std::pair { 4, 300 }, std::pair { 2, 0 }, std::pair { 11, 16384 } })
     {
+        // Lambdas cannot capture structured bindings in C++17 (clang refuses).
+        const int requestKind = kind, requestId = id;
         EXPECT_TRUE (capture ([&]
-                              { engine->requestObject (kind, id); })
+                              { engine->requestObject (requestKind, requestId); })
                          .isEmpty())
             << kind << "/" << id;
         EXPECT_FALSE (fifo.running);

@@ -100,7 +100,7 @@ TEST (ArrangementLibrary, EntriesKeepTheirNamesCharacterForCharacter)
 
     // Characters 32-255 are stored as one byte each and read back as themselves.
     auto named = entry;
-    const auto latin = juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x9cber Pad \xc2\xb1"));
+    const auto latin = juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xc3\x9c" "ber Pad \xc2\xb1"));
     setEntryName (named, latin);
     EXPECT_EQ (entryName (named), latin);
     EXPECT_EQ ((juce::uint8) named[3], 0xe9);

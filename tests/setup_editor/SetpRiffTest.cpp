@@ -306,7 +306,8 @@ TEST_F (RiffPage, IsReachedByItsTabAndRendersToPng)
     for (auto [z, name] : { std::pair<int, const char*> { 1, "setup_riff_page" }, { 2, "setup_riff_page_off" } })
     {
         SCOPED_TRACE (name);
-        const auto heard = requestsOf ([&] { editor->getZoneButton (z)->notifyButtonListeners(); });
+        const int zone = z; // lambdas cannot capture structured bindings in C++17 (clang refuses)
+        const auto heard = requestsOf ([&] { editor->getZoneButton (zone)->notifyButtonListeners(); });
         EXPECT_NE (std::find (heard.begin(), heard.end(), Request (2, z)), heard.end());
 
         auto* riff = dynamic_cast<Setp_Riff*> (editor->getPage());
