@@ -129,6 +129,10 @@ public:
         file kept) when it could not be written. */
     bool saveFavourites();
 
+    /** The drum pads' block from "drumpad.settings" in the data folder, ready
+        for use (the default pads without a usable file); nothing writes it. */
+    void loadDrumPadSettings();
+
     /** A favourite slot: kind 0 program, 1 setup, and its object number (0 = empty).
         A slot the block does not hold reads as an empty program slot. */
     struct Favourite
@@ -242,6 +246,7 @@ public:
     juce::uint8 arpTargetKind = 1;
     juce::uint8 arpTargetIndex = 0;
     juce::MemoryBlock favourites;
+    juce::MemoryBlock drumPadBlock;
     bool mouseKeyHeld = false;
     bool touchMode = false;
     double sampleRate = 44100.0;

@@ -1,5 +1,6 @@
 #include "MIDI_Engine/MidiCntrState.h"
 
+#include "MIDI_Engine/DrumPadBlock.h"
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 
@@ -159,6 +160,11 @@ void MidiCntrState::loadFavourites()
 
     if (wholeEntries > 0)
         favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
+}
+
+void MidiCntrState::loadDrumPadSettings()
+{
+    drumPadBlock = DrumPadBlock::prepare (FileMan::readSmallFile (FileMan().getDataFolder().getChildFile ("drumpad.settings")));
 }
 
 bool MidiCntrState::saveFavourites()

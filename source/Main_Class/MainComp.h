@@ -13,6 +13,7 @@
 #include "librarian/FileMan.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "program_editor/ProgramDW5Edit.h"
+#include "program_editor/Prg_Copy.h"
 #include "program_editor/ProgramEdit.h"
 #include "selectors/FxcSelClass.h"
 #include "selectors/ListSelector.h"
@@ -136,6 +137,7 @@ public:
     bool handleProgramEditorChange (juce::ChangeBroadcaster* source);
     ProgramEdit* getProgramEditor() const noexcept { return programEditor.get(); }
     ProgramDW5Edit* getOrganEditor() const noexcept { return organEditor.get(); }
+    Prg_Copy* getLayerImport() const noexcept { return layerImport.get(); }
     void openEditorFxChainSelector (bool open, int slot, int channel, int chain, bool fromEditor);
     void openSetupSelection (bool go);
     void openCurrentProgramSelection (bool go);
@@ -219,6 +221,8 @@ public:
     void openWriteDialog (bool open, int objectType, int channel, int number, int mode);
     void openValuePopup (bool open, TavCont* control);
     void openLibraryManager (bool open);
+    /** Writes the open library manager's library when it changed; returns the file that failed. */
+    juce::StringArray saveLibraryManagerFiles();
 
     static constexpr int splashTimeoutMs = 1000;
 
@@ -370,6 +374,7 @@ private:
 
     /** A selector closed on request hands back to the screen shown before it. */
     void returnToPreviousScreen();
+    void restoreFxChainSelector();
     std::array<ScreenSlot<ListSelector>*, 6> listSelectorSlots() noexcept;
     void layoutSelectorScreens();
 
@@ -404,6 +409,7 @@ private:
     ScreenSlot<StpSelClass> setupSelector;
     ScreenSlot<FxcSelClass> fxChainSelector;           // built at each opening
     bool fxChainSelectorFromEditor = false;
+    int fxChainSelectorReturnId = 0;                   // where the selector returns, kept while the routing panel covers it
     ScreenSlot<ListSelector> songSelector;             // SngSelClass
     ScreenSlot<ListSelector> algorithmSelector;        // AlgSelClass
     ScreenSlot<ListSelector> keymapSelector;           // KmpSelClass
@@ -428,7 +434,7 @@ private:
     ScreenSlot<PrgSelClass> programParameters;
     ScreenSlot<FxEditClass> fxEditPanel;               // built at each opening
     ScreenSlot<Stp_Copy> zoneImport;                   // built at each opening
-    ScreenSlot<UnbuiltScreen> layerImport;             // Prg_Copy, built at each opening
+    ScreenSlot<Prg_Copy> layerImport;                  // built at each opening
 
     FileMan fileMan;
     bool initialised = false;

@@ -40,6 +40,16 @@ void MainComp::openLibraryManager (bool open)
     libraryManager->setVisible (true);
 }
 
+juce::StringArray MainComp::saveLibraryManagerFiles()
+{
+    if (libraryManager != nullptr)
+        if (auto* library = libraryManager->getManager()->getLibraryPage())
+            if (! library->saveLibrary())
+                return { library->getList().getLibraryFile().getFileName() };
+
+    return {};
+}
+
 void MainComp::handleLibraryManagerCode (int code)
 {
     if (code == Lib_Manager_Comp::closeCode)

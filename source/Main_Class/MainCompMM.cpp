@@ -256,7 +256,12 @@ void MainComp::quit()
 {
     // What the session changed is written now, while the user can still be
     // told that a file could not be; the shut-down itself only repeats it.
-    saveGuard.saveThen ([this] { return engine.saveSessionFiles(); },
+    saveGuard.saveThen ([this]
+                        {
+                            auto failed = engine.saveSessionFiles();
+                            failed.addArray (saveLibraryManagerFiles());
+                            return failed;
+                        },
                         [this]
                         {
                             if (onQuit)

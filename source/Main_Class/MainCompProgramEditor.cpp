@@ -137,6 +137,18 @@ bool MainComp::handleProgramEditorChange (juce::ChangeBroadcaster* source)
         return true;
     }
 
+    if (auto* import = layerImport.get(); import != nullptr && source == import)
+    {
+        const auto events = import->events;
+        import->events.clear();
+
+        for (auto word : events)
+            if (MidiCntrState::eventKind (word) == Prg_Copy::exitKind)
+                openProgramCopy (false, 0, 0, 0);
+
+        return true;
+    }
+
     if (auto* organ = organEditor.get(); organ != nullptr && source == organ)
     {
         const auto events = organ->events;
@@ -146,4 +158,35 @@ bool MainComp::handleProgramEditorChange (juce::ChangeBroadcaster* source)
     }
 
     return false;
+}
+
+void MainComp::openProgramCopy (bool open, int channel, int c, int d)
+{
+    if (! open)
+    {
+        // The editor it was opened from comes back, and shows the program again.
+        if (deleteScreen (layerImport) && programEditor.isShown())
+            programEditor.get()->showScreen (programEditor.get()->getChannel(), getProgramEditorArea());
+
+        return;
+    }
+
+    if (! layerImport.exists())
+    {
+        // c: the layer a copy replaces; d: the import mode, kept by the screen.
+        layerImport.screen = std::make_unique<Prg_Copy> (&engine, channel, c, d);
+        layerImport.get()->getGrid()->setObjectType (programType, 0);
+        layerImport.get()->setBankMode (4, 0);
+        addChildComponent (*layerImport.get());
+        layerImport.get()->addChangeListener (this);
+    }
+
+    layerImport.shown = true;
+
+    // The editor hides under it with its flag left set: the one to return to.
+    if (programEditor.isShown())
+        programEditor.get()->hideScreen();
+
+    const auto area = getContentArea();
+    layerImport.get()->showScreen (area.getX(), 0, area.getWidth(), getHeight());
 }

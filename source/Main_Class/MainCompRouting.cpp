@@ -466,8 +466,12 @@ void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)
             break;
 
         case editKind:
+            // The selector stays open under the panel, which brings it back.
             if (fxChainSelector.exists())
+            {
+                fxChainSelectorReturnId = engine.previousScreenId;
                 fxChainSelector.get()->hide();
+            }
 
             openFxEdit (true, slot, channel, chain);
             break;

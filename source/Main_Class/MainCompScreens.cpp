@@ -59,6 +59,10 @@ void MainComp::openScreen (int kind, bool open, int objectType, int c, int d)
         case keyboardScreen:
             toggleKeyboard (open);
             return;
+        case fxEditScreen:
+            // The routing panel lies over the FX-chain selector that opened it.
+            openFxEdit (open, objectType, c, d);
+            return;
         default:
             break;
     }
@@ -272,7 +276,8 @@ void MainComp::restoreScreen (int screenId)
         case 122: restoreProgramList(); break;
         case 123: restoreSetupSelector(); break;
         case 124: restoreListSelector (songSelector); break;
-        default: break;                                        // 117, 1171 and the rest: nothing
+        case FxcSelClass::screenId: restoreFxChainSelector(); break;
+        default: break;                                        // 1171 and the rest: nothing
     }
 }
 
@@ -300,20 +305,6 @@ void MainComp::showMixer (bool open)
     }
 
     page.refreshProgramSlots();
-}
-
-void MainComp::openProgramCopy (bool open, int channel, int c, int d)
-{
-    juce::ignoreUnused (channel, c, d);
-
-    // Prg_Copy (engine, channel, c, d) is built here when none exists. It is
-    // opened from whichever program editor is shown (ordinary or organ): that
-    // one is hidden under it (hideScreen) and shown again afterwards
-    // (showScreen (channel, content area)), never the other one.
-    if (open)
-        markOpened (layerImport);
-    else
-        deleteScreen (layerImport);
 }
 
 void MainComp::openProgramSelection (bool open, int channel, int program)

@@ -268,7 +268,8 @@ void MainComp::layoutSelectorScreens()
     if (setupSelector.isShown())
         setupSelector.get()->show (fullArea.getX(), fullArea.getY(), fullArea.getWidth(), fullArea.getHeight());
 
-    if (auto* chains = fxChainSelector.isShown() ? fxChainSelector.get() : nullptr)
+    // Under the FX routing panel the selector stays open but hidden.
+    if (auto* chains = fxChainSelector.isShown() && fxChainSelector.get()->isShown() ? fxChainSelector.get() : nullptr)
         chains->show (chains->getChannel(), chains->getSlotCode(), fullArea.getX(), fullArea.getY(), fullArea.getWidth(), fullArea.getHeight(), chains->getChain());
 
     if (programList.isShown())
@@ -339,7 +340,7 @@ void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain,
 
     if (! fxChainSelector.exists())
     {
-        fxChainSelector.screen = std::make_unique<FxcSelClass> (&engine, fromEditor);
+        fxChainSelector.screen = std::make_unique<FxcSelClass> (&engine, true);
         addChildComponent (*fxChainSelector.screen);
         fxChainSelector.screen->addChangeListener (this);
     }
@@ -355,4 +356,19 @@ void MainComp::openFxChainSelector (bool open, int slot, int channel, int chain,
 
     const auto area = getFullSelectorArea();
     selector.show (channel, slot, area.getX(), area.getY(), area.getWidth(), area.getHeight(), chain);
+}
+
+void MainComp::restoreFxChainSelector()
+{
+    if (! fxChainSelector.isShown())
+        return;
+
+    // Back from the routing panel: the selector is current again and returns,
+    // on its EXIT, where it returned before the panel opened.
+    engine.currentScreenId = FxcSelClass::screenId;
+    engine.previousScreenId = fxChainSelectorReturnId;
+
+    auto& selector = *fxChainSelector.get();
+    const auto area = getFullSelectorArea();
+    selector.show (selector.getChannel(), selector.getSlotCode(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), selector.getChain());
 }

@@ -23,10 +23,6 @@ constexpr LayerRow layerRows[ButtonLayerClass::numControls] = {
 
 constexpr int stripX = 544, stripY = 20, stripWidth = 301, stripHeight = 14;
 
-bool isPlaceholderName (const juce::String& name)
-{
-    return name == "LayerNameHere0123456" || name == juce::String::repeatedString (" ", 20);
-}
 } // namespace
 
 ButtonLayerClass::ButtonLayerClass (MidiCntrState* engineToUse, int index)
@@ -89,10 +85,7 @@ void ButtonLayerClass::loadLayer (int newChannel, int layer)
 
         controls[keyMap2Control]->setVisible (secondMap);
         controls[levelControl]->setValue (l->getLevel());
-        layerName = l->getLayerName();
-
-        if (isPlaceholderName (layerName))
-            layerName = controls[keyMap1Control]->getValueText();
+        layerName = shownLayerName (l->getLayerName(), *controls[keyMap1Control]);
     }
 
     repaint();
@@ -165,7 +158,13 @@ int ButtonLayerClass::keyToX (int key) noexcept
     return 28 * (key / 12) + offsets[key % 12];
 }
 
-void ButtonLayerClass::drawKeyRange (juce::Graphics& g, int x, int y) const
+juce::String ButtonLayerClass::shownLayerName (const juce::String& stored, const TavCont& keyMap1)
+{
+    const bool placeholder = stored == "LayerNameHere0123456" || stored == juce::String::repeatedString (" ", 20);
+    return placeholder ? keyMap1.getValueText() : stored;
+}
+
+void ButtonLayerClass::drawKeyStrip (juce::Graphics& g, int x, int y, int low, int high)
 {
     // The keyboard strip: white keys every 4 pixels, the black ones over them.
     g.setColour (juce::Colours::white);
@@ -183,8 +182,6 @@ void ButtonLayerClass::drawKeyRange (juce::Graphics& g, int x, int y) const
             g.drawVerticalLine (x + keyToX (key), (float) y, (float) (y + stripHeight));
     }
 
-    const auto low = controls[lowControl]->getValue();
-    const auto high = controls[highControl]->getValue();
     g.setColour (juce::Colour (0x66000000));
     g.fillRect (x, y, keyToX (low), stripHeight);
     g.fillRect (x + keyToX (high + 1), y, stripWidth, stripHeight);
@@ -208,7 +205,7 @@ void ButtonLayerClass::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", 14.0f, juce::Font::bold));
     g.drawText (layerName, 72, 10, 170, 26, juce::Justification::centredLeft, true);
 
-    drawKeyRange (g, stripX, stripY);
+    drawKeyStrip (g, stripX, stripY, controls[lowControl]->getValue(), controls[highControl]->getValue());
 
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (juce::Font ("Arial", 12.0f, juce::Font::bold));

@@ -42,6 +42,13 @@ public:
     /** x of a key's left edge on the 301-pixel strip (key 128: its right end). */
     static int keyToX (int key) noexcept;
 
+    /** The keyboard strip at (x, y), the keys outside low..high shaded. */
+    static void drawKeyStrip (juce::Graphics& g, int x, int y, int low, int high);
+
+    /** A layer's stored name, or its Key Map 1 text when the name is the
+        instrument's placeholder ("LayerNameHere0123456" or twenty blanks). */
+    static juce::String shownLayerName (const juce::String& stored, const TavCont& keyMap1);
+
     void paint (juce::Graphics& g) override;
     void resized() override {}
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -56,7 +63,6 @@ public:
 private:
     SubObjLayerClass* getLayer() const;
     void storeEdit (int control, int value);
-    void drawKeyRange (juce::Graphics& g, int x, int y) const;
 
     MidiCntrState* const engine;
     const int rowIndex;

@@ -148,8 +148,7 @@ void ProgramDW5Edit::relayArpEvents (EventList& arpEvents, TavCont* askingContro
 
 void ProgramDW5Edit::postEventWord (int kind, int index)
 {
-    const auto program = getEngine().getChannelProgram (channel);
-    events.add (EventWords::build (kind, programContext, index, channel, juce::jmax (1, program)));
+    events.add (ProgramScreens::programEventWord (getEngine(), kind, index, channel));
     sendChangeMessage();
 }
 

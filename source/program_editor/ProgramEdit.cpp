@@ -248,8 +248,7 @@ void ProgramEdit::importMenuChosen (int result)
 
 void ProgramEdit::postEventWord (int kind, int index)
 {
-    const auto program = getEngine().getChannelProgram (channel);
-    events.add (EventWords::build (kind, programContext, index, channel, juce::jmax (1, program)));
+    events.add (ProgramScreens::programEventWord (getEngine(), kind, index, channel));
     sendChangeMessage();
 }
 

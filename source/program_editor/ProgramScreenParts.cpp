@@ -76,6 +76,27 @@ void requestProgram (MidiCntrState& engine, int channel)
     engine.requestChannelProgram (channel);
 }
 
+void openArpEditor (juce::Component& screen, MidiCntrState& engine, int channel, juce::Component* arpEditor)
+{
+    engine.arpTargetKind = 1;
+    engine.arpTargetIndex = (juce::uint8) channel;
+
+    // Edit_Arp (engine) is built by the screen when none exists, with the
+    // screen as listener of its panel's EXIT button and of its panel; then
+    // setScreenBounds (1.0, 0, 0, width, height) and shown.
+    if (arpEditor != nullptr)
+    {
+        arpEditor->setBounds (screen.getLocalBounds());
+        arpEditor->setVisible (true);
+    }
+}
+
+EventWord programEventWord (MidiCntrState& engine, int kind, int index, int channel)
+{
+    constexpr int programContext = 11;
+    return EventWords::build (kind, programContext, index, channel, juce::jmax (1, engine.getChannelProgram (channel)));
+}
+
 void paintScreen (juce::Graphics& g, const juce::OwnedArray<DovBut>& buttons)
 {
     g.fillAll (juce::Colour (screenColour));

@@ -48,6 +48,13 @@ void park (juce::Component& screen);
 /** The program (sub-code 0) and the channel's program with its info text. */
 void requestProgram (MidiCntrState& engine, int channel);
 
+/** The arpeggiator editor's target set to the channel's program, and the
+    editor (Edit_Arp, once hosted) over the whole screen. */
+void openArpEditor (juce::Component& screen, MidiCntrState& engine, int channel, juce::Component* arpEditor);
+
+/** A program screen's event word (context 11) carrying the channel's program number. */
+EventWord programEventWord (MidiCntrState& engine, int kind, int index, int channel);
+
 /** The screen's fill and its buttons' shadows. */
 void paintScreen (juce::Graphics& g, const juce::OwnedArray<DovBut>& buttons);
 

@@ -29,10 +29,9 @@ juce::String chainSlotTitle (int slotCode)
 } // namespace
 
 //==============================================================================
-FxcSelClass::FxcSelClass (MidiCntrState* engineToUse, bool)
+FxcSelClass::FxcSelClass (MidiCntrState* engineToUse, bool offerEdit)
     : engine (engineToUse)
 {
-    // The screen has no EDIT: the flag is not kept.
     setOpaque (true);
 
     display = std::make_unique<LCD_Comp> (2, 212, 104);
@@ -52,6 +51,10 @@ FxcSelClass::FxcSelClass (MidiCntrState* engineToUse, bool)
 
     SelectorParts::addButton (*this, this, commandButtons, { "EXIT", 0, 790, 500, 60, 20, 12.0f }, chainCommandStyle).hasLed = false;
     SelectorParts::addButton (*this, this, commandButtons, { "SELECT NONE", 0, 370, 480, 100, 36, 12.0f }, chainCommandStyle).hasLed = false;
+
+    // EDIT asks the opener for the routing panel of the slot shown.
+    if (offerEdit)
+        SelectorParts::addButton (*this, this, commandButtons, { "EDIT", 0, 370, 190, 68, 36, 12.0f }, chainCommandStyle).hasLed = false;
 
     for (int j = 0; j < numCategories; ++j)
     {
@@ -210,6 +213,8 @@ void FxcSelClass::dovButtonClicked (DovBut* button, int buttonId)
         postCommand (13, 0, 0, 0, 0);
     else if (button == getSelectNoneButton() && grid != nullptr)
         grid->postNoneSelected();
+    else if (button == getEditButton())
+        postCommand (15, slotCode, 0, channel, chain);
 }
 
 void FxcSelClass::changeListenerCallback (juce::ChangeBroadcaster* source)

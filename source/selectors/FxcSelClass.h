@@ -12,18 +12,20 @@ class MidiCntrState;
 /** The FX-chain selector: the screen on which the musician picks the chain of
     one FX slot (0 Insert, 3 AUX 1, 6 AUX 2) of one MIDI channel from the
     FX-chain bank, by FX category, typed number, step or data wheel, or takes
-    none (SELECT NONE, chain 0).
+    none (SELECT NONE, chain 0). Opened with EDIT offered, it also asks for the
+    routing panel of the slot shown.
 
     It sends nothing and changes no object: every pick goes to its opener as
     an event word in its list (the grid's words relayed unchanged, kind 7 with
-    chain 0 for SELECT NONE, kind 13 for EXIT); the opener sets the chain. */
+    chain 0 for SELECT NONE, kind 13 for EXIT, kind 15 for EDIT); the opener
+    sets the chain. */
 class FxcSelClass : public juce::Component,
                     public juce::ChangeListener,
                     public dovbutListener,
                     public juce::ChangeBroadcaster
 {
 public:
-    FxcSelClass (MidiCntrState* engine, bool edit);
+    FxcSelClass (MidiCntrState* engine, bool offerEdit);
     ~FxcSelClass() override;
 
     /** A new list on the FX-chain bank for the slot (the one before goes). */
@@ -55,6 +57,8 @@ public:
     const juce::OwnedArray<DovBut>& getKeypadButtons() const noexcept { return keypadButtons; }
     DovBut* getExitButton() const noexcept { return commandButtons[0]; }
     DovBut* getSelectNoneButton() const noexcept { return commandButtons[1]; }
+    /** Null when EDIT is not offered. */
+    DovBut* getEditButton() const noexcept { return commandButtons[2]; }
     DovBut* getAllButton() const noexcept { return categoryRow.buttons.getLast(); }
     int getLitCategoryIndex() const noexcept { return categoryRow.litIndex; }
     int getChannel() const noexcept { return channel; }

@@ -1,3 +1,4 @@
+#include "live_screens/FxEditClass.h"
 #include "program_editor/ProgramEdit.h"
 #include "shell/HubTestFixture.h"
 #include "support/InstrumentPrograms.h"
@@ -121,6 +122,37 @@ TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
     EXPECT_EQ (hub->getProgramEditor(), editor);
 }
 
+TEST_F (ProgramEditorHub, TheChainSelectorsEditLeadsToTheRoutingPanelAndBackToTheEditor)
+{
+    start();
+    engine().copyBankProgramToChannel (1, 3002);
+    hub->showProgramEditor (true, 1);
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+
+    editor->getFxPanel()->getControl (ProgComm_FXCont::aux2ChainRow)->requestValuePopup();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxChainSelectorShown(); }));
+    auto* selector = hub->getFxChainSelector();
+    ASSERT_NE (selector->getEditButton(), nullptr);
+
+    selector->getEditButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxEditShown(); }));
+    EXPECT_EQ (hub->getFxEditPanel()->getDisplay().line3, "Ch. 2   AUX 2");
+    EXPECT_FALSE (selector->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+
+    hub->getFxEditPanel()->getExitButton().notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxEditShown(); }));
+    EXPECT_EQ (hub->getFxChainSelector(), selector);
+    EXPECT_TRUE (selector->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+
+    selector->getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
+    EXPECT_TRUE (editor->isVisible());
+    EXPECT_EQ (hub->getProgramEditor(), editor);
+}
+
 TEST_F (ProgramEditorHub, EditOnAnOrganProgramOpensTheOrganEditorWhoseDrawbarsFollowTheInstrument)
 {
     start();
@@ -170,4 +202,36 @@ TEST_F (ProgramEditorHub, EditOnAnOrganProgramOpensTheOrganEditorWhoseDrawbarsFo
     organ->dovButtonClicked (organ->getButton (0), ProgramDW5Edit::exitId);
     ASSERT_TRUE (pumpUntil ([&] { return ! organ->isVisible(); }));
     EXPECT_FALSE (organ->isShown());
+}
+
+TEST_F (ProgramEditorHub, ImportLayerOpensTheImportScreenAndExitBringsTheEditorBack)
+{
+    start();
+    engine().copyBankProgramToChannel (3, 3002);
+    programs->setProgram (3, engine().model.programEdits[3]->getProgramImage());
+    hub->showProgramEditor (true, 3);
+    auto* editor = hub->getProgramEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // "Copy to Layer 2" of the IMPORT LAYER menu.
+    editor->importMenuChosen (2);
+    ASSERT_TRUE (pumpUntil ([&] { return hub->getLayerImport() != nullptr; }));
+    auto* import = hub->getLayerImport();
+    EXPECT_TRUE (import->isVisible());
+    EXPECT_FALSE (editor->isVisible());
+    EXPECT_EQ (import->getChannel(), 3);
+    EXPECT_EQ (import->getDestinationLayer(), 1);
+    EXPECT_GT (import->getGrid()->getNumListedRows(), 0);
+
+    import->showSourceProgram (3004);
+    import->getLayerList()->getRow (5)->sendChangeMessage();
+    pumpMessages (30);
+    EXPECT_TRUE (import->getLabel()->getText().endsWith (" - Copied."));
+    saveRender (renderComponent (*hub), "LayerImportInHub");
+
+    juce::Component::SafePointer<Prg_Copy> gone (import);
+    import->dovButtonClicked (import->getButton (0), Prg_Copy::exitId);
+    ASSERT_TRUE (pumpUntil ([&] { return gone == nullptr; }));
+    EXPECT_EQ (hub->getLayerImport(), nullptr);
+    EXPECT_TRUE (editor->isVisible());
 }

@@ -2,6 +2,7 @@
 // chain boxes and its song request open them, a chain chosen reaches the
 // instrument, and every way out returns to the screen before.
 #include "live_screens/ChMixerComp.h"
+#include "live_screens/FxEditClass.h"
 #include "selectors/FxcSelClass.h"
 #include "selectors/SelectorTestSupport.h"
 #include "shell/HubTestFixture.h"
@@ -141,6 +142,60 @@ TEST_F (ChainSelectorHub, ExitAndADoubleClickReturnToTheMixerAndTheSelectorGoesA
         ownedHub.reset();
         instrument.reset();
     }
+}
+
+TEST_F (ChainSelectorHub, EditOpensTheRoutingPanelWhoseExitGivesTheSelectorBackAndItsExitTheMixer)
+{
+    auto& selector = openFromMixer (4);
+    juce::Component::SafePointer<FxcSelClass> alive (&selector);
+    const auto selectorBounds = selector.getBounds();
+
+    auto* edit = selector.getEditButton();
+    ASSERT_NE (edit, nullptr);
+    EXPECT_EQ (edit->getCaption(), "EDIT");
+    EXPECT_TRUE (edit->isVisible());
+    EXPECT_EQ (edit->getBounds(), juce::Rectangle<int> (selector.getContentArea().getX() + 370, 190, 68, 36));
+    saveRender (renderComponent (selector), "fx_chain_selector_with_edit");
+
+    // EDIT asks for the panel of the slot shown, with the chain shown.
+    edit->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxEditShown(); }));
+    auto& panel = *hub->getFxEditPanel();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_FALSE (selector.isVisible());
+    EXPECT_EQ (panel.getDisplay().number, 6);
+    EXPECT_EQ (panel.getDisplay().name, engine().model.fxChains->bank.getObjectName (6));
+    EXPECT_EQ (panel.getDisplay().line3, "Ch. 5   Insert");
+    EXPECT_EQ (engine().currentScreenId, FxEditClass::screenId);
+
+    // A relayout while the panel is up leaves the selector under it.
+    hub->setSize (1100, 800);
+    EXPECT_FALSE (selector.isVisible());
+    hub->setSize (1024, 768);
+
+    // The panel's EXIT brings the same selector back, where it stood.
+    panel.getExitButton().notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxEditShown(); }));
+    ASSERT_TRUE (alive != nullptr);
+    EXPECT_EQ (hub->getFxChainSelector(), &selector);
+    EXPECT_TRUE (selector.isVisible());
+    EXPECT_EQ (selector.getBounds(), selectorBounds);
+    EXPECT_EQ (selector.getDisplay().number, 6);
+    EXPECT_EQ (engine().currentScreenId, FxcSelClass::screenId);
+    EXPECT_EQ (engine().previousScreenId, 113);
+    pumpMessages (20);
+    EXPECT_EQ (hub->getFxEditPanel(), nullptr);
+
+    // It still picks, and its EXIT returns to the mixer.
+    const int picked = selector.getGrid()->getListedIds()[2];
+    selector.getGrid()->selectId (picked, true);
+    EXPECT_EQ (insertChainsHeard (4, 1), std::vector<int> ({ picked }));
+
+    selector.getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
+    EXPECT_TRUE (hub->isMixerShown());
+    EXPECT_EQ (engine().currentScreenId, 113);
+    ASSERT_TRUE (pumpUntil ([&] { return alive == nullptr; }));
 }
 
 TEST_F (ChainSelectorHub, TheSongSelectorOpensBelowTheBandAndItsOkReturnsToTheMixer)

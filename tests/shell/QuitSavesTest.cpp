@@ -2,6 +2,7 @@
 // SIGTERM from the session manager quits through the same close path.
 #include <gtest/gtest.h>
 
+#include "librarian/Lib_Manager_Win.h"
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -80,6 +81,38 @@ TEST_F (ConnectedHubFixture, AFailedWriteAtQuitIsShownUntilWrittenOrGivenUp)
             EXPECT_EQ (fileBytes (programFile), fileBefore) << "a change given up is not written at the end either";
         }
     }
+}
+
+// The open library manager's library is written at quit too, and a failure is
+// shown like any other file's.
+TEST_F (ConnectedHubFixture, AnOpenLibraryThatCannotBeWrittenAtQuitIsShown)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    hub.handleBarRequest (AppBar::iconReleased);
+    ASSERT_NE (hub.getLibraryManager(), nullptr);
+    auto* library = hub.getLibraryManager()->getManager()->getLibraryPage();
+    juce::MemoryBlock bigState (16384);
+    bigState.fillWith (7);
+    library->getList().addEntry ("Too Big", bigState);
+    const int quitsBefore = quits;
+
+    {
+        ScopedFileSizeLimit fullDisk (8192); // the settings fit, the library does not
+        hub.winToolCommand (WinMovCan::closeCommand);
+        pumpMessages (30);
+        auto* box = hub.getSaveGuard().getMessageBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (box->isVisible());
+        EXPECT_TRUE (box->getText().contains (library->getList().getLibraryFile().getFileName())) << box->getText();
+        EXPECT_EQ (quits, quitsBefore);
+    }
+
+    TransferDialogFixture::click (*hub.getSaveGuard().getMessageBox()->getOkButton());
+    pumpMessages (30);
+    EXPECT_FALSE (hub.getSaveGuard().isAsking());
+    EXPECT_EQ (quits, quitsBefore + 1);
+    EXPECT_TRUE (library->getList().getLibraryFile().existsAsFile());
 }
 
 // The session manager ends programs with SIGTERM: the application started as

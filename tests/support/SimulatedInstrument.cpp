@@ -30,6 +30,13 @@ void SimulatedInstrument::setHandler (Kind kind, Handler handler)
     handlers[kind] = std::move (handler);
 }
 
+SimulatedInstrument::Handler SimulatedInstrument::getHandler (Kind kind) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto found = handlers.find (kind);
+    return found != handlers.end() ? found->second : Handler();
+}
+
 void SimulatedInstrument::setReplyFault (ReplyFault f)
 {
     const juce::ScopedLock sl (lock);

@@ -72,6 +72,9 @@ public:
     /** Replaces the handler of one kind; an empty handler only records. */
     void setHandler (Kind kind, Handler handler);
 
+    /** The handler of one kind, so a larger instrument can route among parts. */
+    Handler getHandler (Kind kind) const;
+
     void setReplyFault (ReplyFault fault);
     void setReplyDelay (int milliseconds);
 

@@ -996,6 +996,17 @@ void drawbars()
         save (img, h.name);
     }
 }
+// on-screen drum pad: 100 x 100, a rubber face in a dark rim
+void drumPad()
+{
+    auto img = makeImage (100, 100, true);
+    {
+        Graphics g (img);
+        raisedBody (g, { 1.0f, 1.0f, 98.0f, 98.0f }, 8.0f, Colour (0xff3b4046), Colour (0xff1c1f22), Colour (0xff000000));
+        sunkenBody (g, { 10.0f, 10.0f, 80.0f, 80.0f }, 6.0f, Colour (0xff2a2e33), Colour (0xff4a5058));
+    }
+    save (img, "drum_pad");
+}
 
 // ---------------------------------------------------------------------------------------------
 // The program parameters page: its standard and organ backgrounds.
@@ -1070,6 +1081,7 @@ int main (int argc, char** argv)
     knobs();
     faders();
     drawbars();
+    drumPad();
     buttons();
     lists();
     categorySheets();
