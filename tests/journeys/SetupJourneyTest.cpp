@@ -5,6 +5,7 @@
 #include "setup_editor/SetupEdit.h"
 #include "widgets/DovBut.h"
 #include "widgets/TavCont.h"
+#include "widgets/ZoneKeyClass.h"
 
 using namespace testsupport;
 
@@ -18,6 +19,20 @@ constexpr int setupParameterGroup = 5;
 // The mode of a controller: a new mode makes the editor read the zone again.
 constexpr int controllerModeFormat = 382;
 
+// The last-byte addresses of a zone's key range ends.
+constexpr int keyZoneLowA4 = 15, keyZoneHighA4 = 16;
+
+/** The key-range edits of a zone the instrument heard, (a4, value), in order. */
+std::vector<std::pair<int, int>> keyRangeEditsHeard (SimulatedInstrument& instrument, int zone)
+{
+    std::vector<std::pair<int, int>> heard;
+    for (const auto& m : instrument.getReceived (SimulatedInstrument::Kind::parameter))
+        if (m.address[0] == setupParameterGroup && m.address[1] == zone && m.address[2] == 0 && m.address[3] == 0
+            && (m.address[4] == keyZoneLowA4 || m.address[4] == keyZoneHighA4))
+            heard.emplace_back (m.address[4], m.value);
+    return heard;
+}
+
 /** A shown control of the page, other than a mode, that a click steps on. */
 std::pair<ControllerRow*, TavCont*> clickStepControl (ControllerPage& page)
 {
@@ -30,18 +45,44 @@ std::pair<ControllerRow*, TavCont*> clickStepControl (ControllerPage& page)
 }
 } // namespace
 
-// 5. A setup opened from the setup selector in the setup editor; a controller of one of its zones
-// changed on a controller page: the instrument hears the change for that zone.
-// (The zone map is not part of the setup editor yet: its key-range step follows
-// once it is.)
-TEST_F (SetupJourney, AControllerChangedOnAControllerPageReachesTheInstrument)
+// 5. A zone's key range dragged in the setup selector's zone map, then the setup opened in the
+// setup editor and a controller of one of its zones changed on a controller page: the
+// instrument hears each change for that zone.
+TEST_F (SetupJourney, AZoneRangeAndAControllerChangedReachTheInstrument)
 {
     auto& app = startConnected ("journey5", [] (JourneyInstrument& keys) { keys.setup().loadBuiltSetup ("JOURNEY MULTI", 4, 5); });
 
     // MULTI opens the setup selector on the selected setup; EDIT opens the editor.
     ASSERT_TRUE (app.click (*hub().getAppBar()->getButtonWithId (AppBar::multiButton)));
     ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupSelectorShown() && hub().getSetupSelector()->isShowing(); }));
+    constexpr int zone = 1;
+    auto& zoneMap = hub().getSetupSelector()->getZones();
+    ASSERT_TRUE (app.waitFor ([&] { return zoneMap.getZoneCount() > zone && zoneMap.getKeyZoneLow (zone)->isShowing(); }));
     app.screenshot ("setup_selector");
+
+    // Zone 2's Key Zone Low dragged 60 pixels up: 20 keys higher, below its High end, so
+    // only the Low end goes out, each step as it is dragged.
+    auto& low = *zoneMap.getKeyZoneLow (zone);
+    auto& high = *zoneMap.getKeyZoneHigh (zone);
+    const int lowBefore = low.getValue(), highBefore = high.getValue();
+    ASSERT_LE (lowBefore + 20, highBefore) << "zone 2's range is too narrow to drag its Low end up";
+    instrument->midi().clearReceived();
+    const juce::Point<int> grip (low.getWidth() / 2, low.getHeight() / 2);
+    ASSERT_TRUE (app.drag (low, grip, grip.translated (0, -60)));
+    EXPECT_EQ (low.getValue(), lowBefore + 20);
+    EXPECT_EQ (high.getValue(), highBefore);
+    EXPECT_EQ (zoneMap.getKeyStrip (zone)->lowKey, lowBefore + 20);
+    app.screenshot ("zone_range_dragged");
+
+    ASSERT_TRUE (app.waitFor ([&]
+                              {
+                                  const auto heard = keyRangeEditsHeard (instrument->midi(), zone);
+                                  return ! heard.empty() && heard.back() == std::make_pair (keyZoneLowA4, lowBefore + 20);
+                              }))
+        << "the instrument did not hear zone " << zone + 1 << "'s Key Zone Low become " << lowBefore + 20;
+    for (auto [a4, value] : keyRangeEditsHeard (instrument->midi(), zone))
+        EXPECT_EQ (a4, keyZoneLowA4) << "the High end went out though it did not move (" << value << ")";
+
     ASSERT_TRUE (app.click (*hub().getSetupSelector()->getEditButton()));
     ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupEditorShown() && hub().getSetupEditor()->isShowing(); }));
     auto& editor = *hub().getSetupEditor();
@@ -51,7 +92,6 @@ TEST_F (SetupJourney, AControllerChangedOnAControllerPageReachesTheInstrument)
     app.screenshot ("setup_editor");
 
     // Zone 2; the first controller page that shows a setting of a controller in use.
-    constexpr int zone = 1;
     ASSERT_TRUE (app.click (*editor.getZoneButton (zone)));
     ControllerRow* rowPtr = nullptr;
     TavCont* control = nullptr;
