@@ -369,7 +369,7 @@ private:
     juce::Rectangle<int> getSelectorArea() const;
 
     /** Opens (builds on first use) or closes one of the list selectors. */
-    void showListSelector (ScreenSlot<ListSelector>& slot, const ListSelector::Spec& spec, bool open, int subMode, int id);
+    void showListSelector (ScreenSlot<ListSelector>& slot, const ListSelector::Def& def, bool open, int subMode, int id);
     void restoreListSelector (ScreenSlot<ListSelector>& slot);
 
     /** A selector closed on request hands back to the screen shown before it. */

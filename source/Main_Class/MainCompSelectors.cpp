@@ -36,7 +36,7 @@ juce::Rectangle<int> MainComp::getSelectorArea() const
 //==============================================================================
 // The algorithm, keymap, intonation-table, shift- and velocity-pattern selectors
 
-void MainComp::showListSelector (ScreenSlot<ListSelector>& slot, const ListSelector::Spec& spec, bool open, int subMode, int id)
+void MainComp::showListSelector (ScreenSlot<ListSelector>& slot, const ListSelector::Def& def, bool open, int subMode, int id)
 {
     if (! open)
     {
@@ -51,7 +51,7 @@ void MainComp::showListSelector (ScreenSlot<ListSelector>& slot, const ListSelec
 
     if (! slot.exists())
     {
-        slot.screen = std::make_unique<ListSelector> (&engine, spec);
+        slot.screen = std::make_unique<ListSelector> (&engine, def);
         addChildComponent (*slot.screen);
         slot.screen->addChangeListener (this);
     }
@@ -61,7 +61,7 @@ void MainComp::showListSelector (ScreenSlot<ListSelector>& slot, const ListSelec
 
     // A new list at each opening: unscrolled, ALL, the object preselected.
     selector.buildObjectGrid();
-    selector.getGrid()->setObjectType (spec.objectType, subMode);
+    selector.getGrid()->setObjectType (def.objectType, subMode);
     selector.setBankMode (4, 0);
     selector.getGrid()->selectId (id, false);
 
@@ -129,7 +129,7 @@ std::array<ScreenSlot<ListSelector>*, 6> MainComp::listSelectorSlots() noexcept
 ListSelector* MainComp::getListSelector (int objectType) const noexcept
 {
     for (auto* slot : const_cast<MainComp*> (this)->listSelectorSlots())
-        if (slot->exists() && slot->get()->getSpec().objectType == objectType)
+        if (slot->exists() && slot->get()->getDef().objectType == objectType)
             return slot->get();
 
     return nullptr;

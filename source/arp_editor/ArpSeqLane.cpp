@@ -4,13 +4,13 @@
 
 namespace
 {
-struct ArpLaneSpec
+struct ArpLaneDef
 {
     int minimum, maximum, code, collapsedHeight;
     float footerFont;
 };
 
-constexpr ArpLaneSpec arpLaneSpecOf (ArpLaneKind kind) noexcept
+constexpr ArpLaneDef arpLaneDefOf (ArpLaneKind kind) noexcept
 {
     switch (kind)
     {
@@ -53,16 +53,16 @@ template <ArpLaneKind Kind>
 ArpSeqLane<Kind>::~ArpSeqLane() = default;
 
 template <ArpLaneKind Kind>
-int ArpSeqLane<Kind>::getMinimum() noexcept { return arpLaneSpecOf (Kind).minimum; }
+int ArpSeqLane<Kind>::getMinimum() noexcept { return arpLaneDefOf (Kind).minimum; }
 
 template <ArpLaneKind Kind>
-int ArpSeqLane<Kind>::getMaximum() noexcept { return arpLaneSpecOf (Kind).maximum; }
+int ArpSeqLane<Kind>::getMaximum() noexcept { return arpLaneDefOf (Kind).maximum; }
 
 template <ArpLaneKind Kind>
-int ArpSeqLane<Kind>::getLaneCode() noexcept { return arpLaneSpecOf (Kind).code; }
+int ArpSeqLane<Kind>::getLaneCode() noexcept { return arpLaneDefOf (Kind).code; }
 
 template <ArpLaneKind Kind>
-int ArpSeqLane<Kind>::getCollapsedHeight() noexcept { return arpLaneSpecOf (Kind).collapsedHeight; }
+int ArpSeqLane<Kind>::getCollapsedHeight() noexcept { return arpLaneDefOf (Kind).collapsedHeight; }
 
 template <ArpLaneKind Kind>
 juce::String ArpSeqLane<Kind>::getFooterText (int value)
@@ -271,7 +271,7 @@ void ArpSeqLane<Kind>::drawStep (juce::Graphics& g, int step)
         drawValueGraphic (c, h, v);
         fillAndOutline (c, { 1, h - 20, 52, 20 }, 0xff404040, 0xff8c8c8c);
         c.setColour (juce::Colour (0xfff5f5f5));
-        c.setFont (juce::Font ("Arial", arpLaneSpecOf (Kind).footerFont, juce::Font::plain));
+        c.setFont (juce::Font ("Arial", arpLaneDefOf (Kind).footerFont, juce::Font::plain));
         c.drawText (getFooterText (v), 0, h - 20, stepWidth, 20, juce::Justification::centred, true);
     }
 

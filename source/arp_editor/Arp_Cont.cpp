@@ -10,7 +10,7 @@
 
 namespace
 {
-struct ArpRowSpec
+struct ArpRowDef
 {
     int row;
     const char* label;
@@ -18,7 +18,7 @@ struct ArpRowSpec
 };
 
 // In the order the rows are set up; row 22 is the hidden preset sender.
-constexpr ArpRowSpec arpRowSpecs[] = {
+constexpr ArpRowDef arpRowDefs[] = {
     { Arp_Cont::syncType, "Sync Type", 0, 2, 519, 0, 19 },
     { Arp_Cont::syncTo, "Sync To", 0, 35, 520, 0, 20 },
     { Arp_Cont::state, "State", 0, 1, 500, 1, 2 },
@@ -116,15 +116,15 @@ void Arp_Cont::buildControls()
     const int a1 = setupMode ? target : 0;
     const int a2 = setupMode ? 5 : 6;
 
-    for (const auto& spec : arpRowSpecs)
+    for (const auto& def : arpRowDefs)
     {
-        auto* row = rows[spec.row];
-        row->setup (spec.row, spec.label, spec.minimum, spec.maximum, spec.formatId);
+        auto* row = rows[def.row];
+        row->setup (def.row, def.label, def.minimum, def.maximum, def.formatId);
 
-        if (spec.row == arpPreset)
+        if (def.row == arpPreset)
             row->setSendAddress (a0, modelPage, channel, a1, setupMode ? 0 : 10, 0, setupMode ? 37 : 2);
         else
-            row->setSendAddress (a0, modelPage, channel, a1, a2, 0, spec.a4);
+            row->setSendAddress (a0, modelPage, channel, a1, a2, 0, def.a4);
     }
 
     rows[keyZoneLow]->dragSensitivity = 4.0f;
@@ -198,9 +198,9 @@ void Arp_Cont::placeRows()
             continue;
 
         int style = 0;
-        for (const auto& spec : arpRowSpecs)
-            if (spec.row == place.row)
-                style = spec.style;
+        for (const auto& def : arpRowDefs)
+            if (def.row == place.row)
+                style = def.style;
 
         rows[place.row]->setBoundsAndStyle ((float) r.getX(), (float) r.getY(), (float) r.getWidth(), (float) r.getHeight(), style);
     }

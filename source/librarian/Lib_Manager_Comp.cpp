@@ -99,12 +99,12 @@ Lib_Manager_Comp::Lib_Manager_Comp (MivaroAudioProcessor& owner)
 {
     const auto makeButtons = [this] (juce::OwnedArray<LibBut>& buttons, auto& table)
     {
-        for (const auto& spec : table)
+        for (const auto& def : table)
         {
-            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f));
+            auto* button = buttons.add (new LibBut (def.caption, def.id, 12.0f));
             addChildComponent (button);
             button->addListener (this);
-            button->setButtonBounds (spec.x, managerButtonY, managerButtonWidth, managerButtonHeight);
+            button->setButtonBounds (def.x, managerButtonY, managerButtonWidth, managerButtonHeight);
         }
     };
 

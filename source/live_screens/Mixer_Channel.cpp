@@ -7,7 +7,7 @@ namespace
 constexpr int stripChainBox = 202, stripStepSwitch = 203, stripLamp = 101, stripKnob = 3, stripFader = 4, stripBar = 0, stripToggle = 1;
 constexpr int stripLevelTop = 388;
 
-struct StripControlSpec
+struct StripControlDef
 {
     const char* label;
     int x, y, w, h, minimum, maximum, style;
@@ -15,7 +15,7 @@ struct StripControlSpec
 
 // By strip slot. Program, solo and mute (11 to 13) only hold their row's value,
 // out of sight left of the strip.
-const StripControlSpec stripControlSpecs[] = {
+const StripControlDef stripControlDefs[] = {
     { "Insert", 2, 2, 54, 26, Mixer_Channel::lowestChain, Mixer_Channel::highestChain, stripChainBox },
     { "", 12, 40, 34, 14, 0, 1, stripStepSwitch },
     { "", 36, 64, 14, 12, 0, 1, stripLamp },
@@ -52,9 +52,9 @@ Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelI
 
 void Mixer_Channel::createControls()
 {
-    for (int slot = 0; slot < (int) std::size (stripControlSpecs); ++slot)
+    for (int slot = 0; slot < (int) std::size (stripControlDefs); ++slot)
     {
-        const auto& s = stripControlSpecs[slot];
+        const auto& s = stripControlDefs[slot];
         auto* control = controls.add (new DovCont (processor));
         addChildComponent (control);
         control->setup (slot, s.label, s.x, s.y, s.w, s.h, s.minimum, s.maximum, s.style);

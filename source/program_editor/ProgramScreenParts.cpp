@@ -12,16 +12,16 @@ namespace
 constexpr int parkedX = -4000, parkedY = -3000, parkedSize = 50;
 } // namespace
 
-void addButtons (juce::Component& screen, juce::OwnedArray<DovBut>& buttons, std::initializer_list<ButtonSpec> specs,
+void addButtons (juce::Component& screen, juce::OwnedArray<DovBut>& buttons, std::initializer_list<ButtonDef> defs,
                  dovbutListener* listener)
 {
-    for (const auto& spec : specs)
+    for (const auto& def : defs)
     {
-        auto* button = buttons.add (new DovBut (spec.caption, spec.id, 7, false, 12.0f, 20));
+        auto* button = buttons.add (new DovBut (def.caption, def.id, 7, false, 12.0f, 20));
         screen.addAndMakeVisible (button);
         button->textColour = 0xffffffff;
         button->hasLed = false;
-        button->noPressedLook = spec.id != exitId;
+        button->noPressedLook = def.id != exitId;
         button->addListener (listener);
     }
 }

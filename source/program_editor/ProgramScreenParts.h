@@ -16,7 +16,7 @@ class TavCont;
     requests and the children they close from inside their own callbacks. */
 namespace ProgramScreens
 {
-struct ButtonSpec
+struct ButtonDef
 {
     const char* caption;
     int id;
@@ -27,7 +27,7 @@ constexpr juce::uint32 screenColour = 0xff191919;
 
 /** The buttons in list order, each visible with the screen as listener;
     every button but EXIT without a pressed look. */
-void addButtons (juce::Component& screen, juce::OwnedArray<DovBut>& buttons, std::initializer_list<ButtonSpec> specs,
+void addButtons (juce::Component& screen, juce::OwnedArray<DovBut>& buttons, std::initializer_list<ButtonDef> defs,
                  dovbutListener* listener);
 
 /** EXIT in the screen's bottom-right corner, over every panel. */

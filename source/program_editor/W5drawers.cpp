@@ -7,14 +7,14 @@
 
 namespace
 {
-struct DrawbarSpec
+struct DrawbarDef
 {
     const char* footage;
     int controller;
     const char* image;
 };
 
-constexpr DrawbarSpec drawbarSpecs[W5drawers::numDrawbars] = {
+constexpr DrawbarDef drawbarDefs[W5drawers::numDrawbars] = {
     { "16'", 12, "drawbar_brown" },  { "5 1/3'", 13, "drawbar_brown" }, { "8'", 22, "drawbar_white" },
     { "4'", 23, "drawbar_white" },   { "2 2/3'", 24, "drawbar_black" }, { "2'", 25, "drawbar_white" },
     { "1 3/5'", 26, "drawbar_black" }, { "1 1/3'", 27, "drawbar_black" }, { "1'", 28, "drawbar_white" },
@@ -37,7 +37,7 @@ W5drawers::W5drawers (MivaroAudioProcessor* processorToUse)
     {
         xPositions.push_back (firstDrawbarX + drawbarPitch * k);
         drawbars[k]->setup (k, {}, xPositions.back(), drawbarTop, drawbarWidth, drawbarHeight, 0, 127, drawbarStyleCode);
-        drawbars[k]->images[0] = SkinImages::get (drawbarSpecs[k].image);
+        drawbars[k]->images[0] = SkinImages::get (drawbarDefs[k].image);
     }
 
     for (auto* drawbar : drawbars)
@@ -59,12 +59,12 @@ MidiCntrState& W5drawers::getEngine() const
 
 int W5drawers::drawbarController (int drawbar)
 {
-    return juce::isPositiveAndBelow (drawbar, numDrawbars) ? drawbarSpecs[drawbar].controller : -1;
+    return juce::isPositiveAndBelow (drawbar, numDrawbars) ? drawbarDefs[drawbar].controller : -1;
 }
 
 juce::String W5drawers::footageText (int drawbar)
 {
-    return juce::isPositiveAndBelow (drawbar, numDrawbars) ? drawbarSpecs[drawbar].footage : "";
+    return juce::isPositiveAndBelow (drawbar, numDrawbars) ? drawbarDefs[drawbar].footage : "";
 }
 
 void W5drawers::addressDrawbars()

@@ -2,7 +2,7 @@
 
 namespace
 {
-struct ConfigFieldSpec
+struct ConfigFieldDef
 {
     int x, w;
     const char* caption;
@@ -11,7 +11,7 @@ struct ConfigFieldSpec
 
 // By field index: left, top, width, height, name, note, velocity, mode
 // (hidden, it holds the text), Lo, Hi, set name.
-constexpr ConfigFieldSpec configFields[i_DK_Config::numFields] = {
+constexpr ConfigFieldDef configFields[i_DK_Config::numFields] = {
     { 790, 40, "Left", 40 },   { 840, 40, "Top", 40 },      { 890, 40, "Width", 40 },      { 940, 40, "Height", 40 },
     { 270, 100, "Pad Name:", 100 }, { 384, 40, "Note #", 40 }, { 460, 40, "Velocity", 100 }, { -3600, 40, "", 40 },
     { 590, 40, "Lo", 40 },     { 640, 40, "Hi", 40 },       { 96, 160, "Drum Pad Set:", 160 },

@@ -3,7 +3,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/RZ7Class.h"
 
-using SelectorParts::ButtonSpec;
+using SelectorParts::ButtonDef;
 
 namespace
 {
@@ -59,10 +59,10 @@ FxcSelClass::FxcSelClass (MidiCntrState* engineToUse, bool offerEdit)
     for (int j = 0; j < numCategories; ++j)
     {
         const auto caption = ObjectBank::getFxCategoryName (j);
-        const ButtonSpec spec { caption.toRawUTF8(), 100 + j, 370 + 84 * (j % 6), 300 + 60 * (j / 6), 72, 36, 12.0f };
+        const ButtonDef def { caption.toRawUTF8(), 100 + j, 370 + 84 * (j % 6), 300 + 60 * (j / 6), 72, 36, 12.0f };
 
         // "------" names no category: it has no listener, so a press does nothing.
-        SelectorParts::addButton (*this, j == 0 ? nullptr : this, categoryRow.buttons, spec, chainButtonStyle);
+        SelectorParts::addButton (*this, j == 0 ? nullptr : this, categoryRow.buttons, def, chainButtonStyle);
     }
 
     SelectorParts::addButton (*this, this, categoryRow.buttons, { "ALL", 200, 370, 242, 68, 34, 12.0f }, chainButtonStyle);

@@ -3,16 +3,16 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/RZ7Class.h"
 
-using SelectorParts::ButtonSpec;
+using SelectorParts::ButtonDef;
 
 namespace
 {
 // The bank row of the keymap and pattern selectors: the first bank button (the
 // objects below 4096) and ALL.
-const ButtonSpec listFirstBankButton { "", 0, 426, 28, 54, 34, 12.0f };
-const ButtonSpec listAllButton { "ALL", 200, 370, 136, 54, 34, 12.0f };
+const ButtonDef listFirstBankButton { "", 0, 426, 28, 54, 34, 12.0f };
+const ButtonDef listAllButton { "ALL", 200, 370, 136, 54, 34, 12.0f };
 
-std::vector<ButtonSpec> listFamilyBankRow()
+std::vector<ButtonDef> listFamilyBankRow()
 {
     return { listFirstBankButton, listAllButton };
 }
@@ -20,9 +20,9 @@ std::vector<ButtonSpec> listFamilyBankRow()
 // The algorithm selector's row: 23 bank buttons (ids 0 to 19, 25, 32 and 33),
 // then ALL. Only the ids 0 and 200 list anything, so those two stand where the
 // sisters have theirs and the rest stay hidden (no size).
-std::vector<ButtonSpec> listAlgorithmBankRow()
+std::vector<ButtonDef> listAlgorithmBankRow()
 {
-    std::vector<ButtonSpec> row { listFirstBankButton };
+    std::vector<ButtonDef> row { listFirstBankButton };
 
     for (int id = 1; id < 20; ++id)
         row.push_back ({ "", id, 0, 0, 0, 0, 12.0f });
@@ -34,7 +34,7 @@ std::vector<ButtonSpec> listAlgorithmBankRow()
     return row;
 }
 
-const ButtonSpec listCommandTable[] = {
+const ButtonDef listCommandTable[] = {
     { "EDIT", 6, 36, 44, 60, 20, 12.0f },
     { "LIBRARY", 6, -1000, 30, 60, 36, 12.0f }, // kept off the screen
     { "OK", 0, 820, 518, 60, 20, 12.0f },
@@ -53,16 +53,16 @@ ObjectBank& listAlgorithmBank (RZ7Class& m) { return m.algorithms.bank; }
 ObjectBank& listSongBank (RZ7Class& m) { return m.songs.bank; }
 } // namespace
 
-const ListSelector::Spec ListSelector::keymaps { 133, 118, -3300, listKeyMapBank, listFamilyBankRow() };
-const ListSelector::Spec ListSelector::velocityPatterns { 164, 121, -3500, listVelocityPatternBank, listFamilyBankRow() };
-const ListSelector::Spec ListSelector::intonationTables { 103, 119, -3400, listIntonationBank, listFamilyBankRow() };
-const ListSelector::Spec ListSelector::shiftPatterns { 163, 120, -3900, listShiftPatternBank, listFamilyBankRow() };
-const ListSelector::Spec ListSelector::algorithms { 787, 116, -3100, listAlgorithmBank, listAlgorithmBankRow() };
-const ListSelector::Spec ListSelector::songs { 112, 124, -3700, listSongBank, listFamilyBankRow(), { 116, 30 } };
+const ListSelector::Def ListSelector::keymaps { 133, 118, -3300, listKeyMapBank, listFamilyBankRow() };
+const ListSelector::Def ListSelector::velocityPatterns { 164, 121, -3500, listVelocityPatternBank, listFamilyBankRow() };
+const ListSelector::Def ListSelector::intonationTables { 103, 119, -3400, listIntonationBank, listFamilyBankRow() };
+const ListSelector::Def ListSelector::shiftPatterns { 163, 120, -3900, listShiftPatternBank, listFamilyBankRow() };
+const ListSelector::Def ListSelector::algorithms { 787, 116, -3100, listAlgorithmBank, listAlgorithmBankRow() };
+const ListSelector::Def ListSelector::songs { 112, 124, -3700, listSongBank, listFamilyBankRow(), { 116, 30 } };
 
 //==============================================================================
-ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec)
-    : engine (engineToUse), spec (selectorSpec), placement (selectorSpec.screenId, selectorSpec.parkX)
+ListSelector::ListSelector (MidiCntrState* engineToUse, const Def& selectorDef)
+    : engine (engineToUse), def (selectorDef), placement (selectorDef.screenId, selectorDef.parkX)
 {
     setOpaque (true);
 
@@ -76,7 +76,7 @@ ListSelector::ListSelector (MidiCntrState* engineToUse, const Spec& selectorSpec
     buildKeypad();
 
     // The bank row is placed and shown once a grid is there to filter.
-    for (const auto& bank : spec.bankRow)
+    for (const auto& bank : def.bankRow)
         SelectorParts::addButton (*this, this, bankRow.buttons, bank, listButtonStyle, false);
 
     display = std::make_unique<LCD_Comp> (-1, 212, 104);
@@ -106,7 +106,7 @@ void ListSelector::buildKeypad()
 
 void ListSelector::buildObjectGrid()
 {
-    objectType = spec.objectType;
+    objectType = def.objectType;
 
     if (grid != nullptr)
     {
@@ -115,7 +115,7 @@ void ListSelector::buildObjectGrid()
         grid = nullptr;
     }
 
-    grid = std::make_unique<DovGrid> (&spec.bankOf (engine->model));
+    grid = std::make_unique<DovGrid> (&def.bankOf (engine->model));
     addChildComponent (*grid);
     buildListControls();
     grid->addChangeListener (this);
@@ -137,7 +137,7 @@ void ListSelector::buildListControls()
     grid->setVisible (true);
     grid->setGridBounds (0, 0, 274, 476);
 
-    display->setDisplay (0, 0, 0, "Nam", spec.bankOf (engine->model).getObjectCategoryName (0), {}, {});
+    display->setDisplay (0, 0, 0, "Nam", def.bankOf (engine->model).getObjectCategoryName (0), {}, {});
     display->setPositionAndScale (0, 0, 1.0f);
     display->setVisible (true);
 }
@@ -150,7 +150,7 @@ void ListSelector::show (int x, int y, int w, int h)
     content = { (w - contentWidth) / 2, 0, contentWidth, contentHeight };
     const int ox = content.getX();
 
-    display->moveBy (ox + spec.displayAt.x, spec.displayAt.y);
+    display->moveBy (ox + def.displayAt.x, def.displayAt.y);
 
     if (grid != nullptr)
     {

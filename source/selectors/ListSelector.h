@@ -17,7 +17,7 @@ class RZ7Class;
     (KmpSelClass), the velocity-pattern (PatVlSelClass), intonation-table
     (PatInSelClass) and shift-pattern (PatShSelClass) selectors, the
     algorithm selector (AlgSelClass) and the song selector (SngSelClass) are
-    this screen made with their spec.
+    this screen made with their def.
 
     It lists the bank in a grid, filters it with its bank row, takes a typed
     number on its keypad, steps with previous, next and the data wheel, and
@@ -30,19 +30,19 @@ class ListSelector : public juce::Component,
 {
 public:
     /** What one selector of the family lists and where it lives. */
-    struct Spec
+    struct Def
     {
         int objectType; // of the grid and its words
         int screenId; // current screen id while shown
         int parkX; // x of the park position
         ObjectBank& (*bankOf) (RZ7Class&); // the bank listed
-        std::vector<SelectorParts::ButtonSpec> bankRow; // one without a size stays hidden
+        std::vector<SelectorParts::ButtonDef> bankRow; // one without a size stays hidden
         juce::Point<int> displayAt { 160, 44 }; // the display's place right of the content's edge
     };
 
-    static const Spec keymaps, velocityPatterns, intonationTables, shiftPatterns, algorithms, songs;
+    static const Def keymaps, velocityPatterns, intonationTables, shiftPatterns, algorithms, songs;
 
-    ListSelector (MidiCntrState* engine, const Spec& spec);
+    ListSelector (MidiCntrState* engine, const Def& def);
     ~ListSelector() override;
 
     /** A new grid on the bank (the one of the last opening goes), with the bank
@@ -84,7 +84,7 @@ public:
     int getBankArgument() const noexcept { return bankArgument; }
     bool isShown() const noexcept { return placement.shown; }
     juce::Rectangle<int> getContentArea() const noexcept { return content; }
-    const Spec& getSpec() const noexcept { return spec; }
+    const Def& getDef() const noexcept { return def; }
 
     /** Read and cleared by the hub after each broadcast. */
     EventList events;
@@ -96,7 +96,7 @@ private:
     void buildListControls();
 
     MidiCntrState* const engine;
-    const Spec& spec;
+    const Def& def;
     int objectType = 0;
 
     std::unique_ptr<BigKnob> dataWheel;

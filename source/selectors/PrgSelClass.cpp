@@ -129,13 +129,13 @@ void PrgSelClass::showProgram (int channel, int program)
 
 void PrgSelClass::buildLayout()
 {
-    static const StripSpec standardStrip[] = {
+    static const StripDef standardStrip[] = {
         { "Level", 10, 320, 10, 50, 186, paramsFaderStyle },   { "Pan", 9, 390, 115, 60, 80, paramsKnobStyle },
         { "Insert", 0, 480, 10, 140, 36, paramsBarStyle },     { "Aux 1 FX", 3, 480, 65, 140, 36, paramsBarStyle },
         { "Aux 1 Send", 4, 520, 115, 60, 80, paramsKnobStyle }, { "Aux 2 FX", 6, 650, 65, 140, 36, paramsBarStyle },
         { "Aux 2 Send", 7, 690, 115, 60, 80, paramsKnobStyle },
     };
-    static const StripSpec organStrip[] = {
+    static const StripDef organStrip[] = {
         { "Level", 10, 10, 200, 50, 180, paramsFaderStyle },  { "Pan", 9, 5, 400, 60, 80, paramsKnobStyle },
         { "Insert", 0, 90, 200, 140, 36, paramsBarStyle },    { "Aux 1 FX", 3, 90, 260, 140, 36, paramsBarStyle },
         { "Aux 2 FX", 6, 90, 320, 140, 36, paramsBarStyle },  { "Aux 1 Send", 4, 90, 400, 60, 80, paramsKnobStyle },
@@ -186,7 +186,7 @@ void PrgSelClass::useControl (int index, const juce::String& label, int row, int
     ++inUse;
 }
 
-void PrgSelClass::buildStrip (const StripSpec* specs, int count, bool copyBackgrounds)
+void PrgSelClass::buildStrip (const StripDef* defs, int count, bool copyBackgrounds)
 {
     for (auto* control : controls)
         control->setVisible (false);
@@ -196,13 +196,13 @@ void PrgSelClass::buildStrip (const StripSpec* specs, int count, bool copyBackgr
 
     for (int i = 0; i < count; ++i)
     {
-        const auto& spec = specs[i];
-        const int row = ChannelParamMap::stripRow (followedChannel, spec.slot);
-        X[(size_t) i] = spec.x;
-        Y[(size_t) i] = spec.y;
-        W[(size_t) i] = spec.w;
-        H[(size_t) i] = spec.h;
-        useControl (i, spec.label, row, map.getMinimum (row), map.getMaximum (row), spec.style, copyBackgrounds);
+        const auto& def = defs[i];
+        const int row = ChannelParamMap::stripRow (followedChannel, def.slot);
+        X[(size_t) i] = def.x;
+        Y[(size_t) i] = def.y;
+        W[(size_t) i] = def.w;
+        H[(size_t) i] = def.h;
+        useControl (i, def.label, row, map.getMinimum (row), map.getMaximum (row), def.style, copyBackgrounds);
     }
 }
 

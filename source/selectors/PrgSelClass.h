@@ -81,7 +81,7 @@ public:
     juce::Array<DovCont*> controlsForRow (int row) const;
 
 private:
-    struct StripSpec
+    struct StripDef
     {
         const char* label;
         int slot, x, y, w, h, style;
@@ -90,7 +90,7 @@ private:
     void timerCallback() override { flushDisplayRequest(); }
 
     void buildLayout();
-    void buildStrip (const StripSpec* specs, int count, bool copyBackgrounds);
+    void buildStrip (const StripDef* defs, int count, bool copyBackgrounds);
     void buildDrawbarsAndSwitches();
     void layoutStandardControllers();
     void layoutOrganControllers();

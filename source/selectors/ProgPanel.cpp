@@ -2,7 +2,7 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 
-using SelectorParts::ButtonSpec;
+using SelectorParts::ButtonDef;
 
 namespace
 {
@@ -10,7 +10,7 @@ constexpr int panelFlatStyle = 12;
 
 const SelectorParts::KeypadLayout panelKeypad { { 779, 835, 891 }, { 17, 53, 89, 125 }, 44, 34, "Clear", "Enter", { 653, 125 }, { 709, 125 }, 44 };
 
-const ButtonSpec panelBankTable[] = {
+const ButtonDef panelBankTable[] = {
     { "FACTORY", 0, 380, 268, 74, 34, 11.0f },
     { "USER", 1, 380, 316, 74, 34, 11.0f },
     { "ALL", 200, 380, 220, 74, 34, 11.0f },
@@ -51,8 +51,8 @@ ProgPanel::ProgPanel (MidiCntrState* engineToUse)
     {
         const auto position = panelCategoryPosition (category);
         const auto caption = category == 0 ? juce::String ("- - - - -") : ObjectBank::getProgramCategoryName (category);
-        const ButtonSpec spec { caption.toRawUTF8(), 100 + category, position.x, position.y, 86, 34, 11.0f };
-        SelectorParts::addButton (*this, nullptr, categoryRow.buttons, spec, panelFlatStyle, category != 0);
+        const ButtonDef def { caption.toRawUTF8(), 100 + category, position.x, position.y, 86, 34, 11.0f };
+        SelectorParts::addButton (*this, nullptr, categoryRow.buttons, def, panelFlatStyle, category != 0);
     }
 
     grid->setColumnWidths ({ 50, 180, 0, 0 });

@@ -6,12 +6,12 @@
 
 namespace SelectorParts
 {
-DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible)
+DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonDef& def, int style, bool visible)
 {
-    auto* button = list.add (new DovBut (spec.caption, spec.id, style, false, spec.fontHeight, 20));
+    auto* button = list.add (new DovBut (def.caption, def.id, style, false, def.fontHeight, 20));
     button->textColour = 0xffffffff;
-    button->layoutOriginA = { spec.x, spec.y };
-    button->setButtonBounds (spec.x, spec.y, spec.w, spec.h);
+    button->layoutOriginA = { def.x, def.y };
+    button->setButtonBounds (def.x, def.y, def.w, def.h);
     if (listener != nullptr)
         button->addListener (listener);
 
@@ -57,13 +57,13 @@ void stepList (ObjectGridBase& list, int direction)
 }
 
 //==============================================================================
-std::vector<ButtonSpec> keypadButtons (const KeypadLayout& layout)
+std::vector<ButtonDef> keypadButtons (const KeypadLayout& layout)
 {
     static const char* const digits[] = { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" };
-    const auto key = [&layout] (const char* caption, int id, int column, int row) -> ButtonSpec
+    const auto key = [&layout] (const char* caption, int id, int column, int row) -> ButtonDef
     { return { caption, id, layout.columnX[column], layout.rowY[row], layout.keyWidth, layout.keyHeight, 12.0f }; };
 
-    std::vector<ButtonSpec> keys;
+    std::vector<ButtonDef> keys;
 
     for (int digit = 1; digit <= 9; ++digit)
         keys.push_back (key (digits[digit], digit, (digit - 1) % 3, (digit - 1) / 3));

@@ -20,7 +20,7 @@ namespace SelectorParts
 {
 /** One button of a selector's tables: caption, id, base position and size and
     caption font height. */
-struct ButtonSpec
+struct ButtonDef
 {
     const char* caption;
     int id;
@@ -32,7 +32,7 @@ struct ButtonSpec
     20, pressed look on), adds it to the parent (visible or hidden), makes the
     listener (if any) hear it, places it at its base position (kept as its layout
     origin A) and appends it to the list. */
-DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonSpec& spec, int style, bool visible = true);
+DovBut& addButton (juce::Component& parent, dovbutListener* listener, juce::OwnedArray<DovBut>& list, const ButtonDef& def, int style, bool visible = true);
 
 /** Every button of the list at its base position shifted by (dx, dy). */
 void placeButtons (const juce::OwnedArray<DovBut>& list, int dx, int dy);
@@ -84,7 +84,7 @@ struct KeypadLayout
 
 /** The keypad's buttons in the order "1" to "9", clear, "0", enter, previous,
     next; digit captions at font height 12, the steps at 15. */
-std::vector<ButtonSpec> keypadButtons (const KeypadLayout& layout);
+std::vector<ButtonDef> keypadButtons (const KeypadLayout& layout);
 
 /** The number typed on the display; 0 while no entry runs. */
 int typedNumber (const LCD_Comp& display) noexcept;

@@ -4,20 +4,20 @@
 #include "object_model/ObjSetupBankClass.h"
 #include "widgets/ListenerWalk.h"
 
-using SelectorParts::ButtonSpec;
+using SelectorParts::ButtonDef;
 
 namespace
 {
 constexpr int stpSelButtonStyle = 20;
 constexpr int stpSelRowHeight = 58;
 
-const ButtonSpec stpSelBankTable[] = {
+const ButtonDef stpSelBankTable[] = {
     { "FACTORY", 0, 550, 190, 84, 34, 11.0f },
     { "USER", 1, 450, 190, 84, 34, 11.0f },
     { "ALL", 200, 350, 190, 84, 34, 11.0f },
 };
 
-const ButtonSpec stpSelCommandTable[] = {
+const ButtonDef stpSelCommandTable[] = {
     { "EDIT", 6, 650, 190, 84, 36, 12.0f },
     { "FAVORITES", 0, 750, 190, 100, 36, 12.0f },
 };

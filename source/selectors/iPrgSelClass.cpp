@@ -3,7 +3,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "widgets/ListenerWalk.h"
 
-using SelectorParts::ButtonSpec;
+using SelectorParts::ButtonDef;
 
 namespace
 {
@@ -12,7 +12,7 @@ constexpr int programGridWidth = 320, programRowHeight = 58;
 constexpr int programWheelX = 680, programWheelY = 28;
 constexpr int programCategoryButtons = 17;
 
-const ButtonSpec programCommandTable[] = {
+const ButtonDef programCommandTable[] = {
     { "EDIT", 6, 516, 200, 86, 36, 12.0f },
     { "INFO", 6, 618, 200, 86, 36, 12.0f },
     { "EXIT", 0, 500, 530, 86, 36, 12.0f }, // never shown: the hub closes the screen
@@ -20,7 +20,7 @@ const ButtonSpec programCommandTable[] = {
     { "PARAMETERS", 6, 720, 200, 86, 36, 12.0f },
 };
 
-const ButtonSpec programBankTable[] = {
+const ButtonDef programBankTable[] = {
     { "FACTORY", 0, 400, 334, 70, 34, 11.0f },
     { "USER", 1, 400, 380, 70, 34, 11.0f },
     { "ALL", 200, 400, 288, 70, 34, 11.0f },
@@ -137,11 +137,11 @@ void iPrgSelClass::buildCategoryButtons()
         const auto position = programCategoryPosition (category);
         const auto caption = category == 0 ? juce::String ("- - - - -") : ObjectBank::getProgramCategoryName (category);
         const bool placed = category < ObjectBank::numProgramCategories;
-        const ButtonSpec spec { caption.toRawUTF8(), 100 + category, position.x, position.y, placed ? 86 : 0, placed ? 34 : 0, 11.0f };
+        const ButtonDef def { caption.toRawUTF8(), 100 + category, position.x, position.y, placed ? 86 : 0, placed ? 34 : 0, 11.0f };
 
         // FM stands in the free place beside MISC, so that its programs can be
         // filtered like the others.
-        auto& button = SelectorParts::addButton (*this, this, categoryRow.buttons, spec, programButtonStyle, placed);
+        auto& button = SelectorParts::addButton (*this, this, categoryRow.buttons, def, programButtonStyle, placed);
 
         if (category == 4)
             button.textColour = 0xff00abdf;

@@ -47,7 +47,7 @@ public:
 protected:
     ControllerPage (MidiCntrState* engineToUse, int rowHeight, Scrolling scrolling);
 
-    struct RowSpec
+    struct RowDef
     {
         const char* caption;
         int controllerIndex;
@@ -56,9 +56,9 @@ protected:
     /** Builds one row of the class per entry, in order, and listens to
         every control of each. */
     template <typename Row>
-    void addRows (std::initializer_list<RowSpec> specs)
+    void addRows (std::initializer_list<RowDef> defs)
     {
-        for (auto& s : specs)
+        for (auto& s : defs)
             addRow (std::make_unique<Row> (engine, s.caption, s.controllerIndex));
     }
 

@@ -17,21 +17,21 @@ ControllerRow::~ControllerRow()
     controls.clear();
 }
 
-void ControllerRow::buildControls (const RowControlSpec* table, int count, Address address, int stride, int lift)
+void ControllerRow::buildControls (const RowControlDef* table, int count, Address address, int stride, int lift)
 {
     idStride = stride;
     captionLift = lift;
 
     for (int i = 0; i < count; ++i)
     {
-        const auto& spec = table[i];
+        const auto& def = table[i];
         auto* control = controls.add (new TavCont (engine));
         addChildComponent (control);
-        control->setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-        control->setSendAddress (address.a0, address.modelPage, 0, 0, address.a2, address.a3, spec.a4);
-        control->setBoundsAndStyle ((float) spec.x, (float) spec.y, (float) spec.width, 24.0f, TavCont::listStyle);
-        shownIn.add (spec.shownIn);
-        control->setVisible ((spec.shownIn & always) != 0);
+        control->setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+        control->setSendAddress (address.a0, address.modelPage, 0, 0, address.a2, address.a3, def.a4);
+        control->setBoundsAndStyle ((float) def.x, (float) def.y, (float) def.width, 24.0f, TavCont::listStyle);
+        shownIn.add (def.shownIn);
+        control->setVisible ((def.shownIn & always) != 0);
     }
 }
 

@@ -6,7 +6,7 @@ class MidiCntrState;
 class TavCont;
 
 /** One control of a controller row, as the row's table lists it. */
-struct RowControlSpec
+struct RowControlDef
 {
     const char* label;
     int parameter; // the entry's field id: what the control loads and its event index
@@ -83,7 +83,7 @@ protected:
     /** Creates the controls of the table, in order, as hidden children with
         their send address; those shown always are made visible. `idStride`
         is how the buffer numbers the entry's fields (index x stride + field). */
-    void buildControls (const RowControlSpec* table, int count, Address address, int idStride, int captionLift);
+    void buildControls (const RowControlDef* table, int count, Address address, int idStride, int captionLift);
 
     MidiCntrState* const engine;
     const juce::String caption;

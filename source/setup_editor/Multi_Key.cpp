@@ -2,12 +2,12 @@
 
 namespace
 {
-std::vector<RowControlSpec> keyTriggerRowTable()
+std::vector<RowControlDef> keyTriggerRowTable()
 {
     constexpr int cc = ControllerRow::inMidiCcMode, notes = ControllerRow::inNotesMode;
 
     // clang-format off
-    std::vector<RowControlSpec> t = {
+    std::vector<RowControlDef> t = {
         { "Mode",        7,  -1,   1, 382, 17,  76, 26,  80, ControllerRow::always },
         { "Type",        6,   0,   1, 378,  6,  76, 74,  80, ControllerRow::always },
         { "Do",          9,   0,   1, 383, 18, 166, 26,  70, cc | notes },

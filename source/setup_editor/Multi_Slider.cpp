@@ -7,7 +7,7 @@ namespace
 constexpr int sliderCcOnly = ControllerRow::inMidiCcMode;
 
 // clang-format off
-constexpr RowControlSpec sliderRowTable[Multi_Slider::numControls] = {
+constexpr RowControlDef sliderRowTable[Multi_Slider::numControls] = {
     { "Mode",           7,   -1,   0, 382, 14,  96, 32,  60, ControllerRow::always },
     { "Destination",    0,   -1, 181, 337,  0, 176, 32, 180, sliderCcOnly },
     { "Scale",          2, -300, 300, 782,  1, 376, 32,  50, sliderCcOnly },

@@ -6,10 +6,10 @@ namespace
 {
 constexpr int switchCcOnly = ControllerRow::inMidiCcMode;
 
-std::vector<RowControlSpec> switchRowTable()
+std::vector<RowControlDef> switchRowTable()
 {
     // clang-format off
-    std::vector<RowControlSpec> t = {
+    std::vector<RowControlDef> t = {
         { "Mode",        7,  -1,   1, 382, 17, 126, 26,  80, ControllerRow::always },
         { "Type",        6,   0,   1, 378,  6, 126, 74,  80, ControllerRow::always },
         { "Destination", 0,  -1, 181, 337,  0, 246, 26, 180, switchCcOnly },
@@ -24,7 +24,7 @@ std::vector<RowControlSpec> switchRowTable()
 }
 } // namespace
 
-void Multi_Switch::addKeyColumns (std::vector<RowControlSpec>& table, int x0, int pitch, int width)
+void Multi_Switch::addKeyColumns (std::vector<RowControlDef>& table, int x0, int pitch, int width)
 {
     static const char* const keyLabels[] = { "Key 1", "Key 2", "Key 3", "Key 4", "Key 5", "Key 6", "Key 7", "Key 8" };
     static const char* const velLabels[] = { "Vel 1", "Vel 2", "Vel 3", "Vel 4", "Vel 5", "Vel 6", "Vel 7", "Vel 8" };
@@ -51,7 +51,7 @@ Multi_Switch::Multi_Switch (MidiCntrState* engineToUse, const juce::String& rowC
 }
 
 Multi_Switch::Multi_Switch (MidiCntrState* engineToUse, const juce::String& rowCaption, int index,
-                            const std::vector<RowControlSpec>& table, int page)
+                            const std::vector<RowControlDef>& table, int page)
     : ControllerRow (engineToUse, rowCaption, index)
 {
     buildControls (table.data(), (int) table.size(), { 5, page, 3, index }, 100, 16);

@@ -29,10 +29,10 @@ public:
 
 protected:
     Multi_Switch (MidiCntrState* engineToUse, const juce::String& caption, int controllerIndex,
-                  const std::vector<RowControlSpec>& table, int page);
+                  const std::vector<RowControlDef>& table, int page);
 
     /** The eight keys and their velocities: key k at x0 + pitch k, width w. */
-    static void addKeyColumns (std::vector<RowControlSpec>& table, int x0, int pitch, int width);
+    static void addKeyColumns (std::vector<RowControlDef>& table, int x0, int pitch, int width);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Multi_Switch)

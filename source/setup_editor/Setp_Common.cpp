@@ -6,7 +6,7 @@
 
 namespace
 {
-struct CommonRowSpec
+struct CommonRowDef
 {
     const char* label;
     int parameter, minimum, maximum, format;
@@ -18,7 +18,7 @@ struct CommonRowSpec
 constexpr int commonPage = 3, clockPage = 4;
 
 // clang-format off
-constexpr CommonRowSpec commonRowTable[Setp_Common::numRows] = {
+constexpr CommonRowDef commonRowTable[Setp_Common::numRows] = {
     { "Mutes",           16,  0,   1, 320, 4, 0,  3, commonPage, 0, TavCont::knobListStyle, -460,  64, 110, 40, false },
     { "AUX FX Channel",  22,  0,  15, 324, 4, 0,  9, commonPage, 0, TavCont::listStyle,     240,  64, 110, 40, false },
     { "DW5 Channel",     24,  0,  15, 324, 4, 0, 10, commonPage, 0, TavCont::listStyle,     370,  64, 110, 40, false },
@@ -48,14 +48,14 @@ void Setp_Common::buildControls()
 {
     for (int i = 0; i < numRows; ++i)
     {
-        const auto& spec = commonRowTable[i];
+        const auto& def = commonRowTable[i];
         auto* row = rows.add (new TavCont (engine));
         addChildComponent (row);
-        row->setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-        row->setSendAddress (spec.a0, spec.modelPage, 0, 0, spec.a2, 0, spec.a4);
-        row->targetCode = spec.targetCode;
-        row->labelHidden = spec.pageDrawsLabel;
-        row->setBoundsAndStyle ((float) spec.x, (float) spec.y, (float) spec.w, (float) spec.h, spec.style);
+        row->setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+        row->setSendAddress (def.a0, def.modelPage, 0, 0, def.a2, 0, def.a4);
+        row->targetCode = def.targetCode;
+        row->labelHidden = def.pageDrawsLabel;
+        row->setBoundsAndStyle ((float) def.x, (float) def.y, (float) def.w, (float) def.h, def.style);
     }
 
     for (auto* row : rows)
@@ -145,9 +145,9 @@ void Setp_Common::paint (juce::Graphics& g)
 
     for (int i = 0; i < numRows; ++i)
     {
-        const auto& spec = commonRowTable[i];
+        const auto& def = commonRowTable[i];
 
-        if (spec.pageDrawsLabel && rows[i]->isVisible())
-            g.drawText (spec.label, spec.x + spec.w / 2 - 100, spec.y - 16, 200, 12, juce::Justification::centred);
+        if (def.pageDrawsLabel && rows[i]->isVisible())
+            g.drawText (def.label, def.x + def.w / 2 - 100, def.y - 16, 200, 12, juce::Justification::centred);
     }
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-struct ChannelGroupSpec
+struct ChannelGroupDef
 {
     int firstRow;
     bool labelled;
@@ -16,7 +16,7 @@ struct ChannelGroupSpec
 };
 
 // clang-format off
-constexpr ChannelGroupSpec fxChannelGroups[] = {
+constexpr ChannelGroupDef fxChannelGroups[] = {
     { Setp_FX::allocationRows,   true,   0,   2, 315, 0, 13, TavCont::listStyle, 50,   50, 50, 40 },
     { Setp_FX::aux1SendRows,     true,  -1, 100, 364, 2, 17, TavCont::knobStyle, 46,  164, 59, 80 },
     { Setp_FX::aux1PositionRows, false,  0,   2, 375, 4, 19, TavCont::listStyle, 50, -222, 50, 40 },
@@ -24,7 +24,7 @@ constexpr ChannelGroupSpec fxChannelGroups[] = {
     { Setp_FX::aux2PositionRows, false,  0,   2, 375, 5, 25, TavCont::listStyle, 50, -392, 50, 40 },
 };
 
-struct AuxRowSpec
+struct AuxRowDef
 {
     int row;
     const char* label;
@@ -33,7 +33,7 @@ struct AuxRowSpec
 };
 
 // Chains stop at 8191, the highest number the value's two 7-bit halves carry.
-constexpr AuxRowSpec fxAuxRows[] = {
+constexpr AuxRowDef fxAuxRows[] = {
     { Setp_FX::aux1Override,   "Override",   0,    1,  318, 2,  27, TavCont::listStyle, 130, 108,  50, 40 },
     { Setp_FX::aux1Chain,      "Chain",      0, 8191, 2200, 0, 272, TavCont::barStyle,  216, 108, 170, 40 },
     { Setp_FX::aux1Modulation, "Modulation", 0,  255,  381, 6, 271, TavCont::listStyle, 410, 108, 170, 40 },

@@ -7,7 +7,7 @@
 
 namespace
 {
-struct MixRowSpec
+struct MixRowDef
 {
     const char* label;
     int parameter, minimum, maximum, format, a4, style;
@@ -16,7 +16,7 @@ struct MixRowSpec
 };
 
 // clang-format off
-constexpr MixRowSpec mixRowTable[Setp_Mix::numRowKinds] = {
+constexpr MixRowDef mixRowTable[Setp_Mix::numRowKinds] = {
     { "Status",           2,    1,    2,  327,  0, TavCont::listStyle,  50,  40,  80,  40, false },
     { "Program Assign",  93,    0, 8191, 2100, 14, TavCont::barStyle,   10, 110, 160,  38, false },
     { "Volume",          26,   -1,  127,  330, 23, TavCont::faderStyle, 10, 170,  60, 189, false },
@@ -25,7 +25,7 @@ constexpr MixRowSpec mixRowTable[Setp_Mix::numRowKinds] = {
 };
 // clang-format on
 
-// The order the spec builds a column's controls in.
+// The order in which a column's controls are built.
 constexpr int mixBuildOrder[] = { Setp_Mix::statusRow, Setp_Mix::volumeRow, Setp_Mix::panRow,
                                   Setp_Mix::programAssignRow, Setp_Mix::transposeRow };
 
@@ -60,15 +60,15 @@ void Setp_Mix::buildControls()
     {
         for (int kind : mixBuildOrder)
         {
-            const auto& spec = mixRowTable[kind];
+            const auto& def = mixRowTable[kind];
             auto* row = rows[kind].set (zone, new TavCont (engine));
             addChildComponent (row);
             row->addChangeListener (this);
-            row->setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-            row->setSendAddress (5, mixZonePage, 0, 0, 0, 0, spec.a4);
-            row->labelHidden = spec.pageDrawsLabel;
-            row->setBoundsAndStyle ((float) (mixColumnX (0) + spec.x), (float) spec.y, (float) spec.w, (float) spec.h,
-                                    spec.style);
+            row->setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+            row->setSendAddress (5, mixZonePage, 0, 0, 0, 0, def.a4);
+            row->labelHidden = def.pageDrawsLabel;
+            row->setBoundsAndStyle ((float) (mixColumnX (0) + def.x), (float) def.y, (float) def.w, (float) def.h,
+                                    def.style);
             row->a1 = (juce::uint8) zone;
         }
 

@@ -10,7 +10,7 @@ constexpr int firstRibbonController = 11;
 
 // A sector's destination is the same field as a slider's: "NONE" (-1) is one
 // the instrument holds and the user must be able to choose and see.
-std::vector<RowControlSpec> ribbonRowTable (int s)
+std::vector<RowControlDef> ribbonRowTable (int s)
 {
     const int common = 26 + 4 * s, entry = (firstRibbonController + s) * 10;
     constexpr int all = ControllerRow::always;

@@ -8,7 +8,7 @@
 
 namespace
 {
-struct RiffControlSpec
+struct RiffControlDef
 {
     const char* label;
     int parameter, minimum, maximum, format, a4;
@@ -18,7 +18,7 @@ struct RiffControlSpec
 
 // Tick Offset stops where the two 7-bit halves of a value stop.
 // clang-format off
-constexpr RiffControlSpec riffControlTable[Setp_Riff::numControls] = {
+constexpr RiffControlDef riffControlTable[Setp_Riff::numControls] = {
     { "Active",         257,     0,    1,  778,  0,  40,  30,  70, 34, TavCont::ledStyle,      false },
     { "Song",           260,     1, 8191, 2300,  1, 230,  20, 180, 38, TavCont::barStyle,      false },
     { "Loop",           262,     1,    2,  321,  2, 216, 302, 100, 24, TavCont::listStyle,     true  },
@@ -73,14 +73,14 @@ Setp_Riff::~Setp_Riff()
 
 void Setp_Riff::buildControls()
 {
-    for (const auto& spec : riffControlTable)
+    for (const auto& def : riffControlTable)
     {
         auto& c = *controls.add (new TavCont (engine));
         addChildComponent (c);
-        c.setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-        c.setSendAddress (5, modelPage, 0, 0, 6, 0, spec.a4);
-        c.labelHidden = spec.pageDrawsLabel;
-        c.setBoundsAndStyle ((float) spec.x, (float) spec.y, (float) spec.w, (float) spec.h, spec.style);
+        c.setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+        c.setSendAddress (5, modelPage, 0, 0, 6, 0, def.a4);
+        c.labelHidden = def.pageDrawsLabel;
+        c.setBoundsAndStyle ((float) def.x, (float) def.y, (float) def.w, (float) def.h, def.style);
         c.addChangeListener (this);
     }
 
@@ -89,10 +89,10 @@ void Setp_Riff::buildControls()
 
 std::unique_ptr<ZoneKeyClass> Setp_Riff::makeStrip (int kind, int besideControl)
 {
-    const auto& spec = riffControlTable[besideControl];
+    const auto& def = riffControlTable[besideControl];
     auto strip = std::make_unique<ZoneKeyClass> (riffStripWidth, kind);
     addChildComponent (*strip);
-    strip->setScaledBounds (1.0f, spec.x + riffStripOffset, spec.y, riffStripWidth, riffStripHeight);
+    strip->setScaledBounds (1.0f, def.x + riffStripOffset, def.y, riffStripWidth, riffStripHeight);
     strip->addChangeListener (this);
     return strip;
 }
@@ -229,7 +229,7 @@ void Setp_Riff::paint (juce::Graphics& g)
     g.setColour (juce::Colour (controls[activeControl]->labelColour));
     g.setFont (juce::Font ("Arial", 12.0f, juce::Font::plain));
 
-    for (const auto& spec : riffControlTable)
-        if (spec.pageDrawsLabel)
-            g.drawText (spec.label, spec.x + spec.w / 2 - 100, spec.y - 16, 200, 12, juce::Justification::centred);
+    for (const auto& def : riffControlTable)
+        if (def.pageDrawsLabel)
+            g.drawText (def.label, def.x + def.w / 2 - 100, def.y - 16, 200, 12, juce::Justification::centred);
 }

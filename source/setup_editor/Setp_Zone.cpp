@@ -10,7 +10,7 @@
 
 namespace
 {
-struct ZoneRowSpec
+struct ZoneRowDef
 {
     const char* label;
     int parameter, minimum, maximum, format;
@@ -22,7 +22,7 @@ struct ZoneRowSpec
 constexpr int zoneModelPage = 43, outputModelPage = 50;
 
 // clang-format off
-constexpr ZoneRowSpec zoneRowTable[Setp_Zone::numRows] = {
+constexpr ZoneRowDef zoneRowTable[Setp_Zone::numRows] = {
     { "Status",              2,    1,    2,  327, 5, 0,  0, zoneModelPage,   TavCont::listStyle,     64,  40,  86,  40, false },
     { "Channel",             3,    1,   16,  323, 5, 0,  1, zoneModelPage,   TavCont::listStyle,    210, 196,  50,  24, true  },
     { "Destination",         4,    1,    3,  328, 5, 0,  2, zoneModelPage,   TavCont::listStyle,    300, 180, 110,  40, false },
@@ -82,12 +82,12 @@ void Setp_Zone::buildControls()
 
     for (int i = 0; i < numRows; ++i)
     {
-        const auto& spec = zoneRowTable[i];
+        const auto& def = zoneRowTable[i];
         auto& row = *rows[i];
-        row.setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-        row.setSendAddress (spec.a0, spec.modelPage, 0, 0, spec.a2, 0, spec.a4);
-        row.labelHidden = spec.pageDrawsLabel;
-        row.setBoundsAndStyle ((float) spec.x, (float) spec.y, (float) spec.w, (float) spec.h, spec.style);
+        row.setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+        row.setSendAddress (def.a0, def.modelPage, 0, 0, def.a2, 0, def.a4);
+        row.labelHidden = def.pageDrawsLabel;
+        row.setBoundsAndStyle ((float) def.x, (float) def.y, (float) def.w, (float) def.h, def.style);
     }
 
     rows[keyLowRow]->dragSensitivity = rows[keyHighRow]->dragSensitivity = 4.0f;
@@ -276,9 +276,9 @@ void Setp_Zone::paint (juce::Graphics& g)
 
     for (int i = 0; i < numRows; ++i)
     {
-        const auto& spec = zoneRowTable[i];
+        const auto& def = zoneRowTable[i];
 
-        if (spec.pageDrawsLabel && rows[i]->isVisible())
-            g.drawText (spec.label, spec.x + spec.w / 2 - 100, spec.y - 16, 200, 12, juce::Justification::centred);
+        if (def.pageDrawsLabel && rows[i]->isVisible())
+            g.drawText (def.label, def.x + def.w / 2 - 100, def.y - 16, 200, 12, juce::Justification::centred);
     }
 }

@@ -11,7 +11,7 @@ namespace
 constexpr int zoneMapModelPage = 43;
 constexpr int zoneMapActiveStatus = 2;
 
-struct ZoneMapControlSpec
+struct ZoneMapControlDef
 {
     int parameter;
     const char* label;
@@ -19,10 +19,10 @@ struct ZoneMapControlSpec
     int x, dy, w, h, style;
 };
 
-constexpr ZoneMapControlSpec zoneMapProgramSpec { 93, "Program Assign", 0, 8191, 2100, 14, 25, -1, 140, 22, TavCont::barStyle };
-constexpr ZoneMapControlSpec zoneMapLowSpec { 17, "Key Zone Low", 0, 127, 777, 15, 168, 0, 36, 18, TavCont::knobListStyle };
-constexpr ZoneMapControlSpec zoneMapHighSpec { 18, "Key Zone High", 0, 127, 777, 16, 552, 0, 36, 18, TavCont::knobListStyle };
-constexpr ZoneMapControlSpec zoneMapStatusSpec { 2, "Status", 1, 2, 327, 0, -100, -1, 80, 18, TavCont::listStyle };
+constexpr ZoneMapControlDef zoneMapProgramDef { 93, "Program Assign", 0, 8191, 2100, 14, 25, -1, 140, 22, TavCont::barStyle };
+constexpr ZoneMapControlDef zoneMapLowDef { 17, "Key Zone Low", 0, 127, 777, 15, 168, 0, 36, 18, TavCont::knobListStyle };
+constexpr ZoneMapControlDef zoneMapHighDef { 18, "Key Zone High", 0, 127, 777, 16, 552, 0, 36, 18, TavCont::knobListStyle };
+constexpr ZoneMapControlDef zoneMapStatusDef { 2, "Status", 1, 2, 327, 0, -100, -1, 80, 18, TavCont::listStyle };
 } // namespace
 
 ZonesArray::ZonesArray (MidiCntrState* engineToUse, bool selectOnClickMode, bool)
@@ -75,23 +75,23 @@ void ZonesArray::buildControls()
     {
         const int y = rowPitch * r + firstRowY;
 
-        auto setUp = [this, r, y] (TavCont& c, const ZoneMapControlSpec& spec)
+        auto setUp = [this, r, y] (TavCont& c, const ZoneMapControlDef& def)
         {
-            c.setup (spec.parameter, spec.label, spec.minimum, spec.maximum, spec.format);
-            c.setSendAddress (5, zoneMapModelPage, 0, r, 0, 0, spec.a4);
+            c.setup (def.parameter, def.label, def.minimum, def.maximum, def.format);
+            c.setSendAddress (5, zoneMapModelPage, 0, r, 0, 0, def.a4);
             c.setScale (1.0f);
-            c.setBoundsAndStyle ((float) spec.x, (float) (y + spec.dy), (float) spec.w, (float) spec.h, spec.style);
+            c.setBoundsAndStyle ((float) def.x, (float) (y + def.dy), (float) def.w, (float) def.h, def.style);
             c.labelHidden = true;
             c.clickOnly = selectOnClick;
         };
 
-        setUp (*programAssign[r], zoneMapProgramSpec);
+        setUp (*programAssign[r], zoneMapProgramDef);
         programAssign[r]->applyStyleColours (1);
-        setUp (*keyZoneLow[r], zoneMapLowSpec);
+        setUp (*keyZoneLow[r], zoneMapLowDef);
         keyZoneLow[r]->dragSensitivity = 3.0f;
-        setUp (*keyZoneHigh[r], zoneMapHighSpec);
+        setUp (*keyZoneHigh[r], zoneMapHighDef);
         keyZoneHigh[r]->dragSensitivity = 3.0f;
-        setUp (*status[r], zoneMapStatusSpec);
+        setUp (*status[r], zoneMapStatusDef);
 
         auto& strip = *keyStrips[r];
         strip.setScaledBounds (1.0f, 206, y + 1, 341, 14);
@@ -144,9 +144,9 @@ void ZonesArray::showSetup (ObjMultiClass* setup)
         // Dimming follows the zone the instrument plays, whatever is shown.
         status[r]->loadValueFromSetup (r);
 
-        const int low = setup->getParameter (zoneMapModelPage, r, zoneMapLowSpec.parameter);
-        const int high = setup->getParameter (zoneMapModelPage, r, zoneMapHighSpec.parameter);
-        programAssign[r]->setValue (setup->getParameter (zoneMapModelPage, r, zoneMapProgramSpec.parameter));
+        const int low = setup->getParameter (zoneMapModelPage, r, zoneMapLowDef.parameter);
+        const int high = setup->getParameter (zoneMapModelPage, r, zoneMapHighDef.parameter);
+        programAssign[r]->setValue (setup->getParameter (zoneMapModelPage, r, zoneMapProgramDef.parameter));
         keyZoneLow[r]->setValue (low);
         keyZoneHigh[r]->setValue (high);
         keyStrips[r]->setKeyRange (keyZoneLow[r]->getValue(), keyZoneHigh[r]->getValue());

@@ -13,15 +13,15 @@ struct ListSelectors : public EngineTest
     static void open (ListSelector& selector, int subMode, int id, int width = 1024)
     {
         selector.buildObjectGrid();
-        selector.getGrid()->setObjectType (selector.getSpec().objectType, subMode);
+        selector.getGrid()->setObjectType (selector.getDef().objectType, subMode);
         selector.setBankMode (4, 0);
         selector.getGrid()->selectId (id, false);
         selector.show (0, 152, width, 596);
     }
 
-    std::unique_ptr<ListSelector> openSelector (const ListSelector::Spec& spec, int subMode = 0, int id = 0)
+    std::unique_ptr<ListSelector> openSelector (const ListSelector::Def& def, int subMode = 0, int id = 0)
     {
-        auto selector = std::make_unique<ListSelector> (engine.get(), spec);
+        auto selector = std::make_unique<ListSelector> (engine.get(), def);
         open (*selector, subMode, id);
         return selector;
     }
@@ -54,12 +54,12 @@ struct ListSelectors : public EngineTest
             press (selector, keypadKey (selector, id));
     }
 
-    ObjectBank& bankOf (const ListSelector::Spec& spec) { return spec.bankOf (engine->model); }
+    ObjectBank& bankOf (const ListSelector::Def& def) { return def.bankOf (engine->model); }
 };
 
 struct ListSelectorMember
 {
-    const ListSelector::Spec* spec;
+    const ListSelector::Def* def;
     int objectType, screenId, parkX;
     int bankType; // the object type of the bank listed
 };
@@ -86,7 +86,7 @@ TEST_F (ListSelectors, EachListsItsOwnBankReportsUnderItsTypeAndParksAtItsPlace)
 
         engine->currentScreenId = 113;
         engine->previousScreenId = 0;
-        ListSelector selector (engine.get(), *member.spec);
+        ListSelector selector (engine.get(), *member.def);
         EXPECT_EQ (selector.getObjectType(), 0);
 
         // Opened three times: one grid among the children, the last one built.

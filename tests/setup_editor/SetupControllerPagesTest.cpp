@@ -14,7 +14,7 @@ using namespace testsupport;
 
 namespace
 {
-struct ControllerPageSpec
+struct ControllerPageDef
 {
     int type;
     const char* name;
@@ -24,9 +24,9 @@ struct ControllerPageSpec
     int wheelStep;
 };
 
-const std::vector<ControllerPageSpec>& controllerPageSpecs()
+const std::vector<ControllerPageDef>& controllerPageDefs()
 {
-    static const std::vector<ControllerPageSpec> specs = {
+    static const std::vector<ControllerPageDef> defs = {
         { SetupEdit::wheelPage, "wheel", { { "Pitch Up", 0 }, { "Pitch Down", 1 }, { "Mod Wheel", 2 } }, 76, 0, 0 },
         { SetupEdit::swPedalPage, "sw_pedal", { { "Pedal SW 1a", 5 }, { "Pedal SW 1b", 17 }, { "Pedal SW 2a", 6 }, { "Pedal SW 2b", 7 } }, 110, 0, 0 },
         { SetupEdit::ccPedalPage, "cc_pedal", { { "CC Pedal 1", 8 }, { "CC Pedal 2", 9 } }, 76, 0, 0 },
@@ -53,7 +53,7 @@ const std::vector<ControllerPageSpec>& controllerPageSpecs()
             { "Pad 14", 43 }, { "Pad 15", 44 }, { "Pad 16", 45 } },
           110, 1400, 60 },
     };
-    return specs;
+    return defs;
 }
 
 // Switch indexes whose destination the instrument takes with a4 1 the second time.
@@ -193,31 +193,31 @@ struct ControllerPages : public SetupEditFixture
 
 TEST_F (ControllerPages, EachTabBuildsItsRowsInOrder)
 {
-    for (auto& spec : controllerPageSpecs())
+    for (auto& def : controllerPageDefs())
     {
-        SCOPED_TRACE (spec.name);
-        auto& page = openOnPage (spec.type, 0);
+        SCOPED_TRACE (def.name);
+        auto& page = openOnPage (def.type, 0);
 
-        ASSERT_EQ (page.getNumRows(), (int) spec.rows.size());
-        const int width = spec.scrollMaximum > 0 ? 780 : 840;
+        ASSERT_EQ (page.getNumRows(), (int) def.rows.size());
+        const int width = def.scrollMaximum > 0 ? 780 : 840;
 
         for (int i = 0; i < page.getNumRows(); ++i)
         {
             auto& row = *page.getRow (i);
-            EXPECT_EQ (row.getCaption(), spec.rows[(size_t) i].first);
-            EXPECT_EQ (row.getControllerIndex(), spec.rows[(size_t) i].second);
-            EXPECT_EQ (row.getBounds(), juce::Rectangle<int> (0, i * spec.rowHeight, width, spec.rowHeight));
+            EXPECT_EQ (row.getCaption(), def.rows[(size_t) i].first);
+            EXPECT_EQ (row.getControllerIndex(), def.rows[(size_t) i].second);
+            EXPECT_EQ (row.getBounds(), juce::Rectangle<int> (0, i * def.rowHeight, width, def.rowHeight));
         }
 
         EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (110, 160, 840, 500));
         auto* bar = page.getScrollBar();
-        EXPECT_EQ (bar != nullptr, spec.scrollMaximum > 0);
+        EXPECT_EQ (bar != nullptr, def.scrollMaximum > 0);
 
         if (bar != nullptr)
         {
             EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (795, 10, 44, 460));
-            EXPECT_EQ (bar->maximum, spec.scrollMaximum);
-            EXPECT_EQ (bar->wheelStep, spec.wheelStep);
+            EXPECT_EQ (bar->maximum, def.scrollMaximum);
+            EXPECT_EQ (bar->wheelStep, def.wheelStep);
         }
     }
 }
@@ -226,10 +226,10 @@ TEST_F (ControllerPages, EveryControlOfARowSendsItsFieldForTheZoneShown)
 {
     constexpr int zone = 3;
 
-    for (auto& spec : controllerPageSpecs())
+    for (auto& def : controllerPageDefs())
     {
-        SCOPED_TRACE (spec.name);
-        auto& page = makeLoosePage (spec.type, zone);
+        SCOPED_TRACE (def.name);
+        auto& page = makeLoosePage (def.type, zone);
         auto& row = *page.getRow (page.getNumRows() - 1);
         const int index = row.getControllerIndex();
         const bool slider = dynamic_cast<Multi_Slider*> (&row) != nullptr;
@@ -343,15 +343,15 @@ TEST_F (ControllerPages, EachRowKindAddressesTheFieldsTheInstrumentKnows)
 
 TEST_F (ControllerPages, SwitchingZonesReloadsEveryRowFromThatZone)
 {
-    for (auto& spec : controllerPageSpecs())
+    for (auto& def : controllerPageDefs())
     {
-        SCOPED_TRACE (spec.name);
+        SCOPED_TRACE (def.name);
         std::vector<int> previous;
         int differing = 0;
 
         for (int zone : { 1, 4 })
         {
-            auto& page = openOnPage (spec.type, zone);
+            auto& page = openOnPage (def.type, zone);
             EXPECT_EQ (toVector (localZone (zone)), toVector (instrumentSetup.getZone (zone)));
             const auto table = multi().getSwitchKeyTable();
             std::vector<int> shown;
@@ -779,8 +779,8 @@ TEST_F (ControllerPages, PagesRenderToPng)
     }
 
     std::vector<std::pair<int, juce::String>> pages;
-    for (auto& spec : controllerPageSpecs())
-        pages.emplace_back (spec.type, spec.name);
+    for (auto& def : controllerPageDefs())
+        pages.emplace_back (def.type, def.name);
     pages.emplace_back (SetupEdit::ribbonPage, "ribbon");
 
     for (auto& [type, name] : pages)
