@@ -133,12 +133,8 @@ void ProgramDW5Edit::openArpEditor()
 
 void ProgramDW5Edit::closeArpEditor()
 {
-    if (arpEditor == nullptr)
-        return;
-
-    arpEditor->getPanel().removeChangeListener (this);
-    retired.retire (*this, std::move (arpEditor));
-    buttons[0]->setVisible (true);
+    if (ProgramScreens::closeArpEditor (arpEditor, *this, *this, retired))
+        buttons[0]->setVisible (true);
 }
 
 void ProgramDW5Edit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)

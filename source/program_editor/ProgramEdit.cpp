@@ -187,12 +187,8 @@ void ProgramEdit::openArpEditor()
 
 void ProgramEdit::closeArpEditor()
 {
-    if (arpEditor == nullptr)
-        return;
-
-    arpEditor->getPanel().removeChangeListener (this);
-    retired.retire (*this, std::move (arpEditor));
-    buttons[0]->setVisible (padsPanel == nullptr);
+    if (ProgramScreens::closeArpEditor (arpEditor, *this, *this, retired))
+        buttons[0]->setVisible (padsPanel == nullptr);
 }
 
 void ProgramEdit::relayArpEvents (EventList& arpEvents, TavCont* askingControl)

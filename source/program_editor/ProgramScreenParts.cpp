@@ -1,5 +1,7 @@
 #include "program_editor/ProgramScreenParts.h"
 
+#include "arp_editor/Edit_Arp.h"
+
 #include "MIDI_Engine/MidiCntrState.h"
 #include "program_editor/ProgramEdit.h"
 #include "program_editor/ProgramPanelRows.h"
@@ -130,5 +132,16 @@ void RetiredChildren::retire (juce::Component& parent, std::unique_ptr<juce::Com
                                          if (safe != nullptr)
                                              safe->children.clear();
                                      });
+}
+
+bool closeArpEditor (std::unique_ptr<Edit_Arp>& editor, juce::Component& screen,
+                     juce::ChangeListener& panelListener, RetiredChildren& retired)
+{
+    if (editor == nullptr)
+        return false;
+
+    editor->getPanel().removeChangeListener (&panelListener);
+    retired.retire (screen, std::move (editor));
+    return true;
 }
 } // namespace ProgramScreens

@@ -14,6 +14,8 @@ class TavCont;
 /** What both program edit screens (the ordinary and the organ one) do alike:
     their button row, the LCD, coming in and being parked, the program
     requests and the children they close from inside their own callbacks. */
+class Edit_Arp;
+
 namespace ProgramScreens
 {
 struct ButtonDef
@@ -73,4 +75,9 @@ private:
     juce::OwnedArray<juce::Component> children;
     JUCE_DECLARE_WEAK_REFERENCEABLE (RetiredChildren)
 };
+
+/** Lets go of the screen's open arpeggiator editor (deleted once the current
+    notification has returned); false when none was open. */
+bool closeArpEditor (std::unique_ptr<Edit_Arp>& editor, juce::Component& screen,
+                     juce::ChangeListener& panelListener, RetiredChildren& retired);
 } // namespace ProgramScreens
