@@ -8,6 +8,7 @@ namespace
 {
 // Chain numbers stop at 8191, the highest value the two 7-bit halves carry.
 constexpr int lastChain = MidiCntrState::highestSequenceValue;
+constexpr int lastModSource = 255;
 
 // The send level's range and display per send type.
 constexpr int levelFormat = 119, percentFormat = 782;
@@ -15,15 +16,17 @@ constexpr int levelMaximum = 120, percentMaximum = 100;
 } // namespace
 
 // The insert output shares byte 108 with the two type rows, so it carries the
-// target that sets only its own bit (bit 0). The Aux 2 chain and Aux 2 mod rows
-// send where their Aux 1 twins' pattern puts them: the Aux 2 block (a3 2) and
-// the next mod slot (a4 7).
+// target that sets only its own bit (bit 0). The Aux 2 chain sends where the
+// mixer's Aux 2 chain row does. No address is known for the Aux 2 mod source:
+// that row only shows what the program holds, since a guessed address could
+// change another parameter on the instrument. A mod source is one byte of the
+// program, so its rows stop at 255.
 const ProgramPanelRow ProgComm_FXCont::rows[numRows] = {
     { 84, "Insert FX", 0, lastChain, 2200, 1, 0, 5, 0, 1, 122, 0, 60, 30, 160, 38, TavCont::barStyle, &P::getInsertChain, &P::setInsertChain },
     { 86, "Send", 0, levelMaximum, levelFormat, 1, 0, 5, 0, 2, 122, 1, 310, 10, 60, 80, TavCont::knobStyle, &P::getAux1SendLevel, &P::setAux1SendLevel },
     { 87, "Send", 0, levelMaximum, levelFormat, 1, 0, 5, 0, 3, 122, 1, 620, 10, 60, 80, TavCont::knobStyle, &P::getAux2SendLevel, &P::setAux2SendLevel },
-    { 90, "Mod:", 0, 1000, 381, 1, 0, 5, 0, 6, 122, 0, 425, 50, 110, 38, TavCont::listStyle, &P::getAux1SendModSource, &P::setAux1SendModSource },
-    { 91, "Mod:", 0, 1000, 381, 1, 0, 5, 0, 7, 122, 0, 735, 50, 110, 38, TavCont::listStyle, &P::getAux2SendModSource, &P::setAux2SendModSource },
+    { 90, "Mod:", 0, lastModSource, 381, 1, 0, 5, 0, 6, 122, 0, 425, 50, 110, 38, TavCont::listStyle, &P::getAux1SendModSource, &P::setAux1SendModSource },
+    { 91, "Mod:", 0, lastModSource, 381, 0, 0, 0, 0, 0, 122, 0, 735, 50, 110, 38, TavCont::listStyle, &P::getAux2SendModSource, nullptr },
     { 96, "Aux 1", 0, lastChain, 2200, 1, 0, 5, 1, 1, 122, 0, 375, 10, 160, 38, TavCont::barStyle, &P::getAux1Chain, &P::setAux1Chain },
     { 108, "Aux 2", 0, lastChain, 2200, 1, 0, 5, 2, 1, 122, 0, 685, 10, 160, 38, TavCont::barStyle, &P::getAux2Chain, &P::setAux2Chain },
     { 176, "Type", 0, 1, 126, 1, 0, 5, 0, 0, 122, 2, 375, 50, 40, 38, TavCont::knobListStyle, &P::getAux1SendType, &P::setAux1SendType },

@@ -87,6 +87,16 @@ TavCont* addRowControl (juce::Component& panel, juce::OwnedArray<TavCont>& contr
 
     control->targetCode = row.target;
     control->setBoundsAndStyle ((float) row.x, (float) row.y, (float) row.w, (float) row.h, row.style);
+
+    // A row with no address only shows the program (an edit would be kept
+    // here and never reach the instrument), and is drawn dimmer than the
+    // rows that take edits.
+    if (row.a0 == 0)
+    {
+        control->setInterceptsMouseClicks (false, false);
+        control->valueColour = 0xff8c8c8c;
+    }
+
     control->labelHidden = false;
     control->addChangeListener (listener);
     return control;

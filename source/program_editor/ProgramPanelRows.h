@@ -16,7 +16,7 @@ struct ProgramPanelRow
     int parameter;
     const char* label;
     int minimum, maximum, formatId;
-    int a0, a1, a2, a3, a4; // a0 0: the row never sends
+    int a0, a1, a2, a3, a4; // a0 0: the row only shows the program's value
     int page;
     int target;
     int x, y, w, h;

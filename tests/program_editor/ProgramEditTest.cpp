@@ -2,6 +2,8 @@
 
 #include "object_model/RZ7Class.h"
 
+#include <map>
+
 using namespace testsupport;
 using Common = ProgComm_CommonCont;
 using Fx = ProgComm_FXCont;
@@ -108,7 +110,6 @@ TEST_F (ProgramEditScreen, EveryKindOfControlReachesTheInstrumentAndSurvivesARel
         { true, Fx::aux2TypeRow, 0, false, { 1, 0, 5, 0, 0 }, 0b010 },
         { true, Fx::insertOutputRow, 1, false, { 1, 0, 5, 0, 0 }, 0b011 },
         { true, Fx::aux2PrePostRow, 1, false, { 1, 0, 5, 0, 3 }, 0x80 | 0x10 },
-        { true, Fx::aux2ModRow, 9, true, { 1, 0, 5, 0, 7 }, 9 },
         { true, Fx::aux2ChainRow, 12, true, { 1, 0, 5, 2, 1 }, 12 },
         { true, Fx::aux1OutputRow, 1, false, { 1, 0, 5, 1, 0 }, 1 },
     };
@@ -151,6 +152,109 @@ TEST_F (ProgramEditScreen, EveryKindOfControlReachesTheInstrumentAndSurvivesARel
     // Mono is off now: its dependent rows are hidden.
     for (int row : { Common::rateRow, Common::portamentoRow, Common::attackRow, Common::legatoRow, Common::xfadeRow })
         EXPECT_FALSE (common->getControl (row)->isVisible()) << row;
+}
+
+TEST_F (ProgramEditScreen, EveryRowShowsWhatItSentAtBothEndsAndBetweenAfterEitherReload)
+{
+    const auto original = programWith ([] (auto& plan) { plan.modeFlags = 0b00000011; });
+    putProgram (4, original);
+    openAndSettle (4);
+
+    struct Row
+    {
+        bool onFx;
+        int row;
+    };
+
+    // The type rows come before their sends, whose range follows the type.
+    const Row rows[] = {
+        { false, Common::bendUpRow },     { false, Common::bendDownRow },  { false, Common::rateRow },
+        { false, Common::outGainRow },    { false, Common::panModeRow },   { false, Common::outPanRow },
+        { false, Common::globalsRow },    { false, Common::monophonicRow }, { false, Common::legatoRow },
+        { false, Common::portamentoRow }, { false, Common::attackRow },    { false, Common::drumRemapRow },
+        { false, Common::xfadeRow },      { true, Fx::aux1TypeRow },       { true, Fx::aux2TypeRow },
+        { true, Fx::insertChainRow },     { true, Fx::insertOutputRow },   { true, Fx::aux1SendRow },
+        { true, Fx::aux2SendRow },        { true, Fx::aux1ModRow },        { true, Fx::aux1ChainRow },
+        { true, Fx::aux2ChainRow },       { true, Fx::aux1OutputRow },     { true, Fx::aux2OutputRow },
+        { true, Fx::aux1PrePostRow },     { true, Fx::aux2PrePostRow },
+    };
+
+    auto controlOf = [this] (const Row& r)
+    { return r.onFx ? screen->getFxPanel()->getControl (r.row) : screen->getCommonPanel()->getControl (r.row); };
+    auto getterOf = [] (const Row& r)
+    { return r.onFx ? Fx::rows[r.row].get : Common::rows[r.row].get; };
+
+    enum Point { lowest, middle, highest };
+
+    for (auto point : { lowest, middle, highest })
+    {
+        std::map<const TavCont*, int> set;
+
+        for (const auto& r : rows)
+        {
+            auto* c = controlOf (r);
+            const int value = point == lowest ? c->getMinimum() : point == highest ? c->getMaximum()
+                                                                                   : (c->getMinimum() + c->getMaximum()) / 2;
+            c->setValueAndNotify (value, true, true);
+            set[c] = value;
+            pumpMessages (5);
+        }
+
+        settle();
+        SCOPED_TRACE (point);
+
+        // What the instrument took, read as the screen reads it.
+        ObjProgramEditClass held;
+        ASSERT_TRUE (held.setProgramImage (programs->getProgram (4)));
+
+        for (const auto& r : rows)
+        {
+            const auto* c = controlOf (r);
+            const int sent = r.row == Common::xfadeRow && ! r.onFx ? programs->getMonoSampleXfade (4) : (held.*getterOf (r))();
+            EXPECT_EQ (sent, set[c]) << "sent: " << c->getLabel();
+        }
+
+        // Loaded again from the channel's program.
+        screen->loadProgram (4);
+
+        for (const auto& r : rows)
+            EXPECT_EQ (controlOf (r)->getValue(), set[controlOf (r)]) << "local: " << controlOf (r)->getLabel();
+
+        // Opened again over the program as it was, so only the instrument's
+        // answer can bring the values back (the cross-fade is not in it).
+        settle();
+        ASSERT_TRUE (program (4).setProgramImage (original));
+        screen->hideScreen();
+        openAndSettle (4);
+
+        for (const auto& r : rows)
+            if (r.onFx || r.row != Common::xfadeRow)
+                EXPECT_EQ (controlOf (r)->getValue(), set[controlOf (r)]) << "instrument: " << controlOf (r)->getLabel();
+    }
+}
+
+TEST_F (ProgramEditScreen, TheAux2ModSourceIsShownFromTheProgramAndTakesNoEdit)
+{
+    auto image = programWith ([] (auto&) {});
+    image[116] = (char) 200; // the Aux 2 mod source byte
+    putProgram (3, image);
+    openAndSettle (3);
+
+    auto* fx = screen->getFxPanel();
+    auto* mod = fx->getControl (Fx::aux2ModRow);
+    EXPECT_EQ (mod->getValue(), 200);
+    EXPECT_EQ (mod->a0, 0); // no address to send to
+
+    // The strip, not the row, takes a press or a wheel turn over it.
+    EXPECT_EQ (fx->getComponentAt (mod->getBounds().getCentre()), fx);
+
+    // What the instrument answers is shown.
+    image[116] = (char) 17;
+    programs->setProgram (3, image);
+    screen->hideScreen();
+    openAndSettle (3);
+    EXPECT_EQ (mod->getValue(), 17);
+    EXPECT_EQ (program (3).getAux2SendModSource(), 17);
 }
 
 TEST_F (ProgramEditScreen, MonoAndPortamentoDecideTheDependentRows)
