@@ -385,8 +385,10 @@ void ObjProgramEditClass::setWord (int position, int value)
 //==============================================================================
 // The instrument's segments are checked before they replace anything: an info
 // segment's entries must end exactly at its end, a layer is one 318-byte record,
-// the pad block has its 400 bytes, and an arpeggiator segment holds at least its
-// header and fixed fields (its steps follow, so it has no fixed length).
+// and an arpeggiator segment holds at least its header and fixed fields (its
+// steps follow, so it has no fixed length). A pad block is taken at the length
+// it came with, up to the 400 bytes the pads are read from; what it lacks reads
+// as zeros.
 bool ObjProgramEditClass::replaceSegment (juce::MemoryBlock* target, const juce::MemoryBlock& bytes, bool wellFormed, int code, bool notify)
 {
     if (! wellFormed)
@@ -420,7 +422,8 @@ bool ObjProgramEditClass::setArpSegment (const juce::MemoryBlock& bytes, bool no
 
 bool ObjProgramEditClass::setPadBlock (const juce::MemoryBlock& bytes, bool notify)
 {
-    return replaceSegment (&padBlock, bytes, (int) bytes.getSize() == padBlockSize, padBlockCode, notify);
+    const auto kept = juce::jmin ((int) bytes.getSize(), padBlockSize);
+    return replaceSegment (&padBlock, juce::MemoryBlock (bytes.getData(), (size_t) kept), kept > 0, padBlockCode, notify);
 }
 
 juce::MemoryBlock ObjProgramEditClass::getInfoSegment() const
@@ -736,9 +739,14 @@ void ObjProgramEditClass::setPadParameter (int formatId, int pad, int row, int v
     const auto k = padBytePosition (formatId, pad, row);
     const auto width = formatId == 2103 ? 2 : 1;
 
-    // Only a block the instrument sent is kept up to date; nothing grows it.
-    if (k < 0 || k + width > (int) padBlock.getSize())
+    // Only a block the instrument sent is kept up to date. A short one grows
+    // to the full block for an edit behind its end (those bytes read as zeros
+    // until then), so the edit is shown again after a reload.
+    if (k < 0 || padBlock.isEmpty() || k + width > padBlockSize)
         return;
+
+    if (k + width > (int) padBlock.getSize())
+        padBlock.setSize ((size_t) padBlockSize, true);
 
     if (width == 2)
         padBlock[k] = (char) ((value >> 8) & 0xff);

@@ -324,12 +324,6 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
           { return e.getArpSegment(); },
           seededBlock (56, 4),
           36 },
-        { "pads", [] (auto& e, auto& b)
-          { return e.setPadBlock (b, true); },
-          [] (auto& e)
-          { return e.getPadBlock(); },
-          seededBlock (400, 5),
-          37 },
     };
 
     for (const auto& c : cases)
@@ -480,6 +474,36 @@ TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
     juce::MemoryBlock chainDescriptions (organ.bytes.begin() + organ.descriptionStart, (size_t) organ.descriptionLength);
     edit.setAux1ChainParameters (chainDescriptions);
     EXPECT_EQ (table.getDescriptionCount (VirtualParamTable::aux1Group), 10);
+}
+
+TEST (ProgramEdit, APadBlockIsTakenAtTheLengthItCameWithUpToTheFullBlock)
+{
+    for (int length : { 1, 120, 199, 200, 399, 400, 401, 1000 })
+    {
+        SCOPED_TRACE (length);
+        ObjProgramEditClass edit;
+        CodeListener listener (edit);
+        const auto block = seededBlock (length, 6);
+
+        ASSERT_TRUE (edit.setPadBlock (block, true));
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return listener.codes.size() == 1; }));
+        EXPECT_EQ (listener.codes, juce::Array<int> ({ 37 }));
+
+        const int kept = juce::jmin (length, ObjProgramEditClass::padBlockSize);
+        EXPECT_EQ (edit.getPadBlock(), juce::MemoryBlock (block.getData(), (size_t) kept));
+        EXPECT_EQ (edit.getPadParameter (134, 0, 0), length > 291 ? (int) (juce::uint8) block[291] : 0);
+
+        // An edit behind the end of a short block grows it to the full block.
+        edit.setPadParameter (134, 0, 0, 1);
+        EXPECT_EQ (edit.getPadParameter (134, 0, 0), 1);
+        EXPECT_EQ ((int) edit.getPadBlock().getSize(), length > 291 ? kept : ObjProgramEditClass::padBlockSize);
+    }
+
+    // Nothing arrived: nothing is taken, and no edit makes a block up.
+    ObjProgramEditClass edit;
+    EXPECT_FALSE (edit.setPadBlock ({}, true));
+    edit.setPadParameter (134, 0, 0, 1);
+    EXPECT_TRUE (edit.getPadBlock().isEmpty());
 }
 
 TEST (ProgramEdit, PadParameters)

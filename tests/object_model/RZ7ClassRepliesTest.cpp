@@ -231,6 +231,8 @@ TEST_F (RepliesFixture, EachReplyLandsInItsObjectWithItsUpdateCode)
           [] (RZ7Class& m) { return m.programEdits[9]->getArpSegment(); }, arp, { "9:36" } },
         { "pad block", reply (2, 0, 1, 11, 0, pads),
           [] (RZ7Class& m) { return m.programEdits[1]->getPadBlock(); }, pads, { "1:37" } },
+        { "pad block of 399 bytes, taken as it came", reply (2, 0, 2, 11, 0, patterned (399, 4)),
+          [] (RZ7Class& m) { return m.programEdits[2]->getPadBlock(); }, patterned (399, 4), { "2:37" } },
         { "program common block and name", reply (2, 0, 6, 0, 0, commonWithLayers (3)),
           [] (RZ7Class& m)
           {
@@ -379,7 +381,6 @@ TEST_F (RepliesFixture, RepliesThatDoNotFitChangeNothing)
         { "program common block with no layer", reply (2, 0, 0, 0, 0, commonWithLayers (0)) },
         { "segment kind 2 of 119 bytes", reply (2, 0, 7, 2, 0, patterned (93, 2)) },
         { "info segment whose entry runs past it", reply (2, 0, 3, 4, 0, withoutLastBytes (info, 3)) },
-        { "pad block of 399 bytes", reply (2, 0, 1, 11, 0, patterned (399, 4)) },
         { "setup common of 83 bytes", setupCommonReply ("Warm Pad", patterned (44, 5)) },
         { "setup common of 85 bytes", setupCommonReply ("Warm Pad", patterned (46, 5)) },
         { "zone arrays of 462 bytes", reply (11, 0, 0, 1, 0, patterned (393, 6)) },

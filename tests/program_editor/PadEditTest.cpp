@@ -193,6 +193,53 @@ TEST_F (PadsPanel, APopupRequestNamesTheCardControlAndExitClosesAfterTheClick)
     EXPECT_EQ (screen->getPadsPanel(), nullptr);
 }
 
+TEST_F (PadsPanel, APadsAnswerOfAnyLengthFillsThePanel)
+{
+    // Pads Control "Note/Chords", Pads Channel 5, a note of pad 2, and behind
+    // them Velocity Mode "Per Note", Single Pad Mode on and byte 399 set.
+    const std::pair<int, int> bytes[] = { { 19, 2 }, { 27, 5 }, { 36, 61 }, { 287, 0xff }, { 291, 1 }, { 399, 9 } };
+
+    for (int length : { 60, 120, 288, 400, 520 })
+    {
+        SCOPED_TRACE (length);
+        juce::MemoryBlock block ((size_t) length, true);
+        for (auto [position, value] : bytes)
+            if (position < length)
+                block[position] = (char) value;
+
+        const int channel = 3;
+        programs->setPadBlock (channel, block);
+
+        if (screen == nullptr)
+        {
+            engine().copyBankProgramToChannel (channel, 3002);
+            programs->setProgram (channel, program (channel).getProgramImage());
+            openAndSettle (channel);
+        }
+
+        screen->dovButtonClicked (screen->getButton (5), ProgramEdit::padsId);
+        settle();
+        auto& panel = *screen->getPadsPanel();
+
+        // What the answer holds is shown; what lies behind its end reads as 0.
+        EXPECT_EQ ((int) program (channel).getPadBlock().getSize(), juce::jmin (length, 400));
+        EXPECT_EQ (panel.getControl (Pad_Edit::padsControl)->getValueText(), length > 19 ? "Note/Chords" : "Arp");
+        EXPECT_EQ (panel.getControl (Pad_Edit::padsChannel)->getValue(), 5);
+        EXPECT_EQ (note (panel, 1, 0).getValue(), length > 36 ? 61 : 0);
+        EXPECT_EQ (panel.getControl (Pad_Edit::velocityMode)->getValue(), length > 287 ? -1 : 0);
+        EXPECT_EQ (panel.getControl (Pad_Edit::singlePadMode)->getValue(), length > 291 ? 1 : 0);
+
+        // An edit behind the end of a short answer is kept, so a reload shows it.
+        panel.getControl (Pad_Edit::singlePadMode)->userSetValue (length > 291 ? 0 : 1);
+        pumpMessages (20);
+        panel.loadProgram (channel);
+        EXPECT_EQ (panel.getControl (Pad_Edit::singlePadMode)->getValue(), length > 291 ? 0 : 1);
+
+        screen->dovButtonClicked (panel.getExitButton(), 1111);
+        settle();
+    }
+}
+
 TEST_F (PadsPanel, ScrollingMovesTheCardsByBands)
 {
     auto& panel = openPads (0, padBlockWith ({ { 19, 2 } }));
