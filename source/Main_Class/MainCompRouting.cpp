@@ -417,9 +417,16 @@ void MainComp::refreshFxChainViews (int slot, int channel, int chain)
     if (fxChainSelector.isShown())
         fxChainSelector.get()->showChainInfo (channel, slot, chain);
 
-    // The FX panel of the program editor on that channel reloads.
-    if (auto* editor = programEditor.get(); editor != nullptr && editor->getChannel() == channel)
-        editor->getFxPanel()->loadProgram (channel);
+    // The FX strip of each program screen on that channel reloads, the organ
+    // screen's too. A screen on another channel keeps its own program.
+    auto reload = [channel] (auto* screen)
+    {
+        if (screen != nullptr && screen->getChannel() == channel)
+            screen->getFxPanel()->loadProgram (channel);
+    };
+
+    reload (programEditor.get());
+    reload (organEditor.get());
 }
 
 void MainComp::handleFxcSelEvent (EventWord word, bool openedFromEditor)

@@ -122,6 +122,41 @@ TEST_F (ProgramEditorHub, AChosenChainReloadsTheFxStripOfItsChannel)
     EXPECT_EQ (hub->getProgramEditor(), editor);
 }
 
+TEST_F (ProgramEditorHub, AChosenChainReloadsTheOrganScreensFxStripToo)
+{
+    start();
+    engine().copyBankProgramToChannel (2, 3002);
+    engine().copyBankProgramToChannel (4, 3009);
+    hub->showProgramEditor (true, 2);
+    hub->showProgramEditor (true, 4);
+    auto* organ = hub->getOrganEditor();
+    auto* ordinary = hub->getProgramEditor();
+    ASSERT_NE (organ, nullptr);
+    ASSERT_NE (ordinary, nullptr);
+    ASSERT_TRUE (organ->isVisible());
+
+    // The organ strip's Aux 1 chain asks for the selector, which opens over it.
+    auto* chain = organ->getFxPanel()->getControl (ProgComm_FXCont::aux1ChainRow);
+    chain->requestValuePopup();
+    ASSERT_TRUE (pumpUntil ([&] { return hub->isFxChainSelectorShown(); }));
+    EXPECT_EQ (hub->getFxChainSelector()->getSlotCode(), 3);
+    EXPECT_EQ (hub->getFxChainSelector()->getChannel(), 4);
+
+    // A chain chosen there is the program's and the organ strip shows it; the
+    // ordinary screen stays on its own channel and program.
+    const int before = ordinary->getFxPanel()->getControl (ProgComm_FXCont::aux1ChainRow)->getValue();
+    hub->handleFxcSelEvent (EventWords::build (14, 3, 0, 4, 55), true);
+    EXPECT_EQ (engine().model.programEdits[4]->getAux1Chain(), 55);
+    EXPECT_EQ (chain->getValue(), 55);
+    EXPECT_EQ (ordinary->getFxPanel()->getChannel(), 2);
+    EXPECT_EQ (ordinary->getFxPanel()->getControl (ProgComm_FXCont::aux1ChainRow)->getValue(), before);
+
+    hub->getFxChainSelector()->getExitButton()->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isFxChainSelectorShown(); }));
+    EXPECT_TRUE (organ->isVisible());
+    EXPECT_EQ (chain->getValue(), 55);
+}
+
 TEST_F (ProgramEditorHub, TheChainSelectorsEditLeadsToTheRoutingPanelAndBackToTheEditor)
 {
     start();
