@@ -16,7 +16,8 @@ struct RiffControlDef
     bool pageDrawsLabel;
 };
 
-// Tick Offset stops where the two 7-bit halves of a value stop.
+// Tick Offset stops where the two 7-bit halves of a value stop. Velocity is a
+// signed byte of the zone: above 127 it would read back negative.
 // clang-format off
 constexpr RiffControlDef riffControlTable[Setp_Riff::numControls] = {
     { "Active",         257,     0,    1,  778,  0,  40,  30,  70, 34, TavCont::ledStyle,      false },
@@ -37,7 +38,7 @@ constexpr RiffControlDef riffControlTable[Setp_Riff::numControls] = {
     { "Rel Sync Type",  275,     0,   10,  357, 25, 700, 220, 100, 40, TavCont::listStyle,     false },
     { "Tempo Source",   276,    -2,    1,  380, 14, 382, 286, 100, 40, TavCont::listStyle,     false },
     { "Src Track",      278,    -1,  127,  358, 16, 548, 302,  60, 24, TavCont::listStyle,     true  },
-    { "Velocity",       288,     0,  255,  782, 21, 674, 286,  80, 40, TavCont::listStyle,     false },
+    { "Velocity",       288,     0,  127,  782, 21, 674, 286,  80, 40, TavCont::listStyle,     false },
     { "Duration",       290,     1, 1000,  782, 22, 674, 340,  80, 40, TavCont::listStyle,     false },
     { "Tick Offset",    291, -8192, 8191,   99, 23, 216, 340, 100, 40, TavCont::listStyle,     false },
     { "Tempo",          292,    20,  400,  359, 14, 397, 340,  70, 80, TavCont::knobStyle,     false },

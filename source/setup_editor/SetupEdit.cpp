@@ -316,6 +316,8 @@ void SetupEdit::openPage (int zone, int type, bool sendRequests)
             page->reloadControls();
         else if (type == ribbonPage)
             page->setZone (0); // the ribbon belongs to the setup
+        else if (type == mixPage)
+            page->reloadZones(); // the buffer's zones, as the ZONE page reads them, until the instrument's arrive
 
         page->addChangeListener (this);
     }

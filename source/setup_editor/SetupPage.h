@@ -18,7 +18,7 @@ class MidiCntrState;
     requestPageData): setZone (zone) for the zone-bound pages (ZONE, WHEEL,
     SLIDER, SWITCH, SW PEDAL, CC PEDAL, PRESSURE, KNOB, KEYS, pads, riff) and a
     request of the zone's image; reloadControls for COMMON and MULTI FX;
-    setZone (0) for RIBBON. Selecting a zone calls setZone again on a
+    setZone (0) for RIBBON; reloadZones for MIX. Selecting a zone calls setZone again on a
     zone-bound page. When answers are stored the screen calls the hooks below
     on whatever page is open; a page overrides only those it has a use for,
     the others do nothing. A zone-bound page only ever sees the current zone.
@@ -50,7 +50,7 @@ public:
         setZone (zone) on a zone-bound page). */
     virtual void reloadSinglePad (int zone) { juce::ignoreUnused (zone); }
     virtual void refreshControllerRows (int zone) { juce::ignoreUnused (zone); }
-    /** Codes 0..15: a zone image arrived (the mix page). */
+    /** Codes 0..15: a zone image arrived (the mix page; also on opening). */
     virtual void reloadZones() {}
     /** The ribbon's section layout, after the common part or zone 0 arrived
         (code 16 also asks for zone 0's image). */

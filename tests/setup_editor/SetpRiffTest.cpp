@@ -81,7 +81,8 @@ TEST_F (RiffPage, EveryControlSendsItsFieldForTheZoneShown)
         int parameter, a4, minimum, maximum;
     };
 
-    // Tick Offset holds to what two 7-bit halves carry.
+    // Tick Offset holds to what two 7-bit halves carry, Velocity to what its
+    // signed byte holds.
     const Expected table[Setp_Riff::numControls] = {
         { "Active", 257, 0, 0, 1 },          { "Song", 260, 1, 1, 8191 },          { "Loop", 262, 2, 1, 2 },
         { "Rec Channel", 263, 3, 0, 1 },     { "Transpose", 264, 4, 0, 1 },        { "Root Note", 265, 5, 0, 127 },
@@ -89,7 +90,7 @@ TEST_F (RiffPage, EveryControlSendsItsFieldForTheZoneShown)
         { "Release High", 269, 9, 0, 127 },  { "Cond Rel", 270, 10, 0, 1 },        { "Local", 271, 11, 0, 1 },
         { "Sync Zone", 272, 12, 0, 35 },     { "Sync Type", 273, 13, 0, 10 },      { "Rel Sync Zone", 274, 24, 0, 35 },
         { "Rel Sync Type", 275, 25, 0, 10 }, { "Tempo Source", 276, 14, -2, 1 },   { "Src Track", 278, 16, -1, 127 },
-        { "Velocity", 288, 21, 0, 255 },     { "Duration", 290, 22, 1, 1000 },     { "Tick Offset", 291, 23, -8192, 8191 },
+        { "Velocity", 288, 21, 0, 127 },     { "Duration", 290, 22, 1, 1000 },     { "Tick Offset", 291, 23, -8192, 8191 },
         { "Tempo", 292, 14, 20, 400 },
     };
 

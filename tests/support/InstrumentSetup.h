@@ -13,7 +13,7 @@ class SimulatedInstrument;
 /** The instrument's setup edit buffer, as a simulated instrument holds it: it
     answers the setup data requests (kind 11, sub-codes 0, 1, 2, 5 and 51) as
     the instrument does, carries out the zone duplicate and delete commands
-    and takes zone writes. Tests load it with a whole setup image (as the
+    and takes zone writes and the zone and riff parameters the pages send. Tests load it with a whole setup image (as the
     factory generator builds them) and read back what it holds.
 
     Thread-safe: the instrument's thread answers while tests read. */
@@ -65,6 +65,12 @@ public:
         the zone's arpeggiator segment); a preset sent for a zone (a0 5,
         a2 0, a4 37) is only remembered. Anything else is ignored. */
     void takeArpParameter (int a0, int zone, int a2, int a3, int a4, int value);
+
+    /** A zone's own parameter (a0 5): the main block (a2 0), the velocity
+        block (a2 1) or the riff (a2 6), stored into the zone's record where
+        the instrument keeps it, cut to the field's width. Other addresses
+        are ignored. */
+    void takeZoneParameter (int a0, int zone, int a2, int a3, int a4, int value);
     int getArpPresetSent (int zone) const;
 
     /** Where the zone's arpeggiator segment begins in its record (the first
