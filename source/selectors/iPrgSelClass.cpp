@@ -231,6 +231,20 @@ void iPrgSelClass::setBankMode (int mode, int argument)
 
 void iPrgSelClass::handleKeypad (int id)
 {
+    // A number the bank lacks selects nothing: the list keeps its filter and
+    // highlight, the display goes back to the channel's program and says why.
+    if (id == SelectorParts::enterKey)
+    {
+        const int typed = SelectorParts::typedNumber (*display);
+
+        if (typed > 0 && ! engine->model.programBank->isValidProgram (typed))
+        {
+            showProgramInfo (followedChannel, engine->getChannelProgram (followedChannel));
+            infoPanel->setInfoText (0, "Program " + juce::String (typed) + " does not exist");
+            return;
+        }
+    }
+
     SelectorParts::pressKey (id, *display, *grid, [this]
                              { setBankMode (4, 0); });
 }

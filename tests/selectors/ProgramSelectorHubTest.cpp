@@ -120,6 +120,47 @@ TEST_F (ProgramSelectorHub, AClickAKeyPadEntryAndAFavouriteEachSelectOnTheInstru
     saveRender (renderComponent (*hub), "program_favourites_in_hub");
 }
 
+TEST_F (ProgramSelectorHub, ANumberTheBankLacksSelectsNothingAndSaysSo)
+{
+    auto& list = openFromBar (2);
+    const int program = engine().getChannelProgram (2);
+    const int row = list.getGrid().getSelectedRow();
+    ASSERT_GE (row, 0);
+    ASSERT_FALSE (engine().model.programBank->isValidProgram (9999));
+
+    auto press = [&list] (int id)
+    {
+        for (auto* key : list.getKeypadButtons())
+            if (key->getButtonId() == id)
+                key->notifyButtonListeners();
+    };
+
+    for (int digit : { 9, 9, 9, 9 })
+        press (digit);
+    EXPECT_EQ (list.getDisplay().typedText, "9999");
+    press (SelectorParts::enterKey);
+    pumpMessages (30);
+
+    // The channel keeps its program, the list its place, the display its
+    // program; the line under the display says why.
+    EXPECT_TRUE (selects (0).empty());
+    EXPECT_FALSE (list.getDisplay().typing);
+    expectAllAgree (list, 2, program);
+    EXPECT_EQ (list.getGrid().getSelectedRow(), row);
+    EXPECT_EQ (list.getInfoPanel().getInfoText(), "Program 9999 does not exist");
+    saveRender (renderComponent (list), "program_selector_unknown_number");
+
+    // A number the bank has still selects it, and its description replaces the words.
+    const int typed = storedProgram (4);
+    for (char digit : juce::String (typed))
+        press (digit - '0');
+    press (SelectorParts::enterKey);
+    pumpMessages (30);
+    EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, typed } }));
+    expectAllAgree (list, 2, typed);
+    EXPECT_NE (list.getInfoPanel().getInfoText(), "Program 9999 does not exist");
+}
+
 TEST_F (ProgramSelectorHub, OpeningKeepsTheChannelsUnsavedEditUntilAProgramIsPicked)
 {
     hub = &makeHubAndInstrument();
