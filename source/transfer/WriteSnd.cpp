@@ -94,6 +94,8 @@ WriteSnd::WriteSnd (MidiCntrState* engineToUse, int context, int objectNumber, i
         b->addListener (this);
     }
 
+    showSubCategoryButton();
+
     keyPad = std::make_unique<KeyPad>();
     addChildComponent (keyPad.get());
     keyPad->addChangeListener (this);
@@ -309,7 +311,14 @@ void WriteSnd::chooseMainCategory()
 
     display->setCategoryAndLine (category, ObjectBank::getProgramCategoryName (category));
     chosenCategory = category;
+    showSubCategoryButton();
     engine.sendParameterAddressDirect (channel, 1, 0, 0, 0, 0, category);
+}
+
+void WriteSnd::showSubCategoryButton()
+{
+    if (isProgram())
+        buttons[4]->setVisible (ObjectBank::getProgramSubCategoryName (display->category, 1).isNotEmpty());
 }
 
 void WriteSnd::chooseSubCategory (int category)

@@ -113,6 +113,9 @@ private:
     bool isProgram() const noexcept { return objectContext == programContext; }
     int objectTypeCode() const noexcept { return isProgram() ? 138 : 155; }
     ObjectBank* bank() const;
+    /** "Sub  Category" shows only for a category that has sub-categories:
+        for any other its menu would be empty. */
+    void showSubCategoryButton();
     void closeRenamePanel();
     void readBackEnded();
     bool readBackCarriesWrittenName() const;

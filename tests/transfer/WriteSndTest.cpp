@@ -361,6 +361,49 @@ TEST_F (WriteSndTest, ShowingAsksForTheCurrentEditBuffer)
     }
 }
 
+// "Sub  Category" is there only for a category with sub-categories: for any
+// other its menu would be empty and the button would do nothing.
+TEST_F (WriteSndTest, SubCategoryShowsOnlyWhereTheCategoryHasSome)
+{
+    openDialog (WriteSnd::programContext);
+    auto& sub = *dialog->getButton (4);
+
+    const std::pair<const char*, bool> categories[] = { { "STRINGS", false }, { "PIANO", true }, { "PAD", false },
+                                                          { "ORGAN", true },   { "MISC", false },  { "DRUM / PERC", true } };
+
+    for (const auto& [name, hasSubCategories] : categories)
+    {
+        SCOPED_TRACE (name);
+        answerMenusWith (name);
+        click (*dialog->getButton (3)); // Main  Category
+        EXPECT_EQ (dialog->getDisplay()->line2, name);
+        EXPECT_EQ (sub.isVisible(), hasSubCategories);
+    }
+
+    // Shown, it offers the category's sub-categories.
+    answerMenusWith ("Drum");
+    menusShown = 0;
+    click (sub);
+    EXPECT_EQ (menusShown, 1);
+    EXPECT_EQ (dialog->getDisplay()->subType, 1);
+
+    answerMenusWith ("STRINGS");
+    click (*dialog->getButton (3));
+    saveRender (renderComponent (*dialog), "write_dialog_without_sub_category");
+
+    // Opened on a program of a category without sub-categories, it is not there from the start.
+    dialog.reset();
+    auto& bank = bankOf (ObjectType::program);
+    const int program = engine->getChannelProgram (channel);
+    auto image = bank.copyObject (program);
+    ASSERT_GT (image.getSize(), 31u);
+    image[30] = 5; // STRINGS
+    bank.insertObject (program, image);
+    openDialog (WriteSnd::programContext);
+    EXPECT_EQ (dialog->getDisplay()->category, 5);
+    EXPECT_FALSE (dialog->getButton (4)->isVisible());
+}
+
 TEST_F (WriteSndTest, RenameWithTheKeyPad)
 {
     openDialog (WriteSnd::programContext);
