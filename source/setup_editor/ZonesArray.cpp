@@ -19,7 +19,9 @@ struct ZoneMapControlDef
     int x, dy, w, h, style;
 };
 
-constexpr ZoneMapControlDef zoneMapProgramDef { 93, "Program Assign", 0, 8191, 2100, 14, 25, -1, 140, 22, TavCont::barStyle };
+// The program is drawn as plain text, on the line of the row's number: a
+// click on it does nothing in either mode, so it must not look like a button.
+constexpr ZoneMapControlDef zoneMapProgramDef { 93, "Program Assign", 0, 8191, 2100, 14, 25, -3, 140, 22, TavCont::textStyle };
 constexpr ZoneMapControlDef zoneMapLowDef { 17, "Key Zone Low", 0, 127, 777, 15, 168, 0, 36, 18, TavCont::knobListStyle };
 constexpr ZoneMapControlDef zoneMapHighDef { 18, "Key Zone High", 0, 127, 777, 16, 552, 0, 36, 18, TavCont::knobListStyle };
 constexpr ZoneMapControlDef zoneMapStatusDef { 2, "Status", 1, 2, 327, 0, -100, -1, 80, 18, TavCont::listStyle };
@@ -86,7 +88,6 @@ void ZonesArray::buildControls()
         };
 
         setUp (*programAssign[r], zoneMapProgramDef);
-        programAssign[r]->applyStyleColours (1);
         setUp (*keyZoneLow[r], zoneMapLowDef);
         keyZoneLow[r]->dragSensitivity = 3.0f;
         setUp (*keyZoneHigh[r], zoneMapHighDef);

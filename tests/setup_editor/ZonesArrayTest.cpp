@@ -267,6 +267,41 @@ TEST_F (ZoneMap, SelectModePicksRowsAndChangesNothing)
     saveRender (renderComponent (m), "zone_map_select_mode");
 }
 
+TEST_F (ZoneMap, ProgramsAreShownAsTextOnTheMapNotAsButtons)
+{
+    localHolds (4, 12);
+    for (int z = 0; z < 4; ++z)
+        multi().setParameter (43, z, 2, 2); // active: nothing dims the rows
+
+    for (bool selectOnClick : { false, true })
+    {
+        SCOPED_TRACE (selectOnClick);
+        auto& m = makeMap (selectOnClick);
+        m.showSetup (&multi());
+        const auto image = renderComponent (m, juce::Colours::red);
+
+        for (int r = 0; r < 4; ++r)
+        {
+            // Around the text lies the map's own background, as around the row's number.
+            const auto b = m.getProgramAssign (r)->getBounds();
+            const auto background = image.getPixelAt (2, b.getY() + 2);
+            for (auto p : { b.getTopLeft() + juce::Point<int> (1, 1), b.getTopRight() + juce::Point<int> (-2, 1),
+                            b.getBottomRight() + juce::Point<int> (-2, -2) })
+                EXPECT_EQ (image.getPixelAt (p.x, p.y), background) << r << " " << p.toString();
+        }
+
+        // A press on it sends nothing and changes nothing.
+        auto& program = *m.getProgramAssign (1);
+        const int before = program.getValue();
+        EXPECT_TRUE (capture ([&] {
+                         program.mouseDown (mouseEventAt (program, { 5.0f, 5.0f }));
+                         program.mouseUp (mouseEventAt (program, { 5.0f, 5.0f }));
+                         pumpMessages (20);
+                     }).isEmpty());
+        EXPECT_EQ (program.getValue(), before);
+    }
+}
+
 TEST_F (ZoneMap, RendersToPng)
 {
     localHolds (16, 12);
