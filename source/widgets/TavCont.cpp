@@ -214,7 +214,10 @@ void TavCont::postEventWord (int kind)
 
 void TavCont::requestValuePopup()
 {
-    postEventWord (popupKind);
+    // The owner opens the popup for the asking control itself, so the word
+    // names only the parameter and the channel.
+    events.add (EventWords::build (popupKind, 0, parameterNumber, channel, 0));
+    sendChangeMessage();
 }
 
 juce::String TavCont::getValueText() const

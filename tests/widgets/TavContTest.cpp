@@ -34,6 +34,34 @@ TEST_F (TavContFixture, KnobDragSendsEachNewValueAndQueuesEditWords)
     EXPECT_EQ (sentHex (expected.getSize()), toHex (expected));
 }
 
+TEST_F (TavContFixture, AValuePopupRequestNamesTheParameterAndTheChannelOnly)
+{
+    // A press on a list box of a large range, and a double-click on any style.
+    struct Case
+    {
+        int style;
+        int clicks;
+    };
+
+    for (const auto& k : { Case { TavCont::listStyle, 1 }, Case { TavCont::barStyle, 1 }, Case { TavCont::knobStyle, 2 },
+                           Case { TavCont::ledStyle, 2 } })
+    {
+        SCOPED_TRACE (k.style);
+        auto c = makeControl (k.style, 0, 127);
+        c->setValue (33);
+
+        if (k.clicks == 2)
+            c->mouseDoubleClick (mouseEventAt (*c, { 5, 5 }, 2));
+        else
+            c->mouseDown (mouseEventAt (*c, { 5, 5 }));
+
+        ASSERT_FALSE (c->events.isEmpty());
+        // Kind 19, the parameter number, group = the channel byte (no model page), value 0.
+        EXPECT_EQ (c->events.getLast(), EventWords::build (19, 0, 7, 2, 0));
+        EXPECT_EQ (c->getValue(), 33);
+    }
+}
+
 TEST_F (TavContFixture, WheelStepsWithinTheRangeAndALockedControlKeepsItsValue)
 {
     auto c = makeControl (TavCont::listStyle, -64, 63);
