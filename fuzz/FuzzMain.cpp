@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -21,7 +22,8 @@ juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     std::signal (SIGPIPE, SIG_IGN);
-    testsupport::TestEnvironment::setUpFreshHome();
+    // Most targets write files on every input: in memory, no write waits for a disk.
+    testsupport::TestEnvironment::setUpFreshHome (::access ("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     std::atexit ([] { testsupport::TestEnvironment::removeFreshHome(); });
 
     juceInitialiser = new juce::ScopedJuceInitialiser_GUI();

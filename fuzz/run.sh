@@ -27,13 +27,29 @@ fi
 
 mkdir -p build-fuzz/crashes build-fuzz/logs
 
+# The longest input of a target: enough for what its records can say (a MIDI
+# record is at most a few hundred bytes, a full preset bank about 19 KB), and
+# no more, since every byte more is time spent on each input.
+max_len_of() {
+    case "$1" in
+        host_parameters)                     echo 256 ;;
+        host_midi)                           echo 512 ;;
+        midi_input)                          echo 1024 ;;
+        settings_file|favourites_file|port_names) echo 4096 ;;
+        library_file)                        echo 8192 ;;
+        bank_file)                           echo 16384 ;;
+        processor_state|preset_bank_file)    echo 20480 ;;
+        *)                                   echo 65536 ;;
+    esac
+}
+
 run_one() {
     local name="$1"
     mkdir -p "build-fuzz/corpus/$name"
     local status=0
     # The repository's inputs are read, new ones go to the first folder.
     "./build-fuzz/fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/fuzz_corpus/$name" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
         -artifact_prefix="build-fuzz/crashes/$name-" -print_final_stats=1 \
         > "build-fuzz/logs/$name.log" 2>&1 || status=$?
     printf '%-18s %s  %s\n' "$name" "$([ $status -eq 0 ] && echo ok || echo FAILED)" \

@@ -7,9 +7,16 @@
 #include "MIDI_Engine/MidiPortSelection.h"
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
+#include "object_model/ObjProgramBankClass.h"
 #include "object_model/ObjSetupBankClass.h"
 #include "object_model/ObjectBank.h"
+#include "object_model/RZ7Class.h"
 #include "support/FakeMidiBackend.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace fuzz
 {
@@ -18,77 +25,121 @@ namespace
 /** A file's content from an input: a form byte, then bytes. Forms 0-3 take
     the bytes as they are; 4-7 repeat them to 16 KB, to just under and just
     over the largest small file, and to 1 MB, so a short input stands for a
-    damaged file of any size. */
-juce::MemoryBlock fileContent (InputReader& in)
+    damaged file of any size. The block is reused by the next call: a fresh
+    megabyte on every input cost more than the input's own work. */
+const std::vector<char>& fileContent (InputReader& in)
 {
-    const auto form = in.byte() % 8;
-    auto bytes = in.rest();
+    static std::vector<char> content;
 
-    if (form < 4 || bytes.isEmpty())
-        return bytes;
+    const auto form = in.byte() % 8;
+    const auto bytes = in.piece (in.remaining());
+    content.assign (bytes.data, bytes.data + bytes.size);
+
+    if (form < 4 || bytes.size == 0)
+        return content;
 
     const auto small = (size_t) FileMan::maximumSmallFileSize;
     const size_t sizes[] = { 16 * 1024, small - 1, small + 1, 1024 * 1024 };
     const auto target = sizes[form - 4];
 
-    juce::MemoryBlock content (target);
+    // Doubling copies: a byte at a time, a megabyte took most of the input's time.
+    content.resize (target);
+    auto filled = juce::jmin (bytes.size, target);
 
-    for (size_t i = 0; i < target; ++i)
-        content[i] = bytes[i % bytes.getSize()];
+    while (filled < target)
+    {
+        const auto chunk = juce::jmin (filled, target - filled);
+        std::memcpy (content.data() + filled, content.data(), chunk);
+        filled += chunk;
+    }
 
     return content;
 }
 
-void writeFile (const juce::File& file, const juce::MemoryBlock& content)
+void writeFile (const juce::File& file, const void* data, size_t size)
 {
     file.getParentDirectory().createDirectory();
-    file.replaceWithData (content.getData(), content.getSize());
+    file.replaceWithData (data, size);
 
-    if (content.isEmpty())
+    if (size == 0)
         file.create(); // replaceWithData deletes the file for an empty block
+}
+
+void writeFile (const juce::File& file, const std::vector<char>& content)
+{
+    writeFile (file, content.data(), content.size());
 }
 
 struct NoInput : public juce::MidiInputCallback
 {
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
 };
-} // namespace
 
-//==============================================================================
-// A type byte picks the bank; the rest is its user data file. It is loaded as
-// at start-up, every object read, programs and setups taken into the edit
-// objects, and the bank's image must load back to the same objects.
-void fuzzBankFile (const juce::uint8* data, size_t size)
+/** Holders put in place of the model's program and setup banks while an input
+    is loaded into them: the factory banks in the model's own holders stay as
+    they are, so they are never indexed again after an input. */
+struct SpareBankHolders
 {
-    auto& engine = sharedEngine();
-    auto& model = engine.model;
+    std::unique_ptr<ObjProgramBankClass> programs = std::make_unique<ObjProgramBankClass>();
+    std::unique_ptr<ObjSetupBankClass> setups = std::make_unique<ObjSetupBankClass>();
+};
 
-    InputReader in (data, size);
-    const auto type = bankTypeOf (in.byte());
-    auto* bank = model.getBankOfType (type);
+std::unique_ptr<SpareBankHolders>& spareBankHolders()
+{
+    static std::unique_ptr<SpareBankHolders> holders;
+    return holders;
+}
 
-    if (bank == nullptr)
-        return;
+/** Swaps the spare holder of a type in for the input and back when it goes,
+    whatever the input did. */
+class SpareBankInPlace
+{
+public:
+    SpareBankInPlace (RZ7Class& m, int t) : model (m), type (t) { swap(); }
+    ~SpareBankInPlace() { swap(); }
 
-    clearDataFolder();
-    const auto file = FileMan().getBankDataFile (type);
-    writeFile (file, in.rest());
-    FactoryBanks::loadBank (*bank, type, file);
+private:
+    void swap()
+    {
+        auto& spares = *spareBankHolders();
+
+        if (type == ObjectType::program)
+            std::swap (model.programBank, spares.programs);
+        else if (type == ObjectType::setup)
+            std::swap (model.setupBank, spares.setups);
+    }
+
+    RZ7Class& model;
+    const int type;
+};
+
+/** Loads the file into the bank and goes through it; true when programs
+    were taken into channel 1. */
+bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, const juce::File& file)
+{
+    const auto fileUsed = FactoryBanks::loadBank (bank, type, file);
+
+    // A refused file leaves the factory bank, the same bytes every time: its
+    // objects are gone through at the type's first refusal only.
+    static std::set<int> factoryBanksChecked;
+
+    if (! fileUsed && ! factoryBanksChecked.insert (type).second)
+        return false;
 
     ObjectBank reloaded;
-    reloaded.loadBank (type, bank->getBankImage(), 1, FactoryBanks::getLastNumber (type));
-    check (reloaded.getNumRecords() == bank->getNumRecords(), "a bank's image loads back with another number of records");
+    reloaded.loadBank (type, bank.getBankImage(), 1, FactoryBanks::getLastNumber (type));
+    check (reloaded.getNumRecords() == bank.getNumRecords(), "a bank's image loads back with another number of records");
 
     int taken = 0;
 
-    for (auto n : bank->listObjects (4, 0))
+    for (auto n : bank.listObjects (4, 0))
     {
-        check (reloaded.copyObject (n) == bank->copyObject (n), "an object changes when its bank's image is loaded back");
-        bank->getObjectName (n);
-        bank->getObjectCategoryName (n);
-        bank->getArpStyleText (n);
-        bank->getProgramDescription (n, true);
-        bank->extractObjectAfterName (n);
+        check (reloaded.copyObject (n) == bank.copyObject (n), "an object changes when its bank's image is loaded back");
+        bank.getObjectName (n);
+        bank.getObjectCategoryName (n);
+        bank.getArpStyleText (n);
+        bank.getProgramDescription (n, true);
+        bank.extractObjectAfterName (n);
 
         if (taken++ < 4)
         {
@@ -105,12 +156,59 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     }
 
     for (int mode : { 0, 1, 2 })
-        bank->listObjects (mode, taken % 2);
+        bank.listObjects (mode, taken % 2);
 
-    // The next input meets the factory bank again.
-    FactoryBanks::loadBank (*bank, type, juce::File());
-    engine.loadedProgram[0] = -1;
-    engine.loadChannelProgram (1, 0);
+    return type == ObjectType::program && taken > 0;
+}
+} // namespace
+
+void releaseBankFileHolders()
+{
+    spareBankHolders().reset();
+}
+
+//==============================================================================
+// A type byte picks the bank; the rest is its user data file. It is loaded as
+// at start-up, every object read, programs and setups taken into the edit
+// objects, and the bank's image must load back to the same objects. Programs
+// and setups go into a bank of the model (a spare holder put in place for the
+// input), since the edit objects take them from there; the other types' banks
+// are read by nothing else here, so their file loads into a bank of its own.
+void fuzzBankFile (const juce::uint8* data, size_t size)
+{
+    auto& engine = sharedEngine();
+    auto& model = engine.model;
+
+    InputReader in (data, size);
+    const auto type = bankTypeOf (in.byte());
+
+    if (model.getBankOfType (type) == nullptr)
+        return;
+
+    if (spareBankHolders() == nullptr)
+        spareBankHolders() = std::make_unique<SpareBankHolders>();
+
+    clearDataFolder();
+    const auto file = FileMan().getBankDataFile (type);
+    const auto content = in.piece (in.remaining());
+    writeFile (file, content.data, content.size);
+
+    bool programsTaken = false;
+
+    {
+        const SpareBankInPlace spare (model, type);
+        ObjectBank ownBank;
+        const auto inModel = type == ObjectType::program || type == ObjectType::setup;
+        programsTaken = loadBankFile (engine, inModel ? *model.getBankOfType (type) : ownBank, type, file);
+    }
+
+    // Channel 1's program again, from the factory bank now back in place.
+    if (programsTaken)
+    {
+        engine.loadedProgram[0] = -1;
+        engine.loadChannelProgram (1, 0);
+    }
+
     settleEngine (engine);
 }
 
@@ -152,7 +250,7 @@ void fuzzFavouritesFile (const juce::uint8* data, size_t size)
 
     clearDataFolder();
     const auto file = FileMan().getFavouritesFile();
-    const auto content = fileContent (in);
+    const auto& content = fileContent (in);
     writeFile (file, content);
 
     engine.favourites.reset();
@@ -165,7 +263,7 @@ void fuzzFavouritesFile (const juce::uint8* data, size_t size)
     engine.saveFavourites();
 
     const auto size96 = (juce::int64) MidiCntrState::favouritesSize;
-    check (file.getSize() == (juce::int64) content.getSize() || file.getSize() == size96,
+    check (file.getSize() == (juce::int64) content.size() || file.getSize() == size96,
            "saving the favourites wrote a file of neither the old size nor 96 bytes");
     settleEngine (engine);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace fuzz
 {
@@ -50,6 +52,7 @@ const Target* findTarget (const juce::String& name)
 
 void releaseTargets()
 {
+    releaseBankFileHolders();
     releaseSharedProcessor();
 }
 
@@ -78,6 +81,9 @@ int bankTypeOf (int byte)
 
 void clearDataFolder()
 {
-    FileMan().getDataFolder().deleteRecursively();
+    // JUCE's recursive delete reads every entry as a link first, with a buffer
+    // of its own each time: a good part of a small input's time.
+    std::error_code ignored;
+    std::filesystem::remove_all (FileMan().getDataFolder().getFullPathName().toStdString(), ignored);
 }
 } // namespace fuzz

@@ -49,13 +49,27 @@ public:
     int word() noexcept { return (byte() << 8) | byte(); }
     int int32() noexcept { return (int) (((juce::uint32) word() << 16) | (juce::uint32) word()); }
 
-    /** Up to n bytes, fewer at the end of the input. */
-    juce::MemoryBlock bytes (size_t n)
+    /** Up to n bytes where they lie in the input, fewer at its end: for a
+        callee that copies them anyway. */
+    struct Piece
+    {
+        const juce::uint8* data;
+        size_t size;
+    };
+
+    Piece piece (size_t n) noexcept
     {
         n = juce::jmin (n, remaining());
-        juce::MemoryBlock block (data + position, n);
+        const Piece p { data + position, n };
         position += n;
-        return block;
+        return p;
+    }
+
+    /** Up to n bytes in a block of their own, fewer at the end of the input. */
+    juce::MemoryBlock bytes (size_t n)
+    {
+        const auto p = piece (n);
+        return juce::MemoryBlock (p.data, p.size);
     }
 
     juce::MemoryBlock rest() { return bytes (remaining()); }

@@ -28,6 +28,9 @@ MivaroAudioProcessor& sharedProcessor();
 MidiCntrState& sharedEngine();
 void releaseSharedProcessor();
 
+/** The bank holders the bank file target keeps between inputs. */
+void releaseBankFileHolders();
+
 /** One of the types with a bank, by a byte of the input. */
 int bankTypeOf (int byte);
 

@@ -78,16 +78,21 @@ void fuzzMidiInput (const juce::uint8* data, size_t size)
         if (length == 0x3f)
             length = in.word();
 
-        const auto piece = in.bytes ((size_t) length + 1);
-        const auto* bytes = static_cast<const juce::uint8*> (piece.getData());
+        const auto piece = in.piece ((size_t) length + 1);
 
-        if (piece.isEmpty())
+        if (piece.size == 0)
             break;
 
         if ((header >> 6) == 3)
-            engine.handlePartialSysexMessage (nullptr, bytes, (int) piece.getSize(), 0.0);
+        {
+            // A block of its own, so a read past the piece is caught.
+            const juce::MemoryBlock bytes (piece.data, piece.size);
+            engine.handlePartialSysexMessage (nullptr, static_cast<const juce::uint8*> (bytes.getData()), (int) piece.size, 0.0);
+        }
         else
-            engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (bytes, (int) piece.getSize()));
+        {
+            engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (piece.data, (int) piece.size));
+        }
 
         check (engine.sysexBuffer.getSize() <= (size_t) MidiCntrState::maxSysexSize, "the SysEx buffer grew past its limit");
     }
@@ -112,11 +117,11 @@ void fuzzHostMidi (const juce::uint8* data, size_t size)
     while (! in.isEmpty())
     {
         const auto header = in.byte();
-        const auto piece = in.bytes ((size_t) (header & 0x0f) + 1);
+        const auto piece = in.piece ((size_t) (header & 0x0f) + 1);
         time += header >> 4;
 
-        if (! piece.isEmpty())
-            midi.addEvent (piece.getData(), (int) piece.getSize(), time);
+        if (piece.size > 0)
+            midi.addEvent (piece.data, (int) piece.size, time);
     }
 
     const int channels = juce::jmax (1, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());

@@ -7,6 +7,7 @@
 #include "processor/MivaroAudioProcessor.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fuzz
 {
@@ -38,6 +39,16 @@ void restoreStartValues()
         map.setValue (row, values[(size_t) row]);
 }
 
+void restoreStartValues (const std::vector<int>& rows)
+{
+    auto& map = sharedEngine().getParamMap();
+    const auto& values = startValues();
+
+    for (auto row : rows)
+        if (row >= 0 && row < (int) values.size())
+            map.setValue (row, values[(size_t) row]);
+}
+
 void readEveryProgramSlot (MivaroAudioProcessor& processor)
 {
     for (int slot = -1; slot <= processor.getNumPrograms(); ++slot)
@@ -54,7 +65,12 @@ void fuzzHostParameters (const juce::uint8* data, size_t size)
     auto& processor = sharedProcessor();
     auto& engine = sharedEngine();
     auto& map = engine.getParamMap();
-    restoreStartValues();
+    startValues();
+
+    // A host's change and a stored value write their own row only, so the
+    // rows they name are all that is restored afterwards.
+    static std::vector<int> touched;
+    touched.clear();
 
     InputReader in (data, size);
     const int rows = processor.getNumParameters();
@@ -64,6 +80,9 @@ void fuzzHostParameters (const juce::uint8* data, size_t size)
         const auto operation = in.byte() % 4;
         const auto row = in.word() % (rows + 16) - 8;
         const auto value = in.int32();
+
+        if (operation < 2)
+            touched.push_back (row);
 
         switch (operation)
         {
@@ -78,7 +97,7 @@ void fuzzHostParameters (const juce::uint8* data, size_t size)
         check (std::isfinite (processor.getParameter (row)), "a host parameter reads as no number");
     }
 
-    restoreStartValues();
+    restoreStartValues (touched);
     settleEngine (engine);
 }
 

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace testsupport
@@ -14,13 +15,13 @@ std::string& freshHomePath()
 }
 } // namespace
 
-void TestEnvironment::setUpFreshHome()
+void TestEnvironment::setUpFreshHome (const char* parentFolder)
 {
     // JUCE resolves the application-data folder from $HOME, so pointing HOME at a
     // new folder isolates every run from the real user and from other runs.
-    char pattern[] = "/tmp/v7310-test-home-XXXXXX";
+    std::string pattern = std::string (parentFolder) + "/v7310-test-home-XXXXXX";
 
-    if (auto* dir = ::mkdtemp (pattern))
+    if (auto* dir = ::mkdtemp (pattern.data()))
     {
         freshHomePath() = dir;
         ::setenv ("HOME", dir, 1);

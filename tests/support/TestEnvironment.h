@@ -12,7 +12,9 @@ namespace testsupport
     each test. */
 struct TestEnvironment
 {
-    static void setUpFreshHome();
+    /** The home folder is made inside the parent folder (a folder in memory
+        spares the fuzzers a disk sync on every file they write). */
+    static void setUpFreshHome (const char* parentFolder = "/tmp");
     static void emptyFreshHome();
     static void removeFreshHome();
     static juce::File home();
