@@ -6,11 +6,6 @@
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 
-juce::Rectangle<int> MainComp::getProgramEditorArea() const
-{
-    return { 0, MidiCntrState::getAppBarHeight(), getWidth(), getHeight() - 84 };
-}
-
 void MainComp::openProgramEditor (bool open, int channel)
 {
     if (open)

@@ -386,7 +386,9 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     editor.setText ("Velvet");
     click (*panel->keyboardButton);
     ASSERT_TRUE (pad->isVisible());
-    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 153, 440, 100));
+    // Under the panel: its text field, OK and Cancel stay in view.
+    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 177, 440, 100));
+    EXPECT_FALSE (pad->getBounds().intersects (panel->getBounds()));
 
     editor.setCaretPosition (0);
     key ("Back");
