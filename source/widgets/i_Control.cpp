@@ -115,8 +115,9 @@ void i_Control::resized()
     backdrop->setLayout (panel + 8, 14, width + 8, juce::jmax (0, 730 + verticalShift()), 0, 0);
     slider->setBounds (panel + 100, 60, 80, listHeight);
     nameLabel.setBounds (keys, 15, width, 20);
-    valueLabel.setBounds (keys, 35, width, 20);
+    // The typed number at the left, the value beside it rather than under it.
     entryLabel.setBounds (panel + 2, 35, 50, 20);
+    valueLabel.setBounds (entryLabel.getRight() + 2, 35, keys + width - entryLabel.getRight() - 2, 20);
     list->setGridBounds (keys, 60, width, listHeight);
     layoutKeypad();
 }

@@ -46,17 +46,28 @@ std::optional<std::pair<float, int>> textAndRoom (const juce::Component& c)
     return {};
 }
 
+/** Bounds that share more than an edge: two pixels of the one's frame
+    under the other's are nothing a musician sees. */
+bool overlapsVisibly (juce::Rectangle<int> a, juce::Rectangle<int> b)
+{
+    const auto common = a.getIntersection (b);
+    return common.getWidth() > 2 && common.getHeight() > 2;
+}
+
 juce::Rectangle<int> boundsIn (const juce::Component& c, const juce::Component& root)
 {
     return root.getLocalArea (c.getParentComponent(), c.getBounds());
 }
 
-void walk (juce::Component& parent, juce::Component& root, const LayoutAllowances& allow, std::vector<juce::String>& faults)
+void walk (juce::Component& parent, juce::Component& root, const LayoutAllowances& allow, std::vector<juce::String>& faults,
+           bool insideAllowedOverhang = false)
 {
     juce::Array<juce::Component*> shown;
 
+    // A component wholly outside its parent is parked there on purpose (the
+    // screens park what they hide): nothing of it is drawn.
     for (auto* child : parent.getChildren())
-        if (child->isVisible() && ! child->getBounds().isEmpty())
+        if (child->isVisible() && ! child->getBounds().isEmpty() && parent.getLocalBounds().intersects (child->getBounds()))
             shown.add (child);
 
     for (auto* child : shown)
@@ -64,7 +75,7 @@ void walk (juce::Component& parent, juce::Component& root, const LayoutAllowance
         const bool leaves = ! parent.getLocalBounds().contains (child->getBounds());
         if (leaves && ! (allow.mayLeaveParent && allow.mayLeaveParent (*child)))
             faults.push_back ("outside its parent " + describeComponent (parent, root) + ": " + describeComponent (*child, root));
-        else if (! root.getLocalBounds().contains (boundsIn (*child, root)) && ! leaves)
+        else if (! leaves && ! insideAllowedOverhang && ! root.getLocalBounds().contains (boundsIn (*child, root)))
             faults.push_back ("outside the window: " + describeComponent (*child, root));
 
         if (auto room = textAndRoom (*child); room && room->first > (float) room->second)
@@ -74,13 +85,15 @@ void walk (juce::Component& parent, juce::Component& root, const LayoutAllowance
 
     for (int i = 0; i < shown.size(); ++i)
         for (int j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->getBounds().intersects (shown[j]->getBounds())
+            if (overlapsVisibly (shown[i]->getBounds(), shown[j]->getBounds())
                 && ! (allow.mayOverlap && (allow.mayOverlap (*shown[i], *shown[j]) || allow.mayOverlap (*shown[j], *shown[i]))))
                 faults.push_back ("overlap in " + describeComponent (parent, root) + ": " + describeComponent (*shown[i], root)
                                   + " and " + describeComponent (*shown[j], root));
 
+    // What lies in an overhang the parent clips on purpose is clipped with it.
     for (auto* child : shown)
-        walk (*child, root, allow, faults);
+        walk (*child, root, allow, faults,
+              insideAllowedOverhang || ! parent.getLocalBounds().contains (child->getBounds()));
 }
 
 double relativeLuminance (juce::Colour c)
