@@ -309,6 +309,11 @@ bool meantToOverlap (const juce::Component& a, const juce::Component& b)
     if ((ca == "PianoKey" && cb == "PianoKey") || ca == "i_Image" || cb == "i_Image")
         return true;
 
+    // The layer summary's lower right corner is empty: its rows end left of
+    // EXIT and its scroll strip above it.
+    if (ca == "LayerSumCont" && dynamic_cast<const DovBut*> (&b) != nullptr && dynamic_cast<const DovBut&> (b).getCaption() == "EXIT")
+        return true;
+
     // The data wheel's bounds hold its shadow; its round face ends above the
     // "-" and "+" beneath it.
     if (ca == "BigKnob" && dynamic_cast<const DovBut*> (&b) != nullptr)

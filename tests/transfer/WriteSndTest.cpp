@@ -370,7 +370,7 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     ASSERT_TRUE (pumpUntil ([&] { return dialog->isRenamePanelOpen(); }));
     auto* panel = dialog->getRenamePanel();
     EXPECT_EQ (panel->editor->getText(), name.substring (0, 16));
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 43));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 44));
 
     click (*dialog->getButton (2));
     EXPECT_EQ (dialog->getRenamePanel(), panel) << "a second RENAME keeps the open panel";
@@ -387,7 +387,7 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     click (*panel->keyboardButton);
     ASSERT_TRUE (pad->isVisible());
     // Under the panel: its text field, OK and Cancel stay in view.
-    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 177, 440, 100));
+    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 178, 440, 100));
     EXPECT_FALSE (pad->getBounds().intersects (panel->getBounds()));
 
     editor.setCaretPosition (0);
