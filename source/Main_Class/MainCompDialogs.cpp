@@ -167,8 +167,12 @@ void MainComp::openValuePopup (bool open, TavCont* control)
 
     valuePopup.shown = open;
 
+    // Over the screens only: the bar's window icons and the footer stay in view.
     if (open)
-        valuePopup.screen->showForControl (0, 0, getWidth(), getHeight(), control);
+    {
+        const auto area = getContentArea();
+        valuePopup.screen->showForControl (area.getX(), area.getY(), area.getWidth(), area.getHeight(), control);
+    }
     else
         valuePopup.screen->hidePopup();
 }

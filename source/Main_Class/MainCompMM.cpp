@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int footerHeight = 20;
-constexpr int footerFromBottom = 24;
 constexpr int settingsWidthItem = 6;
 constexpr int settingsHeightItem = 7;
 constexpr int warmUpDelayMs = 50;
@@ -171,7 +169,7 @@ void MainComp::layoutScreens()
     const int w = getWidth();
     const int h = getHeight();
     const int barHeight = MidiCntrState::getAppBarHeight();
-    const int contentHeight = h - barHeight - footerHeight;
+    const int contentHeight = getContentArea().getHeight();
 
     if (appBar != nullptr)
     {
@@ -226,7 +224,7 @@ void MainComp::layoutScreens()
 juce::Rectangle<int> MainComp::getContentArea() const
 {
     const int barHeight = MidiCntrState::getAppBarHeight();
-    return { 0, barHeight, getWidth(), getHeight() - barHeight };
+    return { 0, barHeight, getWidth(), juce::jmax (0, getHeight() - footerFromBottom - barHeight) };
 }
 
 //==============================================================================

@@ -80,7 +80,7 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::sha
     // The limits hold for the hub inside the resizable border.
     const auto border = getBorderThickness();
     const int largest = std::numeric_limits<int>::max() / 2;
-    setResizeLimits (AppBar::minimumWidth + border.getLeftAndRight(), minimumHeight + border.getTopAndBottom(), largest, largest);
+    setResizeLimits (MainComp::minimumWidth + border.getLeftAndRight(), MainComp::minimumHeight + border.getTopAndBottom(), largest, largest);
     setBounds (0, 0, initialWidth, initialHeight);
     setVisible (true);
 }
@@ -94,6 +94,26 @@ RZ8EditorApplication::MainWindow::~MainWindow()
 MainComp* RZ8EditorApplication::MainWindow::getMainComp() const noexcept
 {
     return dynamic_cast<MainComp*> (getContentComponent());
+}
+
+void RZ8EditorApplication::MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    auto* limits = getConstrainer();
+    if (limits == nullptr || isFullScreen() || isMinimised())
+        return;
+
+    const int w = juce::jmax (getWidth(), limits->getMinimumWidth());
+    const int h = juce::jmax (getHeight(), limits->getMinimumHeight());
+
+    // Not from inside the peer's own resize: once it has returned.
+    if (w != getWidth() || h != getHeight())
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainWindow> (this), w, h]
+                                         {
+                                             if (safe != nullptr && (safe->getWidth() < w || safe->getHeight() < h))
+                                                 safe->setSize (juce::jmax (w, safe->getWidth()), juce::jmax (h, safe->getHeight()));
+                                         });
 }
 
 void RZ8EditorApplication::MainWindow::closeButtonPressed()

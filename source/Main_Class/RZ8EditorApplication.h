@@ -43,15 +43,16 @@ public:
 
         void closeButtonPressed() override;
 
+        /** A size below the limits, set by the window manager rather than by
+            the window's border, is undone: the hub cannot lay its screens out
+            in less. */
+        void resized() override;
+
         MivaroAudioProcessor* getProcessor() const noexcept { return processor.get(); }
         MainComp* getMainComp() const noexcept;
 
         static constexpr int initialWidth = 1024;
         static constexpr int initialHeight = 768;
-
-        /** The hub's least height (its least width is the bar's): the bar,
-            the footer and a strip of the screen between them. */
-        static constexpr int minimumHeight = 400;
 
     private:
         std::unique_ptr<MivaroAudioProcessor> processor;

@@ -772,7 +772,9 @@ void SetupEdit::paint (juce::Graphics& g)
 
 void SetupEdit::resized()
 {
-    getExitButton()->setButtonBounds (getWidth() - 80, getHeight() - 46, 60, 36);
+    // Right of the pages (their scroll bars reach down to EXIT's height).
+    const int exitX = juce::jmin (getWidth() - 62, juce::jmax (getWidth() - 80, pageArea().getRight() + 2));
+    getExitButton()->setButtonBounds (exitX, getHeight() - 46, 60, 36);
 
     // What covers the whole screen follows its size.
     if (arpHost != nullptr)

@@ -55,6 +55,8 @@ public:
     ObjMultiClass& getSourceSetup() const noexcept { return *sourceSetup; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     DovBut* getButton (int id) const noexcept;
+    /** The centred 950-pixel content the screen stands in. */
+    juce::Rectangle<int> getContentArea() const noexcept { return contentArea; }
     DovBut* getZoneButton (int zone) const noexcept { return zoneButtons[zone]; }
 
     EventList events;

@@ -252,8 +252,13 @@ void WriteSnd::toggleKeyPad()
         return;
     }
 
+    // Under the panel, clear of its text field and of its OK and Cancel; above
+    // it when the dialog has no room below.
     const auto panel = renamePanel->getBounds();
-    keyPad->setBounds (panel.getX() + panel.getWidth() / 2 - 200, panel.getY() + panel.getHeight() - 20, 440, 100);
+    constexpr int padWidth = 440, padHeight = 100, gap = 4;
+    const int x = juce::jlimit (0, juce::jmax (0, getWidth() - padWidth), panel.getX() + panel.getWidth() / 2 - 200);
+    const bool roomBelow = panel.getBottom() + gap + padHeight <= getHeight();
+    keyPad->setBounds (x, roomBelow ? panel.getBottom() + gap : panel.getY() - gap - padHeight, padWidth, padHeight);
     keyPad->storeText (renamePanel->editor->getText());
     keyPad->toFront (false);
     keyPad->setVisible (true);

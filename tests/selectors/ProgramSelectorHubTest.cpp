@@ -60,7 +60,7 @@ TEST_F (ProgramSelectorHub, TheProgramButtonOpensItOnTheCurrentChannelsProgram)
     EXPECT_TRUE (hub->isProgramListShown());
     EXPECT_TRUE (list.isVisible());
     EXPECT_EQ (list.getFollowedChannel(), 6);
-    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 152, 1024, 768 - 172));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 152, 1024, 768 - 176));
     EXPECT_EQ (engine().currentScreenId, 122);
     EXPECT_EQ (list.getGrid().getCurrentId(), program);
     EXPECT_EQ (list.getDisplay().number, program);

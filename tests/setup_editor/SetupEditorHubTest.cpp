@@ -116,13 +116,13 @@ TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow
     EXPECT_TRUE (import.isVisible());
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (import.getDestinationZone(), zone);
-    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1024, 768));
+    EXPECT_EQ (import.getBounds(), hub.getContentArea()); // the bar and the footer in view
     EXPECT_GT (import.getGrid().getNumListedRows(), 0);
 
     // A window change re-places the import screen and leaves the editor hidden.
     hub.setSize (1100, 800);
     pumpMessages (30);
-    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1100, 800));
+    EXPECT_EQ (import.getBounds(), hub.getContentArea());
     EXPECT_FALSE (editor.isVisible());
 
     // A source, a row: the zone goes to the instrument.

@@ -111,11 +111,11 @@ TEST_F (ZoneImport, ASourceShowsItsZonesAndTheDestinationsItHas)
     EXPECT_EQ (s.getSourceName(), "SETUP 4");
     EXPECT_TRUE (s.getZoneMap().isVisible());
     EXPECT_EQ (s.getZoneMap().getZoneCount(), 4);
-    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (342, 74, 594, 136));
+    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (s.getContentArea().getX() + 342, 74, 594, 136));
     EXPECT_EQ (visibleDestinations(), (std::vector<int> { 0, 1, 2, 3 }));
 
     chooseSource (sixteen);
-    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (342, 74, 594, 28 * 16 + 20));
+    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (s.getContentArea().getX() + 342, 74, 594, 28 * 16 + 20));
     EXPECT_EQ (visibleDestinations().size(), 16u);
     EXPECT_TRUE (s.getZoneButton (4)->isLit());
 

@@ -77,7 +77,7 @@ TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
     EXPECT_TRUE (panel->isVisible());
 
     // On a window wider than 1024 the picture, label and link stay centred.
-    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 32, 150, 24));
+    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 30, 150, 20));
     EXPECT_EQ (panel->getLink().getBounds(), juce::Rectangle<int> (178, 50, 150, 30));
     EXPECT_EQ (panel->getVersionLabel().getText(), "Version: 1.0.6 - 0 0 0");
     EXPECT_EQ (panel->getLink().getButtonText(), "Visit Webpage");

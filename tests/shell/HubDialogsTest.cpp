@@ -46,7 +46,7 @@ TEST_F (HubDialogs, MidiButtonOpensAFilledPageAndAnyBarButtonOnlyClosesIt)
 
     // A relayout keeps it over the content above the footer.
     hub->setSize (1100, 800);
-    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1100, 716));
+    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1100, 800 - 88));
 
     // MIXER while the page is up only closes it, and the port names are saved.
     hub->handleBarRequest (816);

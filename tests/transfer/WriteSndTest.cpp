@@ -413,7 +413,7 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     ASSERT_TRUE (pumpUntil ([&] { return dialog->isRenamePanelOpen(); }));
     auto* panel = dialog->getRenamePanel();
     EXPECT_EQ (panel->editor->getText(), name.substring (0, 16));
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 43));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 44));
 
     click (*dialog->getButton (2));
     EXPECT_EQ (dialog->getRenamePanel(), panel) << "a second RENAME keeps the open panel";
@@ -429,7 +429,9 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     editor.setText ("Velvet");
     click (*panel->keyboardButton);
     ASSERT_TRUE (pad->isVisible());
-    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 153, 440, 100));
+    // Under the panel: its text field, OK and Cancel stay in view.
+    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 178, 440, 100));
+    EXPECT_FALSE (pad->getBounds().intersects (panel->getBounds()));
 
     editor.setCaretPosition (0);
     key ("Back");
