@@ -164,8 +164,8 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     saveRender (image, "midi_setup_page");
 
     const auto panel = juce::Colour (0xff191919);
-    EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (0x66000000))));
-    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (0xffff0000))); // input LED: open
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (MIDI_Setup::veilColour))));
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (MIDI_Setup::openLedColour))); // input LED: open, green
     EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 328), juce::Colour (0xff432d24))); // output LED: closed
 
     // Some text in the input area, none in the output area.
