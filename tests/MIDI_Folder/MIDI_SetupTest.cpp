@@ -152,7 +152,7 @@ TEST (MIDI_Setup, PortMenusListNoneFirstAndReportTheChoice)
 TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
 {
     MIDI_Setup page;
-    page.setPortLists ({ "Keys In", "Other In" }, { "Keys Out" });
+    page.setPortLists ({ "Keys In", "Other In: USB MIDI Interface with a name far longer than its box, port 1" }, { "Keys Out" });
     page.selectedInput = 2;
     page.inputOpen = true;
     page.selectedOutput = 5; // the list has shrunk since: nothing is shown
@@ -180,6 +180,14 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     };
     EXPECT_GT (lightPixels (220), 20);
     EXPECT_EQ (lightPixels (310), 0);
+
+    // The long name ends (in its ellipsis) before the open mark.
+    int lightBeforeMark = 0;
+    for (int y = 221; y < 259; ++y)
+        for (int x = MIDI_Setup::nameArea (220).getRight(); x < MIDI_Setup::ledArea (220).getX(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                ++lightBeforeMark;
+    EXPECT_EQ (lightBeforeMark, 0);
 }
 
 namespace
