@@ -2,6 +2,8 @@
 
 #include "widgets/ListenerWalk.h"
 
+#include <cmath>
+
 Message_Box::Message_Box (const juce::String& textToShow, int id, int x, int y, int width, int height)
     : boxId (id),
       text (textToShow),
