@@ -209,6 +209,9 @@ void LibClass::renameSelected()
     }
 
     notifyLibraryListeners();
+
+    // The pane follows the entry it shows, under its new name.
+    updatePreview();
 }
 
 void LibClass::deleteSelected()

@@ -21,6 +21,7 @@ TextInputCont::TextInputCont()
     prompt.setFont (juce::Font (27.0f, juce::Font::plain));
     prompt.setJustificationType (juce::Justification::centred);
     prompt.setEditable (false, false);
+    prompt.setMinimumHorizontalScale (1.0f);
     prompt.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addAndMakeVisible (prompt);
 
@@ -88,7 +89,18 @@ void TextInputCont::resized()
 {
     const int w = getWidth();
 
-    prompt.setBounds (20, 24, w - 40, 30);
+    // A prompt too wide for one line takes the room above the editor, or,
+    // without the editor, above the buttons: it is never squeezed or cut.
+    const bool oneLine = prompt.getFont().getStringWidthFloat (prompt.getText())
+                         <= (float) prompt.getBorderSize().subtractedFrom (juce::Rectangle<int> (w - 40, 30)).getWidth();
+
+    if (oneLine)
+        prompt.setBounds (20, 24, w - 40, 30);
+    else if (editor.isVisible())
+        prompt.setBounds (20, 2, w - 40, 60);
+    else
+        prompt.setBounds (20, 8, w - 40, 100);
+
     editor.setBounds ((w - 280) / 2, 64, 280, 24);
 
     constexpr int y = 116, bw = 100, bh = 34;

@@ -49,6 +49,21 @@ void SetupEdit::showZoneBox (int boxId, const juce::String& text)
         messageBox->hideButtonsAndStartTimer (refusedShowMs);
 }
 
+void SetupEdit::showNotice (const juce::String& text)
+{
+    if (messageBox == nullptr)
+    {
+        messageBox = std::make_unique<Message_Box> (text, noticeBoxId, 0, 0, getWidth(), getHeight());
+        addAndMakeVisible (*messageBox);
+        messageBox->addListener (this);
+    }
+
+    messageBox->boxId = noticeBoxId;
+    messageBox->setText (text);
+    messageBox->showOkOnly();
+    keepBoxesOnTop();
+}
+
 void SetupEdit::msgBoxOk (Message_Box* box, int boxId)
 {
     if (box != messageBox.get())

@@ -678,16 +678,24 @@ void WriteSnd::paint (juce::Graphics& g)
     paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight);
 
     g.setColour (juce::Colour (0xffaaaaaa));
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.setFont (statusFont());
     g.drawText ("Destination:", grid->getX() + 4, grid->getY() - 25, 100, 20, juce::Justification::topLeft, true);
     g.drawText ("Description:", infoPanel->getX() + 4, infoPanel->getY() - 20, 100, 20, juce::Justification::topLeft, true);
 
     if (statusText.isNotEmpty())
     {
         g.setColour (juce::Colour (statusColour));
-        g.drawText (statusText, infoPanel->getX() + 4, infoPanel->getBottom() + 16, grid->getRight() - infoPanel->getX(), 20,
-                    juce::Justification::topLeft, true);
+        g.setFont (statusFont());
+        g.drawFittedText (statusText, getStatusArea(), juce::Justification::topLeft, statusMaxLines, 1.0f);
     }
+}
+
+juce::Rectangle<int> WriteSnd::getStatusArea() const
+{
+    // Under the description and left of the destination list, which would
+    // cover anything drawn beneath it; long messages take more lines.
+    const int left = infoPanel->getX() + 4;
+    return { left, infoPanel->getBottom() + 16, grid->getX() - 12 - left, statusMaxLines * statusLineHeight };
 }
 
 void WriteSnd::paintDialogFrame (juce::Graphics& g, int x, int y, int w, int h)

@@ -90,6 +90,11 @@ public:
     int getChannel() const noexcept { return channel; }
     int getDestination() const noexcept;
     juce::String getStatusText() const { return statusText; }
+    /** Where the status is drawn, clear of the destination list, on up to
+        statusMaxLines lines. */
+    juce::Rectangle<int> getStatusArea() const;
+    static juce::Font statusFont() { return juce::Font (13.0f, juce::Font::bold); }
+    static constexpr int statusMaxLines = 4, statusLineHeight = 16;
     bool isRenamePanelOpen() const noexcept { return renamePanelOpen; }
 
     LCD_Comp* getDisplay() const noexcept { return display.get(); }
