@@ -56,7 +56,8 @@ void MainComp::openMidiSetup (bool open)
     page.addListener (this);
     fillMidiSetupPorts (page);
     bringToFront (page);
-    page.setPanelBounds (0, MidiCntrState::getAppBarHeight(), getWidth(), getHeight());
+    const auto area = getContentArea();
+    page.setPanelBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight());
     midiSetupPage.shown = true;
 
     engine.sendIdentityRequest();
@@ -102,7 +103,7 @@ void MainComp::openTransferPanel (bool open, int direction)
 
     auto& panel = *transferPanel.screen;
     bringToFront (panel);
-    panel.showScreen (getWidth(), getHeight(), direction);
+    panel.showScreen (getWidth(), getContentArea().getHeight(), direction);
 }
 
 void MainComp::openWriteDialog (bool open, int objectType, int channel, int number, int mode)

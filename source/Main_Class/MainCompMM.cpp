@@ -208,6 +208,9 @@ void MainComp::layoutScreens()
     if (auto* page = midiSetupPage.get(); page != nullptr && midiSetupPage.shown)
         page->setSize (w, contentHeight);
 
+    if (auto* panel = transferPanel.get(); panel != nullptr && transferPanel.shown)
+        panel->setSize (w, contentHeight);
+
     if (appFoot != nullptr)
         appFoot->setBounds (0, h - footerFromBottom, w, footerHeight);
 

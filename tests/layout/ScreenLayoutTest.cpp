@@ -274,22 +274,18 @@ const ScreenCase screenCases[] = {
           r.hub->openVptScreen (true, 0);
           return r.until ([&] { return r.hub->isVptScreenShown(); });
       } },
-    // The MIDI setup page and the receive/transmit panel are being redrawn
-    // elsewhere (their see-through page, their size): known until then.
-    { "MidiSetup", [] (LayoutRun& r) { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }); }, false,
-      { "MIDI_Setup at" } },
+    { "MidiSetup", [] (LayoutRun& r) { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }); } },
     { "ReceiveData",
       [] (LayoutRun& r)
       { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }) && r.click ("RECEIVE DATA")
-               && r.until ([&] { return r.hub->isTransferPanelShown(); }); },
-      false, { "MIDI_Setup at", "RecTrn at" } },
+               && r.until ([&] { return r.hub->isTransferPanelShown(); }); } },
 };
 
 /** The few components meant to lie over their siblings: panels and dialogs
     opened over a screen, the keyboard drawer, the popups. */
 bool liesOverOthers (const juce::String& cls)
 {
-    static const juce::StringArray over { "Edit_Arp",     "Pad_Edit", "progBarSM", "KeyPad",  "WriteSnd", "AboutPanel",
+    static const juce::StringArray over { "Edit_Arp",     "Pad_Edit", "progBarSM", "KeyPad",  "WriteSnd", "AboutPanel", "Message_Box",
                                           "i_Control",    "KeyBrd",   "PrgSelClass", "FxEditClass", "RenameCnt",
                                           // a backdrop that every later child lies over
                                           "ContainerClass" };

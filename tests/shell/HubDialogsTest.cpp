@@ -39,7 +39,7 @@ TEST_F (HubDialogs, MidiButtonOpensAFilledPageAndAnyBarButtonOnlyClosesIt)
     EXPECT_EQ (page->selectedThird, 0);
     EXPECT_TRUE (page->inputOpen);
     EXPECT_TRUE (page->outputOpen);
-    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768));
+    EXPECT_EQ (page->getBounds(), hub->getContentArea()); // down to the footer
     EXPECT_TRUE (page->isVisible());
     EXPECT_EQ (heard (*instrument, Kind::identityRequest, 1).size(), 1u);
 
@@ -120,7 +120,7 @@ TEST_F (HubDialogs, ReceiveDataOpensTheTransferPanelWhichHoldsTheBarUntilExit)
     ASSERT_TRUE (hub->isTransferPanelShown());
     auto* panel = hub->getTransferPanel();
     EXPECT_EQ (panel->getDirection(), 2012);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768));
+    EXPECT_EQ (panel->getBounds(), hub->getContentArea());
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (requests, (std::vector<Request> { { 104, false, 0, 0, 0 } }));
 
