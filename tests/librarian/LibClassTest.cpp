@@ -304,6 +304,7 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
 
     open();
     EXPECT_EQ (names(), builtInLibraryNames);
+    ASSERT_TRUE (panel->isAsking());
     EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 5 arrangements were read. "
                                                "When the library is saved, the old file is kept as Library.v73xx_arrlib.damaged.");
     EXPECT_FALSE (dialog().getCancelButton().isVisible());
@@ -345,6 +346,7 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
     // A file that is no library at all: shown empty, told, and kept too.
     ASSERT_TRUE (defaultLibrary().replaceWithText ("hello"));
     open();
+    ASSERT_TRUE (panel->isAsking());
     EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is not an arrangement library. "
                                                "When the library is saved, the old file is kept as Library.v73xx_arrlib (2).damaged.");
     EXPECT_EQ (panel->getList().getNumEntries(), 0);
@@ -418,6 +420,7 @@ TEST_F (LibraryPanel, ApplySendsTheSixteenProgramsToTheInstrument)
         panel->getList().addEntry (name, state);
         panel->getList().selectRow (panel->getList().getNumEntries() - 1, false);
         panel->applySelected();
+        ASSERT_TRUE (panel->isAsking());
         EXPECT_EQ (dialog().getPrompt().getText(), notice);
         answer (dialogOk);
         pumpMessages (50);

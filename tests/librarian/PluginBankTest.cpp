@@ -161,7 +161,7 @@ TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsDifferFromThePresetBankFil
         dialogs.clear();
 
         panel->askLoadBank();
-        EXPECT_EQ (panel->isAsking(), c.asks);
+        ASSERT_EQ (panel->isAsking(), c.asks);
         if (c.asks)
         {
             EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
@@ -215,6 +215,7 @@ TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsDifferFromThePresetBankFil
     bank().setProgramName (40, "Stays");
     answers.push_back (damaged);
     panel->askLoadBank();
+    ASSERT_TRUE (panel->isAsking());
     answer (dialogNo);
     EXPECT_EQ (dialog().getPrompt().getText(), "cut.fxb is damaged: 10 of 64 slots were read.");
     answer (dialogOk);
