@@ -291,7 +291,7 @@ juce::String PlugBank::programChunkProblem (const void* data, int sizeInBytes)
         return "it holds no arrangement";
 
     if (! startsWith (data, sizeInBytes, programChunkTag, programChunkTagSize))
-        return "it holds no arrangement of this program";
+        return "it holds something other than an arrangement";
 
     if (sizeInBytes < programChunkSize)
         return "its arrangement is cut short";

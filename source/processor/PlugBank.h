@@ -147,7 +147,7 @@ public:
     bool restoreProgramChunk (const void* data, int sizeInBytes, ChannelParamMap& values);
 
     /** Why restoreProgramChunk would refuse the chunk ("it holds no
-        arrangement", "it holds no arrangement of this program", "its
+        arrangement", "it holds something other than an arrangement", "its
         arrangement is cut short"); empty when it would take it. */
     static juce::String programChunkProblem (const void* data, int sizeInBytes);
 

@@ -409,7 +409,7 @@ TEST_F (LibraryPanel, ApplySendsTheSixteenProgramsToTheInstrument)
     cutShort.setSize (cutShort.getSize() - 1);
     const std::tuple<const char*, juce::MemoryBlock, const char*> refused[] = {
         { "Cut short", cutShort, "Cut short could not be applied: its arrangement is cut short." },
-        { "Foreign", juce::MemoryBlock ("V73xx_Plugin_BankVersion100", 27), "Foreign could not be applied: it holds no arrangement of this program." },
+        { "Foreign", juce::MemoryBlock ("V73xx_Plugin_BankVersion100", 27), "Foreign could not be applied: it holds something other than an arrangement." },
         { "Empty", {}, "Empty could not be applied: it holds no arrangement." },
     };
 
