@@ -122,12 +122,19 @@ public:
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
     /** The favourites file into the block, always 96 bytes: a missing file
-        gives 32 empty slots, a damaged one the whole entries it holds. */
+        gives 32 empty slots. A damaged one (of another size, or with entries
+        that name no program or setup of the banks) gives the whole entries it
+        holds that name one, the rest empty, and leaves a notice to tell. */
     void loadFavourites();
 
     /** Replaces the favourites file with the block, safely; false (and the old
-        file kept) when it could not be written. */
+        file kept) when it could not be written. A file that loaded damaged is
+        first kept beside as a ".damaged" copy. */
     bool saveFavourites();
+
+    /** The notice about a damaged favourites file, once: empty when there is
+        none or it was taken already. */
+    juce::String takeFavouritesNotice();
 
     /** The drum pads' block from "drumpad.settings" in the data folder, ready
         for use (the default pads without a usable file); nothing writes it. */
@@ -543,6 +550,8 @@ private:
     void markBanksWritten();
 
     double muteEndTime = 0;
+    juce::String favouritesNotice;
+    bool keepFavouritesFile = false;
     // Each bank's change count when it was last loaded or written.
     std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;

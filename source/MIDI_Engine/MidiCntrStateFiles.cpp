@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -151,8 +152,10 @@ void MidiCntrState::loadFavourites()
     // is not read at all.
     favourites.setSize ((size_t) favouritesSize);
     favourites.fillWith (0);
+    favouritesNotice.clear();
+    keepFavouritesFile = false;
 
-    if (! file.existsAsFile() || file.getSize() > FileMan::maximumSmallFileSize)
+    if (! file.existsAsFile())
         return;
 
     const auto content = FileMan::readSmallFile (file);
@@ -160,6 +163,39 @@ void MidiCntrState::loadFavourites()
 
     if (wholeEntries > 0)
         favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
+
+    // An entry that names no object of the banks is garbage, not a favourite.
+    int dropped = 0;
+
+    for (int slot = 0; slot < numFavourites; ++slot)
+    {
+        const auto favourite = getFavourite (slot);
+        const bool empty = favourite.number == 0 && (favourite.kind == 0 || favourite.kind == 1);
+        const bool names = (favourite.kind == 0 && model.programBank->isValidProgram (favourite.number))
+                           || (favourite.kind == 1 && model.setupBank->getBank().isValid (favourite.number));
+
+        if (! empty && ! names)
+        {
+            setFavourite (slot, 0, 0);
+            ++dropped;
+        }
+    }
+
+    if (dropped == 0 && content.getSize() == (size_t) favouritesSize)
+        return;
+
+    keepFavouritesFile = true;
+    favouritesNotice = file.getFileName() + " is damaged";
+
+    if (dropped > 0)
+        favouritesNotice << ": " << dropped << (dropped == 1 ? " favorite naming" : " favorites naming") << " no Program or Multi left out";
+
+    favouritesNotice << ". The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+}
+
+juce::String MidiCntrState::takeFavouritesNotice()
+{
+    return std::exchange (favouritesNotice, {});
 }
 
 void MidiCntrState::loadDrumPadSettings()
@@ -172,7 +208,18 @@ bool MidiCntrState::saveFavourites()
     if (favourites.getSize() != (size_t) favouritesSize)
         return false;
 
-    return writeDataFile (favourites, FileMan().getFavouritesFile());
+    const auto file = FileMan().getFavouritesFile();
+
+    // The damaged file may hold favourites of banks not loaded now.
+    if (keepFavouritesFile && file.existsAsFile())
+    {
+        if (FileMan::keepDamagedCopy (file) == juce::File())
+            return false;
+
+        keepFavouritesFile = false;
+    }
+
+    return writeDataFile (favourites, file);
 }
 
 MidiCntrState::Favourite MidiCntrState::getFavourite (int slot) const

@@ -35,6 +35,12 @@ FileMan::DialogRunner& dialogRunner()
     return runner;
 }
 
+FileMan::ReplaceQuestion& replaceQuestionRunner()
+{
+    static FileMan::ReplaceQuestion question;
+    return question;
+}
+
 } // namespace
 
 //==============================================================================
@@ -126,6 +132,28 @@ juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
 }
 
+juce::File FileMan::damagedCopyOf (const juce::File& file)
+{
+    auto copy = file.getSiblingFile (file.getFileName() + ".damaged");
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (file.getFileName() + " (" + juce::String (n) + ").damaged");
+
+    return copy;
+}
+
+juce::File FileMan::keepDamagedCopy (const juce::File& file)
+{
+    const auto copy = damagedCopyOf (file);
+
+    if (file.existsAsFile() && file.copyFileTo (copy) && copy.getSize() == file.getSize())
+        return copy;
+
+    copy.deleteFile();
+    juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
+    return {};
+}
+
 juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
 {
     if (data == nullptr)
@@ -190,7 +218,6 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
     DialogRequest request;
     request.isSave = mode == saveMode;
     request.title = dialogTitle;
-    request.warnAboutOverwriting = request.isSave;
 
     if (request.isSave)
     {
@@ -212,17 +239,35 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
     }
 
     const auto& runner = dialogRunner();
-    const auto result = runner != nullptr ? runner (request) : runPlatformDialog (request);
 
-    if (! result.has_value())
-        return false;
+    for (;;)
+    {
+        const auto result = runner != nullptr ? runner (request) : runPlatformDialog (request);
 
-    chosenFile = *result;
+        if (! result.has_value())
+            return false;
 
-    if (request.isSave && ! wildcards.isEmpty())
-        chosenFile = withExtension (chosenFile, wildcards[0].substring (1));
+        auto chosen = *result;
 
-    return true;
+        if (! request.isSave)
+        {
+            chosenFile = chosen;
+            return true;
+        }
+
+        // The question is about the file that will be written: the name as
+        // typed may lack the extension that is appended here.
+        if (! wildcards.isEmpty())
+            chosen = withExtension (chosen, wildcards[0].substring (1));
+
+        if (! chosen.exists() || confirmReplace (chosen))
+        {
+            chosenFile = chosen;
+            return true;
+        }
+
+        request.initialLocation = chosen;
+    }
 }
 
 FileMan::DialogOutcome FileMan::runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action)
@@ -274,7 +319,9 @@ std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& reque
 #if JUCE_MODAL_LOOPS_PERMITTED
     juce::FileChooser chooser (request.title, request.initialLocation, request.patterns, true);
 
-    const bool chosen = request.isSave ? chooser.browseForFileToSave (request.warnAboutOverwriting)
+    // No overwrite warning of the chooser's own: it would ask about the name
+    // before its extension is completed.
+    const bool chosen = request.isSave ? chooser.browseForFileToSave (false)
                                        : chooser.browseForFileToOpen();
 
     if (chosen)
@@ -289,6 +336,31 @@ std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& reque
 void FileMan::setDialogRunner (DialogRunner runner)
 {
     dialogRunner() = std::move (runner);
+}
+
+void FileMan::setReplaceQuestion (ReplaceQuestion question)
+{
+    replaceQuestionRunner() = std::move (question);
+}
+
+juce::String FileMan::replaceQuestionText (const juce::File& existing)
+{
+    return existing.getFileName() + " already exists. Do you want to replace it?";
+}
+
+bool FileMan::confirmReplace (const juce::File& existing)
+{
+    if (const auto& question = replaceQuestionRunner())
+        return question (existing);
+
+    if (dialogRunner() != nullptr)
+        return true;
+
+#if JUCE_MODAL_LOOPS_PERMITTED
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace File", replaceQuestionText (existing), "Replace", "Cancel", nullptr, nullptr);
+#else
+    return false;
+#endif
 }
 
 //==============================================================================

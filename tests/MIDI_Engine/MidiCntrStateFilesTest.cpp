@@ -2,6 +2,8 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "librarian/FileMan.h"
+#include "object_model/ObjProgramBankClass.h"
+#include "object_model/ObjSetupBankClass.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
@@ -226,56 +228,63 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
 TEST_F (EngineFixture, FavouritesRoundTrip)
 {
     auto engine = startEngine();
+    const int setup = engine->model.setupBank->getBank().listObjects (4, 0).getLast();
+    const int program = engine->model.programBank->getBank().listObjects (4, 0).getLast();
+    ASSERT_GE (program, 256);
 
     engine->loadFavourites();
     EXPECT_EQ (engine->favourites.getSize(), 96u);
     EXPECT_FALSE (FileMan().getFavouritesFile().exists()); // nothing written until assigned
 
-    ASSERT_TRUE (engine->setFavourite (0, 1, 4097));
-    ASSERT_TRUE (engine->setFavourite (31, 0, 300));
+    ASSERT_TRUE (engine->setFavourite (0, 1, setup));
+    ASSERT_TRUE (engine->setFavourite (31, 0, program));
     engine->saveFavourites();
 
     const auto saved = fileBytes (FileMan().getFavouritesFile());
     ASSERT_EQ (saved.getSize(), 96u);
     EXPECT_EQ (saved[0], 1);
-    EXPECT_EQ ((juce::uint8) saved[1], 16);
-    EXPECT_EQ ((juce::uint8) saved[2], 1);
-    EXPECT_EQ ((juce::uint8) saved[94], 1);
-    EXPECT_EQ ((juce::uint8) saved[95], 44);
+    EXPECT_EQ ((juce::uint8) saved[1], setup / 256);
+    EXPECT_EQ ((juce::uint8) saved[2], setup % 256);
+    EXPECT_EQ ((juce::uint8) saved[94], program / 256);
+    EXPECT_EQ ((juce::uint8) saved[95], program % 256);
 
     engine->favourites.reset();
     engine->loadFavourites();
     EXPECT_EQ (engine->getFavourite (0).kind, 1);
-    EXPECT_EQ (engine->getFavourite (0).number, 4097);
-    EXPECT_EQ (engine->getFavourite (31).number, 300);
+    EXPECT_EQ (engine->getFavourite (0).number, setup);
+    EXPECT_EQ (engine->getFavourite (31).number, program);
     EXPECT_EQ (engine->getFavourite (5).number, 0);
+    EXPECT_TRUE (engine->takeFavouritesNotice().isEmpty());
 }
 
 TEST_F (EngineFixture, DamagedFavouritesFilesGiveTheirWholeEntriesAndAreSavedWhole)
 {
     auto engine = startEngine();
+    const int program = engine->model.programBank->getBank().listObjects (4, 0)[0];
+    const int setup = engine->model.setupBank->getBank().listObjects (4, 0)[0];
+    const auto numberOf = [&] (int entry)
+    { return entry % 2 == 0 ? program : setup; };
 
     for (int size : { 0, 1, 95, 97, 300 })
     {
         SCOPED_TRACE (size);
         juce::MemoryBlock content ((size_t) size);
         for (int i = 0; i < size; ++i)
-            content[i] = (char) (i % 7 + 1);
+        {
+            const int entry = i / 3;
+            const int bytes[] = { entry % 2, numberOf (entry) / 256, numberOf (entry) % 256 };
+            content[i] = (char) bytes[i % 3];
+        }
         writeDataFile (FileMan().getFavouritesFile(), content);
 
         engine->loadFavourites();
         ASSERT_EQ (engine->favourites.getSize(), 96u);
+        EXPECT_TRUE (engine->takeFavouritesNotice().startsWith ("Favorites.dat is damaged."));
 
         const int wholeEntries = juce::jmin (32, size / 3);
 
         for (int slot = 0; slot < 32; ++slot)
-        {
-            const auto fav = engine->getFavourite (slot);
-            if (slot < wholeEntries)
-                EXPECT_EQ (fav.number, (int) content[slot * 3 + 1] * 256 + (int) content[slot * 3 + 2]) << slot;
-            else
-                EXPECT_EQ (fav.number, 0) << slot;
-        }
+            EXPECT_EQ (engine->getFavourite (slot).number, slot < wholeEntries ? numberOf (slot) : 0) << slot;
 
         for (int slot : { -1, 32 })
             EXPECT_FALSE (engine->setFavourite (slot, 0, 12));

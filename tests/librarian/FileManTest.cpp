@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "librarian/FileMan.h"
+#include "librarian/LibrarianTestSupport.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
@@ -168,7 +169,6 @@ TEST (FileMan, OpenAndSaveDialogsAskForTheRightThing)
     EXPECT_TRUE (fm.browseForFile (FileMan::saveMode, 110, "Untitled"));
     ASSERT_EQ (dialog.requests.size(), 2u);
     EXPECT_TRUE (dialog.requests[1].isSave);
-    EXPECT_TRUE (dialog.requests[1].warnAboutOverwriting);
     EXPECT_EQ (dialog.requests[1].patterns, "*.fxb");
     // On the application-data directory, not inside the data folder.
     EXPECT_EQ (dialog.requests[1].initialLocation, dir.getChildFile ("Untitled"));
@@ -223,6 +223,83 @@ TEST (FileMan, SaveDialogAddsTheExtensionUnlessTheNameEndsWithIt)
     dialog.answer = dir.getChildFile ("Song");
     ASSERT_TRUE (fm.browseForFile (FileMan::openMode, 10, {}));
     EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Song"));
+}
+
+TEST (FileMan, SaveDialogsAskAboutTheNameTheFileWillHave)
+{
+    ScriptedFileDialogs dialogs;
+    const auto dir = TestEnvironment::makeTempFolder ("existing");
+    const auto existing = dir.getChildFile ("Set.v73xx_arrlib");
+    ASSERT_TRUE (existing.replaceWithText ("the old library"));
+    const auto none = std::optional<juce::File>();
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::optional<juce::File>> picks;
+        std::vector<bool> replies;
+        std::optional<juce::File> chosen;
+        size_t questions;
+    };
+
+    const Case cases[] = {
+        // The typed name lacks the extension: the question is about the completed one.
+        { "typed without the extension, replaced", { dir.getChildFile ("Set") }, { true }, existing, 1 },
+        { "typed whole, replaced", { existing }, { true }, existing, 1 },
+        // A no opens the dialog again, on the completed name.
+        { "declined, then another name", { dir.getChildFile ("Set"), dir.getChildFile ("Other") }, { false }, dir.getChildFile ("Other.v73xx_arrlib"), 1 },
+        { "declined, then cancelled", { dir.getChildFile ("Set"), none }, { false }, none, 1 },
+        { "a new name", { dir.getChildFile ("Fresh") }, {}, dir.getChildFile ("Fresh.v73xx_arrlib"), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dialogs.requests.clear();
+        dialogs.replaceQuestions.clear();
+        dialogs.answers = c.picks;
+        dialogs.replaceAnswers = c.replies;
+
+        FileMan fm;
+        EXPECT_EQ (fm.browseForFile (FileMan::saveMode, 109, "Untitled"), c.chosen.has_value());
+        EXPECT_EQ (fm.chosenFile, c.chosen.value_or (juce::File()));
+        ASSERT_EQ (dialogs.replaceQuestions.size(), c.questions);
+        if (c.questions > 0)
+            EXPECT_EQ (dialogs.replaceQuestions[0], existing);
+        if (dialogs.requests.size() > 1)
+            EXPECT_EQ (dialogs.requests[1].initialLocation, existing);
+    }
+
+    EXPECT_EQ (existing.loadFileAsString(), "the old library");
+    EXPECT_EQ (FileMan::replaceQuestionText (existing), "Set.v73xx_arrlib already exists. Do you want to replace it?");
+
+    // Opening an existing file asks nothing.
+    dialogs.answers = { existing };
+    FileMan fm;
+    EXPECT_TRUE (fm.browseForFile (FileMan::openMode, 9, {}));
+    EXPECT_EQ (dialogs.replaceQuestions.size(), 0u);
+}
+
+TEST (FileMan, ADamagedFileIsCopiedBesideItUnderAFreeName)
+{
+    const auto dir = TestEnvironment::makeTempFolder ("damaged");
+    const auto file = dir.getChildFile ("Library.v73xx_arrlib");
+    ASSERT_TRUE (file.replaceWithText ("first damage"));
+
+    EXPECT_EQ (FileMan::damagedCopyOf (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+    EXPECT_EQ (FileMan::keepDamagedCopy (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+
+    // An earlier copy is never written over.
+    ASSERT_TRUE (file.replaceWithText ("second damage"));
+    const auto second = FileMan::keepDamagedCopy (file);
+    EXPECT_NE (second, dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+    EXPECT_EQ (second.getParentDirectory(), dir);
+    EXPECT_EQ (second.loadFileAsString(), "second damage");
+    EXPECT_EQ (dir.getChildFile ("Library.v73xx_arrlib.damaged").loadFileAsString(), "first damage");
+    EXPECT_EQ (file.loadFileAsString(), "second damage");
+
+    // Nothing to keep: no copy.
+    EXPECT_EQ (FileMan::keepDamagedCopy (dir.getChildFile ("missing")), juce::File());
 }
 
 TEST (FileMan, NamesAreCleanedBeforeTheyBecomeFileNames)

@@ -188,6 +188,69 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
     EXPECT_EQ (codes, std::vector<int> { 1113 });
 }
 
+TEST_F (LibraryManager, EverySaveAsksAboutTheCompletedNameBeforeItReplacesAFile)
+{
+    ScriptedFileDialogs scripted;
+    auto& hub = makeHub();
+    auto& m = open();
+    const auto folder = TestEnvironment::makeTempFolder ("saves");
+
+    RZ7Class::setMenuRunner ([] (juce::PopupMenu&)
+                             { return (int) MainComp::saveArrangementFileItem; });
+    const auto slotSelected = [&m]
+    {
+        m.showPresetBankPage (true);
+        m.getPresetBankPage()->getList().selectRow (2, false);
+        m.presetBankChanged (0);
+    };
+
+    struct SavePath
+    {
+        const char* what;
+        const char* extension;
+        std::function<void()> save;
+    };
+
+    const SavePath paths[] = {
+        { "library SAVE", ".v73xx_arrlib", [&]
+          { press (button (m.getLibraryButtons(), "SAVE")); } },
+        { "arrangement file", ".v73xx_arr", [&]
+          { hub.showArrangementMenu(); } },
+        { "SAVE BANK", ".fxb", [&]
+          { slotSelected(); press (button (m.getPresetBankButtons(), "SAVE BANK")); } },
+        { "SAVE PRESET", ".fxp", [&]
+          { slotSelected(); press (button (m.getPresetBankButtons(), "SAVE PRESET")); } },
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.what);
+        const auto existing = folder.getChildFile (juce::String ("Set") + path.extension);
+        ASSERT_TRUE (existing.replaceWithText ("the old file"));
+
+        // "Set" typed: the question names the file the extension completes; a
+        // no opens the dialog again on that name, and a cancel there saves nothing.
+        scripted.requests.clear();
+        scripted.replaceQuestions.clear();
+        scripted.answers = { folder.getChildFile ("Set"), std::nullopt };
+        scripted.replaceAnswers = { false };
+        path.save();
+        EXPECT_EQ (scripted.replaceQuestions, std::vector<juce::File> { existing });
+        ASSERT_EQ (scripted.requests.size(), 2u);
+        EXPECT_EQ (scripted.requests[1].initialLocation, existing);
+        EXPECT_EQ (existing.loadFileAsString(), "the old file");
+
+        // A yes replaces it.
+        scripted.answers = { folder.getChildFile ("Set") };
+        scripted.replaceAnswers = { true };
+        path.save();
+        EXPECT_EQ (scripted.replaceQuestions.size(), 2u);
+        EXPECT_NE (existing.loadFileAsString(), "the old file");
+    }
+
+    RZ7Class::setMenuRunner (nullptr);
+}
+
 TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
 {
     SKIP_WITHOUT_DISPLAY();
