@@ -34,8 +34,16 @@ public:
     void attach (SimulatedInstrument& instrument);
 
     /** Takes a setup image: the 462-byte common part, then `count` zone
-        records of the lengths given. */
+        records of the lengths given, then the bytes it keeps behind them. */
     void load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths);
+
+    /** Takes a whole setup image, its zones found by the record walk (the
+        image is taken as it is, not normalised). */
+    void loadImage (const juce::MemoryBlock& setupImage);
+
+    /** The whole setup as it holds it now, as a name write stores it: the
+        common part, the zones back to back, the bytes behind them. */
+    juce::MemoryBlock getImage() const;
 
     /** A setup built by the factory generator; returns its image. */
     juce::MemoryBlock loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed = 7);
@@ -67,6 +75,10 @@ public:
     void takeArpParameter (int a0, int zone, int a2, int a3, int a4, int value);
     int getArpPresetSent (int zone) const;
 
+    /** A zone header edit (a0 5, a2 0, a3 0): Key Zone Low (a4 15) and Key
+        Zone High (a4 16) go into the zone's record. Anything else is ignored. */
+    void takeZoneHeaderParameter (int a0, int zone, int a2, int a3, int a4, int value);
+
     /** Where the zone's arpeggiator segment begins in its record (the first
         byte after the segment's header), or -1 when the record is not whole. */
     static int arpBodyOf (const juce::MemoryBlock& record);
@@ -91,6 +103,7 @@ private:
     mutable juce::CriticalSection lock;
     juce::MemoryBlock common; // the 462 common bytes
     std::vector<juce::MemoryBlock> zones;
+    juce::MemoryBlock tail; // behind the last zone, kept as it came
     std::array<juce::uint8, 8> keyVelocities {};
     int padByte = 0;
     juce::MemoryBlock description;

@@ -36,11 +36,33 @@ void InstrumentSetup::attach (SimulatedInstrument& instrument)
                            {
                                const auto& a = m.address;
                                if (m.channel == 0)
+                               {
                                    takeArpParameter (a[0], a[1], a[2], a[3], a[4], m.value);
+                                   takeZoneHeaderParameter (a[0], a[1], a[2], a[3], a[4], m.value);
+                               }
                            });
 
     instrument.setHandler (Kind::objectMessage,
                            [this] (SimulatedInstrument&, const SimulatedInstrument::Message& m) { takeZoneWrite (m.bytes); });
+}
+
+void InstrumentSetup::loadImage (const juce::MemoryBlock& setupImage)
+{
+    // The walk may rotate a controller list; only the lengths are taken from it.
+    ObjectImage walked (setupImage);
+    const int count = juce::jmin ((int) walked.readByte (commonBlockStart + commonBlockSize - 1), 16);
+    std::vector<int> lengths;
+
+    for (int i = 0, start = firstZoneOffset; i < count; ++i)
+    {
+        const auto walk = ZoneRecordWalk::walk (walked, start);
+        if (! walk.fits)
+            break;
+        lengths.push_back (walk.getLength());
+        start = walk.end;
+    }
+
+    load (setupImage, lengths);
 }
 
 int InstrumentSetup::arpBodyOf (const juce::MemoryBlock& record)
@@ -68,6 +90,20 @@ void InstrumentSetup::takeArpParameter (int a0, int zone, int a2, int a3, int a4
 
     if (a2 == 5 && body >= 0)
         InstrumentArpSegment::write (record, body, a3, a4, value);
+}
+
+void InstrumentSetup::takeZoneHeaderParameter (int a0, int zone, int a2, int a3, int a4, int value)
+{
+    // (a4, record byte) of the header fields the instrument takes here.
+    constexpr std::pair<int, int> headerBytes[] = { { 15, 18 }, { 16, 19 } };
+    const juce::ScopedLock sl (lock);
+
+    if (a0 != 5 || a2 != 0 || a3 != 0 || ! juce::isPositiveAndBelow (zone, (int) zones.size()))
+        return;
+
+    for (auto [address, byte] : headerBytes)
+        if (a4 == address && byte < (int) zones[(size_t) zone].getSize())
+            zones[(size_t) zone][(size_t) byte] = (char) value;
 }
 
 int InstrumentSetup::getArpPresetSent (int zone) const
