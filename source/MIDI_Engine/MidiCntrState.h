@@ -417,9 +417,9 @@ public:
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. True only when the zone was
-        stored and sent: a zone the setup does not have, an image that is no
-        zone record, or no open output, is false. */
+        and sends it as the buffer now holds it. A zone the setup does not
+        have, an image that is no zone record, or no open output changes
+        nothing and is false: the buffer and the instrument change together. */
     bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
