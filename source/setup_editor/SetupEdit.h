@@ -164,6 +164,8 @@ private:
     // zone duplicate and delete
     void openZoneBox (int buttonId);
     void showZoneBox (int boxId, const juce::String& text);
+    /** Why the setup of `count` zones cannot take the operation, or empty. */
+    juce::String zoneRefusal (int buttonId, int count) const;
     void duplicateTimedOut();
     void deleteTimedOut();
     void closeMessageBox();
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<InfoDescClass> infoBox;
     int currentZone = 0;
     int shownNumber = 0;
+    int zoneCountAtCommand = 0; // the count the last zone command was sent for
     juce::Rectangle<int> lcdBacking;
     std::vector<std::shared_ptr<void>> retired;
 
