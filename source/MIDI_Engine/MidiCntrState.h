@@ -424,9 +424,9 @@ public:
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. True only when the zone was
-        stored and sent: a zone the setup does not have, an image that is no
-        zone record, or no open output, is false. */
+        and sends it as the buffer now holds it. A zone the setup does not
+        have, an image that is no zone record, or no open output changes
+        nothing and is false: the buffer and the instrument change together. */
     bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
@@ -459,14 +459,20 @@ public:
     void updateChannelProgram (int channel, int programNumber);
 
     /** For the instrument's own identity reply: names it, marks it found and
-        announces it on-line (true). Any other reply changes nothing (false). */
+        announces it on-line (true). Another device of the maker is only
+        named, while the instrument has not answered (false); anything else
+        changes nothing (false). */
     bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
 
-    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    /** A whole identity reply of the instrument's maker. */
+    static bool isMakersIdentityReply (const juce::MemoryBlock& bytes);
+
+    /** A whole identity reply of the instrument: maker 07, family low byte 46,
+        member low byte 07, whatever the high bytes of a variant hold. */
     static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
     static constexpr int identityReplySize = 15;
 

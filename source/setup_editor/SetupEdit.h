@@ -183,6 +183,8 @@ private:
     void runEndedEarly (const juce::String& reason);
     juce::String runCaption() const;
     void timerCallback() override;
+    /** Why the setup of `count` zones cannot take the operation, or empty. */
+    juce::String zoneRefusal (int buttonId, int count) const;
     void duplicateTimedOut();
     void deleteTimedOut();
     void closeMessageBox();
@@ -207,6 +209,7 @@ private:
     std::unique_ptr<InfoDescClass> infoBox;
     int currentZone = 0;
     int shownNumber = 0;
+    int zoneCountAtCommand = 0; // the count the last zone command was sent for
     juce::Rectangle<int> lcdBacking;
     std::vector<std::shared_ptr<void>> retired;
 

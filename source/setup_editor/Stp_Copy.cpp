@@ -254,10 +254,35 @@ void Stp_Copy::copyZone (int row, int destinationZone)
     if (image.isEmpty())
         return;
 
-    // Reported only when the instrument was sent the zone: a destination the
-    // edited setup does not have, or no output, copies nothing.
-    if (engine->sendMultiZone (image, destinationZone))
-        statusLine.setText (rowText() + " - Copied.", juce::dontSendNotification);
+    // The setup and the instrument change together or not at all: a copy
+    // that cannot go out leaves the setup as it is and says why.
+    auto reason = refusalReason (destinationZone);
+
+    if (reason.isEmpty())
+    {
+        if (engine->sendMultiZone (image, destinationZone))
+        {
+            statusLine.setText (rowText() + " - Copied.", juce::dontSendNotification);
+            return;
+        }
+
+        reason = "the zone was refused.";
+    }
+
+    statusLine.setText ("Zone " + juce::String (row + 1) + " not copied: " + reason, juce::dontSendNotification);
+}
+
+juce::String Stp_Copy::refusalReason (int destinationZone) const
+{
+    if (destinationZone >= engine->model.multiEdit->getZoneCount())
+        return "the setup has no zone " + juce::String (destinationZone + 1) + ".";
+
+    const auto* ports = engine->getPorts();
+
+    if (ports == nullptr || ! ports->isOutputOpen())
+        return "no MIDI output port is open.";
+
+    return {};
 }
 
 //==============================================================================

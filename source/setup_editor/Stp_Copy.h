@@ -14,7 +14,9 @@ class ZonesArray;
     setup bank, sees its zones in a zone map, may pick another destination
     zone, and clicks a zone of the source: that zone's whole image replaces
     the destination zone of the setup edit buffer at once and goes to the
-    instrument. EXIT posts kind 13 and broadcasts; the hub then deletes the
+    instrument; when it cannot go out (no such zone in the edited setup, no
+    output port) neither changes and the status line says why. EXIT posts
+    kind 13 and broadcasts; the hub then deletes the
     screen. Built at each opening; message thread only. */
 class Stp_Copy : public juce::Component,
                  public dovbutListener,
@@ -66,6 +68,8 @@ private:
     void handleGridEvent (EventWord word);
     void showSourceSetup (int number);
     void copyZone (int row, int destinationZone);
+    /** Why a zone cannot go to that destination now, or empty. */
+    juce::String refusalReason (int destinationZone) const;
 
     MidiCntrState* const engine;
     int destination;

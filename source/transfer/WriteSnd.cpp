@@ -501,13 +501,16 @@ bool WriteSnd::readBackHoldsWrittenBytes() const
         return false;
 
     const auto stored = b->copyObject (writtenDestination);
-    const auto nameSize = (size_t) FIFO_Class::infoNameSize;
+    auto start = (size_t) FIFO_Class::infoNameSize;
     auto end = writtenBytes.getSize();
 
     // The name was compared as the Info reply shows it. A program counts up to
     // the end of its layers (its sound and categories): the virtual-parameter
     // segments behind them are held apart in the edit object, so the local
-    // image need not mirror the instrument's there.
+    // image need not mirror the instrument's there. A setup counts from its
+    // common block to the end of its common segment (zone count and per-zone
+    // arrays included): the zone, controller and riff pages send their edits
+    // without keeping them here, so its zone records are the instrument's.
     if (isProgram())
     {
         if (writtenBytes.getSize() <= (size_t) ProgramLayout::layerCountByte)
@@ -518,24 +521,28 @@ bool WriteSnd::readBackHoldsWrittenBytes() const
         if (ProgramLayout::isValidLayerCount (layers))
             end = juce::jmin (end, (size_t) ProgramLayout::getLayerOffset (layers));
     }
-    else if (stored.getSize() != writtenBytes.getSize())
+    else
     {
-        return false;
+        start = (size_t) subObjMltCommon::commonBlockStart;
     }
 
-    return end > nameSize && stored.getSize() >= end
-           && std::memcmp (static_cast<const char*> (stored.getData()) + nameSize,
-                           static_cast<const char*> (writtenBytes.getData()) + nameSize, end - nameSize)
+    return end > start && stored.getSize() >= end
+           && std::memcmp (static_cast<const char*> (stored.getData()) + start,
+                           static_cast<const char*> (writtenBytes.getData()) + start,
+                           end - start)
                   == 0;
 }
 
 juce::MemoryBlock WriteSnd::editedObjectBytes() const
 {
+    // The setup's common segment as edited: the common, mix and FX pages, the
+    // instrument's replies and the zone duplicate and delete keep it up to
+    // date, while the image the setup was loaded from is never changed.
     if (! isProgram())
     {
         auto& setup = *engine.model.multiEdit;
         const juce::ScopedLock sl (setup.getLock());
-        return setup.getImage().getBlock();
+        return setup.getCommon().getImage().getBlock();
     }
 
     auto& edit = *engine.model.programEdits[channel];
