@@ -44,17 +44,6 @@ void PanelDialog::askQuestion (const juce::String& prompt, const juce::String& c
 void PanelDialog::showNotice (const juce::String& text)
 {
     show (false).setRequest (text, {}, {}, "OK", {}, noticeRequest);
-    fitNotice();
-}
-
-void PanelDialog::fitNotice()
-{
-    // A notice has no editor: its text may take the lines down to the button row.
-    if (dialog != nullptr && dialog->getRequestId() == noticeRequest)
-    {
-        auto& prompt = dialog->getPrompt();
-        prompt.setBounds (prompt.getX(), prompt.getY(), prompt.getWidth(), dialog->getOkButton().getY() - 4 - prompt.getY());
-    }
 }
 
 void PanelDialog::dismiss()
@@ -66,8 +55,5 @@ void PanelDialog::dismiss()
 void PanelDialog::ownerResized()
 {
     if (isAsking())
-    {
         dialog->setBounds (owner.getLocalBounds());
-        fitNotice();
-    }
 }

@@ -35,7 +35,6 @@ public:
 
 private:
     TextInputCont& show (bool withEditor);
-    void fitNotice();
 
     juce::Component& owner;
     textmsgListener& listener;

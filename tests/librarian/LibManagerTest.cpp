@@ -363,7 +363,7 @@ TEST_F (LibraryManager, ANoticeNamingALongFileIsReadWhole)
 
     auto& dialog = *m.getLibraryPage()->getDialog();
     const auto& prompt = dialog.getPrompt();
-    EXPECT_EQ (prompt.getText(), damaged.getFileName() + " is damaged.");
+    EXPECT_TRUE (prompt.getText().startsWith (damaged.getFileName() + " is damaged"));
     EXPECT_GT (prompt.getFont().getStringWidthFloat (prompt.getText()), (float) prompt.getWidth()); // one line would not hold it
     EXPECT_TRUE (labelShowsWholeText (prompt));
     EXPECT_LE (prompt.getBottom(), dialog.getOkButton().getY());
@@ -373,7 +373,8 @@ TEST_F (LibraryManager, ANoticeNamingALongFileIsReadWhole)
     EXPECT_EQ (prompt.getHeight(), 30);
     EXPECT_TRUE (labelShowsWholeText (prompt));
 
-    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged.");
+    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 5 arrangements were read, the last one cut short. When the library is saved, the old file is kept as " + damaged.getFileName() + ".damaged.");
+    EXPECT_TRUE (labelShowsWholeText (prompt));
     saveRender (renderComponent (m), "librarian_notice_long_file_name");
 }
 
