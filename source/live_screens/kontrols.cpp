@@ -13,7 +13,7 @@ constexpr int ctlButtonBlockX = 694, ctlButtonBlockY = 60;
 // they are; tight: just under the panel's last labels (they end at 350).
 constexpr int stripsTopRoomy = 368, stripPitchRoomy = 82;
 constexpr int stripsTopTight = 351, stripPitchTight = 80;
-constexpr int stripHeight = 79;
+constexpr int controlStripHeight = 79;
 
 // Cap colours of the nine drawbars: 2 brown, 1 white, 0 black.
 constexpr int ctlFaderCaps[] = { 2, 2, 1, 1, 0, 1, 0, 0, 1 };
@@ -136,7 +136,7 @@ void kontrols::layout (int x, int y, int w, int h)
     // enough; in a shorter page (the usual window) the panel moves up to the
     // top and the rows close up under its last labels, so that the last row
     // stays above the footer.
-    const bool roomy = h >= stripsTopRoomy + 3 * stripPitchRoomy + stripHeight + 4;
+    const bool roomy = h >= stripsTopRoomy + 3 * stripPitchRoomy + controlStripHeight + 4;
     contentY = roomy ? 4 : 0;
     const int stripsTop = contentY + (roomy ? stripsTopRoomy : stripsTopTight);
     const int stripPitch = roomy ? stripPitchRoomy : stripPitchTight;
