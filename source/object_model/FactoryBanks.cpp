@@ -111,16 +111,39 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
 {
     juce::MemoryBlock content;
-
-    if (! file.existsAsFile() || file.getSize() > maximumSize)
-        return content;
-
     juce::FileInputStream in (file);
+    const auto size = sizeToRead (file, in, maximumSize);
 
-    if (in.openedOk())
-        in.readIntoMemoryBlock (content, maximumSize);
+    if (size > 0)
+    {
+        // Straight into the block, which is sized once.
+        content.setSize (size);
+        auto* data = static_cast<char*> (content.getData());
+        size_t bytesRead = 0;
+
+        while (bytesRead < size)
+        {
+            const auto got = in.read (data + bytesRead, (int) (size - bytesRead));
+
+            if (got <= 0)
+                break;
+
+            bytesRead += (size_t) got;
+        }
+
+        content.setSize (bytesRead);
+    }
 
     return content;
+}
+
+size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize)
+{
+    if (! file.existsAsFile() || ! in.openedOk())
+        return 0;
+
+    const auto size = in.getTotalLength();
+    return size > 0 && size <= maximumSize ? (size_t) size : 0;
 }
 
 bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)
@@ -130,17 +153,19 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
     if (f == nullptr)
         return false;
 
-    auto content = readDataFile (dataFile);
-
     // A file that holds no object of its type at all (garbage, another type's
     // bank) would leave the type empty for good, since the same bytes are
     // written back at exit; the factory image takes its place instead.
-    if (! content.isEmpty())
     {
-        bank.loadBank (objectType, std::move (content), 1, f->lastNumber);
+        juce::FileInputStream in (dataFile);
 
-        if (bank.getNumRecords() > 0)
-            return true;
+        if (const auto size = sizeToRead (dataFile, in, maximumFileSize); size > 0)
+        {
+            bank.loadBank (objectType, in, size, 1, f->lastNumber);
+
+            if (bank.getNumRecords() > 0)
+                return true;
+        }
     }
 
     // Compiled into the program: read in place, copied only when an object changes.

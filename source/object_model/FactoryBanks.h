@@ -44,6 +44,10 @@ struct FactoryBanks
         types without a factory image leave the bank untouched and return false. */
     static bool loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
+    /** How many bytes of an opened data file to read: its whole size, or 0 when
+        it is missing, a folder, empty, unopened or larger than the maximum. */
+    static size_t sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize);
+
     /** The largest data file taken: bank offsets are ints, and the biggest real
         bank is about 11 MB. */
     static constexpr juce::int64 maximumFileSize = 256 * 1024 * 1024;

@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
+class RecordTagScanner;
+
 /** Object type codes of the instrument. */
 namespace ObjectType
 {
@@ -76,6 +80,9 @@ public:
         only then copying them: for bytes that last as long as the program, such
         as the factory banks compiled into it. */
     void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+    /** The same, reading the image from a stream (numBytes at most) and indexing
+        it as it arrives. A read that fails part-way keeps the bytes read so far. */
+    void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -176,14 +183,20 @@ private:
     juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
-    void indexLoadedImage (int type, int firstNumber, int lastNumber);
-    void indexRecords (int firstNumber, int lastNumber);
+    /** Sets the type's geometry and the index, from the scanner that has seen
+        the image as it was read, or from a scan of the image now when there is none. */
+    void indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned);
+
+    struct IndexRange
+    {
+        int first, lastIndexed; // lastIndexed is -1 when nothing is indexed
+    };
+    static IndexRange indexRange (int firstNumber, int lastNumber) noexcept;
+    /** nullptr for a type without records or an empty range. */
+    static std::unique_ptr<RecordTagScanner> makeScanner (int type, int firstNumber, int lastNumber);
     const char* imageData() const noexcept;
     size_t imageSize() const noexcept;
     void ownImage();
-    bool matchTagAt (int position, const char* prefix) const noexcept;
-    bool matchTextAt (int position, const char* text) const noexcept;
-    void markRecordsWithoutTheirEnd (const BankFormat& format);
     bool isBroken (int n) const noexcept;
 
     juce::CriticalSection lock;
