@@ -69,6 +69,12 @@ juce::String FactoryBanks::getResourceFileName (int objectType)
     return f != nullptr ? juce::String (f->resourceFileName) : juce::String();
 }
 
+juce::String FactoryBanks::getIndexResourceFileName (int objectType)
+{
+    const auto image = getResourceFileName (objectType);
+    return image.isEmpty() ? juce::String() : image + ".index";
+}
+
 juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
 {
     const auto wanted = getResourceFileName (objectType);
@@ -89,7 +95,7 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 #if V7310_HAS_RESOURCES
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        if (fileName == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+        if (fileName == BinaryData::originalFilenames[i])
         {
             int dataSize = 0;
             const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], dataSize);
@@ -168,9 +174,12 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
         }
     }
 
-    // Compiled into the program: read in place, copied only when an object changes.
-    size_t size = 0;
+    // Compiled into the program: read in place, copied only when an object
+    // changes, and indexed from the compact index made for it, so that only the
+    // objects in use are ever read.
+    size_t size = 0, indexSize = 0;
     const auto* image = getResourceData (f->resourceFileName, size);
-    bank.loadStaticBank (objectType, image, size, 1, f->lastNumber);
+    const auto* index = getResourceData (getIndexResourceFileName (objectType), indexSize);
+    bank.loadStaticBank (objectType, image, size, 1, f->lastNumber, index, indexSize);
     return false;
 }

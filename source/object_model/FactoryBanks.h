@@ -21,6 +21,10 @@ struct FactoryBanks
     /** The file name of a type's factory image under resources/factory/. */
     static juce::String getResourceFileName (int objectType);
 
+    /** The file name of the compact index of a type's factory image (see
+        CompactBankIndex), beside the image under resources/factory/. */
+    static juce::String getIndexResourceFileName (int objectType);
+
     /** A copy of the factory image of a type; empty when there is none. */
     static juce::MemoryBlock getFactoryImage (int objectType);
 

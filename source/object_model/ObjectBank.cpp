@@ -1,4 +1,5 @@
 #include "object_model/ObjectBank.h"
+#include "object_model/CompactBankIndex.h"
 #include "object_model/ObjectImage.h"
 #include "object_model/RecordTagScanner.h"
 
@@ -92,7 +93,8 @@ void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber,
     indexLoadedImage (type, firstNumber, lastNumber, nullptr);
 }
 
-void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber,
+                                 const void* compactIndex, size_t compactIndexSize)
 {
     const juce::ScopedLock sl (lock);
 
@@ -104,7 +106,19 @@ void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, i
         staticImageSize = numBytes;
     }
 
-    indexLoadedImage (type, firstNumber, lastNumber, nullptr);
+    indexLoadedImage (type, firstNumber, lastNumber, nullptr, compactIndex, compactIndexSize);
+}
+
+juce::MemoryBlock ObjectBank::makeCompactIndex (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+{
+    ObjectBank bank;
+    bank.loadStaticBank (type, image, numBytes, firstNumber, lastNumber);
+    const auto range = indexRange (firstNumber, lastNumber);
+
+    if (range.lastIndexed < 0 || range.first > range.lastIndexed)
+        return {};
+
+    return CompactBankIndex::write (type, bank.offsetIndex, bank.brokenRecords, bank.imageSize(), range.first, range.lastIndexed);
 }
 
 void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber)
@@ -151,7 +165,8 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
     indexLoadedImage (type, firstNumber, lastNumber, scanner.get());
 }
 
-void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned)
+void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,
+                                   const void* compactIndex, size_t compactIndexSize)
 {
     objectType = type;
     categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
@@ -175,6 +190,11 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
 
     if (range.first <= indexEnd)
         offsetIndex.add (0); // the entry of last + 1, which only marks where object last ends
+
+    // A compact index made for exactly this image spares searching (and reading) it.
+    if (compactIndex != nullptr && BankFormat::forType (type) != nullptr
+        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords))
+        return;
 
     std::unique_ptr<RecordTagScanner> ownScanner;
 

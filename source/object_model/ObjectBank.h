@@ -78,8 +78,13 @@ public:
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
     /** The same, reading the bytes where they are until an object changes, and
         only then copying them: for bytes that last as long as the program, such
-        as the factory banks compiled into it. */
-    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+        as the factory banks compiled into it. A compact index made for exactly
+        these bytes (makeCompactIndex) is taken instead of searching them; any
+        other is ignored. */
+    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber,
+                         const void* compactIndex = nullptr, size_t compactIndexSize = 0);
+    /** The index loading these bytes gives, in compact form (see CompactBankIndex). */
+    static juce::MemoryBlock makeCompactIndex (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, reading the image from a stream (numBytes at most) and indexing
         it as it arrives. A read that fails part-way keeps the bytes read so far. */
     void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
@@ -183,9 +188,11 @@ private:
     juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
-    /** Sets the type's geometry and the index, from the scanner that has seen
-        the image as it was read, or from a scan of the image now when there is none. */
-    void indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned);
+    /** Sets the type's geometry and the index: from the compact index when it
+        fits the image, else from the scanner that has seen the image as it was
+        read, else from a search of the image now. */
+    void indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,
+                           const void* compactIndex = nullptr, size_t compactIndexSize = 0);
 
     struct IndexRange
     {

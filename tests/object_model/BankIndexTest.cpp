@@ -98,12 +98,12 @@ private:
     int step;
 };
 
-juce::MemoryBlock bytesOf (const juce::String& text)
+juce::MemoryBlock textBytes (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
-juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
+juce::MemoryBlock joinedBlocks (std::initializer_list<juce::MemoryBlock> parts)
 {
     juce::MemoryBlock all;
     for (auto& p : parts)
@@ -111,7 +111,7 @@ juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
     return all;
 }
 
-juce::MemoryBlock cut (const juce::MemoryBlock& image, int from, int to)
+juce::MemoryBlock cutBlock (const juce::MemoryBlock& image, int from, int to)
 {
     from = juce::jlimit (0, (int) image.getSize(), from);
     to = juce::jlimit (from, (int) image.getSize(), to);
@@ -170,17 +170,17 @@ std::vector<OddImage> oddImages (int type)
     std::vector<OddImage> images = {
         { "well formed", good },
         { "empty", {} },
-        { "shorter than a tag", cut (good, 0, 13) },
-        { "a lone begin tag", bytesOf (begin (1)) },
-        { "two begin tags and nothing else", bytesOf (begin (1) + begin (2)) },
-        { "cut inside a begin tag", cut (good, 0, tag6 + 7) },
-        { "cut right behind a begin tag", cut (good, 0, tag6 + 14) },
-        { "cut inside the inner tag behind it", cut (good, 0, tag6 + 19) },
-        { "cut inside an end tag", cut (good, 0, end5 + 5) },
-        { "from the middle of a record on", cut (good, tag5 + 3, (int) good.getSize()) },
-        { "record 6 missing", joined ({ cut (good, 0, tag6), cut (good, positionOf (good, begin (7)), (int) good.getSize()) }) },
-        { "records 9 to 12 in front of 1 to 8", joined ({ cut (good, tag9, positionOf (good, begin (13))), cut (good, 0, tag9), cut (good, positionOf (good, begin (13)), (int) good.getSize()) }) },
-        { "record 5 twice", joined ({ cut (good, 0, tag6), cut (good, tag5, (int) good.getSize()) }) },
+        { "shorter than a tag", cutBlock (good, 0, 13) },
+        { "a lone begin tag", textBytes (begin (1)) },
+        { "two begin tags and nothing else", textBytes (begin (1) + begin (2)) },
+        { "cut inside a begin tag", cutBlock (good, 0, tag6 + 7) },
+        { "cut right behind a begin tag", cutBlock (good, 0, tag6 + 14) },
+        { "cut inside the inner tag behind it", cutBlock (good, 0, tag6 + 19) },
+        { "cut inside an end tag", cutBlock (good, 0, end5 + 5) },
+        { "from the middle of a record on", cutBlock (good, tag5 + 3, (int) good.getSize()) },
+        { "record 6 missing", joinedBlocks ({ cutBlock (good, 0, tag6), cutBlock (good, positionOf (good, begin (7)), (int) good.getSize()) }) },
+        { "records 9 to 12 in front of 1 to 8", joinedBlocks ({ cutBlock (good, tag9, positionOf (good, begin (13))), cutBlock (good, 0, tag9), cutBlock (good, positionOf (good, begin (13)), (int) good.getSize()) }) },
+        { "record 5 twice", joinedBlocks ({ cutBlock (good, 0, tag6), cutBlock (good, tag5, (int) good.getSize()) }) },
         { "a later number's tag inside object 5", withBytes (good, tag5 + 40, begin (9)) },
         { "its own next tag inside object 5", withBytes (good, tag5 + 40, begin (6)) },
         { "record 5's end tag and 6's begin tag inside object 5", withBytes (good, tag5 + 40, end (5) + begin (6)) },
@@ -189,9 +189,9 @@ std::vector<OddImage> oddImages (int type)
         { "end tag 5 with another number", withBytes (good, end5 + 10, "0004") },
         { "end tag 5's prefix damaged", withBytes (good, end5 + 2, "?") },
         { "another type's bank", smallBank (type == ObjectType::program ? ObjectType::keyMap : ObjectType::program) },
-        { "tag prefixes without digits", bytesOf (juce::String::repeatedString (juce::String (format.recordBeginTag) + "ab", 40)) },
-        { "first and last prefix bytes everywhere", bytesOf (juce::String::repeatedString (juce::String::charToString (format.recordBeginTag[0]) + "12345678" + juce::String::charToString (format.recordBeginTag[9]), 60)) },
-        { "numbers 0 and 9999 around the rest", joined ({ bytesOf (begin (0) + "zero"), good, bytesOf (begin (9999) + "last") }) },
+        { "tag prefixes without digits", textBytes (juce::String::repeatedString (juce::String (format.recordBeginTag) + "ab", 40)) },
+        { "first and last prefix bytes everywhere", textBytes (juce::String::repeatedString (juce::String::charToString (format.recordBeginTag[0]) + "12345678" + juce::String::charToString (format.recordBeginTag[9]), 60)) },
+        { "numbers 0 and 9999 around the rest", joinedBlocks ({ textBytes (begin (0) + "zero"), good, textBytes (begin (9999) + "last") }) },
     };
 
     if (format.hasInnerTags())
@@ -199,7 +199,7 @@ std::vector<OddImage> oddImages (int type)
         const int inner6 = tag6 + BankFormat::recordTagLength;
         images.push_back ({ "inner begin tag of 6 damaged", withBytes (good, inner6 + 1, "#") });
         images.push_back ({ "inner end tag of 5 damaged", withBytes (good, end5 - BankFormat::innerTagLength, "!") });
-        images.push_back ({ "begin tags back to back", bytesOf (begin (1) + juce::String (format.innerBeginTag) + begin (2) + juce::String (format.innerBeginTag) + begin (3)) });
+        images.push_back ({ "begin tags back to back", textBytes (begin (1) + juce::String (format.innerBeginTag) + begin (2) + juce::String (format.innerBeginTag) + begin (3)) });
     }
 
     // Random damage to the good bank: bytes changed, cut out, and tag-like
@@ -221,13 +221,13 @@ std::vector<OddImage> oddImages (int type)
                     image = withBytes (image, at, juce::String::charToString ((juce::juce_wchar) ('0' + random() % 10)));
                     break;
                 case 1:
-                    image = joined ({ cut (image, 0, at), cut (image, at + 1 + (int) (random() % 30), size) });
+                    image = joinedBlocks ({ cutBlock (image, 0, at), cutBlock (image, at + 1 + (int) (random() % 30), size) });
                     break;
                 case 2:
-                    image = joined ({ cut (image, 0, at), bytesOf (begin (1 + (int) (random() % 14)).substring (0, 8 + (int) (random() % 7))), cut (image, at, size) });
+                    image = joinedBlocks ({ cutBlock (image, 0, at), textBytes (begin (1 + (int) (random() % 14)).substring (0, 8 + (int) (random() % 7))), cutBlock (image, at, size) });
                     break;
                 default:
-                    image = joined ({ cut (image, 0, at), bytesOf (end (1 + (int) (random() % 14))), cut (image, at, size) });
+                    image = joinedBlocks ({ cutBlock (image, 0, at), textBytes (end (1 + (int) (random() % 14))), cutBlock (image, at, size) });
                     break;
             }
         }
@@ -336,7 +336,7 @@ TEST (BankIndex, ADataFileIsIndexedAsItsBytesAre)
         const auto generated = factorygen::generateBank (type);
         const int last = FactoryBanks::getLastNumber (type);
 
-        for (auto& image : { generated.image, cut (generated.image, 0, (int) generated.image.getSize() * 2 / 3) })
+        for (auto& image : { generated.image, cutBlock (generated.image, 0, (int) generated.image.getSize() * 2 / 3) })
         {
             const auto file = folder.getChildFile ("bank.dat");
             ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
@@ -361,7 +361,7 @@ TEST (BankIndex, AStreamThatStopsEarlyKeepsWhatWasRead)
 {
     const auto image = smallBank (ObjectType::program);
     const int cutAt = positionOf (image, BankImageWriter (ObjectType::program).recordBeginTag (8)) + 20;
-    const auto head = cut (image, 0, cutAt);
+    const auto head = cutBlock (image, 0, cutAt);
 
     // The stream says more is coming than it holds.
     juce::MemoryInputStream in (head, false);
@@ -371,4 +371,108 @@ TEST (BankIndex, AStreamThatStopsEarlyKeepsWhatWasRead)
     EXPECT_EQ (bank.getBankImage(), head);
     expectIndexEquals (bank, slowIndex (head, ObjectType::program, 12), 12);
     EXPECT_EQ (bank.listObjects (4, 0), juce::Array<int> ({ 1, 3, 4, 5, 7 }));
+}
+
+namespace
+{
+void expectSameIndex (const ObjectBank& bank, const ObjectBank& searched)
+{
+    ASSERT_EQ (bank.getIndexEnd(), searched.getIndexEnd());
+
+    for (int n = 0; n <= searched.getIndexEnd(); ++n)
+    {
+        ASSERT_EQ (bank.getIndexEntry (n), searched.getIndexEntry (n)) << "entry " << n;
+        ASSERT_EQ (bank.getObjectSize (n), searched.getObjectSize (n)) << "size " << n;
+    }
+}
+} // namespace
+
+TEST (BankIndex, FactoryBanksLoadFromTheirCompactIndexAsFromASearch)
+{
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        SCOPED_TRACE (type);
+        const auto image = FactoryBanks::getFactoryImage (type);
+        const auto index = FactoryBanks::getResource (FactoryBanks::getIndexResourceFileName (type));
+        ASSERT_FALSE (index.isEmpty()) << "regenerate resources/factory (see tools/factory_gen/README.md)";
+
+        ObjectBank searched, fromIndex, loaded;
+        searched.loadBank (type, image, 1, FactoryBanks::getLastNumber (type));
+        fromIndex.loadStaticBank (type, image.getData(), image.getSize(), 1, FactoryBanks::getLastNumber (type), index.getData(), index.getSize());
+        expectSameIndex (fromIndex, searched);
+
+        // The start-up path: no data file, so the factory image with its index.
+        EXPECT_FALSE (FactoryBanks::loadBank (loaded, type, juce::File()));
+        expectSameIndex (loaded, searched);
+        EXPECT_EQ (loaded.listObjects (4, 0), searched.listObjects (4, 0));
+    }
+}
+
+TEST (BankIndex, ACompactIndexIsTakenInsteadOfASearchOnlyWhereItFits)
+{
+    constexpr int lastNumber = 12;
+
+    // Every odd image round-trips through its compact index, broken records included.
+    for (auto type : { ObjectType::program, ObjectType::fxChain, ObjectType::keyMap })
+    {
+        for (auto& odd : oddImages (type))
+        {
+            SCOPED_TRACE (juce::String (type) + ": " + odd.what);
+            const auto index = ObjectBank::makeCompactIndex (type, odd.image.getData(), odd.image.getSize(), 1, lastNumber);
+            ObjectBank fromIndex;
+            fromIndex.loadStaticBank (type, odd.image.getData(), odd.image.getSize(), 1, lastNumber, index.getData(), index.getSize());
+            expectIndexEquals (fromIndex, slowIndex (odd.image, type, lastNumber), lastNumber);
+        }
+    }
+
+    // Taken without a look at the image: another image of the same type and
+    // size is indexed as the one the index was made for.
+    const auto made = smallBank (ObjectType::program);
+    const auto index = ObjectBank::makeCompactIndex (ObjectType::program, made.getData(), made.getSize(), 1, lastNumber);
+    const auto other = withBytes (made, positionOf (made, BankImageWriter (ObjectType::program).recordBeginTag (6)) + 2, "#");
+    ObjectBank trusted;
+    trusted.loadStaticBank (ObjectType::program, other.getData(), other.getSize(), 1, lastNumber, index.getData(), index.getSize());
+    EXPECT_EQ (trusted.getIndexEntry (6), slowIndex (made, ObjectType::program, lastNumber).entries[6]);
+    EXPECT_NE (trusted.getIndexEntry (6), slowIndex (other, ObjectType::program, lastNumber).entries[6]);
+
+    // Any index that was not made for these bytes and this range is ignored:
+    // the image is searched as without one.
+    auto truncatedBy = [] (const juce::MemoryBlock& b, int n)
+    { return cutBlock (b, 0, (int) b.getSize() - n); };
+    auto withByte = [] (juce::MemoryBlock b, int position, int value)
+    {
+        static_cast<juce::uint8*> (b.getData())[position] = (juce::uint8) value;
+        return b;
+    };
+    // One byte more inside object 1 moves every later record.
+    const int insideFirst = positionOf (made, BankImageWriter (ObjectType::program).recordBeginTag (1)) + 40;
+    const auto longer = joinedBlocks ({ cutBlock (made, 0, insideFirst), textBytes ("x"), cutBlock (made, insideFirst, (int) made.getSize()) });
+    juce::MemoryBlock endless (64);
+    endless.fillWith (0xff);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock image, index;
+        int lastNumber;
+    };
+    const Case cases[] = {
+        { "made for another type", made, ObjectBank::makeCompactIndex (ObjectType::keyMap, made.getData(), made.getSize(), 1, lastNumber), lastNumber },
+        { "made for an image one byte shorter", longer, index, lastNumber },
+        { "made for another range", made, ObjectBank::makeCompactIndex (ObjectType::program, made.getData(), made.getSize(), 1, lastNumber - 1), lastNumber },
+        { "cut short", made, truncatedBy (index, 1), lastNumber },
+        { "with a byte too many", made, joinedBlocks ({ index, textBytes ("x") }), lastNumber },
+        { "a header only", made, cutBlock (index, 0, 14), lastNumber },
+        { "another magic", made, withByte (index, 0, 'C'), lastNumber },
+        { "a step that never ends", made, joinedBlocks ({ cutBlock (index, 0, 14), endless }), lastNumber },
+        { "empty", made, {}, lastNumber },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ObjectBank bank;
+        bank.loadStaticBank (ObjectType::program, c.image.getData(), c.image.getSize(), 1, c.lastNumber, c.index.getData(), c.index.getSize());
+        expectIndexEquals (bank, slowIndex (c.image, ObjectType::program, c.lastNumber), c.lastNumber);
+    }
 }
