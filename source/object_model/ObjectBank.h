@@ -76,6 +76,9 @@ public:
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, taking over the block instead of copying it. */
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
+    /** The same, reading the image from a stream (numBytes at most) and indexing
+        it as it arrives. A read that fails part-way keeps the bytes read so far. */
+    void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, reading the bytes where they are until an object changes, and
         only then copying them: for bytes that last as long as the program, such
         as the factory banks compiled into it. A compact index made for exactly
@@ -85,9 +88,6 @@ public:
                          const void* compactIndex = nullptr, size_t compactIndexSize = 0);
     /** The index loading these bytes gives, in compact form (see CompactBankIndex). */
     static juce::MemoryBlock makeCompactIndex (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
-    /** The same, reading the image from a stream (numBytes at most) and indexing
-        it as it arrives. A read that fails part-way keeps the bytes read so far. */
-    void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();

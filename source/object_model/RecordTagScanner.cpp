@@ -120,29 +120,30 @@ void RecordTagScanner::scanUpTo (const char* image, size_t available, size_t lim
 // 14 bytes behind every start). Each returns where its blocks stopped.
 __attribute__ ((target ("avx2"))) size_t RecordTagScanner::scanBlocksAvx2 (const char* image, size_t available, size_t p, size_t limit)
 {
-    const auto first = _mm256_set1_epi8 (format.recordBeginTag[anchor]);
-    const auto last = _mm256_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
+    const auto anchorBytes = _mm256_set1_epi8 (format.recordBeginTag[anchor]);
+    const auto lastBytes = _mm256_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
 
     for (; p + 32 <= limit; p += 32)
     {
-        const auto atFirst = _mm256_cmpeq_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (image + p + anchor)), first);
-        const auto atLast = _mm256_cmpeq_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (image + p + lastPrefixByte)), last);
+        const auto atAnchor = _mm256_cmpeq_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (image + p + anchor)), anchorBytes);
+        const auto atLast = _mm256_cmpeq_epi8 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (image + p + lastPrefixByte)), lastBytes);
 
-        for (auto hits = (unsigned) _mm256_movemask_epi8 (_mm256_and_si256 (atFirst, atLast)); hits != 0; hits &= hits - 1)
+        for (auto hits = (unsigned) _mm256_movemask_epi8 (_mm256_and_si256 (atAnchor, atLast)); hits != 0; hits &= hits - 1)
             examine (image, available, p + (size_t) __builtin_ctz (hits));
     }
 
     return p;
 }
+
 __attribute__ ((target ("avx512f,avx512bw"))) size_t RecordTagScanner::scanBlocksAvx512 (const char* image, size_t available, size_t p, size_t limit)
 {
-    const auto first = _mm512_set1_epi8 (format.recordBeginTag[anchor]);
-    const auto last = _mm512_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
+    const auto anchorBytes = _mm512_set1_epi8 (format.recordBeginTag[anchor]);
+    const auto lastBytes = _mm512_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
 
     for (; p + 64 <= limit; p += 64)
     {
-        auto hits = (unsigned long long) (_mm512_cmpeq_epi8_mask (_mm512_loadu_si512 (image + p + anchor), first)
-                                          & _mm512_cmpeq_epi8_mask (_mm512_loadu_si512 (image + p + lastPrefixByte), last));
+        auto hits = (unsigned long long) (_mm512_cmpeq_epi8_mask (_mm512_loadu_si512 (image + p + anchor), anchorBytes)
+                                          & _mm512_cmpeq_epi8_mask (_mm512_loadu_si512 (image + p + lastPrefixByte), lastBytes));
 
         for (; hits != 0; hits &= hits - 1)
             examine (image, available, p + (size_t) __builtin_ctzll (hits));
