@@ -33,7 +33,8 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // The session manager's SIGTERM quits as the close button does.
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    look = std::make_unique<DefaultLook>();
+    juce::LookAndFeel::setDefaultLookAndFeel (look.get());
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
@@ -41,6 +42,7 @@ void RZ8EditorApplication::shutdown()
 {
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    look = nullptr;
     terminationSignal = nullptr;
 }
 

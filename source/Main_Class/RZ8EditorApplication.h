@@ -61,7 +61,9 @@ public:
     };
 
 private:
-    DefaultLook look;
+    // Made once the display is open: its font look-up, done before the
+    // framework's own start (which runs a child process), made that start slower.
+    std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.
     std::unique_ptr<TerminationSignal> terminationSignal;
