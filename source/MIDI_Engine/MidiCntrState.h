@@ -108,8 +108,26 @@ public:
     static constexpr int numFavourites = 32;
     static constexpr int favouritesSize = numFavourites * 3;
 
-    /** Mode 0 loads the settings file, mode 1 saves it. */
+    /** The items that hold the window's size: written, never read back. */
+    static constexpr int windowWidthSettingsItem = 6;
+    static constexpr int windowHeightSettingsItem = 7;
+
+    /** Mode 0 loads the settings file, mode 1 saves it. A file that gives no
+        settings loads the defaults and leaves a notice to tell; before it is
+        first replaced it is kept beside as a ".damaged" copy. */
     void readWriteSettings (int mode);
+
+    /** Writes the settings file, safely; false (and the old file kept) when it
+        could not be written. */
+    bool saveSettingsFile();
+
+    /** Whether the settings hold something the file does not: what start-up
+        set counts as stored, the window size does not count. */
+    bool hasUnsavedSettings() const;
+
+    /** The notice about a damaged settings file, once: empty when there is
+        none or it was taken already. */
+    juce::String takeSettingsNotice();
     void setDefaultSettings();
 
     static juce::StringArray splitSettingsText (const juce::String& text);
@@ -179,7 +197,9 @@ public:
     //==============================================================================
     // Names and small operations
 
-    static juce::String getVersionText() { return "1.0.6 - 0 0 0"; }
+    /** The build's version followed by " - 0 0 0"; the about panel shows it
+        and a new settings file starts with it. */
+    static juce::String getVersionText();
 
     /** The row's name as the screens show it, and as a plug-in host lists it. */
     juce::String getParameterName (int row) const;
@@ -558,6 +578,10 @@ private:
     double muteEndTime = 0;
     juce::String favouritesNotice;
     bool keepFavouritesFile = false;
+    juce::String settingsNotice;
+    bool keepSettingsFile = false;
+    // The settings as start-up left them or as last written.
+    juce::StringArray storedSettings;
     // Each bank's change count when it was last loaded or written.
     std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;

@@ -4,6 +4,8 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 
+#include "V7310Version.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,22 +21,26 @@ constexpr size_t markerLength = 2;
 void MidiCntrState::readWriteSettings (int mode)
 {
     const auto file = FileMan().getSettingsFile();
+    bool created = false;
 
     if (! file.existsAsFile())
     {
         // A save after the file vanished keeps this session's settings.
         if (mode == 1)
         {
-            writeSettingsText (file, joinSettingsText (settings));
+            saveSettingsFile();
             return;
         }
 
         setDefaultSettings();
         writeSettingsText (file, joinSettingsText (settings));
+        created = true;
     }
 
     if (mode == 0)
     {
+        settingsNotice.clear();
+        keepSettingsFile = false;
         const auto items = splitSettingsText (readSettingsText (file));
 
         if (items.size() >= 3)
@@ -47,6 +53,15 @@ void MidiCntrState::readWriteSettings (int mode)
         else
         {
             setDefaultSettings();
+
+            // A file of an earlier run that gives nothing is damaged; it may
+            // still hold what the user set, so it is kept before it is replaced.
+            if (! created)
+            {
+                keepSettingsFile = true;
+                settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
+                                 + FileMan::damagedCopyOf (file).getFileName() + " at the next save.";
+            }
         }
 
         while (settings.size() < numSettingsItems)
@@ -54,8 +69,48 @@ void MidiCntrState::readWriteSettings (int mode)
     }
     else if (mode == 1)
     {
-        writeSettingsText (file, joinSettingsText (settings));
+        saveSettingsFile();
     }
+}
+
+bool MidiCntrState::saveSettingsFile()
+{
+    const auto file = FileMan().getSettingsFile();
+
+    if (keepSettingsFile && file.existsAsFile())
+    {
+        if (FileMan::keepDamagedCopy (file) == juce::File())
+            return false;
+
+        keepSettingsFile = false;
+    }
+
+    if (! writeSettingsText (file, joinSettingsText (settings)))
+        return false;
+
+    storedSettings = settings;
+    return true;
+}
+
+bool MidiCntrState::hasUnsavedSettings() const
+{
+    // The window size is written but never read back, and the appended items
+    // are dropped when the file is read: neither is a change to lose.
+    for (int i = 0; i < numSettingsItems; ++i)
+        if (i != windowWidthSettingsItem && i != windowHeightSettingsItem && settings[i] != storedSettings[i])
+            return true;
+
+    return false;
+}
+
+juce::String MidiCntrState::getVersionText()
+{
+    return juce::String (V7310_VERSION) + " - 0 0 0";
+}
+
+juce::String MidiCntrState::takeSettingsNotice()
+{
+    return std::exchange (settingsNotice, {});
 }
 
 void MidiCntrState::setDefaultSettings()
@@ -277,10 +332,9 @@ juce::StringArray MidiCntrState::saveUserDataFiles()
 juce::StringArray MidiCntrState::saveSessionFiles()
 {
     juce::StringArray failed;
-    const auto settingsFile = FileMan().getSettingsFile();
 
-    if (! writeSettingsText (settingsFile, joinSettingsText (settings)))
-        failed.add (settingsFile.getFileName());
+    if (! saveSettingsFile())
+        failed.add (FileMan::getSettingsFileName());
 
     failed.addArray (saveUserDataFiles());
     return failed;

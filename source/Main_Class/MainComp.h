@@ -282,6 +282,10 @@ public:
     void quit();
     SaveGuard& getSaveGuard() noexcept { return saveGuard; }
 
+    /** Tells, once, what the engine found wrong in its files at start-up (a
+        damaged settings file); the end of the start-up splash calls it. */
+    void tellEngineNotices();
+
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
     MidiCntrState& getEngine() const noexcept { return engine; }

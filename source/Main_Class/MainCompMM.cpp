@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int settingsWidthItem = 6;
-constexpr int settingsHeightItem = 7;
 constexpr int warmUpDelayMs = 50;
 } // namespace
 
@@ -81,9 +79,14 @@ void MainComp::initialise()
         aboutPanel->splash = true;
     }
 
+    const bool splashShown = ! engine.aboutShown;
     engine.aboutShown = true;
     refreshFromState();
     setSize (1024, 798);
+
+    // After the splash, which would cover it.
+    if (! splashShown)
+        tellEngineNotices();
 }
 
 MainComp::~MainComp()
@@ -157,10 +160,10 @@ void MainComp::resized()
 
     layoutScreens();
 
-    if (engine.settings.size() > settingsHeightItem)
+    if (engine.settings.size() > MidiCntrState::windowHeightSettingsItem)
     {
-        engine.settings.set (settingsWidthItem, juce::String (getWidth()));
-        engine.settings.set (settingsHeightItem, juce::String (getHeight()));
+        engine.settings.set (MidiCntrState::windowWidthSettingsItem, juce::String (getWidth()));
+        engine.settings.set (MidiCntrState::windowHeightSettingsItem, juce::String (getHeight()));
     }
 }
 
@@ -271,5 +274,20 @@ void MainComp::quit()
                                 juce::JUCEApplicationBase::quit();
                         },
                         [this] { engine.abandonUnsavedChanges(); },
-                        "quit and lose the change");
+                        [this] (const juce::StringArray& failed)
+                        {
+                            // Banks and the library are written only when they
+                            // changed; the settings are written at every quit.
+                            const bool settingsOnly = failed.size() == 1 && failed[0] == FileMan::getSettingsFileName();
+                            return settingsOnly && ! engine.hasUnsavedSettings() ? "quit anyway, nothing was changed"
+                                                                                 : "quit and lose the change";
+                        });
+}
+
+void MainComp::tellEngineNotices()
+{
+    const auto notice = engine.takeSettingsNotice();
+
+    if (notice.isNotEmpty())
+        saveGuard.tell (notice);
 }

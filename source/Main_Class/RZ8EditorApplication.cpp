@@ -4,11 +4,22 @@
 #include "Main_Class/MainComp.h"
 #include "processor/MivaroAudioProcessor.h"
 
+#include "V7310Version.h"
+
+#include <csignal>
 #include <iostream>
 #include <limits>
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
-const char* const RZ8EditorApplication::applicationVersion = "1.0.2";
+const char* const RZ8EditorApplication::applicationVersion = V7310_VERSION;
+
+RZ8EditorApplication::RZ8EditorApplication()
+{
+#ifdef SIGXFSZ
+    // Before anything writes: a save at quit must be able to fail and say so.
+    std::signal (SIGXFSZ, SIG_IGN);
+#endif
+}
 
 const juce::String RZ8EditorApplication::getApplicationName() { return applicationName; }
 const juce::String RZ8EditorApplication::getApplicationVersion() { return applicationVersion; }

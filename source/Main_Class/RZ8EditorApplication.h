@@ -14,7 +14,9 @@ class MivaroAudioProcessor;
 class RZ8EditorApplication : public juce::JUCEApplication
 {
 public:
-    RZ8EditorApplication() = default;
+    /** Past a file-size limit a write fails rather than ending the program
+        (SIGXFSZ ignored): the save reports it and the old file stays. */
+    RZ8EditorApplication();
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;

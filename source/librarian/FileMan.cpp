@@ -3,9 +3,15 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <csignal>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -28,6 +34,28 @@ const DialogEntry dialogTable[] = {
     { 11, "Load VST Program", ".fxp" },
     { 111, "Save VST Program", ".fxp" },
 };
+
+const char* const savingMark = ".saving-";
+
+int savingProcessId()
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    return (int) ::getpid();
+#else
+    return 0;
+#endif
+}
+
+bool savingProcessRuns (int id)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // EPERM: it runs, under another user.
+    return id > 0 && (::kill ((pid_t) id, 0) == 0 || errno == EPERM);
+#else
+    juce::ignoreUnused (id);
+    return true;
+#endif
+}
 
 FileMan::DialogRunner& dialogRunner()
 {
@@ -84,8 +112,11 @@ juce::File FileMan::getAlgDataFile() const { return getBankDataFile (ObjectType:
 //==============================================================================
 bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
 {
-    const auto fail = [&file] (const juce::String& why)
+    const auto temp = savingFileFor (file);
+
+    const auto fail = [&file, &temp] (const juce::String& why)
     {
+        temp.deleteFile();
         juce::Logger::writeToLog ("Could not write " + file.getFullPathName() + " (" + why + "); the old file is kept");
         return false;
     };
@@ -96,10 +127,12 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
     if (file.isDirectory())
         return fail ("a folder has that name");
 
-    juce::TemporaryFile temp (file);
+    // One left by an earlier process of the same id; the stream would append to it.
+    if (temp.exists() && ! temp.deleteFile())
+        return fail ("temporary file not created");
 
     {
-        juce::FileOutputStream out (temp.getFile());
+        juce::FileOutputStream out (temp);
 
         if (! out.openedOk())
             return fail ("temporary file not created");
@@ -113,10 +146,11 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
             return fail ("write failed");
     }
 
-    if (temp.getFile().getSize() != (juce::int64) numBytes)
+    if (temp.getSize() != (juce::int64) numBytes)
         return fail ("short write");
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    // A rename: the file is the old one or the new one, never a part of either.
+    if (! temp.replaceFileIn (file))
         return fail ("could not replace");
 
     return true;
@@ -125,6 +159,57 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
 bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& data)
 {
     return replaceFileWith (file, data.getData(), data.getSize());
+}
+
+juce::File FileMan::savingFileFor (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + savingMark + juce::String (savingProcessId()));
+}
+
+bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
+{
+    const auto name = file.getFileName();
+    const auto mark = name.lastIndexOf (savingMark);
+
+    if (mark <= 0 || ! file.existsAsFile())
+        return false;
+
+    const auto id = name.substring (mark + (int) std::strlen (savingMark));
+
+    if (id.isEmpty() || id.length() > 9 || ! id.containsOnly ("0123456789"))
+        return false;
+
+    const auto target = name.substring (0, mark);
+
+    if (! ofAnyType)
+    {
+        const auto isOwnType = [&target] (const juce::String& extension) { return target.endsWithIgnoreCase (extension); };
+
+        if (! (isOwnType (getArrangementExtension()) || isOwnType (getLibraryExtension())
+               || isOwnType (getBankExtension()) || isOwnType (getProgramExtension())))
+            return false;
+    }
+
+    return ! savingProcessRuns (id.getIntValue());
+}
+
+int FileMan::removeInterruptedSaves() const
+{
+    int removed = 0;
+
+    for (const bool dataFolder : { true, false })
+    {
+        const auto folder = dataFolder ? getDataFolder() : getDataDirectory();
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + savingMark + "*",
+                                                       juce::File::FollowSymlinks::no))
+        {
+            if (isInterruptedSave (file, dataFolder) && file.deleteFile())
+                ++removed;
+        }
+    }
+
+    return removed;
 }
 
 juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)

@@ -61,6 +61,21 @@ public:
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
     static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
 
+    /** The temporary file replaceFileWith writes first: beside the file, its
+        name followed by ".saving-" and the writing process's id, so a save cut
+        off by a kill can be recognised later (see removeInterruptedSaves). */
+    static juce::File savingFileFor (const juce::File& file);
+
+    /** True for a file named as savingFileFor names them, whose process no
+        longer runs. Outside the data folder (andOfAnyType false) only those of
+        the system's own file types count. */
+    static bool isInterruptedSave (const juce::File& file, bool ofAnyType);
+
+    /** Deletes the temporary files that saves cut off by a kill left in the
+        data folder, and those of arrangement, library, bank and program files
+        in the application-data directory; returns how many went. */
+    int removeInterruptedSaves() const;
+
     /** The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise
         one character per byte (codes 0 to 255, as older files held them). It
         ends at the first NUL byte. Linear in the size. */

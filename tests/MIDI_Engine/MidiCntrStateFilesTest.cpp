@@ -8,13 +8,15 @@
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
+#include <optional>
+
 using namespace testsupport;
 
 namespace
 {
 juce::StringArray defaultItems()
 {
-    return EngineFixture::defaultSettingsWith (0, "1.0.6 - 0 0 0");
+    return EngineFixture::defaultSettingsWith (0, EngineFixture::versionText());
 }
 
 juce::String settingsFileText()
@@ -183,6 +185,100 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
         EXPECT_EQ (engine->settings[10], "333");
         EXPECT_EQ (engine->currentChannel, 1);
     }
+}
+
+// A file that gives no settings is damaged: the defaults are in use, the user
+// is told once, and the file is kept beside as it was before the first save
+// replaces it. A file that reads, or none at all, tells nothing.
+TEST_F (EngineFixture, ADamagedSettingsFileIsKeptAsideAndToldOnce)
+{
+    juce::MemoryBlock tooLarge ((size_t) FileMan::maximumSmallFileSize + 1);
+    tooLarge.fillWith ('^');
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::MemoryBlock> content; // none: no file
+        bool damaged;
+    };
+
+    const Case cases[] = {
+        { "two items", bytesOfText ("^|abc|^^|def|^"), true },
+        { "five characters", bytesOfText ("^|a|^"), true },
+        { "empty", juce::MemoryBlock(), true },
+        { "larger than any settings file", tooLarge, true },
+        { "three items", bytesOfText ("^|a|^^|b|^^|c|^"), false },
+        { "no file", std::nullopt, false },
+    };
+
+    const auto file = FileMan().getSettingsFile();
+    const auto keptCopy = file.getSiblingFile ("tavripv73xx.dat.damaged");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+
+        if (c.content.has_value())
+            writeDataFile (file, *c.content);
+
+        {
+            auto engine = startEngine();
+            const auto notice = engine->takeSettingsNotice();
+
+            if (c.damaged)
+            {
+                EXPECT_EQ (notice, "tavripv73xx.dat is damaged: the default settings are in use. "
+                                   "The old file is kept as tavripv73xx.dat.damaged at the next save.");
+                EXPECT_EQ (engine->settings[0], EngineFixture::versionText());
+                EXPECT_EQ (engine->settings[4], "100");
+                EXPECT_EQ (fileBytes (file), *c.content) << "untouched until a save";
+            }
+            else
+            {
+                EXPECT_EQ (notice, juce::String());
+            }
+
+            EXPECT_EQ (engine->takeSettingsNotice(), juce::String()) << "told once";
+            engine->shutdownEngine();
+        }
+
+        EXPECT_EQ (keptCopy.existsAsFile(), c.damaged);
+
+        if (c.damaged)
+            EXPECT_EQ (fileBytes (keptCopy), *c.content);
+
+        EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText()).size(), 87);
+
+        // The next run reads the file written, and keeps nothing more.
+        auto engine = startEngine();
+        EXPECT_EQ (engine->takeSettingsNotice(), juce::String());
+        engine->shutdownEngine();
+        EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*.damaged"), c.damaged ? 1 : 0);
+    }
+}
+
+// A damaged settings file that cannot be kept beside is not written over.
+TEST_F (EngineFixture, ADamagedSettingsFileThatCannotBeKeptIsNotReplaced)
+{
+    const auto file = FileMan().getSettingsFile();
+    const auto damaged = bytesOfText ("^|a|^");
+    writeDataFile (file, damaged);
+    auto engine = startEngine();
+    ASSERT_TRUE (engine->takeSettingsNotice().isNotEmpty());
+
+    {
+        ScopedFileSizeLimit fullDisk (3); // the copy cannot be made
+        EXPECT_EQ (engine->saveSessionFiles(), juce::StringArray ("tavripv73xx.dat"));
+    }
+
+    EXPECT_EQ (fileBytes (file), damaged);
+    EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*.damaged"), 0);
+
+    // Once there is room, the copy first, then the settings.
+    EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+    EXPECT_EQ (fileBytes (file.getSiblingFile ("tavripv73xx.dat.damaged")), damaged);
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText()).size(), 87);
 }
 
 TEST_F (EngineFixture, ASettingsSaveAfterTheFileVanishedKeepsTheSession)
@@ -392,7 +488,7 @@ TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
     writeDataFile (FileMan().getFavouritesFile(), bigFavourites);
 
     auto engine = startEngine();
-    EXPECT_EQ (engine->settings[0], "1.0.6 - 0 0 0");
+    EXPECT_EQ (engine->settings[0], EngineFixture::versionText());
     EXPECT_EQ (engine->settings[10], "333");
     EXPECT_EQ (engine->getPortNames()[0], "NONE");
     EXPECT_FALSE (engine->getPorts()->isInputOpen());
@@ -403,7 +499,7 @@ TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
 
     // The settings are written anew at shut-down.
     engine->shutdownEngine();
-    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[0], "1.0.6 - 0 0 0");
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[0], EngineFixture::versionText());
 
     // Just under the limit a file is read: here closing markers only and
     // bytes that are not UTF-8, the worst case of the splitting.

@@ -2,6 +2,7 @@
 
 #include "librarian/FileMan.h"
 #include "librarian/LibrarianTestSupport.h"
+#include "support/AppProcess.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
@@ -115,6 +116,64 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
     ASSERT_TRUE (plain.replaceWithText ("plain"));
     EXPECT_FALSE (FileMan::replaceFileWith (plain.getChildFile ("x.dat"), blockOf ("new")));
     EXPECT_EQ (plain.loadFileAsString(), "plain");
+}
+
+// The new bytes go first to a file named after the file and the writing
+// process. One that an earlier process of the same id left is started afresh
+// rather than appended to, and none stays behind.
+TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("saving");
+    const auto file = folder.getChildFile ("Library.v73xx_arrlib");
+    const auto temp = FileMan::savingFileFor (file);
+    EXPECT_EQ (temp, folder.getChildFile ("Library.v73xx_arrlib.saving-" + juce::String (getpid())));
+
+    ASSERT_TRUE (temp.replaceWithText ("left by an earlier process of this id, and longer"));
+    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true)) << "this process runs";
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("new")));
+    EXPECT_EQ (file.loadFileAsString(), "new");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// What a save cut off by a kill leaves: a file named as the temporary files
+// are, of a process that has ended; outside the data folder only those of the
+// system's own file types.
+TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("interrupted");
+    const juce::String ended (endedProcessId());
+    const juce::String running (getpid());
+
+    struct Case
+    {
+        juce::String name;
+        bool inDataFolder, interrupted;
+    };
+
+    const Case cases[] = {
+        { "tavripv73xx.dat.saving-" + ended, true, true },
+        { "tavripv73xx.dat.saving-" + ended, false, false }, // not a file type of ours
+        { "Untitled.v73xx_arr.saving-" + ended, false, true },
+        { "Songs.v73xx_arrlib.saving-" + ended, false, true },
+        { "Bank.FXB.saving-" + ended, false, true },
+        { "Pad.fxp.saving-" + ended, false, true },
+        { "tavripv73xx.dat.saving-" + running, true, false }, // its save still runs
+        { "tavripv73xx.dat.saving-", true, false },
+        { "tavripv73xx.dat.saving-12a", true, false },
+        { "tavripv73xx.dat.saving-12345678901", true, false },
+        { ".saving-" + ended, true, false },
+        { "tavripv73xx.dat", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("whole"));
+        EXPECT_EQ (FileMan::isInterruptedSave (file, c.inDataFolder), c.interrupted) << c.name << " " << c.inDataFolder;
+        file.deleteFile();
+    }
+
+    EXPECT_FALSE (FileMan::isInterruptedSave (folder.getChildFile ("gone.dat.saving-" + ended), true)) << "no such file";
 }
 
 TEST (FileMan, DialogTableSetsTitleAndWildcard)
