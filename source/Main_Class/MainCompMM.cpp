@@ -139,14 +139,6 @@ void MainComp::warmUp()
     // The mixer's backdrop, so that its first showing is quick.
     if (mixer.get() != nullptr)
         mixer.get()->prepareBackground();
-
-    // The LCD sheet takes a good part of a second to decode: during the splash
-    // rather than when the first display with it opens.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
-                                     });
 }
 
 void MainComp::resized()

@@ -32,6 +32,44 @@ void save (const Image& image, const juce::String& name)
     ++written;
 }
 
+/** A picture that widgets draw a cell at a time, written as its grid of tiles,
+    each a PNG of its own, so that a cell can be decoded alone (the layout is
+    described in source/widgets/SkinImages.h). */
+void saveTiles (const Image& image, const juce::String& name, int tileWidth, int tileHeight)
+{
+    juce::MemoryOutputStream out;
+    out.write ("SKNTILES", 8);
+    for (int v : { image.getWidth(), image.getHeight(), tileWidth, tileHeight })
+        out.writeIntBigEndian (v);
+
+    for (int y = 0; y < image.getHeight(); y += tileHeight)
+    {
+        for (int x = 0; x < image.getWidth(); x += tileWidth)
+        {
+            const auto tile = image.getClippedImage ({ x, y, juce::jmin (tileWidth, image.getWidth() - x),
+                                                       juce::jmin (tileHeight, image.getHeight() - y) })
+                                  .createCopy();
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat format;
+            if (! format.writeImageToStream (tile, png))
+            {
+                std::cerr << "cannot encode a tile of " << name << std::endl;
+                std::exit (1);
+            }
+            out.writeIntBigEndian ((int) png.getDataSize());
+            out.write (png.getData(), png.getDataSize());
+        }
+    }
+
+    auto file = outputFolder.getChildFile (name + ".tiles");
+    if (! file.replaceWithData (out.getData(), out.getDataSize()))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+        std::exit (1);
+    }
+    ++written;
+}
+
 float degToRad (float d) { return d * juce::MathConstants<float>::pi / 180.0f; }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,9 +316,9 @@ void paintSelectorKnob (Graphics& g, int k)
 void knobs()
 {
     // 66 pictures of 108 x 108; pictures 0 to 63 sweep the 270-degree range
-    save (filmstrip (7133, 108, 66, 108, 0, 108, SkinMarker::knobStrip, [] (Graphics& g, int n)
-                     { drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false); }),
-          "knob_strip");
+    saveTiles (filmstrip (7133, 108, 66, 108, 0, 108, SkinMarker::knobStrip, [] (Graphics& g, int n)
+                          { drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false); }),
+               "knob_strip", 108, 108);
     save (filmstrip (1651, 25, 66, 25, 0, 25, SkinMarker::smallKnobStrip, [] (Graphics& g, int n)
                      { drawParameterKnob (g, 25.0f, -135.0f + 270.0f * (float) n / 63.0f, true); }),
           "small_knob_strip");
@@ -294,8 +332,8 @@ void knobs()
     save (shadow, "knob_shadow");
 
     // selector knob: 36 pictures at a pitch of 201, the dimple turning 10 degrees each
-    save (filmstrip (7235, 200, 36, 201, 0, 200, SkinMarker::bigKnobStrip, paintSelectorKnob),
-          "big_knob_strip");
+    saveTiles (filmstrip (7235, 200, 36, 201, 0, 200, SkinMarker::bigKnobStrip, paintSelectorKnob),
+               "big_knob_strip", 201, 200);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,8 +409,8 @@ void faders()
     save (chip, "slider_chip");
 
     // pitch/modulation wheel: 35 pictures 65 x 260 at pitch 68 (picture f at 68f + 1)
-    save (filmstrip (2378, 260, 35, 68, 1, 65, SkinMarker::wheelStrip, paintWheel),
-          "wheel_strip");
+    saveTiles (filmstrip (2378, 260, 35, 68, 1, 65, SkinMarker::wheelStrip, paintWheel),
+               "wheel_strip", 68, 260);
 
     auto meter = makeImage (3, 107, false);
     forEachPixel (meter, [] (int x, int y)
@@ -651,7 +689,7 @@ void categorySheets()
     for (int c = 0; c < 21; ++c)
         for (int r = 0; r < 5; ++r)
             putMarker (icons, 100 * c, 50 * r, SkinMarker::categoryIcons, c * 5 + r);
-    save (icons, "category_icons");
+    saveTiles (icons, "category_icons", 100, 50);
 
     auto lcd = makeImage (8906, 1040, false);
     {
@@ -683,7 +721,7 @@ void categorySheets()
         for (int r = 0; r < 5; ++r)
             if (c != 0 || r != 0)
                 putMarker (lcd, 424 * c, 208 * r, SkinMarker::lcdSheet, c * 5 + r);
-    save (lcd, "lcd_sheet");
+    saveTiles (lcd, "lcd_sheet", 424, 208);
 
     auto frame = makeImage (216, 48, false);
     forEachPixel (frame, [] (int x, int y)
