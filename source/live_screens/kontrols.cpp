@@ -54,13 +54,12 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
         knob->setup (j, {}, 56 + ctlColumnPitch * j, 30, 62, 56, 0, 127, ctlKnobStyle);
     }
 
-    // The faders paint their own piece of the panel, so a move repaints only them.
-    {
-        const auto panel = renderPanelImage();
+    // The faders paint their own piece of the panel, so a move repaints only
+    // them; the page paints the panel from the same picture.
+    panelImage = renderPanelImage().convertedToFormat (juce::Image::RGB);
 
-        for (auto* fader : faders)
-            fader->setBackgroundFromImage (panel);
-    }
+    for (auto* fader : faders)
+        fader->setBackgroundFromImage (panelImage);
 
     for (int entry = 0; entry < entries; ++entry)
     {
@@ -300,7 +299,9 @@ void kontrols::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 void kontrols::paint (juce::Graphics& g)
 {
-    paintPanel (g, contentX, contentY);
+    // The panel is opaque and drawn from (0, 0) of its picture; around it the page is black.
+    g.fillAll (juce::Colour (0xff000000));
+    g.drawImageAt (panelImage, contentX, contentY);
 }
 
 juce::Image kontrols::renderPanelImage()

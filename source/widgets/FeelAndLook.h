@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The skin holder of the textured surfaces: panel backgrounds, the framed
     brushed-metal panel, the selection frame, the black grid backing and the
     textured column caption. One lives in the engine; it is never shown.
@@ -51,11 +53,25 @@ private:
         const juce::ImagePixelData* source = nullptr;
     };
 
-    static juce::Image tiledPart (const juce::Image& texture, TiledSurface& surface, int w, int h);
-    static void tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h);
-    static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour);
+    /** A framed panel as drawFramedPanel composes it, kept for the next call
+        of the same size and overlay. */
+    struct KeptPanel
+    {
+        int width, height;
+        juce::uint32 overlayColour;
+        juce::Image image;
+    };
 
+    static juce::Image tiledPart (const juce::Image& cell, TiledSurface& surface, int w, int h);
+    static void tileInto (juce::Graphics& g, const juce::Image& cell, int w, int h);
+    static void tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour);
+    juce::Image framedPanel (int w, int h, juce::uint32 overlayColour);
+
+    // Textures 1 and 3 at the size a tile shows them (100 x 100), decoded
+    // and scaled once: tiling copies them instead of scaling each tile.
+    juce::Image cell1, cell3;
     TiledSurface tiled1, tiled3;
+    std::vector<KeptPanel> keptPanels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)
 };
