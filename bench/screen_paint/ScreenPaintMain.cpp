@@ -385,6 +385,14 @@ PaintTime paintOnce (juce::Component& component, juce::Image& frame)
     return { msSince (start), threadCpuMs() - cpuStart };
 }
 
+/** The measured first paint, on its own so a profile can tell it apart. */
+__attribute__ ((noinline)) PaintTime firstPaintOfTheScreen (juce::Component& component, juce::Image& frame)
+{
+    const auto time = paintOnce (component, frame);
+    asm volatile ("" ::: "memory"); // no tail call: the frame stays on the stack
+    return time;
+}
+
 /** Until the instrument has answered all it heard and the answers are in. */
 void settle (JourneyInstrument& keys, testsupport::FakeMidiBackend& fake)
 {
@@ -469,7 +477,7 @@ int run (const juce::String& name)
 
     const double openMs = msSince (openStart);
     auto* painted = c.painted ? c.painted (*hub) : hub.get();
-    const auto firstPaint = paintOnce (*painted, frame);
+    const auto firstPaint = firstPaintOfTheScreen (*painted, frame);
 
     // What the opening asked the instrument for comes back and is shown; then
     // paints with nothing changed.

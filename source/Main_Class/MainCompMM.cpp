@@ -110,13 +110,13 @@ void MainComp::paint (juce::Graphics& g)
     engine.feelAndLook.drawTiledTexture (g, 0, 0, w, barHeight, 0xff000000);
 
     if (! isKeyboardShown() && footerStripImage.isValid())
-        g.drawImage (footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
+        SkinImages::drawScaled (g, footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
 
     if (logoImage.isValid())
     {
         const int logoW = logoImage.getWidth() / 2;
         const int logoH = logoImage.getHeight() / 2;
-        g.drawImage (logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
+        SkinImages::drawScaled (g, logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
     }
 }
 

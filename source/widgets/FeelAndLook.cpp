@@ -17,9 +17,7 @@ constexpr int largestKeptPanelPixels = 1 << 18;
 FeelAndLook::FeelAndLook()
     : texture1 (SkinImages::get ("texture1")),
       texture3 (SkinImages::get ("texture3")),
-      texture4 (SkinImages::get ("texture4")),
-      cell1 (SkinImages::getAtSize ("texture1", textureCell, textureCell)),
-      cell3 (SkinImages::getAtSize ("texture3", textureCell, textureCell))
+      texture4 (SkinImages::get ("texture4"))
 {
 }
 
@@ -55,29 +53,42 @@ void FeelAndLook::loadFrameImages()
     frameImagesLoaded = true;
 }
 
-void FeelAndLook::tileInto (juce::Graphics& g, const juce::Image& cell, int w, int h)
+const juce::Image& FeelAndLook::cellOf (const juce::Image& texture, juce::Image& cell)
 {
-    for (int ty = 0; ty < h; ty += textureCell)
-        for (int tx = 0; tx < w; tx += textureCell)
-            g.drawImageAt (cell, tx, ty);
-}
-
-juce::Image FeelAndLook::tiledPart (const juce::Image& cell, TiledSurface& surface, int w, int h)
-{
-    auto& image = surface.image;
-
-    if (surface.source != cell.getPixelData() || image.getWidth() < w || image.getHeight() < h)
+    // The whole texture drawn into one opaque cell, as a tile of the surface
+    // shows it: drawn with room to its right and below, so that its edges are
+    // shaded as those of a tile with neighbours.
+    if (! cell.isValid())
     {
-        const int width = juce::jmax (w, surface.source == cell.getPixelData() ? image.getWidth() : 0);
-        const int height = juce::jmax (h, surface.source == cell.getPixelData() ? image.getHeight() : 0);
-        image = juce::Image (juce::Image::RGB, width, height, true);
-        surface.source = cell.getPixelData();
-
-        juce::Graphics tg (image);
-        tileInto (tg, cell, width, height);
+        juce::Image room (juce::Image::RGB, textureCell + 1, textureCell + 1, true);
+        {
+            juce::Graphics cg (room);
+            cg.drawImage (texture, 0, 0, textureCell, textureCell, 0, 0, texture.getWidth(), texture.getHeight());
+        }
+        cell = room.getClippedImage ({ textureCell, textureCell }).createCopy();
     }
 
-    return image.getClippedImage ({ 0, 0, w, h });
+    return cell;
+}
+
+void FeelAndLook::tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+
+    if (! g.reduceClipRegion (x, y, w, h))
+        return;
+
+    // Only the cells the clip reaches: a repaint of a small area copies a cell or two.
+    const auto clip = g.getClipBounds();
+    const int firstX = (juce::jmax (0, clip.getX() - x) / textureCell) * textureCell;
+    const int firstY = (juce::jmax (0, clip.getY() - y) / textureCell) * textureCell;
+
+    for (int ty = firstY; ty < h && y + ty < clip.getBottom(); ty += textureCell)
+        for (int tx = firstX; tx < w && x + tx < clip.getRight(); tx += textureCell)
+            g.drawImageAt (cell, x + tx, y + ty);
 }
 
 void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
@@ -89,7 +100,7 @@ void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int 
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
-    g.drawImageAt (tiledPart (cell1, tiled1, w, h), x, y);
+    tileFrom (g, cellOf (texture1, cell1), x, y, w, h);
 }
 
 void FeelAndLook::paintPanelBackground (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
@@ -127,12 +138,12 @@ void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& cell, int x
 
 void FeelAndLook::tileTexture1 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
-    tileAligned (g, cell1, x, y, w, h, fillColour);
+    tileAligned (g, cellOf (texture1, cell1), x, y, w, h, fillColour);
 }
 
 void FeelAndLook::tileTexture3 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
-    tileAligned (g, cell3, x, y, w, h, fillColour);
+    tileAligned (g, cellOf (texture3, cell3), x, y, w, h, fillColour);
 }
 
 void FeelAndLook::drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 overlayColour)
@@ -222,11 +233,8 @@ void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, in
 
 void FeelAndLook::drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text)
 {
-    if (w > 0 && h > 0)
-    {
-        g.setColour (juce::Colour (0xffffffff));
-        g.drawImageAt (tiledPart (cell3, tiled3, w, h), x, y);
-    }
+    g.setColour (juce::Colour (0xffffffff));
+    tileFrom (g, cellOf (texture3, cell3), x, y, w, h);
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));

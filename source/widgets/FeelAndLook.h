@@ -44,15 +44,6 @@ public:
     bool frameImagesLoaded = false;
 
 private:
-    /** A texture tiled from (0, 0), kept and grown as larger surfaces ask for
-        it: every tiled surface is its top-left part, so a repaint copies pixels
-        instead of scaling every tile again. */
-    struct TiledSurface
-    {
-        juce::Image image;
-        const juce::ImagePixelData* source = nullptr;
-    };
-
     /** A framed panel as drawFramedPanel composes it, kept for the next call
         of the same size and overlay. */
     struct KeptPanel
@@ -62,15 +53,14 @@ private:
         juce::Image image;
     };
 
-    static juce::Image tiledPart (const juce::Image& cell, TiledSurface& surface, int w, int h);
-    static void tileInto (juce::Graphics& g, const juce::Image& cell, int w, int h);
+    static const juce::Image& cellOf (const juce::Image& texture, juce::Image& cell);
+    static void tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h);
     static void tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour);
     juce::Image framedPanel (int w, int h, juce::uint32 overlayColour);
 
-    // Textures 1 and 3 at the size a tile shows them (100 x 100), decoded
-    // and scaled once: tiling copies them instead of scaling each tile.
+    // Textures 1 and 3 as one tile shows them (100 x 100), scaled once at
+    // their first use: tiling copies them instead of scaling each tile.
     juce::Image cell1, cell3;
-    TiledSurface tiled1, tiled3;
     std::vector<KeptPanel> keptPanels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)

@@ -92,37 +92,53 @@ void failPngRead (png_structp png, png_const_charp)
     png_longjmp (png, 1);
 }
 
-/** The header of an 8-bit RGB picture without transparency, not interlaced;
-    false for any other kind or a damaged one. */
-bool readRgbPngHeader (png_structp png, png_infop info, PngSource& source, int& width, int& height)
+/** The header of an 8-bit RGB or RGBA picture without a transparency chunk,
+    not interlaced; 0 for any other kind or a damaged one, else its bytes a
+    pixel (3 or 4). */
+int readPngRowsHeader (png_structp png, png_infop info, PngSource& source, int& width, int& height)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
-        return false;
+        return 0;
 
     png_set_read_fn (png, &source, readPngSourceBytes);
     png_read_info (png, info);
     width = (int) png_get_image_width (png, info);
     height = (int) png_get_image_height (png, info);
+    const auto colourType = png_get_color_type (png, info);
 
-    return png_get_bit_depth (png, info) == 8 && png_get_color_type (png, info) == PNG_COLOR_TYPE_RGB
-           && png_get_interlace_type (png, info) == PNG_INTERLACE_NONE && png_get_valid (png, info, PNG_INFO_tRNS) == 0;
+    if (png_get_bit_depth (png, info) != 8 || png_get_interlace_type (png, info) != PNG_INTERLACE_NONE
+        || png_get_valid (png, info, PNG_INFO_tRNS) != 0)
+        return 0;
+
+    return colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 0;
 }
 
-/** The rows into the pixels, or, halved, each pixel the rounded mean of its
-    2 x 2 block (what drawing the picture at half size gives). rowPair holds
-    two rows of the picture. */
-bool readRgbPngRows (png_structp png, int width, int height, bool halved, juce::uint8* rowPair,
-                     const juce::Image::BitmapData& pixels)
+/** The rows into the pixels: RGB as it is, RGBA premultiplied as the
+    framework's decoder stores it; or, halved (RGB only), each pixel the
+    rounded mean of its 2 x 2 block (what drawing the picture at half size
+    gives). rowPair holds two rows of the picture. */
+bool readPngRows (png_structp png, int width, int height, int channels, bool halved, juce::uint8* rowPair,
+                  const juce::Image::BitmapData& pixels)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
         return false;
 
     for (int y = 0; y < height; ++y)
     {
-        auto* row = rowPair + (halved && (y & 1) != 0 ? width * 3 : 0);
+        auto* row = rowPair + (halved && (y & 1) != 0 ? width * channels : 0);
         png_read_row (png, row, nullptr);
 
-        if (! halved)
+        if (channels == 4)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                const auto* p = row + x * 4;
+                pixel->setARGB (p[3], p[0], p[1], p[2]);
+                pixel->premultiply();
+            }
+        }
+        else if (! halved)
         {
             for (int x = 0; x < width; ++x)
                 reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
@@ -149,12 +165,12 @@ bool readRgbPngRows (png_structp png, int width, int height, bool halved, juce::
     return true;
 }
 
-/** An 8-bit RGB picture decoded row by row straight into an image of its own
-    size or of half its size. The framework's decoder first fills a four-byte
-    buffer the size of the whole picture, and on a large picture touching that
-    memory costs more than the decoding. Other pictures and sizes give an
-    invalid image. */
-juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int shownHeight)
+/** An 8-bit RGB or RGBA picture decoded row by row straight into an image of
+    its own size (RGB or ARGB), or an RGB one of half its size. The framework's
+    decoder first fills a four-byte buffer the size of the whole picture, and
+    on a large picture touching that memory costs more than the decoding.
+    Other pictures and sizes give an invalid image. */
+juce::Image decodePngRows (const void* data, size_t size, int shownWidth, int shownHeight)
 {
     auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngRead, ignorePngWarning);
 
@@ -166,19 +182,20 @@ juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int
     int width = 0, height = 0;
     juce::Image shown;
 
-    if (info != nullptr && readRgbPngHeader (png, info, source, width, height))
+    if (const int channels = info != nullptr ? readPngRowsHeader (png, info, source, width, height) : 0; channels != 0)
     {
-        const bool halved = width == shownWidth * 2 && height == shownHeight * 2;
+        const bool halved = channels == 3 && width == shownWidth * 2 && height == shownHeight * 2;
 
         if (halved || (width == shownWidth && height == shownHeight))
         {
-            shown = juce::Image (juce::Image::RGB, shownWidth, shownHeight, false, juce::SoftwareImageType());
-            juce::HeapBlock<juce::uint8> rowPair ((size_t) width * 3 * 2);
+            shown = juce::Image (channels == 4 ? juce::Image::ARGB : juce::Image::RGB, shownWidth, shownHeight, false,
+                                 juce::SoftwareImageType());
+            juce::HeapBlock<juce::uint8> rowPair ((size_t) width * (size_t) channels * 2);
             bool complete = false;
 
             {
                 const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::writeOnly);
-                complete = readRgbPngRows (png, width, height, halved, rowPair.get(), pixels);
+                complete = readPngRows (png, width, height, channels, halved, rowPair.get(), pixels);
             }
 
             if (! complete)
@@ -281,9 +298,8 @@ std::optional<SkinSource> readTiles (const void* data, size_t size)
     be decoded as the size it should have. */
 juce::Image decodePng (const juce::uint8* data, size_t size, juce::Image::PixelFormat format, int width, int height)
 {
-    if (format == juce::Image::RGB)
-        if (auto picture = decodeRgbPngRows (data, size, width, height); picture.isValid())
-            return picture;
+    if (auto picture = decodePngRows (data, size, width, height); picture.isValid() && picture.getFormat() == format)
+        return picture;
 
     auto picture = juce::ImageFileFormat::loadFrom (data, size);
 
@@ -397,7 +413,7 @@ private:
 
             // An opaque picture goes straight to its shown size, halved if need be.
             if (pixelFormat == juce::Image::RGB)
-                if (auto picture = decodeRgbPngRows (png.data, png.size, width, height); picture.isValid())
+                if (auto picture = decodePngRows (png.data, png.size, width, height); picture.isValid())
                     return picture;
 
             return toShownSize (decodePng (png.data, png.size, pixelFormat, source.width, source.height));
@@ -509,6 +525,14 @@ juce::Image getDecoded (const char* name)
     }
 
     return picture;
+}
+
+void drawScaled (juce::Graphics& g, const juce::Image& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+
+    if (g.reduceClipRegion (dx, dy, dw, dh))
+        g.drawImage (picture, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
 int countDecodedTiles (const juce::Image& picture)

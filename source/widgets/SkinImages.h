@@ -27,6 +27,11 @@ juce::Image getAtSize (const char* name, int width, int height);
     so that its first drawing does not decode it. */
 juce::Image getDecoded (const char* name);
 
+/** Graphics::drawImage with the clip first kept to the destination: the
+    same pixels. The renderer masks a scaled picture with a copy of the whole
+    clip region, which on a large component costs far more than the picture. */
+void drawScaled (juce::Graphics& g, const juce::Image& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
 /** How many tiles of a tiled picture have been decoded so far (all of them
     once the whole picture has been read); 1 or 0 for a picture stored whole,
     0 for an image that is no skin picture. */

@@ -72,6 +72,64 @@ TEST_F (Skin, TiledTextureAnchorsHalfSizeCellsAtTheAreaAndFillsOnlyOnRequest)
     EXPECT_EQ (transparent.getPixelAt (5, 5), untouched);
 }
 
+TEST_F (Skin, TiledSurfacesAreTheTextureDrawnAtHalfSizeIntoEachCellOfAnOpaqueImage)
+{
+    // What the surfaces are made of: an opaque w x h image, the whole texture
+    // drawn into each 100 x 100 cell from its top-left corner, blitted at (x, y).
+    // (The cells are drawn with a spare column and row beyond the surface: the
+    // framework shades the last column of an image a scaled picture runs off.)
+    const auto reference = [] (const juce::Image& texture, int x, int y, int w, int h, juce::Colour background)
+    {
+        juce::Image surface (juce::Image::RGB, w + 1, h + 1, true);
+        {
+            juce::Graphics sg (surface);
+            for (int ty = 0; ty < h; ty += 100)
+                for (int tx = 0; tx < w; tx += 100)
+                    sg.drawImage (texture, tx, ty, 100, 100, 0, 0, texture.getWidth(), texture.getHeight());
+        }
+        auto img = canvas (500, 400, background);
+        juce::Graphics g (img);
+        g.drawImageAt (surface.getClippedImage ({ w, h }), x, y);
+        return img;
+    };
+
+    for (auto area : { juce::Rectangle<int> (20, 30, 250, 130), juce::Rectangle<int> (0, 0, 500, 400), juce::Rectangle<int> (7, 9, 99, 101) })
+    {
+        auto tiled = canvas (500, 400);
+        {
+            juce::Graphics g (tiled);
+            look.drawTiledTexture (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0);
+        }
+        EXPECT_TRUE (testsupport::sameImage (tiled, reference (look.texture1, area.getX(), area.getY(), area.getWidth(), area.getHeight(), untouched))) << area.toString();
+
+        auto caption = canvas (500, 400);
+        {
+            juce::Graphics g (caption);
+            look.drawTexturedCaption (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), {});
+        }
+        auto expected = reference (look.texture3, area.getX(), area.getY(), area.getWidth(), area.getHeight(), untouched);
+        {
+            juce::Graphics g (expected);
+            g.setColour (juce::Colours::white);
+            g.drawRect (area.getX(), area.getY(), 2, area.getHeight(), 1);
+            g.drawRect (area.getRight() - 2, area.getY(), 2, area.getHeight(), 1);
+        }
+        EXPECT_TRUE (testsupport::sameImage (caption, expected)) << area.toString();
+    }
+
+    // A repaint of part of the area draws those pixels the same, and nothing outside the clip.
+    auto part = canvas (500, 400);
+    {
+        juce::Graphics g (part);
+        g.reduceClipRegion (130, 60, 150, 90);
+        look.drawTiledTexture (g, 20, 30, 250, 130, 0);
+    }
+    const auto whole = reference (look.texture1, 20, 30, 250, 130, untouched);
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 500; x += 3)
+            ASSERT_EQ (part.getPixelAt (x, y), juce::Rectangle<int> (130, 60, 150, 90).contains (x, y) ? whole.getPixelAt (x, y) : untouched) << x << "," << y;
+}
+
 TEST_F (Skin, TileTexture1AlignsTheRemainderToTheFarEdges)
 {
     auto img = canvas (1000, 400);

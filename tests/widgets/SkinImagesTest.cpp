@@ -196,6 +196,21 @@ TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
     }
 }
 
+TEST (SkinImages, EveryPictureIsDecodedAsTheFrameworksDecoderDecodesIt)
+{
+    // Pictures with alpha come premultiplied as the framework stores them;
+    // tiled pictures whole, from all their tiles.
+    for (const auto& e : inventory)
+    {
+        SCOPED_TRACE (e.name);
+        const auto reference = frameworkDecodedStoredPicture (e.name);
+        const auto picture = SkinImages::get (e.name).createCopy();
+        ASSERT_TRUE (picture.isValid());
+        EXPECT_EQ (picture.getFormat(), reference.getFormat());
+        EXPECT_TRUE (testsupport::sameImage (picture, reference));
+    }
+}
+
 TEST (SkinImages, EveryPictureIsEmbeddedWithItsSizeAndChannels)
 {
     for (const auto& e : inventory)
