@@ -218,7 +218,7 @@ void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, in
     auto whole = [&g] (const juce::Image& img, int dx, int dy, int dw, int dh)
     {
         if (dw > 0 && dh > 0)
-            g.drawImage (img, dx, dy, dw, dh, 0, 0, img.getWidth(), img.getHeight());
+            SkinImages::drawScaled (g, img, dx, dy, dw, dh, 0, 0, img.getWidth(), img.getHeight());
     };
     whole (frameCornerTL, x - 6, y - 6, 10, 10);
     whole (frameCornerTR, x + w - 4, y - 6, 10, 10);
