@@ -393,6 +393,15 @@ __attribute__ ((noinline)) PaintTime firstPaintOfTheScreen (juce::Component& com
     return time;
 }
 
+/** A measured later paint, on its own for the same reason. */
+__attribute__ ((noinline)) PaintTime repaintOfTheScreen (juce::Component& component, juce::Image& frame)
+{
+    static volatile int repaints = 0;
+    const auto time = paintOnce (component, frame);
+    repaints = repaints + 1; // not the same code as the first paint's, which the compiler would fold into it
+    return time;
+}
+
 /** Until the instrument has answered all it heard and the answers are in. */
 void settle (JourneyInstrument& keys, testsupport::FakeMidiBackend& fake)
 {
@@ -487,7 +496,7 @@ int run (const juce::String& name)
     std::vector<double> repaints, repaintsCpu;
     for (int i = 0; i < repaintsTimed; ++i)
     {
-        const auto t = paintOnce (*painted, frame);
+        const auto t = repaintOfTheScreen (*painted, frame);
         repaints.push_back (t.wallMs);
         repaintsCpu.push_back (t.cpuMs);
     }

@@ -34,6 +34,20 @@ juce::Rectangle<int> paintedArea (const juce::Image& img, juce::Colour backgroun
     return area;
 }
 
+/** The largest difference of a colour channel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+    return largest;
+}
+
 struct Skin : ::testing::Test
 {
     FeelAndLook look;
@@ -297,6 +311,52 @@ TEST_F (Skin, KnobDrawsTheChosenFilmstripPictureAtHalfSizeOverItsShadow)
         EXPECT_LE (area.getBottom(), 50 - 10 + 47);
         if (n == 0 || n == 63)
             testsupport::saveRender (img, "dovresor_knob_" + juce::String (n));
+    }
+}
+
+TEST_F (Skin, KnobsAndCapsKeptAtTheirShownSizeDrawAsTheFilmstripDrawnStraight)
+{
+    // What the kept pictures stand for: the filmstrip picture and the cap drawn
+    // scaled straight onto the component, at every paint (twice here), over
+    // any background.
+    for (auto background : { juce::Colour (0xff191919), juce::Colour (0xff7fa04c) })
+    {
+        for (int n : { 0, 17, 65 })
+        {
+            auto kept = canvas (120, 120, background), straight = canvas (120, 120, background);
+            for (int paint = 0; paint < 2; ++paint)
+            {
+                juce::Graphics g (kept);
+                res.drawKnob (g, 30, 50, n, false, 1.0f);
+            }
+            {
+                juce::Graphics g (straight);
+                g.drawImage (res.knobShadow, 36, 40, 47, 47, 0, 0, 47, 47);
+                g.drawImage (res.knobShadow, 36, 40, 47, 47, 0, 0, 47, 47);
+                g.setColour (juce::Colour (0xff000000));
+                for (int paint = 0; paint < 2; ++paint)
+                    g.drawImage (res.knobStrip, 30, 30, 54, 54, DovResor::knobPictureSize * n, 0, DovResor::knobPictureSize, DovResor::knobPictureSize);
+            }
+            // Only the knob's translucent rim, blended once more, may round apart.
+            EXPECT_LE (largestDifference (kept, straight), 8) << n;
+        }
+
+        for (int d = 0; d < 3; ++d)
+        {
+            auto kept = canvas (80, 60, background), straight = canvas (80, 60, background);
+            {
+                juce::Graphics g (kept);
+                res.drawFaderCap (g, 20, 20, false, 1.0f, d);
+            }
+            {
+                juce::Graphics g (straight);
+                g.setColour (juce::Colour (0x33000000));
+                g.fillRoundedRectangle (21.0f, 22.0f, 34.0f, 15.0f, 5.0f);
+                g.setColour (juce::Colour (0xff000000));
+                g.drawImage (res.faderCaps, 20, 20, 33, 16, 200 - 100 * d, 0, 86, 44);
+            }
+            EXPECT_TRUE (testsupport::sameImage (kept, straight)) << d;
+        }
     }
 }
 
