@@ -7,7 +7,10 @@
 // resident memory once the screen is shown and the longest the message thread
 // was busy while the program waited for the click. Beside each paint's
 // wall-clock time stands the processor time the message thread spent on it,
-// which other programs on a busy machine disturb less. Needs a display for the
+// which other programs on a busy machine disturb less. A second build of the
+// screen-paint program can be measured in the same run, in turns with the
+// first (V7310_SCREEN_PAINT_BESIDE=<its path>), to compare two versions on one
+// machine state. Needs a display for the
 // library manager's window (run it under xvfb-run); the other screens paint
 // off screen.
 #include <benchmark/benchmark.h>
@@ -33,20 +36,29 @@ double medianOf (std::vector<double> values)
 }
 
 /** The program to run: the one built beside this benchmark, or another build
-    of it named by V7310_SCREEN_PAINT_BINARY (to set two builds side by side). */
+    of it named by V7310_SCREEN_PAINT_BINARY. */
 juce::String screenPaintProgram()
 {
     return juce::SystemStats::getEnvironmentVariable ("V7310_SCREEN_PAINT_BINARY", V7310_SCREEN_PAINT_BINARY);
 }
 
-bool runOnce (const char* screen, const juce::File& home, screenpaint::Figures& figures, juce::String& failure)
+/** Another build to measure in the same run, its processes taking turns with
+    the first one's, so both meet the same machine (V7310_SCREEN_PAINT_BESIDE;
+    its figures are reported as beside_...). */
+juce::String besideProgram()
+{
+    return juce::SystemStats::getEnvironmentVariable ("V7310_SCREEN_PAINT_BESIDE", {});
+}
+
+bool runOnce (const juce::String& program, const char* screen, const juce::File& home, screenpaint::Figures& figures,
+              juce::String& failure)
 {
     home.deleteRecursively();
     home.createDirectory();
 
     juce::ChildProcess child;
 
-    if (! child.start (juce::StringArray { screenPaintProgram(), screen, home.getFullPathName() }, juce::ChildProcess::wantStdOut))
+    if (! child.start (juce::StringArray { program, screen, home.getFullPathName() }, juce::ChildProcess::wantStdOut))
     {
         failure = "the screen-paint program did not start";
         return false;
@@ -75,49 +87,75 @@ bool runOnce (const char* screen, const juce::File& home, screenpaint::Figures& 
     return false;
 }
 
+/** One build's figures over its processes. */
+struct Series
+{
+    std::vector<double> open, first, repaint, resident, stall, firstCpu, repaintCpu;
+
+    void add (const screenpaint::Figures& f)
+    {
+        open.push_back (f.openMs);
+        first.push_back (f.firstPaintMs);
+        repaint.push_back (f.repaintMs);
+        resident.push_back (f.residentMiB);
+        stall.push_back (f.stallMs);
+        firstCpu.push_back (f.firstPaintCpuMs);
+        repaintCpu.push_back (f.repaintCpuMs);
+    }
+
+    void report (benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "open_ms"] = medianOf (open);
+        state.counters[prefix + "first_paint_ms"] = medianOf (first);
+        state.counters[prefix + "repaint_ms"] = medianOf (repaint);
+        state.counters[prefix + "first_paint_cpu_ms"] = medianOf (firstCpu);
+        state.counters[prefix + "repaint_cpu_ms"] = medianOf (repaintCpu);
+        state.counters[prefix + "rss_MiB"] = medianOf (resident);
+        state.counters[prefix + "idle_stall_ms"] = medianOf (stall);
+    }
+};
+
 void BM_ScreenFirstPaint (benchmark::State& state, const char* screen)
 {
     const auto home = juce::File::createTempFile ("v7310-screen-paint-home");
-    std::vector<double> open, first, repaint, resident, stall, firstCpu, repaintCpu;
+    const auto program = screenPaintProgram(), beside = besideProgram();
+    Series own, other;
 
     for (auto _ : state)
     {
         for (int i = 0; i < processesPerScreen; ++i)
         {
-            screenpaint::Figures f;
-            juce::String failure;
-
-            if (! runOnce (screen, home, f, failure))
+            // With a second build, the two take turns, each going first every other time.
+            for (int turn = 0; turn < (beside.isEmpty() ? 1 : 2); ++turn)
             {
-                state.SkipWithError (failure.toRawUTF8());
-                break;
-            }
+                const bool isOwn = beside.isEmpty() || turn == (i % 2);
+                screenpaint::Figures f;
+                juce::String failure;
 
-            open.push_back (f.openMs);
-            first.push_back (f.firstPaintMs);
-            repaint.push_back (f.repaintMs);
-            resident.push_back (f.residentMiB);
-            stall.push_back (f.stallMs);
-            firstCpu.push_back (f.firstPaintCpuMs);
-            repaintCpu.push_back (f.repaintCpuMs);
+                if (! runOnce (isOwn ? program : beside, screen, home, f, failure))
+                {
+                    state.SkipWithError (failure.toRawUTF8());
+                    home.deleteRecursively();
+                    return;
+                }
+
+                (isOwn ? own : other).add (f);
+            }
         }
     }
 
     home.deleteRecursively();
 
-    if (first.empty())
+    if (own.first.empty())
         return;
 
-    state.counters["open_ms"] = medianOf (open);
-    state.counters["first_paint_ms"] = medianOf (first);
+    own.report (state, "");
     state.counters["first_budget_ms"] = firstPaintBudgetMs;
-    state.counters["repaint_ms"] = medianOf (repaint);
     state.counters["repaint_budget_ms"] = repaintBudgetMs;
-    state.counters["first_paint_cpu_ms"] = medianOf (firstCpu);
-    state.counters["repaint_cpu_ms"] = medianOf (repaintCpu);
-    state.counters["rss_MiB"] = medianOf (resident);
-    state.counters["idle_stall_ms"] = medianOf (stall);
-    state.counters["processes"] = (double) first.size();
+    state.counters["processes"] = (double) own.first.size();
+
+    if (! other.first.empty())
+        other.report (state, "beside_");
 }
 
 const bool registered = []
