@@ -130,9 +130,11 @@ bool readPngRows (png_structp png, int width, int height, int channels, bool hal
 
         if (channels == 4)
         {
-            for (int x = 0; x < width; ++x)
+            auto* line = pixels.getLinePointer (y);
+
+            for (int x = 0; x < width; ++x, line += pixels.pixelStride)
             {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
                 const auto* p = row + x * 4;
                 pixel->setARGB (p[3], p[0], p[1], p[2]);
                 pixel->premultiply();
@@ -140,8 +142,10 @@ bool readPngRows (png_structp png, int width, int height, int channels, bool hal
         }
         else if (! halved)
         {
-            for (int x = 0; x < width; ++x)
-                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+            auto* line = pixels.getLinePointer (y);
+
+            for (int x = 0; x < width; ++x, line += pixels.pixelStride)
+                reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
         }
         else if ((y & 1) != 0)
         {

@@ -5,8 +5,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <png.h>
+
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 using namespace skinart;
 using juce::Colour;
@@ -19,12 +22,69 @@ namespace
 juce::File outputFolder;
 int written = 0;
 
+void appendPngBytes (png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<juce::MemoryBlock*> (png_get_io_ptr (png))->append (data, length);
+}
+
+void flushPng (png_structp) {}
+
+void failPngWrite (png_structp, png_const_charp message)
+{
+    std::cerr << "cannot encode a picture: " << message << std::endl;
+    std::exit (1);
+}
+
+/** The picture as an 8-bit PNG, RGBA (not premultiplied) when it has alpha,
+    else RGB. Rows are stored unfiltered: they take a few per cent more room
+    but decode two to three times faster, and the widgets decode pictures
+    when they first draw them. */
+juce::MemoryBlock encodePng (const Image& image)
+{
+    juce::MemoryBlock bytes;
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngWrite, nullptr);
+    auto* info = png_create_info_struct (png);
+    const bool alpha = image.hasAlphaChannel();
+    const int w = image.getWidth(), h = image.getHeight();
+
+    png_set_write_fn (png, &bytes, appendPngBytes, flushPng);
+    png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level (png, 9);
+    png_write_info (png, info);
+
+    const Image::BitmapData pixels (image, Image::BitmapData::readOnly);
+    std::vector<png_byte> row ((size_t) w * (alpha ? 4 : 3));
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* out = row.data();
+
+        for (int x = 0; x < w; ++x)
+        {
+            const auto c = pixels.getPixelColour (x, y); // unpremultiplied, as PNG keeps it
+            *out++ = c.getRed();
+            *out++ = c.getGreen();
+            *out++ = c.getBlue();
+
+            if (alpha)
+                *out++ = c.getAlpha();
+        }
+
+        png_write_row (png, row.data());
+    }
+
+    png_write_end (png, info);
+    png_destroy_write_struct (&png, &info);
+    return bytes;
+}
+
 void save (const Image& image, const juce::String& name)
 {
     auto file = outputFolder.getChildFile (name + ".png");
-    juce::MemoryOutputStream png;
-    juce::PNGImageFormat format;
-    if (! format.writeImageToStream (image, png) || ! file.replaceWithData (png.getData(), png.getDataSize()))
+    const auto png = encodePng (image);
+    if (! file.replaceWithData (png.getData(), png.getSize()))
     {
         std::cerr << "cannot write " << file.getFullPathName() << std::endl;
         std::exit (1);
@@ -49,15 +109,9 @@ void saveTiles (const Image& image, const juce::String& name, int tileWidth, int
             const auto tile = image.getClippedImage ({ x, y, juce::jmin (tileWidth, image.getWidth() - x),
                                                        juce::jmin (tileHeight, image.getHeight() - y) })
                                   .createCopy();
-            juce::MemoryOutputStream png;
-            juce::PNGImageFormat format;
-            if (! format.writeImageToStream (tile, png))
-            {
-                std::cerr << "cannot encode a tile of " << name << std::endl;
-                std::exit (1);
-            }
-            out.writeIntBigEndian ((int) png.getDataSize());
-            out.write (png.getData(), png.getDataSize());
+            const auto png = encodePng (tile);
+            out.writeIntBigEndian ((int) png.getSize());
+            out.write (png.getData(), png.getSize());
         }
     }
 
