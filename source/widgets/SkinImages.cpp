@@ -113,41 +113,66 @@ int readPngRowsHeader (png_structp png, png_infop info, PngSource& source, int& 
     return colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 0;
 }
 
-/** The rows into the pixels: RGB as it is, RGBA premultiplied as the
-    framework's decoder stores it; or, halved (RGB only), each pixel the
-    rounded mean of its 2 x 2 block (what drawing the picture at half size
-    gives). rowPair holds two rows of the picture. */
+/** The rows into the pixels: straight into each line of the image (the
+    reader told to give blue first, the order the framework's pixels keep), RGBA
+    then premultiplied as the framework's decoder stores it; or, halved (RGB
+    only), each pixel the rounded mean of its 2 x 2 block (what drawing the
+    picture at half size gives). rowPair holds two rows of the picture. */
 bool readPngRows (png_structp png, int width, int height, int channels, bool halved, juce::uint8* rowPair,
                   const juce::Image::BitmapData& pixels)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
         return false;
 
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = rowPair + (halved && (y & 1) != 0 ? width * channels : 0);
-        png_read_row (png, row, nullptr);
+    static_assert (sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4);
 
-        if (channels == 4)
+    if (! halved)
+    {
+       #if JUCE_LITTLE_ENDIAN
+        png_set_bgr (png);
+
+        for (int y = 0; y < height; ++y)
         {
+            auto* line = pixels.getLinePointer (y);
+            png_read_row (png, line, nullptr);
+
+            if (channels == 4)
+                for (int x = 0; x < width; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (line)[x].premultiply();
+        }
+       #else
+        for (int y = 0; y < height; ++y)
+        {
+            png_read_row (png, rowPair, nullptr);
             auto* line = pixels.getLinePointer (y);
 
             for (int x = 0; x < width; ++x, line += pixels.pixelStride)
             {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
-                const auto* p = row + x * 4;
-                pixel->setARGB (p[3], p[0], p[1], p[2]);
-                pixel->premultiply();
+                const auto* p = rowPair + x * channels;
+
+                if (channels == 4)
+                {
+                    auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+                    pixel->setARGB (p[3], p[0], p[1], p[2]);
+                    pixel->premultiply();
+                }
+                else
+                {
+                    reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0xff, p[0], p[1], p[2]);
+                }
             }
         }
-        else if (! halved)
-        {
-            auto* line = pixels.getLinePointer (y);
+       #endif
 
-            for (int x = 0; x < width; ++x, line += pixels.pixelStride)
-                reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
-        }
-        else if ((y & 1) != 0)
+        return true;
+    }
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = rowPair + ((y & 1) != 0 ? width * 3 : 0);
+        png_read_row (png, row, nullptr);
+
+        if ((y & 1) != 0)
         {
             const int lastX = width / 2 - 1;
 
