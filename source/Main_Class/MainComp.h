@@ -461,7 +461,6 @@ private:
     // after it does, done on the message thread once the window shows.
     void warmUp();
     bool warmUpStarted = false;
-    juce::Image warmLcdSheet;
     int playMode = 0;
     bool aboutShowing = false;
 

@@ -111,13 +111,13 @@ void MainComp::paint (juce::Graphics& g)
     engine.feelAndLook.drawTiledTexture (g, 0, 0, w, barHeight, 0xff000000);
 
     if (! isKeyboardShown() && footerStripImage.isValid())
-        g.drawImage (footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
+        SkinImages::drawScaled (g, footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
 
     if (logoImage.isValid())
     {
         const int logoW = logoImage.getWidth() / 2;
         const int logoH = logoImage.getHeight() / 2;
-        g.drawImage (logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
+        SkinImages::drawScaled (g, logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
     }
 }
 
@@ -140,14 +140,6 @@ void MainComp::warmUp()
     // The mixer's backdrop, so that its first showing is quick.
     if (mixer.get() != nullptr)
         mixer.get()->prepareBackground();
-
-    // The LCD sheet takes a good part of a second to decode: during the splash
-    // rather than when the first display with it opens.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
-                                     });
 }
 
 void MainComp::resized()

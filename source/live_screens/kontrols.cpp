@@ -60,14 +60,6 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
         knob->setup (j, {}, 56 + ctlColumnPitch * j, 30, 62, 56, 0, 127, ctlKnobStyle);
     }
 
-    // The faders paint their own piece of the panel, so a move repaints only them.
-    {
-        const auto panel = renderPanelImage();
-
-        for (auto* fader : faders)
-            fader->setBackgroundFromImage (panel);
-    }
-
     for (int entry = 0; entry < entries; ++entry)
     {
         auto& control = controlOfEntry (entry);
@@ -88,6 +80,14 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
         button->layoutOriginA = { 60 * (c % 4), 50 * (c / 4) };
         button->addListener (this);
     }
+
+    // The faders paint their own piece of the panel, so a move repaints only
+    // them; the page paints the panel from the same picture, which shows the
+    // texture strips over the channel buttons too.
+    panelImage = renderPanelImage().convertedToFormat (juce::Image::RGB);
+
+    for (auto* fader : faders)
+        fader->setBackgroundFromImage (panelImage);
 
     for (int c = 0; c < ChannelParamMap::numChannels; ++c)
     {
@@ -315,7 +315,9 @@ void kontrols::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 void kontrols::paint (juce::Graphics& g)
 {
-    paintPanel (g, contentX, contentY);
+    // The panel is opaque and drawn from (0, 0) of its picture; around it the page is black.
+    g.fillAll (juce::Colour (0xff000000));
+    g.drawImageAt (panelImage, contentX, contentY);
 }
 
 juce::Image kontrols::renderPanelImage()
