@@ -1,8 +1,13 @@
 // Start-up beside an empty JUCE window: the program and an empty JUCE window
 // built the same way are started one after the other under the same display,
-// several times each, and timed from launch to their window being mapped.
+// several times each, and timed from launch to their window being mapped. Each
+// is then left running until 4 s after its launch: the CPU time it used by then
+// (all threads), what of it came after the window was mapped, and its resident
+// memory at that point (the program then shows its first screen, the mixer, at
+// rest) are reported beside each other.
 // Each start of the program finds an empty data folder. Needs a display (run it
-// under xvfb-run); without one it is skipped.
+// under xvfb-run); without one it is skipped. V7310_BENCH_PROGRAM names another
+// build of the program to start instead (e.g. a copy kept from before a change).
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
@@ -11,10 +16,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 extern char** environ;
@@ -23,11 +30,15 @@ namespace
 {
 constexpr int startsEach = 7;
 constexpr double startTimeoutMs = 20000.0;
+constexpr double settledMs = 4000.0;
 
 struct Start
 {
     double mappedMs = -1.0;
-    double residentMiB = 0.0;
+    double cpuAtMapMs = 0.0;
+    double cpuMs = 0.0; // in the first 4 s
+    double residentAtMapMiB = 0.0;
+    double residentMiB = 0.0; // 4 s after the launch
 };
 
 /** The process that owns a window (its _NET_WM_PID), 0 when it does not say. */
@@ -67,8 +78,20 @@ double residentMiB (pid_t pid)
     return 0.0;
 }
 
+/** CPU time of every thread the process has now, in milliseconds. */
+double threadsCpuMs (pid_t pid)
+{
+    double ns = 0.0;
+
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+        ns += task.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+
+    return ns / 1.0e6;
+}
+
 /** Starts the binary with the given home folder and waits for its first
-    top-level window to be mapped; the process is ended afterwards. */
+    top-level window to be mapped, then until 4 s after the launch; the process
+    is ended afterwards. */
 Start startUntilMapped (Display* display, const juce::String& binary, const juce::File& home)
 {
     const auto root = DefaultRootWindow (display);
@@ -115,7 +138,8 @@ Start startUntilMapped (Display* display, const juce::String& binary, const juce
             if (owner == 0 || owner == pid)
             {
                 result.mappedMs = elapsedMs();
-                result.residentMiB = residentMiB (pid);
+                result.residentAtMapMiB = residentMiB (pid);
+                result.cpuAtMapMs = threadsCpuMs (pid);
                 break;
             }
         }
@@ -124,8 +148,23 @@ Start startUntilMapped (Display* display, const juce::String& binary, const juce
             poll (&connection, 1, 5);
     }
 
+    if (result.mappedMs >= 0.0)
+    {
+        if (const auto left = settledMs - elapsedMs(); left > 0.0)
+            juce::Thread::sleep ((int) std::ceil (left));
+
+        result.residentMiB = residentMiB (pid);
+    }
+
     kill (pid, SIGKILL);
-    waitpid (pid, nullptr, 0);
+
+    rusage usage {};
+    int status = 0;
+    wait4 (pid, &status, 0, &usage);
+
+    auto toMs = [] (const timeval& t)
+    { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
+    result.cpuMs = toMs (usage.ru_utime) + toMs (usage.ru_stime);
     return result;
 }
 
@@ -147,8 +186,24 @@ void BM_StartupBesideEmptyWindow (benchmark::State& state)
     }
 
     const auto home = juce::File::createTempFile ("v7310-startup-home");
-    std::vector<double> program, empty;
-    double programResident = 0.0;
+    const auto other = juce::SystemStats::getEnvironmentVariable ("V7310_BENCH_PROGRAM", {});
+    const auto programBinary = other.isNotEmpty() ? other : juce::String (V7310_PROGRAM_BINARY);
+
+    struct Figures
+    {
+        std::vector<double> mapped, cpu, cpuAfterMap, residentAtMap, resident;
+
+        void add (const Start& s)
+        {
+            mapped.push_back (s.mappedMs);
+            cpu.push_back (s.cpuMs);
+            cpuAfterMap.push_back (s.cpuMs - s.cpuAtMapMs);
+            residentAtMap.push_back (s.residentAtMapMiB);
+            resident.push_back (s.residentMiB);
+        }
+    };
+
+    Figures program, empty;
 
     for (auto _ : state)
     {
@@ -161,7 +216,7 @@ void BM_StartupBesideEmptyWindow (benchmark::State& state)
                 home.deleteRecursively();
                 home.createDirectory();
 
-                const auto start = startUntilMapped (display, isProgram ? V7310_PROGRAM_BINARY : V7310_EMPTY_WINDOW_BINARY, home);
+                const auto start = startUntilMapped (display, isProgram ? programBinary : juce::String (V7310_EMPTY_WINDOW_BINARY), home);
 
                 if (start.mappedMs < 0.0)
                 {
@@ -169,10 +224,7 @@ void BM_StartupBesideEmptyWindow (benchmark::State& state)
                     break;
                 }
 
-                (isProgram ? program : empty).push_back (start.mappedMs);
-
-                if (isProgram)
-                    programResident = std::max (programResident, start.residentMiB);
+                (isProgram ? program : empty).add (start);
             }
         }
     }
@@ -180,18 +232,28 @@ void BM_StartupBesideEmptyWindow (benchmark::State& state)
     home.deleteRecursively();
     XCloseDisplay (display);
 
-    if (program.empty() || empty.empty())
+    if (program.mapped.empty() || empty.mapped.empty())
         return;
 
-    const auto programMin = *std::min_element (program.begin(), program.end());
-    const auto emptyMin = *std::min_element (empty.begin(), empty.end());
+    const auto programMin = *std::min_element (program.mapped.begin(), program.mapped.end());
+    const auto emptyMin = *std::min_element (empty.mapped.begin(), empty.mapped.end());
     state.counters["program_min_ms"] = programMin;
-    state.counters["program_median_ms"] = median (program);
+    state.counters["program_median_ms"] = median (program.mapped);
     state.counters["empty_min_ms"] = emptyMin;
-    state.counters["empty_median_ms"] = median (empty);
+    state.counters["empty_median_ms"] = median (empty.mapped);
     state.counters["ratio_min"] = programMin / emptyMin;
-    state.counters["ratio_median"] = median (program) / median (empty);
-    state.counters["program_rss_MiB"] = programResident;
+    state.counters["ratio_median"] = median (program.mapped) / median (empty.mapped);
+
+    // Medians over the starts: CPU time in the first 4 s, the share of it after
+    // the window was mapped, and resident memory at the window and at 4 s.
+    state.counters["program_cpu4s_ms"] = median (program.cpu);
+    state.counters["empty_cpu4s_ms"] = median (empty.cpu);
+    state.counters["cpu4s_ratio"] = median (program.cpu) / median (empty.cpu);
+    state.counters["program_cpu_after_map_ms"] = median (program.cpuAfterMap);
+    state.counters["empty_cpu_after_map_ms"] = median (empty.cpuAfterMap);
+    state.counters["program_rss_map_MiB"] = median (program.residentAtMap);
+    state.counters["program_rss_MiB"] = median (program.resident);
+    state.counters["empty_rss_MiB"] = median (empty.resident);
 }
 } // namespace
 

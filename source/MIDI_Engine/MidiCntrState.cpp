@@ -1,5 +1,6 @@
 #include "MIDI_Engine/MidiCntrState.h"
 
+#include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectImage.h"
 #include "parameter_display/ParDes.h"
@@ -48,6 +49,8 @@ void MidiCntrState::initialiseEngine()
     receivedProgram.fill (0);
     inputProgram.fill (0);
 
+    // Saves a kill cut off leave their temporary files; nothing else removes them.
+    FileMan().removeInterruptedSaves();
     readWriteSettings (0);
 
     for (int i = 0; i < numAppendedSettingsItems; ++i)
@@ -95,6 +98,9 @@ void MidiCntrState::openPortsAndApplySettings()
 void MidiCntrState::applyStartupSettings()
 {
     applyTimingSettings();
+
+    // What start-up set is set again at the next start: not a change to lose.
+    storedSettings = settings;
 }
 
 void MidiCntrState::applyTimingSettings()

@@ -108,8 +108,26 @@ public:
     static constexpr int numFavourites = 32;
     static constexpr int favouritesSize = numFavourites * 3;
 
-    /** Mode 0 loads the settings file, mode 1 saves it. */
+    /** The items that hold the window's size: written, never read back. */
+    static constexpr int windowWidthSettingsItem = 6;
+    static constexpr int windowHeightSettingsItem = 7;
+
+    /** Mode 0 loads the settings file, mode 1 saves it. A file that gives no
+        settings loads the defaults and leaves a notice to tell; before it is
+        first replaced it is kept beside as a ".damaged" copy. */
     void readWriteSettings (int mode);
+
+    /** Writes the settings file, safely; false (and the old file kept) when it
+        could not be written. */
+    bool saveSettingsFile();
+
+    /** Whether the settings hold something the file does not: what start-up
+        set counts as stored, the window size does not count. */
+    bool hasUnsavedSettings() const;
+
+    /** The notice about a damaged settings file, once: empty when there is
+        none or it was taken already. */
+    juce::String takeSettingsNotice();
     void setDefaultSettings();
 
     static juce::StringArray splitSettingsText (const juce::String& text);
@@ -122,12 +140,19 @@ public:
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
     /** The favourites file into the block, always 96 bytes: a missing file
-        gives 32 empty slots, a damaged one the whole entries it holds. */
+        gives 32 empty slots. A damaged one (of another size, or with entries
+        that name no program or setup of the banks) gives the whole entries it
+        holds that name one, the rest empty, and leaves a notice to tell. */
     void loadFavourites();
 
     /** Replaces the favourites file with the block, safely; false (and the old
-        file kept) when it could not be written. */
+        file kept) when it could not be written. A file that loaded damaged is
+        first kept beside as a ".damaged" copy. */
     bool saveFavourites();
+
+    /** The notice about a damaged favourites file, once: empty when there is
+        none or it was taken already. */
+    juce::String takeFavouritesNotice();
 
     /** The drum pads' block from "drumpad.settings" in the data folder, ready
         for use (the default pads without a usable file); nothing writes it. */
@@ -172,7 +197,9 @@ public:
     //==============================================================================
     // Names and small operations
 
-    static juce::String getVersionText() { return "1.0.6 - 0 0 0"; }
+    /** The build's version followed by " - 0 0 0"; the about panel shows it
+        and a new settings file starts with it. */
+    static juce::String getVersionText();
 
     /** The row's name as the screens show it, and as a plug-in host lists it. */
     juce::String getParameterName (int row) const;
@@ -417,9 +444,9 @@ public:
     void sendProgramInfoSegment (int programNumber, int channel, int endByte);
 
     /** Stores a zone into the setup edit buffer (keeping the zone's channel)
-        and sends it as the buffer now holds it. True only when the zone was
-        stored and sent: a zone the setup does not have, an image that is no
-        zone record, or no open output, is false. */
+        and sends it as the buffer now holds it. A zone the setup does not
+        have, an image that is no zone record, or no open output changes
+        nothing and is false: the buffer and the instrument change together. */
     bool sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneIndex);
 
     /** 16 name characters (padded with spaces, the rest cut) and two zeros. */
@@ -452,14 +479,20 @@ public:
     void updateChannelProgram (int channel, int programNumber);
 
     /** For the instrument's own identity reply: names it, marks it found and
-        announces it on-line (true). Any other reply changes nothing (false). */
+        announces it on-line (true). Another device of the maker is only
+        named, while the instrument has not answered (false); anything else
+        changes nothing (false). */
     bool identifyDevice (const juce::MemoryBlock& bytes);
 
     /** The device name an identity reply gives, or an empty text when it
         names no family we know; found is set for the target instrument. */
     static juce::String deviceNameFromIdentity (const juce::MemoryBlock& bytes, bool& found);
 
-    /** A whole identity reply whose maker and device bytes are the instrument's. */
+    /** A whole identity reply of the instrument's maker. */
+    static bool isMakersIdentityReply (const juce::MemoryBlock& bytes);
+
+    /** A whole identity reply of the instrument: maker 07, family low byte 46,
+        member low byte 07, whatever the high bytes of a variant hold. */
     static bool isInstrumentIdentity (const juce::MemoryBlock& bytes);
     static constexpr int identityReplySize = 15;
 
@@ -543,6 +576,12 @@ private:
     void markBanksWritten();
 
     double muteEndTime = 0;
+    juce::String favouritesNotice;
+    bool keepFavouritesFile = false;
+    juce::String settingsNotice;
+    bool keepSettingsFile = false;
+    // The settings as start-up left them or as last written.
+    juce::StringArray storedSettings;
     // Each bank's change count when it was last loaded or written.
     std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;

@@ -4,8 +4,11 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 
+#include "V7310Version.h"
+
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -18,22 +21,26 @@ constexpr size_t markerLength = 2;
 void MidiCntrState::readWriteSettings (int mode)
 {
     const auto file = FileMan().getSettingsFile();
+    bool created = false;
 
     if (! file.existsAsFile())
     {
         // A save after the file vanished keeps this session's settings.
         if (mode == 1)
         {
-            writeSettingsText (file, joinSettingsText (settings));
+            saveSettingsFile();
             return;
         }
 
         setDefaultSettings();
         writeSettingsText (file, joinSettingsText (settings));
+        created = true;
     }
 
     if (mode == 0)
     {
+        settingsNotice.clear();
+        keepSettingsFile = false;
         const auto items = splitSettingsText (readSettingsText (file));
 
         if (items.size() >= 3)
@@ -46,6 +53,15 @@ void MidiCntrState::readWriteSettings (int mode)
         else
         {
             setDefaultSettings();
+
+            // A file of an earlier run that gives nothing is damaged; it may
+            // still hold what the user set, so it is kept before it is replaced.
+            if (! created)
+            {
+                keepSettingsFile = true;
+                settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
+                                 + FileMan::damagedCopyOf (file).getFileName() + " at the next save.";
+            }
         }
 
         while (settings.size() < numSettingsItems)
@@ -53,8 +69,48 @@ void MidiCntrState::readWriteSettings (int mode)
     }
     else if (mode == 1)
     {
-        writeSettingsText (file, joinSettingsText (settings));
+        saveSettingsFile();
     }
+}
+
+bool MidiCntrState::saveSettingsFile()
+{
+    const auto file = FileMan().getSettingsFile();
+
+    if (keepSettingsFile && file.existsAsFile())
+    {
+        if (FileMan::keepDamagedCopy (file) == juce::File())
+            return false;
+
+        keepSettingsFile = false;
+    }
+
+    if (! writeSettingsText (file, joinSettingsText (settings)))
+        return false;
+
+    storedSettings = settings;
+    return true;
+}
+
+bool MidiCntrState::hasUnsavedSettings() const
+{
+    // The window size is written but never read back, and the appended items
+    // are dropped when the file is read: neither is a change to lose.
+    for (int i = 0; i < numSettingsItems; ++i)
+        if (i != windowWidthSettingsItem && i != windowHeightSettingsItem && settings[i] != storedSettings[i])
+            return true;
+
+    return false;
+}
+
+juce::String MidiCntrState::getVersionText()
+{
+    return juce::String (V7310_VERSION) + " - 0 0 0";
+}
+
+juce::String MidiCntrState::takeSettingsNotice()
+{
+    return std::exchange (settingsNotice, {});
 }
 
 void MidiCntrState::setDefaultSettings()
@@ -151,8 +207,10 @@ void MidiCntrState::loadFavourites()
     // is not read at all.
     favourites.setSize ((size_t) favouritesSize);
     favourites.fillWith (0);
+    favouritesNotice.clear();
+    keepFavouritesFile = false;
 
-    if (! file.existsAsFile() || file.getSize() > FileMan::maximumSmallFileSize)
+    if (! file.existsAsFile())
         return;
 
     const auto content = FileMan::readSmallFile (file);
@@ -160,6 +218,39 @@ void MidiCntrState::loadFavourites()
 
     if (wholeEntries > 0)
         favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
+
+    // An entry that names no object of the banks is garbage, not a favourite.
+    int dropped = 0;
+
+    for (int slot = 0; slot < numFavourites; ++slot)
+    {
+        const auto favourite = getFavourite (slot);
+        const bool empty = favourite.number == 0 && (favourite.kind == 0 || favourite.kind == 1);
+        const bool names = (favourite.kind == 0 && model.programBank->isValidProgram (favourite.number))
+                           || (favourite.kind == 1 && model.setupBank->getBank().isValid (favourite.number));
+
+        if (! empty && ! names)
+        {
+            setFavourite (slot, 0, 0);
+            ++dropped;
+        }
+    }
+
+    if (dropped == 0 && content.getSize() == (size_t) favouritesSize)
+        return;
+
+    keepFavouritesFile = true;
+    favouritesNotice = file.getFileName() + " is damaged";
+
+    if (dropped > 0)
+        favouritesNotice << ": " << dropped << (dropped == 1 ? " favorite naming" : " favorites naming") << " no Program or Multi left out";
+
+    favouritesNotice << ". The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+}
+
+juce::String MidiCntrState::takeFavouritesNotice()
+{
+    return std::exchange (favouritesNotice, {});
 }
 
 void MidiCntrState::loadDrumPadSettings()
@@ -172,7 +263,18 @@ bool MidiCntrState::saveFavourites()
     if (favourites.getSize() != (size_t) favouritesSize)
         return false;
 
-    return writeDataFile (favourites, FileMan().getFavouritesFile());
+    const auto file = FileMan().getFavouritesFile();
+
+    // The damaged file may hold favourites of banks not loaded now.
+    if (keepFavouritesFile && file.existsAsFile())
+    {
+        if (FileMan::keepDamagedCopy (file) == juce::File())
+            return false;
+
+        keepFavouritesFile = false;
+    }
+
+    return writeDataFile (favourites, file);
 }
 
 MidiCntrState::Favourite MidiCntrState::getFavourite (int slot) const
@@ -230,10 +332,9 @@ juce::StringArray MidiCntrState::saveUserDataFiles()
 juce::StringArray MidiCntrState::saveSessionFiles()
 {
     juce::StringArray failed;
-    const auto settingsFile = FileMan().getSettingsFile();
 
-    if (! writeSettingsText (settingsFile, joinSettingsText (settings)))
-        failed.add (settingsFile.getFileName());
+    if (! saveSettingsFile())
+        failed.add (FileMan::getSettingsFileName());
 
     failed.addArray (saveUserDataFiles());
     return failed;

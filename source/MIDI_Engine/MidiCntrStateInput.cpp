@@ -235,26 +235,43 @@ juce::String MidiCntrState::deviceNameFromIdentity (const juce::MemoryBlock& byt
     return name;
 }
 
-bool MidiCntrState::isInstrumentIdentity (const juce::MemoryBlock& bytes)
+bool MidiCntrState::isMakersIdentityReply (const juce::MemoryBlock& bytes)
 {
-    // F0 7E <device> 06 02, maker 07, family 46 00, member 07 00, four version
-    // bytes, F7: nothing shorter, and no other maker or device, is ours.
+    // F0 7E <device> 06 02, maker 07, family, member, four version bytes, F7:
+    // nothing shorter, and no other maker, names a device of the family.
     const auto size = (int) bytes.getSize();
 
-    return size >= identityReplySize && byteAt (bytes, size - 1) == 0xf7 && byteAt (bytes, 4) == 0x02
-           && byteAt (bytes, 5) == 0x07 && byteAt (bytes, 6) == 0x46 && byteAt (bytes, 7) == 0x00
-           && byteAt (bytes, 8) == 0x07 && byteAt (bytes, 9) == 0x00;
+    return size >= identityReplySize && byteAt (bytes, size - 1) == 0xf7 && byteAt (bytes, 1) == 0x7e
+           && byteAt (bytes, 3) == 0x06 && byteAt (bytes, 4) == 0x02 && byteAt (bytes, 5) == 0x07;
+}
+
+bool MidiCntrState::isInstrumentIdentity (const juce::MemoryBlock& bytes)
+{
+    // The family's low byte and the member's low byte tell the instrument;
+    // the high bytes differ between its variants.
+    return isMakersIdentityReply (bytes) && byteAt (bytes, 6) == 0x46 && byteAt (bytes, 8) == 0x07;
 }
 
 bool MidiCntrState::identifyDevice (const juce::MemoryBlock& bytes)
 {
-    // Another device on the same port (a merger, a second instrument) must
-    // not bring this one on-line or be sent its requests.
-    if (! isInstrumentIdentity (bytes))
+    if (! isMakersIdentityReply (bytes))
         return false;
 
     bool found = false;
-    setDeviceName (deviceNameFromIdentity (bytes, found));
+    const auto name = deviceNameFromIdentity (bytes, found);
+
+    // Another device on the same port (a merger, a second instrument) is
+    // named, but does not bring this one on-line or get its requests; once
+    // the instrument has answered, its name is the one shown.
+    if (! found)
+    {
+        if (name.isNotEmpty() && ! deviceFound)
+            setDeviceName (name);
+
+        return false;
+    }
+
+    setDeviceName (name);
     deviceFound = true;
 
     sendParameter (identityProbeRow, -1);

@@ -202,6 +202,11 @@ bool MidiCntrState::sendMultiZone (const juce::MemoryBlock& zoneImage, int zoneI
     if (zoneImage.isEmpty() || zoneIndex < 0 || zoneIndex >= multi.getZoneCount())
         return false;
 
+    // A zone stored here but never sent would leave the instrument playing
+    // another setup than the editor shows.
+    if (auto* ports = getPorts(); ports == nullptr || ! ports->isOutputOpen())
+        return false;
+
     juce::MemoryBlock stored;
 
     {

@@ -167,12 +167,14 @@ void MIDI_Setup::showPortMenu (int area)
 //==============================================================================
 void MIDI_Setup::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x66000000));
+    // The panel is solid and the screen behind it well dimmed, so nothing of
+    // that screen reads as part of the panel.
+    g.fillAll (juce::Colour (veilColour));
 
     const auto frame = getFrameArea().toFloat();
-    g.setColour (juce::Colour (0xdd15222a));
+    g.setColour (juce::Colour (panelColour));
     g.fillRoundedRectangle (frame, 10.0f);
-    g.setColour (juce::Colour (0xdd457089));
+    g.setColour (juce::Colour (0xff457089));
     g.drawRoundedRectangle (frame, 10.0f, 3.0f);
 
     g.setColour (juce::Colour (0xfff3f3f3));
@@ -206,12 +208,12 @@ void MIDI_Setup::paintPortArea (juce::Graphics& g, int top, const juce::StringAr
     const auto name = juce::isPositiveAndBelow (selected, list.size()) ? list[selected] : juce::String();
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font ("Arial", 18.0f, juce::Font::plain));
-    g.drawText (name, 244, top, 550, areaHeight, juce::Justification (juce::Justification::left), false);
+    g.drawText (name, nameArea (top), juce::Justification::centredLeft, true);
 
-    const juce::Rectangle<float> led (744.0f, (float) top + 10.0f, 32.0f, 16.0f);
-    const auto dark = juce::Colour (0xff432d24);
-    g.setColour (open ? juce::Colour (0xffff0000) : dark);
-    g.fillRect (led);
-    g.setColour (open ? dark : juce::Colour (0xff000000));
+    // Green for a port that is open: red would read as a fault.
+    const auto led = ledArea (top).toFloat();
+    g.setColour (juce::Colour (open ? openLedColour : closedLedColour));
+    g.fillRoundedRectangle (led, 4.0f);
+    g.setColour (juce::Colour (open ? 0xff1d4a22 : 0xff000000));
     g.drawRoundedRectangle (led, 4.0f, 1.0f);
 }

@@ -94,6 +94,14 @@ public:
     /** The framed area the owner repaints after a port change. */
     static juce::Rectangle<int> getFrameArea() { return { 214, 120, 600, 425 }; }
 
+    /** Where an area (its top y) shows its port's name and its open mark; a
+        name too long for its box ends in an ellipsis before the mark. */
+    static juce::Rectangle<int> nameArea (int top) { return { 244, top, 490, 40 }; }
+    static juce::Rectangle<int> ledArea (int top) { return { 744, top + 10, 32, 16 }; }
+
+    static constexpr juce::uint32 veilColour = 0xcc000000, panelColour = 0xff15222a;
+    static constexpr juce::uint32 openLedColour = 0xff2fd24a, closedLedColour = 0xff432d24;
+
 private:
     void paintPortArea (juce::Graphics& g, int top, const juce::StringArray& list, int selected, bool open);
     int runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look);

@@ -126,7 +126,8 @@ void AboutPanel::resized()
 {
     const int x0 = getPictureLeft();
     link.setBounds (x0 + 50, 50, 150, 30);
-    versionLabel.setBounds (x0 + 50, 32, 150, 24);
+    // Above the link's box, not under it.
+    versionLabel.setBounds (x0 + 50, 30, 150, 20);
 }
 
 //==============================================================================

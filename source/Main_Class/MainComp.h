@@ -75,8 +75,20 @@ public:
     void resized() override;
     void layoutScreens();
 
-    /** (0, bar height, width, height - bar height): the footer's strip included. */
+    /** The screens' area: below the bar, down to the footer's top, so that no
+        screen covers the footer or hides its foot behind it. */
     juce::Rectangle<int> getContentArea() const;
+
+    /** The footer's place: 20 pixels high, 24 above the bottom edge. */
+    static constexpr int footerHeight = 20, footerFromBottom = 24;
+
+    /** The least size every screen and dialog can be laid out in whole: the
+        widest content (the FX-chain selector's 1010 pixels; the bar with the
+        logo right of its buttons) and the tallest (the controllers page with
+        its sixteen strips: 670 pixels between the bar and the footer). The
+        window at its start (1024 x 768 with its border) is a little larger. */
+    static constexpr int minimumWidth = 1010, minimumHeight = 758;
+    static juce::Point<int> minimumSize() noexcept { return { minimumWidth, minimumHeight }; }
 
     //==============================================================================
     // Screen kinds of openScreen, and the object types it opens selectors by.
@@ -129,8 +141,8 @@ public:
     void showProgramEditor (bool open, int channel);
     void hideProgramEditors();
 
-    /** The program editors' area: (0, bar height, width, height - 84). */
-    juce::Rectangle<int> getProgramEditorArea() const;
+    /** The program editors' area: the content area. */
+    juce::Rectangle<int> getProgramEditorArea() const { return getContentArea(); }
     /** A shown program editor takes the area again, on its own channel. */
     void layoutProgramEditors();
     /** The program editors' broadcasts; false for any other sender. */
@@ -269,6 +281,10 @@ public:
         all come here. */
     void quit();
     SaveGuard& getSaveGuard() noexcept { return saveGuard; }
+
+    /** Tells, once, what the engine found wrong in its files at start-up (a
+        damaged settings file); the end of the start-up splash calls it. */
+    void tellEngineNotices();
 
     //==============================================================================
     MivaroAudioProcessor& getProcessor() const noexcept { return mivaroProcessor; }
@@ -445,7 +461,6 @@ private:
     // after it does, done on the message thread once the window shows.
     void warmUp();
     bool warmUpStarted = false;
-    juce::Image warmLcdSheet;
     int playMode = 0;
     bool aboutShowing = false;
 

@@ -56,7 +56,8 @@ void MainComp::openMidiSetup (bool open)
     page.addListener (this);
     fillMidiSetupPorts (page);
     bringToFront (page);
-    page.setPanelBounds (0, MidiCntrState::getAppBarHeight(), getWidth(), getHeight());
+    const auto area = getContentArea();
+    page.setPanelBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight());
     midiSetupPage.shown = true;
 
     engine.sendIdentityRequest();
@@ -102,7 +103,7 @@ void MainComp::openTransferPanel (bool open, int direction)
 
     auto& panel = *transferPanel.screen;
     bringToFront (panel);
-    panel.showScreen (getWidth(), getHeight(), direction);
+    panel.showScreen (getWidth(), getContentArea().getHeight(), direction);
 }
 
 void MainComp::openWriteDialog (bool open, int objectType, int channel, int number, int mode)
@@ -167,8 +168,12 @@ void MainComp::openValuePopup (bool open, TavCont* control)
 
     valuePopup.shown = open;
 
+    // Over the screens only: the bar's window icons and the footer stay in view.
     if (open)
-        valuePopup.screen->showForControl (0, 0, getWidth(), getHeight(), control);
+    {
+        const auto area = getContentArea();
+        valuePopup.screen->showForControl (area.getX(), area.getY(), area.getWidth(), area.getHeight(), control);
+    }
     else
         valuePopup.screen->hidePopup();
 }

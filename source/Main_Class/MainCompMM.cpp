@@ -12,10 +12,6 @@
 
 namespace
 {
-constexpr int footerHeight = 20;
-constexpr int footerFromBottom = 24;
-constexpr int settingsWidthItem = 6;
-constexpr int settingsHeightItem = 7;
 constexpr int warmUpDelayMs = 50;
 } // namespace
 
@@ -83,9 +79,14 @@ void MainComp::initialise()
         aboutPanel->splash = true;
     }
 
+    const bool splashShown = ! engine.aboutShown;
     engine.aboutShown = true;
     refreshFromState();
     setSize (1024, 798);
+
+    // After the splash, which would cover it.
+    if (! splashShown)
+        tellEngineNotices();
 }
 
 MainComp::~MainComp()
@@ -110,13 +111,13 @@ void MainComp::paint (juce::Graphics& g)
     engine.feelAndLook.drawTiledTexture (g, 0, 0, w, barHeight, 0xff000000);
 
     if (! isKeyboardShown() && footerStripImage.isValid())
-        g.drawImage (footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
+        SkinImages::drawScaled (g, footerStripImage, 0, h - 25, w, 20, 0, 48, 10, 20);
 
     if (logoImage.isValid())
     {
         const int logoW = logoImage.getWidth() / 2;
         const int logoH = logoImage.getHeight() / 2;
-        g.drawImage (logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
+        SkinImages::drawScaled (g, logoImage, w - 20 - logoW, 18, logoW, logoH, 0, 0, logoImage.getWidth(), logoImage.getHeight());
     }
 }
 
@@ -139,14 +140,6 @@ void MainComp::warmUp()
     // The mixer's backdrop, so that its first showing is quick.
     if (mixer.get() != nullptr)
         mixer.get()->prepareBackground();
-
-    // The LCD sheet takes a good part of a second to decode: during the splash
-    // rather than when the first display with it opens.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->warmLcdSheet = SkinImages::getDecoded ("lcd_sheet");
-                                     });
 }
 
 void MainComp::resized()
@@ -159,10 +152,10 @@ void MainComp::resized()
 
     layoutScreens();
 
-    if (engine.settings.size() > settingsHeightItem)
+    if (engine.settings.size() > MidiCntrState::windowHeightSettingsItem)
     {
-        engine.settings.set (settingsWidthItem, juce::String (getWidth()));
-        engine.settings.set (settingsHeightItem, juce::String (getHeight()));
+        engine.settings.set (MidiCntrState::windowWidthSettingsItem, juce::String (getWidth()));
+        engine.settings.set (MidiCntrState::windowHeightSettingsItem, juce::String (getHeight()));
     }
 }
 
@@ -171,7 +164,7 @@ void MainComp::layoutScreens()
     const int w = getWidth();
     const int h = getHeight();
     const int barHeight = MidiCntrState::getAppBarHeight();
-    const int contentHeight = h - barHeight - footerHeight;
+    const int contentHeight = getContentArea().getHeight();
 
     if (appBar != nullptr)
     {
@@ -210,6 +203,9 @@ void MainComp::layoutScreens()
     if (auto* page = midiSetupPage.get(); page != nullptr && midiSetupPage.shown)
         page->setSize (w, contentHeight);
 
+    if (auto* panel = transferPanel.get(); panel != nullptr && transferPanel.shown)
+        panel->setSize (w, contentHeight);
+
     if (appFoot != nullptr)
         appFoot->setBounds (0, h - footerFromBottom, w, footerHeight);
 
@@ -226,7 +222,7 @@ void MainComp::layoutScreens()
 juce::Rectangle<int> MainComp::getContentArea() const
 {
     const int barHeight = MidiCntrState::getAppBarHeight();
-    return { 0, barHeight, getWidth(), getHeight() - barHeight };
+    return { 0, barHeight, getWidth(), juce::jmax (0, getHeight() - footerFromBottom - barHeight) };
 }
 
 //==============================================================================
@@ -270,5 +266,20 @@ void MainComp::quit()
                                 juce::JUCEApplicationBase::quit();
                         },
                         [this] { engine.abandonUnsavedChanges(); },
-                        "quit and lose the change");
+                        [this] (const juce::StringArray& failed)
+                        {
+                            // Banks and the library are written only when they
+                            // changed; the settings are written at every quit.
+                            const bool settingsOnly = failed.size() == 1 && failed[0] == FileMan::getSettingsFileName();
+                            return settingsOnly && ! engine.hasUnsavedSettings() ? "quit anyway, nothing was changed"
+                                                                                 : "quit and lose the change";
+                        });
+}
+
+void MainComp::tellEngineNotices()
+{
+    const auto notice = engine.takeSettingsNotice();
+
+    if (notice.isNotEmpty())
+        saveGuard.tell (notice);
 }

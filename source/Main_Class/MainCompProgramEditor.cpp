@@ -6,11 +6,6 @@
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
 
-juce::Rectangle<int> MainComp::getProgramEditorArea() const
-{
-    return { 0, MidiCntrState::getAppBarHeight(), getWidth(), getHeight() - 84 };
-}
-
 void MainComp::openProgramEditor (bool open, int channel)
 {
     if (open)
@@ -187,6 +182,8 @@ void MainComp::openProgramCopy (bool open, int channel, int c, int d)
     if (programEditor.isShown())
         programEditor.get()->hideScreen();
 
+    // In the content area like the editor it stands for: the bar and the
+    // footer stay in view.
     const auto area = getContentArea();
-    layerImport.get()->showScreen (area.getX(), 0, area.getWidth(), getHeight());
+    layerImport.get()->showScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }

@@ -100,6 +100,7 @@ void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
         {
             setPlayMode (1, true);
             setPlayMode (1, true);
+            tellEngineNotices();
         }
 
         return;

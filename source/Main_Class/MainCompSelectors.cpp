@@ -8,7 +8,6 @@
 namespace
 {
 constexpr int mixerBandHeight = 88;
-constexpr int selectorFooterHeight = 20;
 
 /** A selector brought back at the bounds it was hidden with, then fitted to
     the area, as the window may have changed size meanwhile. */
@@ -29,8 +28,7 @@ void restoreSelectorInArea (ScreenSlot<Screen>& slot, juce::Rectangle<int> area,
 
 juce::Rectangle<int> MainComp::getSelectorArea() const
 {
-    const int top = MidiCntrState::getAppBarHeight() + mixerBandHeight;
-    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
+    return getContentArea().withTrimmedTop (mixerBandHeight);
 }
 
 //==============================================================================
@@ -217,8 +215,7 @@ void MainComp::restoreProgramList()
 
 juce::Rectangle<int> MainComp::getFullSelectorArea() const
 {
-    const int top = MidiCntrState::getAppBarHeight();
-    return { 0, top, getWidth(), juce::jmax (0, getHeight() - top - selectorFooterHeight) };
+    return getContentArea();
 }
 
 void MainComp::openSetupSelector (bool open, int c, int id)

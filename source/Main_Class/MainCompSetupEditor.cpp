@@ -88,8 +88,10 @@ void MainComp::openSetupCopy (bool open, int zone, int c)
 
 void MainComp::layoutZoneImport()
 {
+    // In the content area like the editor it stands for: the bar and the
+    // footer stay in view.
     const auto area = getContentArea();
-    zoneImport.get()->showScreen (area.getX(), 0, area.getWidth(), getHeight());
+    zoneImport.get()->showScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 
 bool MainComp::routeSetupEditorChange (juce::ChangeBroadcaster* source)

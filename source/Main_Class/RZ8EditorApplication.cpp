@@ -4,11 +4,22 @@
 #include "Main_Class/MainComp.h"
 #include "processor/MivaroAudioProcessor.h"
 
+#include "V7310Version.h"
+
+#include <csignal>
 #include <iostream>
 #include <limits>
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
-const char* const RZ8EditorApplication::applicationVersion = "1.0.2";
+const char* const RZ8EditorApplication::applicationVersion = V7310_VERSION;
+
+RZ8EditorApplication::RZ8EditorApplication()
+{
+#ifdef SIGXFSZ
+    // Before anything writes: a save at quit must be able to fail and say so.
+    std::signal (SIGXFSZ, SIG_IGN);
+#endif
+}
 
 const juce::String RZ8EditorApplication::getApplicationName() { return applicationName; }
 const juce::String RZ8EditorApplication::getApplicationVersion() { return applicationVersion; }
@@ -33,7 +44,8 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // The session manager's SIGTERM quits as the close button does.
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    look = std::make_unique<DefaultLook>();
+    juce::LookAndFeel::setDefaultLookAndFeel (look.get());
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
@@ -41,6 +53,7 @@ void RZ8EditorApplication::shutdown()
 {
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    look = nullptr;
     terminationSignal = nullptr;
 }
 
@@ -80,7 +93,7 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::sha
     // The limits hold for the hub inside the resizable border.
     const auto border = getBorderThickness();
     const int largest = std::numeric_limits<int>::max() / 2;
-    setResizeLimits (AppBar::minimumWidth + border.getLeftAndRight(), minimumHeight + border.getTopAndBottom(), largest, largest);
+    setResizeLimits (MainComp::minimumWidth + border.getLeftAndRight(), MainComp::minimumHeight + border.getTopAndBottom(), largest, largest);
     setBounds (0, 0, initialWidth, initialHeight);
     setVisible (true);
 }
@@ -94,6 +107,26 @@ RZ8EditorApplication::MainWindow::~MainWindow()
 MainComp* RZ8EditorApplication::MainWindow::getMainComp() const noexcept
 {
     return dynamic_cast<MainComp*> (getContentComponent());
+}
+
+void RZ8EditorApplication::MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    auto* limits = getConstrainer();
+    if (limits == nullptr || isFullScreen() || isMinimised())
+        return;
+
+    const int w = juce::jmax (getWidth(), limits->getMinimumWidth());
+    const int h = juce::jmax (getHeight(), limits->getMinimumHeight());
+
+    // Not from inside the peer's own resize: once it has returned.
+    if (w != getWidth() || h != getHeight())
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainWindow> (this), w, h]
+                                         {
+                                             if (safe != nullptr && (safe->getWidth() < w || safe->getHeight() < h))
+                                                 safe->setSize (juce::jmax (w, safe->getWidth()), juce::jmax (h, safe->getHeight()));
+                                         });
 }
 
 void RZ8EditorApplication::MainWindow::closeButtonPressed()

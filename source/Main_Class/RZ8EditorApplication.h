@@ -14,7 +14,9 @@ class MivaroAudioProcessor;
 class RZ8EditorApplication : public juce::JUCEApplication
 {
 public:
-    RZ8EditorApplication() = default;
+    /** Past a file-size limit a write fails rather than ending the program
+        (SIGXFSZ ignored): the save reports it and the old file stays. */
+    RZ8EditorApplication();
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
@@ -43,15 +45,16 @@ public:
 
         void closeButtonPressed() override;
 
+        /** A size below the limits, set by the window manager rather than by
+            the window's border, is undone: the hub cannot lay its screens out
+            in less. */
+        void resized() override;
+
         MivaroAudioProcessor* getProcessor() const noexcept { return processor.get(); }
         MainComp* getMainComp() const noexcept;
 
         static constexpr int initialWidth = 1024;
         static constexpr int initialHeight = 768;
-
-        /** The hub's least height (its least width is the bar's): the bar,
-            the footer and a strip of the screen between them. */
-        static constexpr int minimumHeight = 400;
 
     private:
         std::unique_ptr<MivaroAudioProcessor> processor;
@@ -60,7 +63,9 @@ public:
     };
 
 private:
-    DefaultLook look;
+    // Made once the display is open: its font look-up, done before the
+    // framework's own start (which runs a child process), made that start slower.
+    std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.
     std::unique_ptr<TerminationSignal> terminationSignal;

@@ -4,8 +4,9 @@ SaveGuard::SaveGuard (juce::Component& parentToUse) : parent (parentToUse) {}
 
 SaveGuard::~SaveGuard()
 {
-    if (box != nullptr)
-        box->removeListener (this);
+    for (auto* shown : { box.get(), noticeBox.get() })
+        if (shown != nullptr)
+            shown->removeListener (this);
 }
 
 bool SaveGuard::isAsking() const noexcept
@@ -15,6 +16,13 @@ bool SaveGuard::isAsking() const noexcept
 
 void SaveGuard::saveThen (SaveFunction save, std::function<void()> proceed, std::function<void()> abandon,
                           const juce::String& giveUpText)
+{
+    saveThen (std::move (save), std::move (proceed), std::move (abandon),
+              [giveUpText] (const juce::StringArray&) { return giveUpText; });
+}
+
+void SaveGuard::saveThen (SaveFunction save, std::function<void()> proceed, std::function<void()> abandon,
+                          GiveUpText giveUpText)
 {
     if (isAsking())
         return;
@@ -32,29 +40,52 @@ void SaveGuard::saveThen (SaveFunction save, std::function<void()> proceed, std:
     pendingSave = std::move (save);
     pendingProceed = std::move (proceed);
     pendingAbandon = std::move (abandon);
-    giveUp = giveUpText;
+    giveUp = std::move (giveUpText);
     ask (failed);
+}
+
+void SaveGuard::tell (const juce::String& text)
+{
+    if (noticeBox == nullptr)
+        noticeBox = makeBox (text, noticeBoxId);
+    else
+        noticeBox->setText (text);
+
+    noticeBox->showOkOnly();
+    raise (*noticeBox);
+
+    // A question about a save stays above a notice.
+    if (isAsking())
+        raise (*box);
+}
+
+std::unique_ptr<Message_Box> SaveGuard::makeBox (const juce::String& text, int id)
+{
+    auto made = std::make_unique<Message_Box> (text, id, 0, 0, parent.getWidth(), parent.getHeight());
+    made->addListener (this);
+    parent.addChildComponent (*made);
+    return made;
+}
+
+void SaveGuard::raise (Message_Box& shown)
+{
+    shown.setBounds (parent.getLocalBounds());
+    shown.setAlwaysOnTop (true);
+    shown.setVisible (true);
+    shown.toFront (false);
 }
 
 void SaveGuard::ask (const juce::StringArray& failed)
 {
-    const auto text = "Could not save " + failed.joinIntoString (", ") + ".  OK: try again.  CANCEL: " + giveUp + ".";
+    const auto giveUpText = giveUp != nullptr ? giveUp (failed) : juce::String();
+    const auto text = "Could not save " + failed.joinIntoString (", ") + ".  OK: try again.  CANCEL: " + giveUpText + ".";
 
     if (box == nullptr)
-    {
-        box = std::make_unique<Message_Box> (text, boxId, 0, 0, parent.getWidth(), parent.getHeight());
-        box->addListener (this);
-        parent.addChildComponent (*box);
-    }
+        box = makeBox (text, boxId);
     else
-    {
         box->setText (text);
-    }
 
-    box->setBounds (parent.getLocalBounds());
-    box->setAlwaysOnTop (true);
-    box->setVisible (true);
-    box->toFront (false);
+    raise (*box);
 }
 
 void SaveGuard::finish (bool abandoned)
@@ -73,9 +104,15 @@ void SaveGuard::finish (bool abandoned)
         proceed();
 }
 
-void SaveGuard::msgBoxOk (Message_Box*, int)
+void SaveGuard::msgBoxOk (Message_Box* answered, int)
 {
-    // The box stays (hidden) until the guard goes: this is its own callback.
+    // The boxes stay (hidden) until the guard goes: this is their own callback.
+    if (answered == noticeBox.get())
+    {
+        noticeBox->setVisible (false);
+        return;
+    }
+
     box->setVisible (false);
     const auto failed = pendingSave != nullptr ? pendingSave() : juce::StringArray();
 
@@ -88,8 +125,14 @@ void SaveGuard::msgBoxOk (Message_Box*, int)
     finish (false);
 }
 
-void SaveGuard::msgBoxCancel (Message_Box*, int)
+void SaveGuard::msgBoxCancel (Message_Box* answered, int)
 {
+    if (answered == noticeBox.get())
+    {
+        noticeBox->setVisible (false);
+        return;
+    }
+
     box->setVisible (false);
     finish (true);
 }

@@ -131,9 +131,6 @@ juce::MemoryBlock encodeRecord (const juce::MemoryBlock& entry)
 
 juce::MemoryBlock buildLibraryImage (const juce::OwnedArray<juce::MemoryBlock>& entries)
 {
-    if (entries.isEmpty())
-        return {};
-
     juce::MemoryOutputStream image;
     image << encodeRecordLength (entries.size());
 
@@ -149,75 +146,97 @@ juce::MemoryBlock buildLibraryImage (const DovFile& list)
 }
 
 //==============================================================================
-bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem)
+LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem)
 {
     if ((juce::uint64) size > (juce::uint64) maximumLibraryFileSize)
     {
         problem = "is too large";
-        return false;
+        return LibraryLoad::refused;
     }
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    juce::int64 count = 0;
 
-    // The smallest library: a count of 1 and one empty entry.
-    if (bytes == nullptr || size < (size_t) (2 * lengthFieldSize)
-        || ! readLengthField (bytes, (size_t) lengthFieldSize, count) || count < 1)
+    // Nothing at all holds no arrangement, as an emptied library does.
+    if (size == 0)
     {
-        problem = notALibraryText;
-        return false;
+        entries.clear();
+        return LibraryLoad::loaded;
     }
 
-    const auto remaining = [size] (size_t position)
-    { return (juce::int64) (size - position); };
+    juce::int64 count = 0;
 
-    // Every entry needs at least its length field.
-    if (count > remaining (lengthFieldSize) / lengthFieldSize)
+    if (bytes == nullptr || size < (size_t) lengthFieldSize || ! readLengthField (bytes, (size_t) lengthFieldSize, count))
     {
-        problem = damagedLibraryText;
-        return false;
+        problem = notALibraryText;
+        return LibraryLoad::refused;
     }
 
     juce::OwnedArray<juce::MemoryBlock> read;
     size_t position = (size_t) lengthFieldSize;
+    bool cutShort = false;
 
-    for (juce::int64 i = 0; i < count; ++i)
+    // Every record that lies whole in the image is read; the count cannot make
+    // the loop outrun the image, as each record takes ten bytes at least.
+    for (juce::int64 i = 0; i < count && position < size; ++i)
     {
         juce::int64 length = 0;
+        const auto remaining = size - position;
 
-        if (remaining (position) < lengthFieldSize
-            || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
-            || length > remaining (position) - lengthFieldSize)
-        {
-            problem = damagedLibraryText;
-            return false;
-        }
+        if (remaining < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length))
+            break;
 
         position += (size_t) lengthFieldSize;
-        read.add (new juce::MemoryBlock (bytes + position, (size_t) length));
-        position += (size_t) length;
+        const auto available = size - position;
+
+        if ((juce::uint64) length <= (juce::uint64) available)
+        {
+            read.add (new juce::MemoryBlock (bytes + position, (size_t) length));
+            position += (size_t) length;
+            continue;
+        }
+
+        // The last entry, cut short: what lies in the file, then zeros up to
+        // its length, though never beyond a whole arrangement past the end.
+        const auto filled = (size_t) juce::jmin ((juce::uint64) length, (juce::uint64) juce::jmax (available, (size_t) wholeEntrySize));
+        auto* entry = read.add (new juce::MemoryBlock (filled, true));
+        entry->copyFrom (bytes + position, 0, available);
+        position = size;
+        cutShort = true;
     }
 
-    // Nothing follows the last entry in a library.
-    if (position != size)
+    const bool whole = ! cutShort && position == size && read.size() == count;
+
+    if (whole)
+    {
+        entries.swapWith (read);
+        return LibraryLoad::loaded;
+    }
+
+    if (read.isEmpty())
     {
         problem = damagedLibraryText;
-        return false;
+        return LibraryLoad::refused;
     }
 
+    problem = juce::String (damagedLibraryText) + ": ";
+    problem << read.size() << (read.size() == 1 ? " arrangement was" : " arrangements were") << " read";
+
+    if (cutShort)
+        problem << (read.size() == 1 ? ", cut short" : ", the last one cut short");
+
     entries.swapWith (read);
-    return true;
+    return LibraryLoad::damaged;
 }
 
-bool parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::String& problem)
+LibraryLoad parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::String& problem)
 {
     juce::OwnedArray<juce::MemoryBlock> entries;
+    const auto result = readLibraryImage (image.getData(), image.getSize(), entries, problem);
 
-    if (! readLibraryImage (image.getData(), image.getSize(), entries, problem))
-        return false;
+    if (result != LibraryLoad::refused)
+        list.replaceEntries (entries);
 
-    list.replaceEntries (entries);
-    return true;
+    return result;
 }
 
 LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem)
@@ -239,11 +258,20 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
         return LibraryLoad::refused;
     }
 
-    if (! parseLibrary (list, image, problem))
-        return LibraryLoad::refused;
+    const auto result = parseLibrary (list, image, problem);
 
-    list.modified = false;
-    return LibraryLoad::loaded;
+    if (result == LibraryLoad::loaded)
+    {
+        list.modified = false;
+        list.damagedFile = juce::File();
+    }
+    else if (result == LibraryLoad::damaged)
+    {
+        list.modified = true;
+        list.damagedFile = file;
+    }
+
+    return result;
 }
 
 juce::MemoryBlock getBuiltInLibraryImage()
@@ -260,8 +288,14 @@ void loadBuiltInLibrary (DovFile& list)
 
 bool writeLibraryFile (DovFile& list, const juce::File& file)
 {
-    if (list.getNumEntries() == 0)
-        return true;
+    // The damaged file may hold more than could be read from it.
+    if (file == list.damagedFile && file.existsAsFile())
+    {
+        if (FileMan::keepDamagedCopy (file) == juce::File())
+            return false;
+
+        list.damagedFile = juce::File();
+    }
 
     if (! FileMan::replaceFileWith (file, buildLibraryImage (list)))
         return false;
@@ -280,12 +314,14 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file)
 }
 
 //==============================================================================
-FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile)
+FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile, LibraryLoad& result)
 {
+    result = LibraryLoad::missing;
+
     return FileMan().runFileDialog (FileMan::openMode, loadLibraryDialog, {}, problem, [&] (const juce::File& file, juce::String& reason)
                                     {
                                         chosenFile = file;
-                                        const auto result = loadLibraryFile (list, file, reason);
+                                        result = loadLibraryFile (list, file, reason);
 
                                         if (result == LibraryLoad::missing)
                                             reason = "does not exist";

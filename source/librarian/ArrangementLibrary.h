@@ -16,8 +16,10 @@ class DovFile;
    629 bytes long.
 
    Files come from users and other programs: readLibraryImage checks every count
-   and length against the bytes that remain, and a file that does not hold
-   exactly what it announces is refused whole. */
+   and length against the bytes that remain. A damaged file gives every entry
+   that lies whole in it (a last entry cut short comes out zero-filled), and the
+   user is told; such a file is kept beside as a ".damaged" copy before it is
+   first replaced. A library of no entries is a count of 0 and nothing else. */
 
 constexpr int lengthFieldSize = 10;
 constexpr int entryHeaderSize = 300;
@@ -25,6 +27,9 @@ constexpr int entryNameSize = 256;
 
 /** The largest library file read: 10,000 arrangements take 6.3 MB. */
 constexpr juce::int64 maximumLibraryFileSize = 256 * 1024 * 1024;
+
+/** An entry as the program writes it: the header and a single-program chunk. */
+constexpr int wholeEntrySize = 629;
 
 //==============================================================================
 /** The length field of a value (a negative value gives 0). */
@@ -57,27 +62,33 @@ juce::MemoryBlock entryState (const juce::MemoryBlock& entry);
     field of 0, so the count still matches the records that follow. */
 juce::MemoryBlock encodeRecord (const juce::MemoryBlock& entry);
 
-/** The whole file image; empty for no entries. */
+/** The whole file image; a count of 0 alone for no entries. */
 juce::MemoryBlock buildLibraryImage (const juce::OwnedArray<juce::MemoryBlock>& entries);
 juce::MemoryBlock buildLibraryImage (const DovFile& list);
 
 //==============================================================================
-/** The one reader of library bytes from outside. True with the entries when the
-    bytes are exactly a library of at least one entry; false, with entries left
-    as they were and the reason in problem ("is not an arrangement library",
-    "is damaged", "is too large"), for anything else. */
-bool readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem);
-
-/** The list's entries become those of the image; a refused image changes nothing. */
-bool parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::String& problem);
-
 enum class LibraryLoad
 {
-    loaded, ///< the list holds the file's entries and is not modified
-    missing, ///< no such file; the list is as it was
-    refused ///< the file is no library or is damaged (see problem); the list is as it was
+    loaded, ///< exactly a library (perhaps of no entries): the entries are its own
+    damaged, ///< the entries that could be read from a damaged library (see problem)
+    missing, ///< no such file; nothing changed
+    refused ///< no library, or nothing in it could be read (see problem); nothing changed
 };
 
+/** The one reader of library bytes from outside. loaded and damaged replace
+    the entries; a damaged image names in problem what was read ("is damaged:
+    2 arrangements were read, the last one cut short"). refused leaves the
+    entries as they were, with the reason in problem ("is not an arrangement
+    library", "is damaged", "is too large"). An empty image is a library of no
+    entries. */
+LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem);
+
+/** The list's entries become those the image gives; a refused image changes nothing. */
+LibraryLoad parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::String& problem);
+
+/** Reads the file into the list. After loaded the list is not modified; after
+    damaged it is (its file does not hold it) and the file is the one the list
+    keeps a copy of before writing over it. */
 LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem);
 
 /** The built-in library of our own arrangements, compiled into the program. */
@@ -85,9 +96,9 @@ void loadBuiltInLibrary (DovFile& list);
 juce::MemoryBlock getBuiltInLibraryImage();
 
 /** Writes the list's library image to the file through a temporary file beside
-    it. An empty list is never written (true; the file is left as it was). The
-    modified flag is cleared only when the file was written; false when it was
-    not, and then the old file is kept. */
+    it, an empty list too. A file the list holds as damaged is first kept
+    beside (FileMan::keepDamagedCopy). The modified flag is cleared only when
+    the file was written; false when it was not, and then the old file is kept. */
 bool writeLibraryFile (DovFile& list, const juce::File& file);
 
 /** Whether the file already holds exactly the list's image. */
@@ -95,8 +106,9 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file);
 
 //==============================================================================
 /** "Load Arrangements": the chosen file replaces the list's entries. A failure
-    names the file and the reason in problem. */
-FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile);
+    names the file and the reason in problem; a damaged file that gave entries
+    is a failure with result damaged. */
+FileMan::DialogOutcome loadLibraryWithDialog (DovFile& list, juce::String& problem, juce::File& chosenFile, LibraryLoad& result);
 
 /** "Save Arrangements" on "Untitled": the list is written to the chosen file. */
 FileMan::DialogOutcome saveLibraryWithDialog (DovFile& list, juce::String& problem);

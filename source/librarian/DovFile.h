@@ -44,6 +44,10 @@ public:
     /** True after any change of the entries that the library file does not hold. */
     bool modified = false;
 
+    /** A library file that did not load cleanly: a copy of it is kept beside it
+        before it is first written over (see writeLibraryFile). */
+    juce::File damagedFile;
+
 private:
     juce::String getRowName (int row) const override;
 

@@ -3,9 +3,15 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <csignal>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -29,10 +35,38 @@ const DialogEntry dialogTable[] = {
     { 111, "Save VST Program", ".fxp" },
 };
 
+const char* const savingMark = ".saving-";
+
+int savingProcessId()
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    return (int) ::getpid();
+#else
+    return 0;
+#endif
+}
+
+bool savingProcessRuns (int id)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // EPERM: it runs, under another user.
+    return id > 0 && (::kill ((pid_t) id, 0) == 0 || errno == EPERM);
+#else
+    juce::ignoreUnused (id);
+    return true;
+#endif
+}
+
 FileMan::DialogRunner& dialogRunner()
 {
     static FileMan::DialogRunner runner;
     return runner;
+}
+
+FileMan::ReplaceQuestion& replaceQuestionRunner()
+{
+    static FileMan::ReplaceQuestion question;
+    return question;
 }
 
 } // namespace
@@ -78,8 +112,11 @@ juce::File FileMan::getAlgDataFile() const { return getBankDataFile (ObjectType:
 //==============================================================================
 bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
 {
-    const auto fail = [&file] (const juce::String& why)
+    const auto temp = savingFileFor (file);
+
+    const auto fail = [&file, &temp] (const juce::String& why)
     {
+        temp.deleteFile();
         juce::Logger::writeToLog ("Could not write " + file.getFullPathName() + " (" + why + "); the old file is kept");
         return false;
     };
@@ -90,10 +127,12 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
     if (file.isDirectory())
         return fail ("a folder has that name");
 
-    juce::TemporaryFile temp (file);
+    // One left by an earlier process of the same id; the stream would append to it.
+    if (temp.exists() && ! temp.deleteFile())
+        return fail ("temporary file not created");
 
     {
-        juce::FileOutputStream out (temp.getFile());
+        juce::FileOutputStream out (temp);
 
         if (! out.openedOk())
             return fail ("temporary file not created");
@@ -107,10 +146,11 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
             return fail ("write failed");
     }
 
-    if (temp.getFile().getSize() != (juce::int64) numBytes)
+    if (temp.getSize() != (juce::int64) numBytes)
         return fail ("short write");
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    // A rename: the file is the old one or the new one, never a part of either.
+    if (! temp.replaceFileIn (file))
         return fail ("could not replace");
 
     return true;
@@ -121,9 +161,82 @@ bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& 
     return replaceFileWith (file, data.getData(), data.getSize());
 }
 
+juce::File FileMan::savingFileFor (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + savingMark + juce::String (savingProcessId()));
+}
+
+bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
+{
+    const auto name = file.getFileName();
+    const auto mark = name.lastIndexOf (savingMark);
+
+    if (mark <= 0 || ! file.existsAsFile())
+        return false;
+
+    const auto id = name.substring (mark + (int) std::strlen (savingMark));
+
+    if (id.isEmpty() || id.length() > 9 || ! id.containsOnly ("0123456789"))
+        return false;
+
+    const auto target = name.substring (0, mark);
+
+    if (! ofAnyType)
+    {
+        const auto isOwnType = [&target] (const juce::String& extension) { return target.endsWithIgnoreCase (extension); };
+
+        if (! (isOwnType (getArrangementExtension()) || isOwnType (getLibraryExtension())
+               || isOwnType (getBankExtension()) || isOwnType (getProgramExtension())))
+            return false;
+    }
+
+    return ! savingProcessRuns (id.getIntValue());
+}
+
+int FileMan::removeInterruptedSaves() const
+{
+    int removed = 0;
+
+    for (const bool dataFolder : { true, false })
+    {
+        const auto folder = dataFolder ? getDataFolder() : getDataDirectory();
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + savingMark + "*",
+                                                       juce::File::FollowSymlinks::no))
+        {
+            if (isInterruptedSave (file, dataFolder) && file.deleteFile())
+                ++removed;
+        }
+    }
+
+    return removed;
+}
+
 juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
 {
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
+}
+
+juce::File FileMan::damagedCopyOf (const juce::File& file)
+{
+    auto copy = file.getSiblingFile (file.getFileName() + ".damaged");
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (file.getFileName() + " (" + juce::String (n) + ").damaged");
+
+    return copy;
+}
+
+juce::File FileMan::keepDamagedCopy (const juce::File& file)
+{
+    const auto copy = damagedCopyOf (file);
+
+    if (file.existsAsFile() && file.copyFileTo (copy) && copy.getSize() == file.getSize())
+        return copy;
+
+    copy.deleteFile();
+    juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
+    return {};
 }
 
 juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
@@ -190,7 +303,6 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
     DialogRequest request;
     request.isSave = mode == saveMode;
     request.title = dialogTitle;
-    request.warnAboutOverwriting = request.isSave;
 
     if (request.isSave)
     {
@@ -212,17 +324,35 @@ bool FileMan::browseForFile (int mode, int dialogIndex, const juce::String& defa
     }
 
     const auto& runner = dialogRunner();
-    const auto result = runner != nullptr ? runner (request) : runPlatformDialog (request);
 
-    if (! result.has_value())
-        return false;
+    for (;;)
+    {
+        const auto result = runner != nullptr ? runner (request) : runPlatformDialog (request);
 
-    chosenFile = *result;
+        if (! result.has_value())
+            return false;
 
-    if (request.isSave && ! wildcards.isEmpty())
-        chosenFile = withExtension (chosenFile, wildcards[0].substring (1));
+        auto chosen = *result;
 
-    return true;
+        if (! request.isSave)
+        {
+            chosenFile = chosen;
+            return true;
+        }
+
+        // The question is about the file that will be written: the name as
+        // typed may lack the extension that is appended here.
+        if (! wildcards.isEmpty())
+            chosen = withExtension (chosen, wildcards[0].substring (1));
+
+        if (! chosen.exists() || confirmReplace (chosen))
+        {
+            chosenFile = chosen;
+            return true;
+        }
+
+        request.initialLocation = chosen;
+    }
 }
 
 FileMan::DialogOutcome FileMan::runFileDialog (int mode, int dialogIndex, const juce::String& defaultName, juce::String& problem, const FileAction& action)
@@ -274,7 +404,9 @@ std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& reque
 #if JUCE_MODAL_LOOPS_PERMITTED
     juce::FileChooser chooser (request.title, request.initialLocation, request.patterns, true);
 
-    const bool chosen = request.isSave ? chooser.browseForFileToSave (request.warnAboutOverwriting)
+    // No overwrite warning of the chooser's own: it would ask about the name
+    // before its extension is completed.
+    const bool chosen = request.isSave ? chooser.browseForFileToSave (false)
                                        : chooser.browseForFileToOpen();
 
     if (chosen)
@@ -289,6 +421,31 @@ std::optional<juce::File> FileMan::runPlatformDialog (const DialogRequest& reque
 void FileMan::setDialogRunner (DialogRunner runner)
 {
     dialogRunner() = std::move (runner);
+}
+
+void FileMan::setReplaceQuestion (ReplaceQuestion question)
+{
+    replaceQuestionRunner() = std::move (question);
+}
+
+juce::String FileMan::replaceQuestionText (const juce::File& existing)
+{
+    return existing.getFileName() + " already exists. Do you want to replace it?";
+}
+
+bool FileMan::confirmReplace (const juce::File& existing)
+{
+    if (const auto& question = replaceQuestionRunner())
+        return question (existing);
+
+    if (dialogRunner() != nullptr)
+        return true;
+
+#if JUCE_MODAL_LOOPS_PERMITTED
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace File", replaceQuestionText (existing), "Replace", "Cancel", nullptr, nullptr);
+#else
+    return false;
+#endif
 }
 
 //==============================================================================

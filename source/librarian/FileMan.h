@@ -61,6 +61,21 @@ public:
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
     static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
 
+    /** The temporary file replaceFileWith writes first: beside the file, its
+        name followed by ".saving-" and the writing process's id, so a save cut
+        off by a kill can be recognised later (see removeInterruptedSaves). */
+    static juce::File savingFileFor (const juce::File& file);
+
+    /** True for a file named as savingFileFor names them, whose process no
+        longer runs. Outside the data folder (andOfAnyType false) only those of
+        the system's own file types count. */
+    static bool isInterruptedSave (const juce::File& file, bool ofAnyType);
+
+    /** Deletes the temporary files that saves cut off by a kill left in the
+        data folder, and those of arrangement, library, bank and program files
+        in the application-data directory; returns how many went. */
+    int removeInterruptedSaves() const;
+
     /** The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise
         one character per byte (codes 0 to 255, as older files held them). It
         ends at the first NUL byte. Linear in the size. */
@@ -73,6 +88,14 @@ public:
     /** The whole content of such a file; empty when it is missing, unreadable
         or larger than maximumSmallFileSize. */
     static juce::MemoryBlock readSmallFile (const juce::File& file);
+
+    /** Where a damaged file is kept before it is first replaced: beside it,
+        its name followed by ".damaged" (numbered when that name is taken). */
+    static juce::File damagedCopyOf (const juce::File& file);
+
+    /** Copies the file to damagedCopyOf; the copy, or an invalid File (and a
+        log line) when it could not be made. */
+    static juce::File keepDamagedCopy (const juce::File& file);
 
     //==============================================================================
     // File types of the system.
@@ -106,8 +129,10 @@ public:
     /** Runs the modal dialog of the table; true when the user chose a file,
         which is then in chosenFile. False for a cancelled dialog or a mode
         other than openMode and saveMode. Save dialogs start on the default name
-        (cleaned, see cleanFileName) in the application-data directory, and the
-        chosen file gets the dialog's extension unless it already ends with it. */
+        (cleaned, see cleanFileName) in the application-data directory; the
+        chosen file gets the dialog's extension unless it already ends with it,
+        and only then is the user asked whether an existing file of that
+        completed name is to be replaced (a no opens the dialog again). */
     bool browseForFile (int mode, int dialogIndex, const juce::String& defaultName);
 
     /** The file with the extension appended unless its name already ends with
@@ -139,7 +164,6 @@ public:
         juce::String title;
         juce::File initialLocation;
         juce::String patterns;
-        bool warnAboutOverwriting = false;
     };
 
     /** Shows a dialog and returns the chosen file, or nothing when cancelled. */
@@ -148,8 +172,20 @@ public:
     /** Replaces the platform dialog (tests answer with it); null restores it. */
     static void setDialogRunner (DialogRunner runner);
 
+    /** Asks whether to replace the existing file; true for yes. */
+    using ReplaceQuestion = std::function<bool (const juce::File& existing)>;
+
+    /** Replaces the platform's question box (tests answer with it); null
+        restores it. While a dialog runner stands in for the dialog and no
+        question runner is set, the scripted choice stands: no box pops up. */
+    static void setReplaceQuestion (ReplaceQuestion question);
+
+    /** The question's text for a file. */
+    static juce::String replaceQuestionText (const juce::File& existing);
+
 private:
     static std::optional<juce::File> runPlatformDialog (const DialogRequest& request);
+    static bool confirmReplace (const juce::File& existing);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileMan)
 };

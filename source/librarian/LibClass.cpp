@@ -32,8 +32,12 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
             loadBuiltInLibrary (list);
             break;
         case LibraryLoad::refused:
-            // The damaged file stays as it is until the user saves over it.
-            showNotice (libraryFile.getFileName() + " " + problem + ".");
+            // Shown empty; the file is kept before anything replaces it.
+            list.damagedFile = libraryFile;
+            tellDamaged (libraryFile, libraryFile.getFileName() + " " + problem);
+            break;
+        case LibraryLoad::damaged:
+            tellDamaged (libraryFile, libraryFile.getFileName() + " " + problem);
             break;
         case LibraryLoad::loaded:
         default:
@@ -93,7 +97,11 @@ void LibClass::applySelected()
     // The processor takes only a whole single-program chunk and sends the
     // sixteen programs and the global rows to the instrument.
     const auto state = entryState (*list.getSelectedEntryBlock());
-    processor.setCurrentProgramStateInformation (state.getData(), (int) state.getSize());
+    juce::String problem;
+
+    if (! processor.applyProgramState (state.getData(), (int) state.getSize(), problem))
+        showNotice (selectedName() + " could not be applied: " + problem + ".");
+
     notifyLibraryListeners();
 }
 
@@ -209,6 +217,9 @@ void LibClass::renameSelected()
     }
 
     notifyLibraryListeners();
+
+    // The pane follows the entry it shows, under its new name.
+    updatePreview();
 }
 
 void LibClass::deleteSelected()
@@ -243,15 +254,24 @@ void LibClass::loadLibrary (bool saveFirst)
 
     juce::String problem;
     juce::File chosen;
+    auto result = LibraryLoad::missing;
 
-    switch (loadLibraryWithDialog (list, problem, chosen))
+    switch (loadLibraryWithDialog (list, problem, chosen, result))
     {
         case FileMan::DialogOutcome::done:
             // The list now works on the loaded file; the default library keeps its own.
             list.setLibraryFile (chosen);
             break;
         case FileMan::DialogOutcome::failed:
-            showNotice (problem + ".");
+            if (result == LibraryLoad::damaged)
+            {
+                list.setLibraryFile (chosen);
+                tellDamaged (chosen, problem);
+            }
+            else
+            {
+                showNotice (problem + ".");
+            }
             break;
         case FileMan::DialogOutcome::cancelled:
         default:
@@ -274,12 +294,14 @@ bool LibClass::saveWithDialog()
 
 bool LibClass::saveLibrary()
 {
+    // An emptied library is written too, or the old entries would come back.
     const auto& file = list.getLibraryFile();
+    return libraryFileMatches (list, file) || writeLibraryFile (list, file);
+}
 
-    if (list.getNumEntries() == 0 || libraryFileMatches (list, file))
-        return true;
-
-    return writeLibraryFile (list, file);
+void LibClass::tellDamaged (const juce::File& file, const juce::String& problem)
+{
+    showNotice (problem + ". When the library is saved, the old file is kept as " + FileMan::damagedCopyOf (file).getFileName() + ".");
 }
 
 void LibClass::updatePreview()

@@ -21,8 +21,10 @@ public:
 
     The list works on one library file: the default library, or the library
     the user loaded in its place. That file is written back when the panel goes
-    (unless the list is empty or the file already holds it), so a loaded library
-    never replaces the default one. Failures are told in the dialog. */
+    (unless it already holds the list, an empty one too), so a loaded library
+    never replaces the default one. A damaged file shows the arrangements that
+    could be read from it, is told, and is kept beside as a ".damaged" copy
+    before it is written over. Failures are told in the dialog. */
 class LibClass : public juce::Component,
                  public LibButListener,
                  public textmsgListener,
@@ -66,8 +68,8 @@ public:
     void loadLibrary (bool saveFirst);
     void updatePreview();
 
-    /** Writes the list to its library file unless it is empty or the file
-        already holds it; false when the file could not be written. */
+    /** Writes the list to its library file unless the file already holds it;
+        false when the file could not be written. */
     bool saveLibrary();
 
     void askName (const juce::String& prompt, const juce::String& text, const juce::String& cancelCaption, const juce::String& okCaption, int requestId);
@@ -91,6 +93,10 @@ private:
 
     /** Runs the save dialog; true only when the library was written. */
     bool saveWithDialog();
+
+    /** Tells what was read of a damaged library file (problem names the file)
+        and where the old one goes. */
+    void tellDamaged (const juce::File& file, const juce::String& problem);
 
     MivaroAudioProcessor& processor;
     LibrarianListeners<LIB_Listener> listeners;

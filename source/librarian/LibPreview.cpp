@@ -9,6 +9,7 @@ namespace
 {
 constexpr int previewIconWidth = 100, previewIconHeight = 50;
 constexpr int previewRowPitch = 30;
+constexpr int previewTextMargin = 6;
 } // namespace
 
 LibPreview::LibPreview()
@@ -84,7 +85,9 @@ void LibPreview::paint (juce::Graphics& g)
     g.setFont (font);
 
     g.setColour (juce::Colour (0xffffffff));
-    g.drawText (title, 12, 2, w, 30, juce::Justification::centredLeft, true);
+    // Texts end inside the pane, so one too long shows its ellipsis.
+    const auto textWidth = [w] (int x) { return juce::jmax (0, w - x - previewTextMargin); };
+    g.drawText (title, 12, 2, textWidth (12), 30, juce::Justification::centredLeft, true);
 
     for (int i = 0; i < numChannels; ++i)
     {
@@ -105,8 +108,8 @@ void LibPreview::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffeeeeee));
         g.drawText (channelLabels[j], 6, y, 20, 30, juce::Justification::centredRight, true);
         g.setColour (juce::Colour (0xddeeeeee));
-        g.drawText (programNumbers[j], 96, y, 240, 30, juce::Justification::centredLeft, true);
+        g.drawText (programNumbers[j], 96, y, textWidth (96), 30, juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (0xffeeeeee));
-        g.drawText (programNames[j], 138, y, 300, 30, juce::Justification::centredLeft, true);
+        g.drawText (programNames[j], 138, y, textWidth (138), 30, juce::Justification::centredLeft, true);
     }
 }

@@ -260,9 +260,9 @@ void LibraryRowList::paint (juce::Graphics& g)
 
 void LibraryRowList::paintRow (juce::Graphics& g, int row, int y, bool selected)
 {
-    // A row is drawn within its own strip: a long name is cut at its edge.
+    // A row is drawn within its own strip.
     const juce::Graphics::ScopedSaveState state (g);
-    const int width = stripX - 4;
+    const int width = getRowBoxRight();
     g.reduceClipRegion (0, y, width, rowHeight);
 
     const auto box = juce::Rectangle<float> (0.0f, (float) (y + 4), (float) width, (float) (rowHeight - 8));
@@ -277,9 +277,34 @@ void LibraryRowList::paintRow (juce::Graphics& g, int row, int y, bool selected)
     g.setColour (juce::Colour (selected ? selectedNumberColour : numberColour));
     g.drawSingleLineText (juce::String (row + 1), 7, y + numberFontHeight + 4);
 
-    g.setFont (juce::Font ("Arial", (float) nameFontHeight, style));
     g.setColour (juce::Colour (selected ? selectedNameColour : nameColour));
-    g.drawSingleLineText (getRowName (row), 44, y + numberFontHeight + 8);
+    layoutName (row, y + numberFontHeight + 8, selected).draw (g);
+}
+
+juce::GlyphArrangement LibraryRowList::layoutName (int row, int baseline, bool selected) const
+{
+    // A name too long for its row ends in an ellipsis, so the user sees it is cut.
+    const juce::Font font ("Arial", (float) nameFontHeight, selected ? juce::Font::bold : juce::Font::plain);
+    juce::GlyphArrangement name;
+    name.addCurtailedLineOfText (font, getRowName (row), (float) nameLeft, (float) baseline,
+                                 (float) (getRowBoxRight() - nameLeft - nameRightMargin), true);
+    return name;
+}
+
+juce::String LibraryRowList::getShownName (int row, bool selected) const
+{
+    auto name = layoutName (row, 0, selected);
+    juce::String shown;
+
+    for (int i = 0; i < name.getNumGlyphs(); ++i)
+        shown << juce::String::charToString (name.getGlyph (i).getCharacter());
+
+    return shown;
+}
+
+float LibraryRowList::getShownNameRight (int row, bool selected) const
+{
+    return layoutName (row, 0, selected).getBoundingBox (0, -1, false).getRight();
 }
 
 void LibraryRowList::paintScrollStrip (juce::Graphics& g)

@@ -54,6 +54,15 @@ public:
     int getStripX() const noexcept { return stripX; }
     int getRowHeight() const noexcept { return rowHeight; }
 
+    /** A row's name as drawn: a name too long for its row is shortened and
+        ends in an ellipsis. */
+    juce::String getShownName (int row, bool selected = false) const;
+    /** Where that drawn name ends. */
+    float getShownNameRight (int row, bool selected = false) const;
+    /** Where a row's box ends (the names stay inside it). */
+    int getRowBoxRight() const noexcept { return stripX - 4; }
+    static constexpr int nameLeft = 44, nameRightMargin = 8;
+
     void scrollTo (int position);
     void setFirstVisibleRow (int row);
     void dragThumb (int position);
@@ -86,6 +95,7 @@ protected:
 
 private:
     void paintRow (juce::Graphics& g, int row, int y, bool selected);
+    juce::GlyphArrangement layoutName (int row, int baseline, bool selected) const;
     void paintScrollStrip (juce::Graphics& g);
     int computeThumbY() const noexcept;
 

@@ -20,7 +20,8 @@ public:
     /** Asks a question: no editor; Cancel, OK and (when it has a caption) NO. */
     void askQuestion (const juce::String& prompt, const juce::String& cancelCaption, const juce::String& okCaption, const juce::String& noCaption, int requestId);
 
-    /** Tells the user something, with an OK button alone. */
+    /** Tells the user something, with an OK button alone; the text may run to
+        three lines. */
     void showNotice (const juce::String& text);
 
     void dismiss();

@@ -21,6 +21,10 @@ Plugin_Bank::Plugin_Bank (MivaroAudioProcessor& owner)
     list.backgroundColour = presetBankPanelColour;
 
     setSize (500, 600);
+
+    if (const auto& problem = list.getPresetBankFileProblem(); problem.isNotEmpty())
+        dialog.showNotice (problem + ". When the bank is saved, the old file is kept as " + FileMan::damagedCopyOf (FileMan().getPresetBankFile()).getFileName() + ".");
+
     notifyBankListeners();
 }
 
@@ -74,7 +78,8 @@ void Plugin_Bank::askRename()
 
 void Plugin_Bank::askLoadBank()
 {
-    if (list.getRowCount() > 0 && list.modified)
+    // Whatever changed the slots, a load must not lose what no file holds.
+    if (list.getRowCount() > 0 && ! list.presetBankFileHoldsSlots())
     {
         askQuestion ("Save changes?", "CANCEL", "YES", "NO", loadBankRequest);
         notifyBankListeners();

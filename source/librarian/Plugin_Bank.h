@@ -17,8 +17,9 @@ public:
 /** The PRESET BANK page of the library manager: the processor's 64 program
     slots with a preview of the selected one. The manager's buttons store the
     live arrangement in a slot, apply, rename, load and save the whole bank and
-    single slots. Every change to the slots marks the bank modified, and LOAD
-    BANK asks first whether to save a modified bank. */
+    single slots. LOAD BANK asks first whether to save the slots whenever the
+    preset bank file does not hold them as they are. A damaged preset bank
+    file is told when the panel is built. */
 class Plugin_Bank : public juce::Component,
                     public LibButListener,
                     public textmsgListener,

@@ -1,6 +1,5 @@
 #include "librarian/Plugin_File.h"
 
-#include "librarian/PresetFileFormat.h"
 #include "processor/MivaroAudioProcessor.h"
 
 namespace
@@ -28,14 +27,43 @@ Plugin_File::Plugin_File (MivaroAudioProcessor& owner)
     juce::String problem;
     const auto bankFile = FileMan().getPresetBankFile();
 
-    if (bankFile.existsAsFile() && ! readBank (bankFile, problem))
-        juce::Logger::writeToLog ("The preset bank file " + problem + "; the bank is kept as it was");
+    if (bankFile.existsAsFile() && readBank (bankFile, problem) != PresetFileFormat::BankRead::whole)
+    {
+        // Written over only once a copy of it is kept.
+        presetBankFileProblem = bankFile.getFileName() + " " + problem;
+        keepPresetBankFile = true;
+    }
 }
 
 Plugin_File::~Plugin_File()
 {
-    if (! writeBank (FileMan().getPresetBankFile()))
+    const auto bankFile = FileMan().getPresetBankFile();
+
+    if (keepPresetBankFile && bankFile.existsAsFile() && FileMan::keepDamagedCopy (bankFile) == juce::File())
+    {
+        juce::Logger::writeToLog ("The damaged preset bank file is left as it was");
+        return;
+    }
+
+    if (! writeBank (bankFile))
         juce::Logger::writeToLog ("The preset bank file could not be written");
+}
+
+bool Plugin_File::presetBankFileHoldsSlots() const
+{
+    const auto file = FileMan().getPresetBankFile();
+    juce::MemoryBlock content, held, live;
+    juce::String problem;
+
+    if (! readWholeFile (file, content, problem)
+        || PresetFileFormat::extractBank (content.getData(), content.getSize(), held, problem) != PresetFileFormat::BankRead::whole)
+        return false;
+
+    // The slots only: the chunk's tag differs between the file and the processor.
+    processor.getStateInformation (live);
+    const auto header = (size_t) PlugBank::bankChunkHeaderSize;
+    return live.getSize() == held.getSize()
+           && std::memcmp (static_cast<const char*> (live.getData()) + header, static_cast<const char*> (held.getData()) + header, live.getSize() - header) == 0;
 }
 
 //==============================================================================
@@ -61,17 +89,23 @@ bool Plugin_File::readWholeFile (const juce::File& file, juce::MemoryBlock& cont
     return true;
 }
 
-bool Plugin_File::readBank (const juce::File& file, juce::String& problem)
+PresetFileFormat::BankRead Plugin_File::readBank (const juce::File& file, juce::String& problem)
 {
     juce::MemoryBlock content, state;
 
-    if (! readWholeFile (file, content, problem) || ! PresetFileFormat::extractBank (content.getData(), content.getSize(), state, problem))
-        return false;
+    if (! readWholeFile (file, content, problem))
+        return PresetFileFormat::BankRead::refused;
 
+    const auto result = PresetFileFormat::extractBank (content.getData(), content.getSize(), state, problem);
+
+    if (result == PresetFileFormat::BankRead::refused)
+        return result;
+
+    // A damaged file's records go over the first slots, the others stay.
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    modified = false;
+    modified = result != PresetFileFormat::BankRead::whole;
     repaint();
-    return true;
+    return result;
 }
 
 bool Plugin_File::writeBank (const juce::File& file)
@@ -119,8 +153,9 @@ bool Plugin_File::writeProgram (const juce::File& file, int slot)
 //==============================================================================
 FileMan::DialogOutcome Plugin_File::loadBankDialog (juce::String& problem)
 {
+    // A damaged file still gives what it holds; the failure then tells what.
     return FileMan().runFileDialog (FileMan::openMode, loadBankDialogIndex, {}, problem, [this] (const juce::File& file, juce::String& reason)
-                                    { return readBank (file, reason); });
+                                    { return readBank (file, reason) == PresetFileFormat::BankRead::whole; });
 }
 
 FileMan::DialogOutcome Plugin_File::saveBankDialog (juce::String& problem)

@@ -2,6 +2,7 @@
 
 #include "librarian/FileMan.h"
 #include "librarian/LibraryRowList.h"
+#include "librarian/PresetFileFormat.h"
 
 class MivaroAudioProcessor;
 
@@ -12,7 +13,9 @@ class MivaroAudioProcessor;
     list is built, written when it goes.
 
     Every read is checked whole before anything changes; a refused file leaves
-    the bank as it was and says why. */
+    the bank as it was and says why. Of a damaged bank file the whole records
+    it holds are read; a damaged preset bank file is kept beside as a
+    ".damaged" copy before the list writes over it. */
 class Plugin_File : public LibraryRowList
 {
 public:
@@ -20,9 +23,11 @@ public:
     ~Plugin_File() override;
 
     //==============================================================================
-    /** The file's bank replaces the processor's 64 slots; false (problem set)
-        for a missing, foreign or damaged file, which changes nothing. */
-    bool readBank (const juce::File& file, juce::String& problem);
+    /** The file's bank replaces the processor's 64 slots. A damaged file
+        replaces the slots whose records it holds whole (problem says how
+        many); a missing or foreign file, or one without a whole record,
+        changes nothing (refused, problem set). */
+    PresetFileFormat::BankRead readBank (const juce::File& file, juce::String& problem);
 
     /** The processor's bank as a bank file, through a temporary file beside it. */
     bool writeBank (const juce::File& file);
@@ -45,6 +50,13 @@ public:
     /** The slot's name as the bank holds it (24 characters). */
     juce::String getSlotName (int slot) const;
 
+    /** Whether the preset bank file holds exactly the 64 slots as they are. */
+    bool presetBankFileHoldsSlots() const;
+
+    /** What was wrong with the preset bank file when the list was built (it
+        names the file); empty when it was read cleanly or was missing. */
+    const juce::String& getPresetBankFileProblem() const noexcept { return presetBankFileProblem; }
+
     /** Set by every change of the slots that no bank file holds yet. */
     bool modified = false;
 
@@ -55,6 +67,8 @@ private:
     static bool readWholeFile (const juce::File& file, juce::MemoryBlock& content, juce::String& problem);
 
     MivaroAudioProcessor& processor;
+    juce::String presetBankFileProblem;
+    bool keepPresetBankFile = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_File)
 };

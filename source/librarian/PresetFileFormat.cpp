@@ -50,40 +50,47 @@ juce::MemoryBlock programTemplate()
     return FactoryBanks::getResource (programTemplateFileName);
 }
 
-bool extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, juce::String& problem)
+BankRead extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, juce::String& problem)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto stateSize = (size_t) PlugBank::bankChunkSize;
+    size_t chunk = 0;
+    bool headerRight = true;
 
     if (bytes != nullptr && presetFileHasTag (bytes, size, 0, readableBankTags))
     {
-        if (size != stateSize)
-        {
-            problem = "is damaged";
-            return false;
-        }
-
-        bankState = juce::MemoryBlock (bytes, stateSize);
-        return true;
+        headerRight = size == stateSize;
     }
-
-    if (bytes == nullptr || ! presetFileHasText (bytes, size, 0, "CcnK") || ! presetFileHasText (bytes, size, 8, "FBCh")
-        || ! presetFileHasTag (bytes, size, (size_t) bankChunkOffset, readableBankTags))
+    else if (bytes != nullptr && presetFileHasText (bytes, size, 0, "CcnK") && presetFileHasText (bytes, size, 8, "FBCh")
+             && presetFileHasTag (bytes, size, (size_t) bankChunkOffset, readableBankTags))
+    {
+        chunk = (size_t) bankChunkOffset;
+        headerRight = size == (size_t) bankFileSize && presetFileWord (bytes, 4) == (juce::uint32) (bankFileSize - 8)
+                      && presetFileWord (bytes, 24) == (juce::uint32) PlugBank::numSlots
+                      && presetFileWord (bytes, (size_t) bankChunkSizeOffset) == (juce::uint32) stateSize;
+    }
+    else
     {
         problem = "is not a bank file";
-        return false;
+        return BankRead::refused;
     }
 
-    if (size != (size_t) bankFileSize || presetFileWord (bytes, 4) != (juce::uint32) (bankFileSize - 8)
-        || presetFileWord (bytes, 24) != (juce::uint32) PlugBank::numSlots
-        || presetFileWord (bytes, (size_t) bankChunkSizeOffset) != (juce::uint32) stateSize)
+    const auto recordsAt = chunk + (size_t) PlugBank::bankChunkHeaderSize;
+    const auto records = (int) juce::jmin ((size_t) PlugBank::numSlots, size > recordsAt ? (size - recordsAt) / (size_t) PlugBank::recordSize : (size_t) 0);
+
+    if (records == 0)
     {
         problem = "is damaged";
-        return false;
+        return BankRead::refused;
     }
 
-    bankState = juce::MemoryBlock (bytes + bankChunkOffset, stateSize);
-    return true;
+    bankState = juce::MemoryBlock (bytes + chunk, (size_t) PlugBank::bankChunkHeaderSize + (size_t) records * (size_t) PlugBank::recordSize);
+
+    if (headerRight && records == PlugBank::numSlots)
+        return BankRead::whole;
+
+    problem = "is damaged: " + juce::String (records) + " of " + juce::String (PlugBank::numSlots) + " slots were read";
+    return BankRead::damaged;
 }
 
 bool extractProgram (const void* data, size_t size, juce::MemoryBlock& record, juce::String& problem)

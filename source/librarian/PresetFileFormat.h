@@ -20,9 +20,9 @@
 
    Files are written from the two templates compiled into the program (made by
    tools/factory_gen): only the name field and the records change. A file is
-   read only when its chunk stands whole at its fixed place with a tag this
-   program writes (or one that earlier versions wrote); the processor's bare
-   states are read too. */
+   read only when its chunk stands at its fixed place with a tag this program
+   writes (or one that earlier versions wrote); the processor's bare states are
+   read too. Of a damaged bank file the whole records it holds are read. */
 namespace PresetFileFormat
 {
 constexpr int programFileSize = 389;
@@ -41,10 +41,18 @@ const char* const programTemplateFileName = "preset_program_template.fxp";
 juce::MemoryBlock bankTemplate();
 juce::MemoryBlock programTemplate();
 
-/** The one reader of bank files from outside: the 19227-byte bank state of a
-    bank file or of a bare bank state. False, with the reason in problem ("is
-    not a bank file", "is damaged"), for anything else. */
-bool extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, juce::String& problem);
+enum class BankRead
+{
+    whole, ///< bankState is the whole 19227-byte bank state
+    damaged, ///< the file is damaged; bankState holds its chunk header and the whole records it holds (problem says how many)
+    refused ///< no bank file, or no whole record in it (problem says which)
+};
+
+/** The one reader of bank files from outside: the bank state of a bank file or
+    of a bare bank state. refused gives the reason in problem ("is not a bank
+    file", "is damaged"); damaged says what was read ("is damaged: 40 of 64
+    slots were read"). */
+BankRead extractBank (const void* data, size_t size, juce::MemoryBlock& bankState, juce::String& problem);
 
 /** The one reader of program files from outside: the 300-byte program record
     of a program file or of a bare single-program state (an arrangement file). */

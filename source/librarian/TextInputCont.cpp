@@ -18,9 +18,10 @@ TextInputCont::TextInputCont()
     editor.setPopupMenuEnabled (true);
     addAndMakeVisible (editor);
 
-    prompt.setFont (juce::Font (27.0f, juce::Font::plain));
+    prompt.setFont (juce::Font (promptFontSize, juce::Font::plain));
     prompt.setJustificationType (juce::Justification::centred);
     prompt.setEditable (false, false);
+    prompt.setMinimumHorizontalScale (1.0f);
     prompt.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     addAndMakeVisible (prompt);
 
@@ -84,11 +85,43 @@ void TextInputCont::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (backgroundColour));
 }
 
+void TextInputCont::fitPromptFont()
+{
+    // A long notice (a long file name, said twice) takes a smaller type
+    // rather than lose its end.
+    const auto area = prompt.getBorderSize().subtractedFrom (prompt.getLocalBounds()).toFloat();
+
+    for (float size = promptFontSize; size >= 12.0f; size -= 1.0f)
+    {
+        const juce::Font font (size, juce::Font::plain);
+        juce::GlyphArrangement lines;
+        lines.addJustifiedText (font, prompt.getText(), 0.0f, 0.0f, area.getWidth(), juce::Justification::topLeft);
+        prompt.setFont (font);
+
+        if (lines.getBoundingBox (0, -1, true).getHeight() <= area.getHeight())
+            break;
+    }
+}
+
 void TextInputCont::resized()
 {
     const int w = getWidth();
+    prompt.setFont (juce::Font (promptFontSize, juce::Font::plain));
 
-    prompt.setBounds (20, 24, w - 40, 30);
+    // A prompt too wide for one line takes the room above the editor, or,
+    // without the editor, above the buttons: it is never squeezed or cut.
+    const bool oneLine = prompt.getFont().getStringWidthFloat (prompt.getText())
+                         <= (float) prompt.getBorderSize().subtractedFrom (juce::Rectangle<int> (w - 40, 30)).getWidth();
+
+    if (oneLine)
+        prompt.setBounds (20, 24, w - 40, 30);
+    else if (editor.isVisible())
+        prompt.setBounds (20, 2, w - 40, 60);
+    else
+        prompt.setBounds (20, 8, w - 40, 100);
+
+    fitPromptFont();
+
     editor.setBounds ((w - 280) / 2, 64, 280, 24);
 
     constexpr int y = 116, bw = 100, bh = 34;

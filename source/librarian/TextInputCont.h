@@ -60,6 +60,9 @@ public:
     juce::uint32 backgroundColour = 0xff191919;
 
 private:
+    static constexpr float promptFontSize = 27.0f;
+    void fitPromptFont();
+
     LibrarianListeners<textmsgListener> listeners;
     int requestId = 0;
 

@@ -113,7 +113,7 @@ void ChMixerComp::layout (int x, int y, int width, int height)
 {
     contentX = juce::jmax (0, (width - contentWidth) / 2);
     setBounds (x, y, width, height);
-    header->setHeaderBounds (contentX, 0, width, MixButt::height);
+    header->setHeaderBounds (contentX, 0, juce::jmax (0, width - contentX), MixButt::height);
 
     for (int c = 0; c < strips.size(); ++c)
         strips[c]->setStripBounds (1.0f, contentX + MixButt::channelPitch * c, MixButt::height, Mixer_Channel::width,

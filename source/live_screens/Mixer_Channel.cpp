@@ -47,7 +47,7 @@ Mixer_Channel::Mixer_Channel (MivaroAudioProcessor* processorToUse, int channelI
     createControls();
 
     addAndMakeVisible (captionSlot);
-    captionSlot.setBounds (0, 553, 58, 18);
+    captionSlot.setBounds (0, height - 18, 58, 18);
 }
 
 void Mixer_Channel::createControls()

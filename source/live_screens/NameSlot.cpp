@@ -46,19 +46,26 @@ void NameSlot::setNameLines (const juce::String& name)
         return;
     }
 
-    // A short first word ("Y", "EP") stays with the next one on line 1.
+    // A short first word ("Y", "EP") stays with the next one on line 1,
+    // unless the two are too wide for the slot: a name is never cut mid-word
+    // where a break at the blank would keep it whole.
     int split = firstBlank;
 
     if (firstBlank < 5)
     {
         const int next = name.indexOfChar (firstBlank + 1, ' ');
 
-        if (next >= 0)
+        if (next >= 0 && nameFont().getStringWidthFloat (name.substring (0, next)) <= (float) nameLineWidth)
             split = next;
     }
 
     nameLine1 = name.substring (0, split);
     nameLine2 = name.substring (split + 1); // to the end: an unpadded name keeps its last letter
+}
+
+juce::Font NameSlot::nameFont()
+{
+    return juce::Font ("Arial", 11.0f, juce::Font::plain);
 }
 
 void NameSlot::postProgramRequest()
@@ -122,9 +129,9 @@ void NameSlot::paintProgram (juce::Graphics& g)
     g.drawText (numberText, 6, 1, 60, 14, juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (nameColour));
-    g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
-    g.drawText (nameLine1, 6, 16, 148, 13, juce::Justification::centredLeft, true);
-    g.drawText (nameLine2, 6, 27, 148, 13, juce::Justification::centredLeft, true);
+    g.setFont (nameFont());
+    g.drawText (nameLine1.trimEnd(), 6, 16, nameLineWidth, 13, juce::Justification::centredLeft, true);
+    g.drawText (nameLine2.trimEnd(), 6, 27, nameLineWidth, 13, juce::Justification::centredLeft, true);
 
     const int index = LCD_Comp::categoryIconIndex (category, subCategory);
     const int sx = index / 128 * nameSheetCellWidth, sy = index % 128 * nameSheetCellHeight;

@@ -25,8 +25,14 @@ public:
 
     /** Splits a program name over the two lines: a name of ten characters or
         more breaks at its first blank, or at the second when the first word is
-        shorter than five characters. */
+        shorter than five characters and the two words fit the slot's width. */
     void setNameLines (const juce::String& name);
+
+    /** The name lines' font, and the width they are drawn in: the slot's
+        58 pixels less the 6-pixel indent and a 2-pixel margin (a longer line
+        ends with an ellipsis). */
+    static juce::Font nameFont();
+    static constexpr int nameLineWidth = 50;
 
     /** The program request: kind 12, context 11 (programs) and the channel. */
     void postProgramRequest();

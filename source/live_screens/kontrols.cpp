@@ -9,6 +9,12 @@ constexpr int ctlKnobStyle = 3, ctlFaderStyle = 4, ctlSwitchStyle = 13, ctlButto
 constexpr int ctlColumnPitch = 66;
 constexpr int ctlButtonBlockX = 694, ctlButtonBlockY = 60;
 
+// Where the strips' rows start below the panel's origin and how far apart
+// they are; tight: just under the panel's last labels (they end at 350).
+constexpr int stripsTopRoomy = 368, stripPitchRoomy = 82;
+constexpr int stripsTopTight = 351, stripPitchTight = 80;
+constexpr int controlStripHeight = 79;
+
 // Cap colours of the nine drawbars: 2 brown, 1 white, 0 black.
 constexpr int ctlFaderCaps[] = { 2, 2, 1, 1, 0, 1, 0, 0, 1 };
 
@@ -54,14 +60,6 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
         knob->setup (j, {}, 56 + ctlColumnPitch * j, 30, 62, 56, 0, 127, ctlKnobStyle);
     }
 
-    // The faders paint their own piece of the panel, so a move repaints only them.
-    {
-        const auto panel = renderPanelImage();
-
-        for (auto* fader : faders)
-            fader->setBackgroundFromImage (panel);
-    }
-
     for (int entry = 0; entry < entries; ++entry)
     {
         auto& control = controlOfEntry (entry);
@@ -82,6 +80,14 @@ kontrols::kontrols (MivaroAudioProcessor* processorToUse)
         button->layoutOriginA = { 60 * (c % 4), 50 * (c / 4) };
         button->addListener (this);
     }
+
+    // The faders paint their own piece of the panel, so a move repaints only
+    // them; the page paints the panel from the same picture, which shows the
+    // texture strips over the channel buttons too.
+    panelImage = renderPanelImage().convertedToFormat (juce::Image::RGB);
+
+    for (auto* fader : faders)
+        fader->setBackgroundFromImage (panelImage);
 
     for (int c = 0; c < ChannelParamMap::numChannels; ++c)
     {
@@ -126,6 +132,15 @@ void kontrols::layout (int x, int y, int w, int h)
 {
     contentX = juce::jmax (8, (w - contentWidth) / 2);
 
+    // The strips' rows 82 apart below the panel, when the page is tall
+    // enough; in a shorter page (the usual window) the panel moves up to the
+    // top and the rows close up under its last labels, so that the last row
+    // stays above the footer.
+    const bool roomy = h >= stripsTopRoomy + 3 * stripPitchRoomy + controlStripHeight + 4;
+    contentY = roomy ? 4 : 0;
+    const int stripsTop = contentY + (roomy ? stripsTopRoomy : stripsTopTight);
+    const int stripPitch = roomy ? stripPitchRoomy : stripPitchTight;
+
     for (int entry = 0; entry < entries; ++entry)
         controlOfEntry (entry).moveByScaled (contentX, contentY);
 
@@ -135,7 +150,7 @@ void kontrols::layout (int x, int y, int w, int h)
     setBounds (x, y, w, h);
 
     for (int c = 0; c < strips.size(); ++c)
-        strips[c]->setPositionAndScale (scale, contentX - 8 + 244 * (c % 4), contentY + 368 + 82 * (c / 4));
+        strips[c]->setPositionAndScale (scale, contentX - 8 + 244 * (c % 4), stripsTop + stripPitch * (c / 4));
 }
 
 void kontrols::show()
@@ -300,7 +315,9 @@ void kontrols::changeListenerCallback (juce::ChangeBroadcaster* source)
 //==============================================================================
 void kontrols::paint (juce::Graphics& g)
 {
-    paintPanel (g, contentX, contentY);
+    // The panel is opaque and drawn from (0, 0) of its picture; around it the page is black.
+    g.fillAll (juce::Colour (0xff000000));
+    g.drawImageAt (panelImage, contentX, contentY);
 }
 
 juce::Image kontrols::renderPanelImage()

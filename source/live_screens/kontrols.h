@@ -98,6 +98,7 @@ private:
     juce::OwnedArray<ChannelCntrClass> strips;
     juce::OwnedArray<DovBut> channelButtons;
     juce::OwnedArray<DovCont> faders, switches, knobs;
+    juce::Image panelImage; // the panel as paintPanel draws it at (0, 0), rendered once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (kontrols)
 };

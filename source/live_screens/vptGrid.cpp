@@ -19,8 +19,7 @@ constexpr int vptThumbHeight = 43;
 } // namespace
 
 vptGrid::vptGrid (MidiCntrState* engineToUse)
-    : engine (engineToUse),
-      background (SkinImages::get ("list_background"))
+    : engine (engineToUse)
 {
 }
 
@@ -206,8 +205,13 @@ void vptGrid::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
 
+    // The background stretched over the grid, scaled once for this size
+    // rather than twice at every paint.
+    if (stretchedBackground.getWidth() != w || stretchedBackground.getHeight() != h)
+        stretchedBackground = SkinImages::getAtSize ("list_background", w, h);
+
     g.setOpacity (0.9f);
-    g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImageAt (stretchedBackground, 0, 0);
     g.setOpacity (1.0f);
 
     g.setColour (juce::Colours::white);
@@ -250,5 +254,5 @@ void vptGrid::paint (juce::Graphics& g)
     }
 
     g.setOpacity (0.25f);
-    g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImageAt (stretchedBackground, 0, 0);
 }

@@ -64,7 +64,7 @@ private:
     int channel = 0;
     int firstRow = 0;
     bool dragArmed = false;
-    juce::Image background;
+    juce::Image stretchedBackground; // the list background at the grid's size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (vptGrid)
 };

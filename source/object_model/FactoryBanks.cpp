@@ -69,6 +69,12 @@ juce::String FactoryBanks::getResourceFileName (int objectType)
     return f != nullptr ? juce::String (f->resourceFileName) : juce::String();
 }
 
+juce::String FactoryBanks::getIndexResourceFileName (int objectType)
+{
+    const auto image = getResourceFileName (objectType);
+    return image.isEmpty() ? juce::String() : image + ".index";
+}
+
 juce::MemoryBlock FactoryBanks::getFactoryImage (int objectType)
 {
     const auto wanted = getResourceFileName (objectType);
@@ -89,7 +95,7 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 #if V7310_HAS_RESOURCES
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
-        if (fileName == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+        if (fileName == BinaryData::originalFilenames[i])
         {
             int dataSize = 0;
             const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], dataSize);
@@ -111,16 +117,39 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
 {
     juce::MemoryBlock content;
-
-    if (! file.existsAsFile() || file.getSize() > maximumSize)
-        return content;
-
     juce::FileInputStream in (file);
+    const auto size = sizeToRead (file, in, maximumSize);
 
-    if (in.openedOk())
-        in.readIntoMemoryBlock (content, maximumSize);
+    if (size > 0)
+    {
+        // Straight into the block, which is sized once.
+        content.setSize (size);
+        auto* data = static_cast<char*> (content.getData());
+        size_t bytesRead = 0;
+
+        while (bytesRead < size)
+        {
+            const auto got = in.read (data + bytesRead, (int) (size - bytesRead));
+
+            if (got <= 0)
+                break;
+
+            bytesRead += (size_t) got;
+        }
+
+        content.setSize (bytesRead);
+    }
 
     return content;
+}
+
+size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize)
+{
+    if (! file.existsAsFile() || ! in.openedOk())
+        return 0;
+
+    const auto size = in.getTotalLength();
+    return size > 0 && size <= maximumSize ? (size_t) size : 0;
 }
 
 bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)
@@ -130,22 +159,27 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
     if (f == nullptr)
         return false;
 
-    auto content = readDataFile (dataFile);
-
     // A file that holds no object of its type at all (garbage, another type's
     // bank) would leave the type empty for good, since the same bytes are
     // written back at exit; the factory image takes its place instead.
-    if (! content.isEmpty())
     {
-        bank.loadBank (objectType, std::move (content), 1, f->lastNumber);
+        juce::FileInputStream in (dataFile);
 
-        if (bank.getNumRecords() > 0)
-            return true;
+        if (const auto size = sizeToRead (dataFile, in, maximumFileSize); size > 0)
+        {
+            bank.loadBank (objectType, in, size, 1, f->lastNumber);
+
+            if (bank.getNumRecords() > 0)
+                return true;
+        }
     }
 
-    // Compiled into the program: read in place, copied only when an object changes.
-    size_t size = 0;
+    // Compiled into the program: read in place, copied only when an object
+    // changes, and indexed from the compact index made for it, so that only the
+    // objects in use are ever read.
+    size_t size = 0, indexSize = 0;
     const auto* image = getResourceData (f->resourceFileName, size);
-    bank.loadStaticBank (objectType, image, size, 1, f->lastNumber);
+    const auto* index = getResourceData (getIndexResourceFileName (objectType), indexSize);
+    bank.loadStaticBank (objectType, image, size, 1, f->lastNumber, index, indexSize);
     return false;
 }

@@ -21,6 +21,10 @@ struct FactoryBanks
     /** The file name of a type's factory image under resources/factory/. */
     static juce::String getResourceFileName (int objectType);
 
+    /** The file name of the compact index of a type's factory image (see
+        CompactBankIndex), beside the image under resources/factory/. */
+    static juce::String getIndexResourceFileName (int objectType);
+
     /** A copy of the factory image of a type; empty when there is none. */
     static juce::MemoryBlock getFactoryImage (int objectType);
 
@@ -43,6 +47,10 @@ struct FactoryBanks
         keeps what is valid in it. Returns true when the data file was used;
         types without a factory image leave the bank untouched and return false. */
     static bool loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
+
+    /** How many bytes of an opened data file to read: its whole size, or 0 when
+        it is missing, a folder, empty, unopened or larger than the maximum. */
+    static size_t sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize);
 
     /** The largest data file taken: bank offsets are ints, and the biggest real
         bank is about 11 MB. */

@@ -1,10 +1,11 @@
 #include "object_model/ObjectBank.h"
+#include "object_model/CompactBankIndex.h"
 #include "object_model/ObjectImage.h"
+#include "object_model/RecordTagScanner.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace
 {
@@ -89,10 +90,11 @@ void ObjectBank::loadBank (int type, juce::MemoryBlock&& image, int firstNumber,
     if (image.getSize() < maximumImageSize)
         bankImage = std::move (image);
 
-    indexLoadedImage (type, firstNumber, lastNumber);
+    indexLoadedImage (type, firstNumber, lastNumber, nullptr);
 }
 
-void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber,
+                                 const void* compactIndex, size_t compactIndexSize)
 {
     const juce::ScopedLock sl (lock);
 
@@ -104,10 +106,67 @@ void ObjectBank::loadStaticBank (int type, const void* image, size_t numBytes, i
         staticImageSize = numBytes;
     }
 
-    indexLoadedImage (type, firstNumber, lastNumber);
+    indexLoadedImage (type, firstNumber, lastNumber, nullptr, compactIndex, compactIndexSize);
 }
 
-void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber)
+juce::MemoryBlock ObjectBank::makeCompactIndex (int type, const void* image, size_t numBytes, int firstNumber, int lastNumber)
+{
+    ObjectBank bank;
+    bank.loadStaticBank (type, image, numBytes, firstNumber, lastNumber);
+    const auto range = indexRange (firstNumber, lastNumber);
+
+    if (range.lastIndexed < 0 || range.first > range.lastIndexed)
+        return {};
+
+    return CompactBankIndex::write (type, bank.offsetIndex, bank.brokenRecords, bank.imageSize(), range.first, range.lastIndexed);
+}
+
+void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber)
+{
+    // Banks are loaded at start-up, before anything else reads them: the lock
+    // may well be held while the file is read. The old image goes first, so a
+    // reload never holds two.
+    const juce::ScopedLock sl (lock);
+    clear();
+
+    // The file is read in pieces through a small buffer that is used again and
+    // again, each piece copied into the image and searched for tags while it is
+    // still in the cache: loading then costs little more than the read. (A block
+    // filled by the system directly costs a second fault per page on some
+    // virtual machines when the index first reads it.)
+    constexpr size_t pieceSize = 64 * 1024;
+    auto scanner = makeScanner (type, firstNumber, lastNumber);
+
+    if (numBytes > 0 && numBytes < maximumImageSize)
+    {
+        juce::HeapBlock<char> piece (juce::jmin (pieceSize, numBytes));
+        bankImage.setSize (numBytes);
+        auto* data = static_cast<char*> (bankImage.getData());
+        size_t bytesRead = 0;
+
+        while (bytesRead < numBytes)
+        {
+            const auto got = source.read (piece, (int) std::min (pieceSize, numBytes - bytesRead));
+
+            if (got <= 0)
+                break;
+
+            std::memcpy (data + bytesRead, piece, (size_t) got);
+            bytesRead += (size_t) got;
+
+            if (scanner != nullptr)
+                scanner->scan (data, bytesRead);
+        }
+
+        // A read failing part-way keeps what was read.
+        bankImage.setSize (bytesRead);
+    }
+
+    indexLoadedImage (type, firstNumber, lastNumber, scanner.get());
+}
+
+void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,
+                                   const void* compactIndex, size_t compactIndexSize)
 {
     objectType = type;
     categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
@@ -121,152 +180,51 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber)
         dataOffset = format->dataOffset;
     }
 
-    indexRecords (firstNumber, lastNumber);
-}
+    const auto range = indexRange (firstNumber, lastNumber);
 
-bool ObjectBank::matchTagAt (int position, const char* prefix) const noexcept
-{
-    if (! isInsideImage (position, BankFormat::recordTagLength))
-        return false;
-
-    const auto* bytes = imageData() + position;
-
-    if (std::memcmp (bytes, prefix, (size_t) BankFormat::recordTagPrefixLength) != 0)
-        return false;
-
-    for (int i = BankFormat::recordTagPrefixLength; i < BankFormat::recordTagLength; ++i)
-        if (bytes[i] < '0' || bytes[i] > '9')
-            return false;
-
-    return true;
-}
-
-void ObjectBank::indexRecords (int firstNumber, int lastNumber)
-{
-    // Four digits name a record, so no number above 9999 can have one.
-    lastNumber = juce::jmin (lastNumber, BankFormat::highestTaggedNumber - 1);
-    firstNumber = juce::jmax (1, firstNumber);
-
-    if (lastNumber < 0)
+    if (range.lastIndexed < 0)
         return;
 
-    indexEnd = lastNumber + 1;
+    indexEnd = range.lastIndexed;
     offsetIndex.insertMultiple (0, 0, indexEnd);
 
-    if (firstNumber <= indexEnd)
+    if (range.first <= indexEnd)
         offsetIndex.add (0); // the entry of last + 1, which only marks where object last ends
 
-    const auto* format = BankFormat::forType (objectType);
-
-    if (format == nullptr || firstNumber > indexEnd)
+    // A compact index made for exactly this image spares searching (and reading) it.
+    if (compactIndex != nullptr && BankFormat::forType (type) != nullptr
+        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords))
         return;
 
-    // One forward pass collects every record begin tag of this type; then each
-    // number takes the first of its tags at or behind the previous object found.
-    // That is the same as searching tag by tag from the last find, but stays
-    // linear when many numbers have no record.
-    struct Tag
+    std::unique_ptr<RecordTagScanner> ownScanner;
+
+    if (scanned == nullptr)
     {
-        int number, position;
-    };
-    std::vector<Tag> tags;
-    tags.reserve ((size_t) (indexEnd - firstNumber + 1));
-
-    const auto* bytes = imageData();
-    const int size = (int) imageSize();
-    const char* prefix = format->recordBeginTag;
-    int p = 0;
-
-    while (p + BankFormat::recordTagLength <= size)
-    {
-        const auto* hit = static_cast<const char*> (std::memchr (bytes + p, prefix[0], (size_t) (size - BankFormat::recordTagLength + 1 - p)));
-
-        if (hit == nullptr)
-            break;
-
-        const int q = (int) (hit - bytes);
-
-        if (matchTagAt (q, prefix))
-        {
-            const auto* digits = hit + BankFormat::recordTagPrefixLength;
-            const int number = (digits[0] - '0') * 1000 + (digits[1] - '0') * 100 + (digits[2] - '0') * 10 + (digits[3] - '0');
-
-            if (number >= firstNumber && number <= indexEnd)
-                tags.push_back ({ number, q });
-
-            p = q + BankFormat::recordTagLength;
-        }
-        else
-        {
-            p = q + 1;
-        }
+        ownScanner = makeScanner (type, firstNumber, lastNumber);
+        scanned = ownScanner.get();
     }
 
-    // Tags come in ascending position; a stable sort by number keeps that order
-    // per number. A well-formed bank is already in order.
-    auto byNumber = [] (const Tag& a, const Tag& b)
-    { return a.number < b.number; };
-
-    if (! std::is_sorted (tags.begin(), tags.end(), byNumber))
-        std::stable_sort (tags.begin(), tags.end(), byNumber);
-
-    int searchPosition = 0;
-    auto tag = tags.begin();
-
-    for (int i = firstNumber; i <= indexEnd; ++i)
-    {
-        while (tag != tags.end() && (tag->number < i || (tag->number == i && tag->position < searchPosition)))
-            ++tag;
-
-        if (tag != tags.end() && tag->number == i)
-        {
-            searchPosition = tag->position + dataOffset;
-            offsetIndex.set (i, searchPosition);
-        }
-    }
-
-    markRecordsWithoutTheirEnd (*format);
+    if (scanned != nullptr)
+        scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
 }
 
-void ObjectBank::markRecordsWithoutTheirEnd (const BankFormat& format)
+ObjectBank::IndexRange ObjectBank::indexRange (int firstNumber, int lastNumber) noexcept
 {
-    // An object's extent is taken from the next record's begin tag. When the
-    // bytes in front of that tag are not this record's end tags, something
-    // (a stray, damaged or out-of-order record) lies between them: the object's
-    // real end is unknown, so it is dropped whole rather than read with foreign
-    // bytes glued on.
-    brokenRecords.clearQuick();
-    brokenRecords.insertMultiple (0, false, offsetIndex.size());
-
-    const int innerLength = format.hasInnerTags() ? BankFormat::innerTagLength : 0;
-
-    for (int n = 1; n + 1 < offsetIndex.size(); ++n)
-    {
-        const int start = entry (n), next = entry (n + 1);
-
-        if (start == 0 || next == 0)
-            continue;
-
-        const int endTag = next - dataOffset - BankFormat::recordTagLength;
-        const char digits[] = { (char) ('0' + n / 1000 % 10), (char) ('0' + n / 100 % 10), (char) ('0' + n / 10 % 10), (char) ('0' + n % 10), 0 };
-        bool intact = endTag - innerLength >= start
-                      && matchTextAt (endTag, format.recordEndTag)
-                      && matchTextAt (endTag + BankFormat::recordTagPrefixLength, digits);
-
-        if (innerLength > 0)
-            intact = intact && matchTextAt (start - innerLength, format.innerBeginTag)
-                     && matchTextAt (endTag - innerLength, format.innerEndTag);
-
-        if (! intact)
-            brokenRecords.set (n, true);
-    }
+    // Four digits name a record, so no number above 9999 can have one. The
+    // index runs to last + 1, which only marks where object last ends.
+    lastNumber = juce::jmin (lastNumber, BankFormat::highestTaggedNumber - 1);
+    return { juce::jmax (1, firstNumber), lastNumber < 0 ? -1 : lastNumber + 1 };
 }
 
-bool ObjectBank::matchTextAt (int position, const char* text) const noexcept
+std::unique_ptr<RecordTagScanner> ObjectBank::makeScanner (int type, int firstNumber, int lastNumber)
 {
-    const auto length = (int) std::strlen (text);
-    return isInsideImage (position, length)
-           && std::memcmp (imageData() + position, text, (size_t) length) == 0;
+    const auto* format = BankFormat::forType (type);
+    const auto range = indexRange (firstNumber, lastNumber);
+
+    if (format == nullptr || range.lastIndexed < 0 || range.first > range.lastIndexed)
+        return {};
+
+    return std::make_unique<RecordTagScanner> (*format, range.first, range.lastIndexed);
 }
 
 void ObjectBank::clear()

@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
+class RecordTagScanner;
+
 /** Object type codes of the instrument. */
 namespace ObjectType
 {
@@ -72,10 +76,18 @@ public:
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, taking over the block instead of copying it. */
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
+    /** The same, reading the image from a stream (numBytes at most) and indexing
+        it as it arrives. A read that fails part-way keeps the bytes read so far. */
+    void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, reading the bytes where they are until an object changes, and
         only then copying them: for bytes that last as long as the program, such
-        as the factory banks compiled into it. */
-    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
+        as the factory banks compiled into it. A compact index made for exactly
+        these bytes (makeCompactIndex) is taken instead of searching them; any
+        other is ignored. */
+    void loadStaticBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber,
+                         const void* compactIndex = nullptr, size_t compactIndexSize = 0);
+    /** The index loading these bytes gives, in compact form (see CompactBankIndex). */
+    static juce::MemoryBlock makeCompactIndex (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
 
     /** Empties the bank image and the index. */
     void clear();
@@ -176,14 +188,22 @@ private:
     juce::MemoryBlock imageRange (int position, int numBytes) const;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
-    void indexLoadedImage (int type, int firstNumber, int lastNumber);
-    void indexRecords (int firstNumber, int lastNumber);
+    /** Sets the type's geometry and the index: from the compact index when it
+        fits the image, else from the scanner that has seen the image as it was
+        read, else from a search of the image now. */
+    void indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,
+                           const void* compactIndex = nullptr, size_t compactIndexSize = 0);
+
+    struct IndexRange
+    {
+        int first, lastIndexed; // lastIndexed is -1 when nothing is indexed
+    };
+    static IndexRange indexRange (int firstNumber, int lastNumber) noexcept;
+    /** nullptr for a type without records or an empty range. */
+    static std::unique_ptr<RecordTagScanner> makeScanner (int type, int firstNumber, int lastNumber);
     const char* imageData() const noexcept;
     size_t imageSize() const noexcept;
     void ownImage();
-    bool matchTagAt (int position, const char* prefix) const noexcept;
-    bool matchTextAt (int position, const char* text) const noexcept;
-    void markRecordsWithoutTheirEnd (const BankFormat& format);
     bool isBroken (int n) const noexcept;
 
     juce::CriticalSection lock;

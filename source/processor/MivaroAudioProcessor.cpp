@@ -231,8 +231,19 @@ void MivaroAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 void MivaroAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    if (engine.plugBank.restoreProgramChunk (data, sizeInBytes, engine.getParamMap()))
-        applyLoadedProgram();
+    juce::String problem;
+    applyProgramState (data, sizeInBytes, problem);
+}
+
+bool MivaroAudioProcessor::applyProgramState (const void* data, int sizeInBytes, juce::String& problem)
+{
+    problem = PlugBank::programChunkProblem (data, sizeInBytes);
+
+    if (problem.isNotEmpty() || ! engine.plugBank.restoreProgramChunk (data, sizeInBytes, engine.getParamMap()))
+        return false;
+
+    applyLoadedProgram();
+    return true;
 }
 
 bool MivaroAudioProcessor::saveCurrentProgramToFile (const juce::File& file)

@@ -98,6 +98,10 @@ public:
     void routeHostMidiMessage (const juce::MidiMessage& message);
     static bool isTrackedController (const juce::MidiMessage& message);
 
+    /** setCurrentProgramStateInformation that says why a chunk was refused
+        (PlugBank::programChunkProblem); true when it was applied. */
+    bool applyProgramState (const void* data, int sizeInBytes, juce::String& problem);
+
     bool saveCurrentProgramToFile (const juce::File& file);
     bool loadCurrentProgramFromFile (const juce::File& file);
     bool saveBankToFile (const juce::File& file);

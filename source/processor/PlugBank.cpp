@@ -285,10 +285,23 @@ void PlugBank::appendProgramChunk (juce::MemoryBlock& destination, const Channel
     destination.append (record.getData(), record.getSize());
 }
 
+juce::String PlugBank::programChunkProblem (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return "it holds no arrangement";
+
+    if (! startsWith (data, sizeInBytes, programChunkTag, programChunkTagSize))
+        return "it holds something other than an arrangement";
+
+    if (sizeInBytes < programChunkSize)
+        return "its arrangement is cut short";
+
+    return {};
+}
+
 bool PlugBank::restoreProgramChunk (const void* data, int sizeInBytes, ChannelParamMap& values)
 {
-    if (data == nullptr || sizeInBytes < programChunkSize
-        || ! startsWith (data, sizeInBytes, programChunkTag, programChunkTagSize))
+    if (programChunkProblem (data, sizeInBytes).isNotEmpty())
         return false;
 
     const juce::MemoryBlock record (static_cast<const char*> (data) + programChunkHeaderSize, (size_t) recordSize);

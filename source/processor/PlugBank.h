@@ -146,6 +146,11 @@ public:
         other tag, or fewer than 329 bytes, changes nothing (false). */
     bool restoreProgramChunk (const void* data, int sizeInBytes, ChannelParamMap& values);
 
+    /** Why restoreProgramChunk would refuse the chunk ("it holds no
+        arrangement", "it holds something other than an arrangement", "its
+        arrangement is cut short"); empty when it would take it. */
+    static juce::String programChunkProblem (const void* data, int sizeInBytes);
+
     /** getStateInformation: appends the bank chunk of the 64 slots as stored. */
     void appendBankChunk (juce::MemoryBlock& destination) const;
 

@@ -213,10 +213,12 @@ void ProgramDW5Edit::layoutPanels()
 
     lcd->moveBy (a, 4);
     fxPanel->setBounds (a, 58, ProgComm_FXCont::panelWidth, ProgComm_FXCont::panelHeight);
-    drawbars->setBounds (a, 180, W5drawers::panelWidth, W5drawers::panelHeight);
+    // Down to just above EXIT, not past the screen's foot.
+    drawbars->setBounds (a, 180, W5drawers::panelWidth, juce::jlimit (0, W5drawers::panelHeight, getHeight() - 180 - 64));
 
     for (int i = 1; i < buttons.size(); ++i)
-        buttons[i]->setButtonBounds (a + 260 + 95 * i, 4, 80, 36);
+        // Level with the program editor's: clear of the info line below.
+        buttons[i]->setButtonBounds (a + 260 + 95 * i, 2, 80, 36);
 
     infoBox->setPanelBounds (a + 290, 37, 604, 20);
     ProgramScreens::placeExitButton (*buttons[0], getWidth(), getHeight());

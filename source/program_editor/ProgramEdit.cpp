@@ -364,7 +364,8 @@ void ProgramEdit::layoutPanels()
 
     commonPanel->setBounds (a + 10, 58, ProgComm_CommonCont::panelWidth, ProgComm_CommonCont::panelHeight);
     fxPanel->setBounds (a + 10, 174, ProgComm_FXCont::panelWidth, ProgComm_FXCont::panelHeight);
-    layerSummary->setBounds (a + 10, 290, 1000, 400);
+    // Within the screen: its seven rows and its scroll strip end above EXIT.
+    layerSummary->setBounds (a + 10, 290, juce::jmin (1000, getWidth() - a - 10), juce::jlimit (0, 400, getHeight() - 290 - 4));
     lcd->moveBy (a, 0);
 
     for (int i = 1; i < buttons.size(); ++i)

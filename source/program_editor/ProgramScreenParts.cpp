@@ -1,5 +1,6 @@
 #include "program_editor/ProgramScreenParts.h"
 
+#include "arp_editor/Arp_Cont.h"
 #include "arp_editor/Edit_Arp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"

@@ -180,19 +180,29 @@ void W5drawers::drawFootageLabels (juce::Graphics& g, int x, int y, int w, int h
                     juce::Justification::centred, false);
 }
 
+void W5drawers::paintBackground (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff191919));
+    drawFootageLabels (g, 0, 0, getWidth(), panelHeight);
+    SkinImages::drawScaled (g, getEngine().feelAndLook.panelTop, 0, 17, getWidth(), 7, 0, 0, 50, 7);
+    g.setColour (juce::Colour (0x77000000));
+    g.fillRect (0, 24, panelWidth, 10);
+}
+
 juce::Image W5drawers::renderBackground()
 {
     juce::Image image (juce::Image::ARGB, panelWidth, panelHeight, true);
     juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xff191919));
-    drawFootageLabels (g, 0, 0, getWidth(), panelHeight);
-    g.drawImage (getEngine().feelAndLook.panelTop, 0, 17, getWidth(), 7, 0, 0, 50, 7);
-    g.setColour (juce::Colour (0x77000000));
-    g.fillRect (0, 24, panelWidth, 10);
+    paintBackground (g);
     return image;
 }
 
 void W5drawers::paint (juce::Graphics& g)
 {
-    g.drawImageAt (renderBackground(), 0, 0);
+    // The background is opaque over the panel: drawn straight within it, it
+    // gives what its image gives, without a 944 x 600 image at every paint.
+    const juce::Graphics::ScopedSaveState state (g);
+
+    if (g.reduceClipRegion (0, 0, panelWidth, panelHeight))
+        paintBackground (g);
 }

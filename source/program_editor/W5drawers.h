@@ -47,6 +47,8 @@ public:
     static int drawbarController (int drawbar);
 
     juce::Image renderBackground();
+    /** The background as renderBackground draws it, onto any context. */
+    void paintBackground (juce::Graphics& g);
     void drawFootageLabels (juce::Graphics& g, int x, int y, int w, int h);
 
     void paint (juce::Graphics& g) override;

@@ -58,6 +58,8 @@ FavoriteCont::~FavoriteCont()
 //==============================================================================
 void FavoriteCont::show (int x, int y, int w, int h)
 {
+    // Told by the first panel shown after the file was read, until it shows again.
+    damageNotice = engine->takeFavouritesNotice();
     reloadFavourites();
     setAlwaysOnTop (false);
     setAlwaysOnTop (true);
@@ -91,10 +93,12 @@ void FavoriteCont::paint (juce::Graphics& g)
 
     g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
 
-    if (saveFailed)
+    if (saveFailed || damageNotice.isNotEmpty())
     {
+        const auto text = saveFailed ? juce::String ("Favorites could not be saved: the file cannot be written") : damageNotice;
+        const juce::Rectangle<int> line (180, 0, juce::jmax (500, getWidth() - 200), 30);
         g.setColour (juce::Colour (0xffff6060));
-        g.drawText ("Favorites could not be saved: the file cannot be written", 180, 0, 500, 30, juce::Justification::centredLeft, true);
+        g.drawFittedText (text, line, juce::Justification::centredLeft, 2, 0.9f);
         return;
     }
 

@@ -15,7 +15,8 @@ class MidiCntrState;
     hidden assign control report to the owner (see FavouritesOwner).
 
     The store is the engine's favourites block; the file is read once, when the
-    first panel is made, and written at every assignment. */
+    first panel is made, and written at every assignment. A damaged file is
+    told in the heading of the first panel shown after it was read. */
 class FavoriteCont : public juce::Component,
                      public juce::ChangeListener,
                      public juce::ChangeBroadcaster,
@@ -59,6 +60,7 @@ public:
     TavCont& getAssignControl() noexcept { return *assignControl; }
     DovBut& getExitButton() noexcept { return *exitButton; }
     bool didLastSaveFail() const noexcept { return saveFailed; }
+    const juce::String& getDamageNotice() const noexcept { return damageNotice; }
 
     static constexpr int numShownSlots = 20;
     static constexpr int pressDelayMs = 100;
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<DovBut> exitButton;
     int pendingSlot = 0;
     bool saveFailed = false;
+    juce::String damageNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FavoriteCont)
 };

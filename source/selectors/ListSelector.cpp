@@ -154,7 +154,8 @@ void ListSelector::show (int x, int y, int w, int h)
 
     if (grid != nullptr)
     {
-        grid->moveBy (ox + 30, 132);
+        // Down to the foot of the area, 14 rows at the most.
+        grid->setGridBounds (ox + 30, 132, 274, juce::jlimit (34, 476, h - 132 - 12));
         gridFrame = grid->getBounds();
     }
 

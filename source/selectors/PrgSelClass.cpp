@@ -10,6 +10,8 @@ namespace
 {
 constexpr int paramsKnobStyle = 3, paramsFaderStyle = 4, paramsBarStyle = 0, paramsSwitchStyle = 13, paramsDrawbarStyle = 77;
 constexpr int paramsOrganImageWidth = 976, paramsOrganImageHeight = 221, paramsOrganLeft = 100;
+// Right of the display and the channel strip beneath it.
+constexpr int paramsOrganPictureLeft = 300;
 constexpr int paramsFirstHoverControl = 7;
 
 const int paramsDrawbarControllers[] = { 12, 13, 22, 23, 24, 25, 26, 27, 28 };
@@ -53,6 +55,19 @@ PrgSelClass::PrgSelClass (MivaroAudioProcessor* processorToUse)
     nameLine->setTextStyle ({}, "Arial", 12.0f, 0xffe6c86c, 0, 36);
     nameLine->setBounds (50, 176, 200, 14);
     addAndMakeVisible (*nameLine);
+
+    // A way back to the program list that a musician sees, beside the press
+    // on the display.
+    exitButton = std::make_unique<DovBut> ("EXIT", 1111, 7, false, 12.0f, 20);
+    exitButton->hasLed = false;
+    exitButton->addListener (this);
+    addAndMakeVisible (*exitButton);
+}
+
+void PrgSelClass::dovButtonClicked (DovBut* source, int)
+{
+    if (source == exitButton.get())
+        setVisible (false);
 }
 
 PrgSelClass::~PrgSelClass()
@@ -99,6 +114,7 @@ void PrgSelClass::resized()
     pageWidth = getWidth();
     pageHeight = getHeight();
     lastRenderedKind = -1;
+    exitButton->setButtonBounds (pageWidth - 90, pageHeight - 46, 60, 36);
 
     if (shownProgram > 0)
         buildLayout();
@@ -492,8 +508,11 @@ void PrgSelClass::paintOrganBackground (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff131313));
     g.setColour (juce::Colours::black);
-    g.drawImage (backgroundImage, 0, 12, paramsOrganLeft, paramsOrganImageHeight, 0, 0, paramsOrganLeft, paramsOrganImageHeight);
-    g.drawImage (backgroundImage, paramsOrganLeft, 12, paramsOrganImageWidth, paramsOrganImageHeight, 0, 0, paramsOrganImageWidth, paramsOrganImageHeight);
+    // The picture stands behind the drawbars only: at the left it would sit
+    // half behind the display, and its lower edge would cross the Level fader.
+    g.drawImage (backgroundImage, paramsOrganPictureLeft, 12, paramsOrganLeft + paramsOrganImageWidth - paramsOrganPictureLeft,
+                 paramsOrganImageHeight, paramsOrganPictureLeft - paramsOrganLeft, 0,
+                 paramsOrganLeft + paramsOrganImageWidth - paramsOrganPictureLeft, paramsOrganImageHeight);
 
     // The well's edge stretched to the page's right edge, from where the picture ends.
     const int pictureEnd = paramsOrganLeft + paramsOrganImageWidth;

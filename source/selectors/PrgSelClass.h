@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "widgets/DovBut.h"
+
 #include "selectors/SelectorListeners.h"
 #include "widgets/DovCont.h"
 #include "widgets/DovLabel.h"
@@ -26,6 +28,7 @@ class MivaroAudioProcessor;
 class PrgSelClass : public juce::Component,
                     public DovContListener,
                     public juce::ChangeListener,
+                    public dovbutListener,
                     private juce::Timer
 {
 public:
@@ -52,6 +55,8 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void dovContChanged (DovCont* source, juce::int64 eventWord) override;
+    /** EXIT: the page goes as a press on its display makes it go. */
+    void dovButtonClicked (DovBut* source, int buttonId) override;
 
     /** The display and the edits due now: the timers' work, callable directly. */
     void flushDisplayRequest();
@@ -76,6 +81,7 @@ public:
     bool isDisplayPending() const noexcept { return pending; }
     LCD_Comp& getDisplay() noexcept { return *display; }
     DovLabel& getNameLine() noexcept { return *nameLine; }
+    DovBut& getExitButton() noexcept { return *exitButton; }
     const juce::Image& getPreviewImage() const noexcept { return previewImage; }
     /** The controls in use bound to a row. */
     juce::Array<DovCont*> controlsForRow (int row) const;
@@ -124,6 +130,7 @@ private:
 
     std::unique_ptr<LCD_Comp> display;
     std::unique_ptr<DovLabel> nameLine;
+    std::unique_ptr<DovBut> exitButton;
     juce::OwnedArray<DovCont> controls;
     std::array<int, numControls> rows {}, X {}, Y {}, W {}, H {};
     std::array<juce::uint8, 128> styleTable {};

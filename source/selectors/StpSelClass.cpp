@@ -155,7 +155,7 @@ void StpSelClass::layoutControls()
         grid->setGridBounds (a + 16, 16, 320, rows * stpSelRowHeight);
 
     // A window too short for any zone row keeps the overview empty, never negative.
-    zones->setArea (display->getX(), 228, 670, juce::jmax (0, rows * stpSelRowHeight - 212));
+    zones->setArea (display->getX(), 228, juce::jmin (670, getWidth() - display->getX() - 4), juce::jmax (0, rows * stpSelRowHeight - 212));
 }
 
 //==============================================================================

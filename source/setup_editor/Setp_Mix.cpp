@@ -93,7 +93,7 @@ void Setp_Mix::buildControls()
     groupSwitch->mode = LscrollClass::segmentMode;
     groupSwitch->maximum = 2;
     groupSwitch->addChangeListener (this);
-    groupSwitch->setVisible (true);
+    groupSwitch->setVisible (zoneCount() > columnsShown);
 
     placeRows (0);
 }
@@ -111,6 +111,15 @@ void Setp_Mix::reloadZones()
     const int lastGroup = (count - 1) / columnsShown;
     groupSwitch->maximum = juce::jmax (1, lastGroup);
     groupSwitch->setVisible (count > columnsShown);
+
+    // Each segment names the zones it shows.
+    groupSwitch->segmentNames.clear();
+    for (int g = 0; g <= lastGroup; ++g)
+    {
+        const int first = g * columnsShown + 1, last = juce::jmin (count, first + columnsShown - 1);
+        groupSwitch->segmentNames.add (first == last ? "Zone " + juce::String (first)
+                                                     : "Zones " + juce::String (first) + " - " + juce::String (last));
+    }
 
     // The group the user is on stays while the zones arrive; the switch
     // shows that group.

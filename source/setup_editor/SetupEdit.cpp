@@ -1,6 +1,7 @@
 #include "setup_editor/SetupEdit.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
 #include "arp_editor/Edit_Arp.h"
 #include "object_model/ObjMultiClass.h"
 #include "setup_editor/Setp_Common.h"
@@ -123,6 +124,7 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
 
 SetupEdit::~SetupEdit()
 {
+    stopTimer();
     multi().removeChangeListener (this);
 
     if (messageBox != nullptr)
@@ -211,6 +213,10 @@ void SetupEdit::showScreen (int n, int x, int y, int w, int h)
     engine->currentScreenId = screenId;
     shownNumber = n;
     setBounds (x, y, w, h);
+
+    // A notice left from an earlier visit tells of nothing shown now.
+    if (messageBox != nullptr && messageBox->boxId == noticeBoxId)
+        closeMessageBox();
 
     // Always back on the ZONE page of zone 1; each way asks for zone 1 once.
     if (pageType != zonePage || page == nullptr)
@@ -585,14 +591,52 @@ void SetupEdit::showProgressBox (int firstZone, int length)
 
     closeProgressBox();
 
+    // Nothing can answer without an output port: there is nothing to wait for.
+    const auto* ports = engine->getPorts();
+
+    if (ports == nullptr || ! ports->isOutputOpen())
+    {
+        runEndedEarly ("NOT CONNECTED: no MIDI output port is open.");
+        return;
+    }
+
     run = { firstZone, length, 0 };
     progressBox = std::make_unique<progBarSM> (length, 0, 0, getWidth(), getHeight());
+    progressBox->setCaption (runCaption());
     addAndMakeVisible (*progressBox);
     progressBox->addChangeListener (this);
     receiving = true;
     keepBoxesOnTop();
 
+    runDeadline.start (*this, zoneWaitMs);
     engine->requestZoneImage (firstZone);
+}
+
+juce::String SetupEdit::runCaption() const
+{
+    return "Receiving zone " + juce::String (run.first + run.received + 1) + " from the instrument ("
+           + juce::String (run.received + 1) + " of " + juce::String (run.length) + ").  Click to stop.";
+}
+
+void SetupEdit::timerCallback()
+{
+    if (runDeadline.restartIfEarly (*this))
+        return;
+
+    stopTimer();
+
+    if (receiving)
+        runEndedEarly ("NO ANSWER from the instrument for zone " + juce::String (run.first + run.received + 1) + ".");
+}
+
+void SetupEdit::runEndedEarly (const juce::String& reason)
+{
+    closeProgressBox();
+
+    if (page != nullptr)
+        page->reloadZones();
+
+    showNotice (reason + "\nThe page shows the setup as held on this computer.");
 }
 
 void SetupEdit::advanceRun (int zone)
@@ -607,17 +651,21 @@ void SetupEdit::advanceRun (int zone)
 
     if (run.received < run.length && next < getZoneCount())
     {
+        runDeadline.start (*this, zoneWaitMs);
         engine->requestZoneImage (next);
+        progressBox->setCaption (runCaption());
         progressBox->setProgress (run.received);
     }
     else
     {
+        stopTimer();
         progressBox->setProgress (run.length);
     }
 }
 
 void SetupEdit::closeProgressBox()
 {
+    stopTimer();
     receiving = false;
 
     if (progressBox == nullptr)
@@ -665,7 +713,11 @@ void SetupEdit::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     else if (progressBox != nullptr && source == progressBox.get())
     {
+        // Done, or stopped by a click: the page shows what the setup holds now.
         closeProgressBox();
+
+        if (page != nullptr)
+            page->reloadZones();
     }
 }
 
@@ -772,7 +824,9 @@ void SetupEdit::paint (juce::Graphics& g)
 
 void SetupEdit::resized()
 {
-    getExitButton()->setButtonBounds (getWidth() - 80, getHeight() - 46, 60, 36);
+    // Right of the pages (their scroll bars reach down to EXIT's height).
+    const int exitX = juce::jmin (getWidth() - 62, juce::jmax (getWidth() - 80, pageArea().getRight() + 2));
+    getExitButton()->setButtonBounds (exitX, getHeight() - 46, 60, 36);
 
     // What covers the whole screen follows its size.
     if (arpHost != nullptr)

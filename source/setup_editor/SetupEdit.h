@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Main_Class/TimerDeadline.h"
 #include "setup_editor/ArpPageHost.h"
 #include "setup_editor/SetupPage.h"
+#include "transfer/BulkReceiveSequence.h"
 #include "widgets/DovBut.h"
 #include "widgets/EventWord.h"
 #include "widgets/Message_Box.h"
@@ -27,7 +29,8 @@ class SetupEdit : public juce::Component,
                   public MSGBListener,
                   public juce::ChangeListener,
                   public dovbutListener,
-                  public juce::ChangeBroadcaster
+                  public juce::ChangeBroadcaster,
+                  private juce::Timer
 {
 public:
     explicit SetupEdit (MidiCntrState* engineToUse);
@@ -89,9 +92,21 @@ public:
     void closeArpEditor();
 
     /** A receiving run: the zones first .. first + length - 1 are fetched one
-        after the other behind a progress box; length 0 does nothing. */
+        after the other behind a progress box; length 0 does nothing. With no
+        output port open nothing is asked and the user is told so; a zone
+        that does not come within the reply time-out ends the run with a
+        notice. Either way the page shows the setup as held here. */
     void showProgressBox (int firstZone, int length);
     void closeProgressBox();
+
+    /** How long the run waits for a zone before it gives up: as long as any
+        other request to the instrument. */
+    static constexpr int zoneReplyTimeoutMs = BulkReceiveSequence::replyTimeoutMs;
+    /** The wait for one zone of a run (tests may change it). */
+    int zoneWaitMs = zoneReplyTimeoutMs;
+
+    /** The id of a notice box: text and OK, nothing else follows. */
+    static constexpr int noticeBoxId = 30;
 
     void postEventWord (int kind, int context, int index, int d, int value);
 
@@ -164,6 +179,12 @@ private:
     // zone duplicate and delete
     void openZoneBox (int buttonId);
     void showZoneBox (int boxId, const juce::String& text);
+    void showNotice (const juce::String& text);
+    void runEndedEarly (const juce::String& reason);
+    juce::String runCaption() const;
+    void timerCallback() override;
+    /** Why the setup of `count` zones cannot take the operation, or empty. */
+    juce::String zoneRefusal (int buttonId, int count) const;
     void duplicateTimedOut();
     void deleteTimedOut();
     void closeMessageBox();
@@ -184,9 +205,11 @@ private:
     std::unique_ptr<progBarSM> progressBox;
     bool receiving = false;
     Run run;
+    TimerDeadline runDeadline;
     std::unique_ptr<InfoDescClass> infoBox;
     int currentZone = 0;
     int shownNumber = 0;
+    int zoneCountAtCommand = 0; // the count the last zone command was sent for
     juce::Rectangle<int> lcdBacking;
     std::vector<std::shared_ptr<void>> retired;
 

@@ -19,23 +19,27 @@ void SetupEdit::openZoneBox (int buttonId)
     if (messageBox != nullptr || progressBox != nullptr)
         return;
 
-    const int count = multi().getZoneCount();
+    const auto refusal = zoneRefusal (buttonId, multi().getZoneCount());
+
+    if (refusal.isNotEmpty())
+        showZoneBox (refusedBox, refusal);
+    else if (buttonId == duplicateId)
+        showZoneBox (duplicateBox, "Duplicate Zone " + juce::String (currentZone + 1) + "  ?");
+    else
+        showZoneBox (deleteBox, "Delete Zone " + juce::String (currentZone + 1) + " ?");
+}
+
+juce::String SetupEdit::zoneRefusal (int buttonId, int count) const
+{
     const auto zone = juce::String (currentZone + 1);
 
-    if (buttonId == duplicateId)
-    {
-        if (count >= maxZones)
-            showZoneBox (refusedBox, "Zone " + zone + " cannot be duplicated: the setup has " + juce::String (count) + " zones.");
-        else
-            showZoneBox (duplicateBox, "Duplicate Zone " + zone + "  ?");
-    }
-    else
-    {
-        if (count <= fewestZones)
-            showZoneBox (refusedBox, "Zone " + zone + " cannot be deleted: the setup has " + juce::String (count) + " zones.");
-        else
-            showZoneBox (deleteBox, "Delete Zone " + zone + " ?");
-    }
+    if (buttonId == duplicateId && count >= maxZones)
+        return "Zone " + zone + " cannot be duplicated: the setup has " + juce::String (count) + " zones.";
+
+    if (buttonId != duplicateId && count <= fewestZones)
+        return "Zone " + zone + " cannot be deleted: the setup has " + juce::String (count) + " zones.";
+
+    return {};
 }
 
 void SetupEdit::showZoneBox (int boxId, const juce::String& text)
@@ -49,10 +53,44 @@ void SetupEdit::showZoneBox (int boxId, const juce::String& text)
         messageBox->hideButtonsAndStartTimer (refusedShowMs);
 }
 
+void SetupEdit::showNotice (const juce::String& text)
+{
+    if (messageBox == nullptr)
+    {
+        messageBox = std::make_unique<Message_Box> (text, noticeBoxId, 0, 0, getWidth(), getHeight());
+        addAndMakeVisible (*messageBox);
+        messageBox->addListener (this);
+    }
+
+    messageBox->boxId = noticeBoxId;
+    messageBox->setText (text);
+    messageBox->showOkOnly();
+    keepBoxesOnTop();
+}
+
 void SetupEdit::msgBoxOk (Message_Box* box, int boxId)
 {
     if (box != messageBox.get())
         return;
+
+    if (boxId != duplicateBox && boxId != deleteBox)
+    {
+        closeMessageBox();
+        return;
+    }
+
+    // Whether the buffer can follow is decided here, before the instrument
+    // is told: the count may change while the confirmation was up.
+    const int button = boxId == duplicateBox ? duplicateId : deleteZoneId;
+    zoneCountAtCommand = multi().getZoneCount();
+
+    if (const auto refusal = zoneRefusal (button, zoneCountAtCommand); refusal.isNotEmpty())
+    {
+        box->boxId = refusedBox;
+        box->setText (refusal);
+        box->hideButtonsAndStartTimer (refusedShowMs);
+        return;
+    }
 
     if (boxId == duplicateBox)
     {
@@ -60,15 +98,11 @@ void SetupEdit::msgBoxOk (Message_Box* box, int boxId)
         engine->sendCommandControllers (0, zoneCommand, 0, duplicateOperation, currentZone, 0, 0);
         box->hideButtonsAndStartTimer (duplicateWaitMs);
     }
-    else if (boxId == deleteBox)
+    else
     {
         box->setText ("Deleting...");
         box->hideButtonsAndStartTimer (deleteWaitMs);
         engine->sendCommandControllers (0, zoneCommand, 0, deleteOperation, currentZone, 0, 0);
-    }
-    else
-    {
-        closeMessageBox();
     }
 }
 
@@ -93,21 +127,15 @@ void SetupEdit::msgBoxTimedOut (Message_Box* box, int boxId)
 
 void SetupEdit::duplicateTimedOut()
 {
-    const int n = multi().getZoneCount();
-    multi().duplicateZone (currentZone);
+    // The instrument was told to duplicate; the buffer does the same once,
+    // unless the instrument's own count came back during the wait. Either
+    // way the new zone is fetched, so both end alike.
+    const int n = zoneCountAtCommand;
 
-    if (multi().getZoneCount() != n + 1)
-    {
-        // The buffer filled up meanwhile: say so, rather than fetch a zone
-        // that was not made.
-        messageBox->boxId = refusedBox;
-        messageBox->setText ("Zone " + juce::String (currentZone + 1) + " was not duplicated: the setup has "
-                             + juce::String (n) + " zones.");
-        messageBox->hideButtonsAndStartTimer (refusedShowMs);
-        return;
-    }
+    if (multi().getZoneCount() == n)
+        multi().duplicateZone (currentZone);
 
-    refreshZoneButtons (n + 1, currentZone);
+    refreshZoneButtons (multi().getZoneCount(), currentZone);
     engine->requestEditCommon();
     engine->requestZoneImage (n);
 
@@ -120,17 +148,18 @@ void SetupEdit::deleteTimedOut()
 {
     closeMessageBox();
 
-    const int n = multi().getZoneCount();
-    multi().deleteZone (currentZone);
+    // As for a duplicate: the buffer deletes once, unless the instrument's
+    // count came back during the wait; the zones from the deleted position
+    // on moved either way, so they are fetched again.
+    if (multi().getZoneCount() == zoneCountAtCommand)
+        multi().deleteZone (currentZone);
+    else
+        engine->requestEditZones(); // the per-zone arrays moved with the zones
 
-    if (multi().getZoneCount() != n - 1)
-        return;
-
-    refreshZoneButtons (n - 1, currentZone);
+    const int count = multi().getZoneCount();
+    refreshZoneButtons (count, currentZone);
     engine->requestEditCommon();
-
-    // The zones from the deleted position on moved: fetch them again.
-    showProgressBox (currentZone, n - 1 - currentZone);
+    showProgressBox (currentZone, juce::jmax (0, count - currentZone));
 }
 
 void SetupEdit::closeMessageBox()

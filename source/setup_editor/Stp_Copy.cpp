@@ -9,7 +9,10 @@
 
 namespace
 {
+// Right of the list's frame (it reaches 5 pixels past the list), from the
+// content's left edge.
 constexpr int zoneImportMapX = 342, zoneImportMapY = 74, zoneImportMapWidth = 594;
+constexpr int zoneImportFootMargin = 12;
 const juce::Rectangle<int> zoneImportHeadingBox { 60, 10, 400, 14 };
 
 std::unique_ptr<DovBut> makeZoneImportButton (const juce::String& caption, int id, juce::uint32 colour)
@@ -110,9 +113,23 @@ void Stp_Copy::showScreen (int x, int y, int w, int h)
     setAlwaysOnTop (true);
     setVisible (true);
 
-    contentArea = { (w - 950) / 2, 0, 950, 660 };
-    grid->moveBy (contentArea.getX() + 30 - grid->getX(), 40 - grid->getY());
+    // Everything stands in the centred 950-pixel content: the list down the
+    // left to the foot of the area, the zone buttons and the map right of the
+    // list's frame, EXIT at the foot on the right.
+    contentArea = { juce::jmax (0, (w - 950) / 2), 0, 950, h };
+    const int left = contentArea.getX();
+    grid->setGridBounds (left + 30, 40, 274, juce::jmax (136, h - 40 - zoneImportFootMargin));
     gridFrame = grid->getBounds();
+
+    const int mapX = left + zoneImportMapX;
+    for (int z = 0; z < zoneButtons.size(); ++z)
+        zoneButtons[z]->setTopLeft (mapX + 38 * z, 40);
+    zoneMap->setArea (mapX, zoneImportMapY, zoneImportMapWidth, zoneMap->getHeight());
+
+    const int exitY = gridFrame.getBottom() - 36;
+    getButton (exitId)->setTopLeft (left + 950 - 90, exitY);
+    getButton (cancelId)->setTopLeft (left + 950 - 90, exitY - 50);
+    statusLine.setBounds (mapX + 20, exitY + 6, 439, 24);
 
     setBounds (x, y, w, h);
     repaint();
@@ -147,7 +164,7 @@ void Stp_Copy::dovButtonClicked (DovBut* button, int id)
         zoneButtons[destination]->setToggle (false);
         destination = zone;
         zoneButtons[destination]->setToggle (true);
-        repaint (zoneImportHeadingBox);
+        repaint (zoneImportHeadingBox.translated (contentArea.getX() - 33, 0));
     }
 }
 
@@ -210,7 +227,7 @@ void Stp_Copy::showSourceSetup (int number)
 
     zoneMap->showSetup (sourceSetup.get());
     statusLine.setText (rowText(), juce::dontSendNotification);
-    zoneMap->setArea (zoneImportMapX, zoneImportMapY, zoneImportMapWidth, juce::jmax (136, 28 * zones + 20));
+    zoneMap->setArea (contentArea.getX() + zoneImportMapX, zoneImportMapY, zoneImportMapWidth, juce::jmax (136, 28 * zones + 20));
 
     for (int z = 0; z < ObjMultiClass::maxZones; ++z)
         zoneButtons[z]->setVisible (z < zones);
@@ -237,10 +254,35 @@ void Stp_Copy::copyZone (int row, int destinationZone)
     if (image.isEmpty())
         return;
 
-    // Reported only when the instrument was sent the zone: a destination the
-    // edited setup does not have, or no output, copies nothing.
-    if (engine->sendMultiZone (image, destinationZone))
-        statusLine.setText (rowText() + " - Copied.", juce::dontSendNotification);
+    // The setup and the instrument change together or not at all: a copy
+    // that cannot go out leaves the setup as it is and says why.
+    auto reason = refusalReason (destinationZone);
+
+    if (reason.isEmpty())
+    {
+        if (engine->sendMultiZone (image, destinationZone))
+        {
+            statusLine.setText (rowText() + " - Copied.", juce::dontSendNotification);
+            return;
+        }
+
+        reason = "the zone was refused.";
+    }
+
+    statusLine.setText ("Zone " + juce::String (row + 1) + " not copied: " + reason, juce::dontSendNotification);
+}
+
+juce::String Stp_Copy::refusalReason (int destinationZone) const
+{
+    if (destinationZone >= engine->model.multiEdit->getZoneCount())
+        return "the setup has no zone " + juce::String (destinationZone + 1) + ".";
+
+    const auto* ports = engine->getPorts();
+
+    if (ports == nullptr || ! ports->isOutputOpen())
+        return "no MIDI output port is open.";
+
+    return {};
 }
 
 //==============================================================================
@@ -267,5 +309,5 @@ void Stp_Copy::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffeeeeee));
     g.setFont (juce::Font ("Arial", 14.0f, juce::Font::bold));
-    g.drawText (headingText(), zoneImportHeadingBox, juce::Justification::centredLeft);
+    g.drawText (headingText(), zoneImportHeadingBox.translated (contentArea.getX() - 33, 0), juce::Justification::centredLeft);
 }

@@ -14,7 +14,9 @@ class ZonesArray;
     setup bank, sees its zones in a zone map, may pick another destination
     zone, and clicks a zone of the source: that zone's whole image replaces
     the destination zone of the setup edit buffer at once and goes to the
-    instrument. EXIT posts kind 13 and broadcasts; the hub then deletes the
+    instrument; when it cannot go out (no such zone in the edited setup, no
+    output port) neither changes and the status line says why. EXIT posts
+    kind 13 and broadcasts; the hub then deletes the
     screen. Built at each opening; message thread only. */
 class Stp_Copy : public juce::Component,
                  public dovbutListener,
@@ -55,6 +57,8 @@ public:
     ObjMultiClass& getSourceSetup() const noexcept { return *sourceSetup; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     DovBut* getButton (int id) const noexcept;
+    /** The centred 950-pixel content the screen stands in. */
+    juce::Rectangle<int> getContentArea() const noexcept { return contentArea; }
     DovBut* getZoneButton (int zone) const noexcept { return zoneButtons[zone]; }
 
     EventList events;
@@ -64,6 +68,8 @@ private:
     void handleGridEvent (EventWord word);
     void showSourceSetup (int number);
     void copyZone (int row, int destinationZone);
+    /** Why a zone cannot go to that destination now, or empty. */
+    juce::String refusalReason (int destinationZone) const;
 
     MidiCntrState* const engine;
     int destination;

@@ -68,9 +68,11 @@ ProgBar::ProgBar (MidiCntrState& engineToUse, int width, int height)
     fromLabel.setBounds (x0 + 8, y0 - 60, 80, 16);
     toLabel.setBounds (x0 + 108, y0 - 60, 80, 16);
 
+    // Two lines, never squeezed: an end report is read whole.
     styleLabel (statusLabel, 16.0f, juce::Justification::centredLeft);
+    statusLabel.setMinimumHorizontalScale (1.0f);
     addAndMakeVisible (statusLabel);
-    statusLabel.setBounds (x0, y0 - 100, 440, 24);
+    statusLabel.setBounds (x0, y0 - 104, statusWidth, 44);
 
     styleLabel (titleLabel, 18.0f, juce::Justification::centredLeft);
     addAndMakeVisible (titleLabel);
@@ -411,6 +413,14 @@ void ProgBar::showProgress()
 void ProgBar::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0x88000000));
+
+    // The dialog's own panel, behind its title, fields, bar and buttons.
+    const auto frame = getFrameArea().toFloat();
+    g.setColour (juce::Colour (0xff15222a));
+    g.fillRoundedRectangle (frame, 10.0f);
+    g.setColour (juce::Colour (0xff457089));
+    g.drawRoundedRectangle (frame, 10.0f, 2.0f);
+
     g.setColour (juce::Colour (0xff050606));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) barWidth, (float) barHeight, 10.0f);
+    g.fillRoundedRectangle ((float) originX, (float) originY, (float) barWidth, (float) barHeight, 10.0f);
 }

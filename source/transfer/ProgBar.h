@@ -91,6 +91,7 @@ public:
     juce::TextEditor& getToEditor() noexcept { return toEditor; }
     juce::String getTitleText() const { return titleLabel.getText(); }
     juce::String getStatusText() const { return statusLabel.getText(); }
+    const juce::Label& getStatusLabel() const noexcept { return statusLabel; }
     juce::Rectangle<int> getFillBounds() const { return barFill.getBounds(); }
     const BulkReceiveSequence& getSequence() const noexcept { return sequence; }
 
@@ -108,6 +109,10 @@ public:
     static constexpr int barHeight = 24;
     static constexpr int originX = 400;
     static constexpr int originY = 300;
+    static constexpr int statusWidth = 480;
+
+    /** The panel drawn behind the dialog's children. */
+    static juce::Rectangle<int> getFrameArea() noexcept { return { originX - 20, originY - 146, statusWidth + 40, 236 }; }
 
 private:
     void showRangeFields (bool shouldShow);

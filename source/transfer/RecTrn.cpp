@@ -52,11 +52,34 @@ void RecTrn::showScreen (int width, int height, int newDirection)
     direction = newDirection;
     setBounds (0, MidiCntrState::getAppBarHeight(), width, height);
     setVisible (true);
+    repaint();
 }
 
 void RecTrn::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff191919));
+
+    // Says what the screen is for, above the type buttons.
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font ("Arial", 20.0f, juce::Font::bold));
+    g.drawText (getHeading(), headingArea(), juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.setFont (juce::Font ("Arial", 15.0f, juce::Font::plain));
+    g.drawFittedText (getHint(), hintArea(), juce::Justification::topLeft, 2, 1.0f);
+}
+
+juce::String RecTrn::getHeading() const
+{
+    return direction == ProgBar::receiveDirection ? "RECEIVE DATA" : "TRANSMIT DATA";
+}
+
+juce::String RecTrn::getHint() const
+{
+    if (direction != ProgBar::receiveDirection)
+        return "Transmitting to the instrument is not available.";
+
+    return "Fetch objects from the instrument into the local banks: choose a type, then the ID range, then START.";
 }
 
 //==============================================================================

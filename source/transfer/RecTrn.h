@@ -42,6 +42,12 @@ public:
     int exitCode = 0;
 
     int getDirection() const noexcept { return direction; }
+
+    /** What the panel says above its buttons. */
+    juce::String getHeading() const;
+    juce::String getHint() const;
+    static juce::Rectangle<int> headingArea() noexcept { return { 120, 8, 640, 26 }; }
+    static juce::Rectangle<int> hintArea() noexcept { return { 120, 38, 640, 40 }; }
     ProgBar* getProgressDialog() const noexcept { return progressDialog.get(); }
     /** Index 0 EXIT, 1 All Objects (never shown), 2 Programs, 3 Multi,
         4 FX Chains, 5 Key Maps. */

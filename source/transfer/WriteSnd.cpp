@@ -252,8 +252,13 @@ void WriteSnd::toggleKeyPad()
         return;
     }
 
+    // Under the panel, clear of its text field and of its OK and Cancel; above
+    // it when the dialog has no room below.
     const auto panel = renamePanel->getBounds();
-    keyPad->setBounds (panel.getX() + panel.getWidth() / 2 - 200, panel.getY() + panel.getHeight() - 20, 440, 100);
+    constexpr int padWidth = 440, padHeight = 100, gap = 4;
+    const int x = juce::jlimit (0, juce::jmax (0, getWidth() - padWidth), panel.getX() + panel.getWidth() / 2 - 200);
+    const bool roomBelow = panel.getBottom() + gap + padHeight <= getHeight();
+    keyPad->setBounds (x, roomBelow ? panel.getBottom() + gap : panel.getY() - gap - padHeight, padWidth, padHeight);
     keyPad->storeText (renamePanel->editor->getText());
     keyPad->toFront (false);
     keyPad->setVisible (true);
@@ -496,13 +501,16 @@ bool WriteSnd::readBackHoldsWrittenBytes() const
         return false;
 
     const auto stored = b->copyObject (writtenDestination);
-    const auto nameSize = (size_t) FIFO_Class::infoNameSize;
+    auto start = (size_t) FIFO_Class::infoNameSize;
     auto end = writtenBytes.getSize();
 
     // The name was compared as the Info reply shows it. A program counts up to
     // the end of its layers (its sound and categories): the virtual-parameter
     // segments behind them are held apart in the edit object, so the local
-    // image need not mirror the instrument's there.
+    // image need not mirror the instrument's there. A setup counts from its
+    // common block to the end of its common segment (zone count and per-zone
+    // arrays included): the zone, controller and riff pages send their edits
+    // without keeping them here, so its zone records are the instrument's.
     if (isProgram())
     {
         if (writtenBytes.getSize() <= (size_t) ProgramLayout::layerCountByte)
@@ -513,24 +521,28 @@ bool WriteSnd::readBackHoldsWrittenBytes() const
         if (ProgramLayout::isValidLayerCount (layers))
             end = juce::jmin (end, (size_t) ProgramLayout::getLayerOffset (layers));
     }
-    else if (stored.getSize() != writtenBytes.getSize())
+    else
     {
-        return false;
+        start = (size_t) subObjMltCommon::commonBlockStart;
     }
 
-    return end > nameSize && stored.getSize() >= end
-           && std::memcmp (static_cast<const char*> (stored.getData()) + nameSize,
-                           static_cast<const char*> (writtenBytes.getData()) + nameSize, end - nameSize)
+    return end > start && stored.getSize() >= end
+           && std::memcmp (static_cast<const char*> (stored.getData()) + start,
+                           static_cast<const char*> (writtenBytes.getData()) + start,
+                           end - start)
                   == 0;
 }
 
 juce::MemoryBlock WriteSnd::editedObjectBytes() const
 {
+    // The setup's common segment as edited: the common, mix and FX pages, the
+    // instrument's replies and the zone duplicate and delete keep it up to
+    // date, while the image the setup was loaded from is never changed.
     if (! isProgram())
     {
         auto& setup = *engine.model.multiEdit;
         const juce::ScopedLock sl (setup.getLock());
-        return setup.getImage().getBlock();
+        return setup.getCommon().getImage().getBlock();
     }
 
     auto& edit = *engine.model.programEdits[channel];
@@ -673,16 +685,24 @@ void WriteSnd::paint (juce::Graphics& g)
     paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight);
 
     g.setColour (juce::Colour (0xffaaaaaa));
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.setFont (statusFont());
     g.drawText ("Destination:", grid->getX() + 4, grid->getY() - 25, 100, 20, juce::Justification::topLeft, true);
     g.drawText ("Description:", infoPanel->getX() + 4, infoPanel->getY() - 20, 100, 20, juce::Justification::topLeft, true);
 
     if (statusText.isNotEmpty())
     {
         g.setColour (juce::Colour (statusColour));
-        g.drawText (statusText, infoPanel->getX() + 4, infoPanel->getBottom() + 16, grid->getRight() - infoPanel->getX(), 20,
-                    juce::Justification::topLeft, true);
+        g.setFont (statusFont());
+        g.drawFittedText (statusText, getStatusArea(), juce::Justification::topLeft, statusMaxLines, 1.0f);
     }
+}
+
+juce::Rectangle<int> WriteSnd::getStatusArea() const
+{
+    // Under the description and left of the destination list, which would
+    // cover anything drawn beneath it; long messages take more lines.
+    const int left = infoPanel->getX() + 4;
+    return { left, infoPanel->getBottom() + 16, grid->getX() - 12 - left, statusMaxLines * statusLineHeight };
 }
 
 void WriteSnd::paintDialogFrame (juce::Graphics& g, int x, int y, int w, int h)

@@ -30,8 +30,9 @@ class ObjectBank;
       kind 26 (group = object context x 16, value = destination): the
         written object was read back and stored; close and refresh.
     Kind 26 is posted only for a read-back whose object holds what was
-    written: the written name and the bytes of the edited program or setup
-    (with the categories chosen here). A refused, unanswered or different
+    written: the written name and the bytes of the edited program (with the
+    categories chosen here) or of the edited setup's common segment; the
+    local bank then holds the instrument's copy. A refused, unanswered or different
     read-back posts nothing: the dialog stays open and says so in its status
     line, the local object at the destination is left as it was and the edit
     stays where it is. Message thread only. */
@@ -90,6 +91,11 @@ public:
     int getChannel() const noexcept { return channel; }
     int getDestination() const noexcept;
     juce::String getStatusText() const { return statusText; }
+    /** Where the status is drawn, clear of the destination list, on up to
+        statusMaxLines lines. */
+    juce::Rectangle<int> getStatusArea() const;
+    static juce::Font statusFont() { return juce::Font (13.0f, juce::Font::bold); }
+    static constexpr int statusMaxLines = 4, statusLineHeight = 16;
     bool isRenamePanelOpen() const noexcept { return renamePanelOpen; }
 
     LCD_Comp* getDisplay() const noexcept { return display.get(); }
@@ -120,11 +126,12 @@ private:
     void readBackEnded();
     bool readBackCarriesWrittenName() const;
     /** The read-back, now in the local bank, holds the bytes of the edit (a
-        program up to the end of its layers). */
+        program up to the end of its layers, a setup from its common block to
+        the end of its common segment). */
     bool readBackHoldsWrittenBytes() const;
     /** What the name write stores: the channel's edited program (its layers
         as the layer objects hold them, the categories chosen here) or the
-        setup being edited. */
+        common segment of the setup being edited. */
     juce::MemoryBlock editedObjectBytes() const;
     void setStatus (const juce::String& text);
     /** Deletes a child after the current callback has returned: it may be the

@@ -26,6 +26,17 @@ void progBarSM::setProgress (int value)
     repaint (left, top, segmentPitch * segmentCount, segmentHeight);
 }
 
+void progBarSM::setCaption (const juce::String& text)
+{
+    caption = text;
+    repaint (getCaptionBounds());
+}
+
+juce::Rectangle<int> progBarSM::getCaptionBounds() const noexcept
+{
+    return { 0, top - 40, getWidth(), 24 };
+}
+
 void progBarSM::mouseDown (const juce::MouseEvent&)
 {
     sendChangeMessage();
@@ -34,6 +45,13 @@ void progBarSM::mouseDown (const juce::MouseEvent&)
 void progBarSM::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xbc000000));
+
+    if (caption.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xffeeeeee));
+        g.setFont (juce::Font ("Arial", 16.0f, juce::Font::plain));
+        g.drawFittedText (caption, getCaptionBounds().reduced (10, 0), juce::Justification::centred, 1, 0.8f);
+    }
 
     for (int i = 0; i < segmentCount; ++i)
     {

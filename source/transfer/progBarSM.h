@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A step counter drawn as a row of small boxes on a dark veil over its
-    owner. The owner advances it one step at a time and is told by a change
-    broadcast when the last step is reached or when the veil is clicked; it
-    then removes and deletes the bar (after the broadcast, which is
-    asynchronous). */
+    owner, with a line above them that says what is awaited. The owner
+    advances it one step at a time and is told by a change broadcast when the
+    last step is reached or when the veil is clicked; it then removes and
+    deletes the bar (after the broadcast, which is asynchronous). */
 class progBarSM : public juce::Component,
                   public juce::ChangeBroadcaster
 {
@@ -17,6 +17,11 @@ public:
     /** Steps completed; reaching the segment count broadcasts instead of
         repainting. */
     void setProgress (int value);
+
+    /** The line shown above the boxes. */
+    void setCaption (const juce::String& text);
+    const juce::String& getCaption() const noexcept { return caption; }
+    juce::Rectangle<int> getCaptionBounds() const noexcept;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
@@ -33,6 +38,7 @@ public:
 
 private:
     int progress = 0;
+    juce::String caption;
     const int segmentCount;
     const int left;
     const int top;

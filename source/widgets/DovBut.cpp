@@ -3,6 +3,56 @@
 #include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
+namespace
+{
+double dovButLuminance (juce::Colour c)
+{
+    auto channel = [] (juce::uint8 v)
+    {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+double dovButContrast (juce::Colour a, juce::Colour b)
+{
+    const double la = dovButLuminance (a), lb = dovButLuminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** The mean colour of the opaque part of a face image. */
+juce::Colour dovButFaceColour (const juce::Image& image)
+{
+    double r = 0, g = 0, b = 0, n = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+        {
+            const auto c = data.getPixelColour (x, y);
+            const double a = c.getFloatAlpha();
+            r += c.getRed() * a;
+            g += c.getGreen() * a;
+            b += c.getBlue() * a;
+            n += a;
+        }
+    if (n <= 0)
+        return juce::Colours::black;
+    return juce::Colour ((juce::uint8) (r / n), (juce::uint8) (g / n), (juce::uint8) (b / n));
+}
+
+/** A caption colour that reads on the face: the owner's own when it does,
+    else white or black, whichever stands out more. */
+juce::Colour dovButReadableOn (juce::Colour face, juce::Colour caption)
+{
+    constexpr double readable = 3.0;
+    if (dovButContrast (caption, face) >= readable)
+        return caption;
+    return dovButContrast (juce::Colours::white, face) >= dovButContrast (juce::Colours::black, face) ? juce::Colours::white
+                                                                                                      : juce::Colours::black;
+}
+} // namespace
+
 DovBut::DovBut (const juce::String& captionText, int id, int styleCode, bool noPressed, float height, int body)
     : noPressedLook (noPressed),
       buttonId (id),
@@ -247,5 +297,13 @@ void DovBut::paintStyle20 (juce::Graphics& g, int w, int h)
     g.setColour (juce::Colour (0xff000000));
     g.drawImage (img, 0, y, w - 4, 25, 0, 0, 2 * w - 8, 50);
     g.drawImage (img, w - 8, y, 8, 25, 184, 0, 16, 50);
-    drawCaption (g, juce::Colour (textColour), 0, y, w, 30);
+
+    // The lit face is a strong blue: a blue caption would vanish on it.
+    auto colour = juce::Colour (textColour);
+    if (lit && img.isValid())
+    {
+        static const juce::Colour litFace = dovButFaceColour (litImage);
+        colour = dovButReadableOn (litFace, colour);
+    }
+    drawCaption (g, colour, 0, y, w, 30);
 }

@@ -56,6 +56,7 @@ public:
     bool isLit() const noexcept { return lit; }
     bool isPressed() const noexcept { return pressed; }
     const juce::String& getCaption() const noexcept { return caption; }
+    float getFontHeight() const noexcept { return fontHeight; }
     juce::TextButton* getTextButton() const noexcept { return textButton.get(); }
 
     // fields owners set directly

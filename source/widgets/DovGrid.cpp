@@ -107,12 +107,11 @@ const juce::Image& DovGrid::scaledBackground()
 {
     const int w = juce::jmax (1, gridWidth), h = juce::jmax (1, gridHeight);
 
+    // Grids of one size share the stretched picture.
     if (scaledBackgroundCache.getWidth() != w || scaledBackgroundCache.getHeight() != h)
     {
-        scaledBackgroundCache = juce::Image (juce::Image::ARGB, w, h, true);
+        scaledBackgroundCache = SkinImages::getAtSize ("list_background", w, h);
         baseLayerCache = {};
-        juce::Graphics g (scaledBackgroundCache);
-        g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
     }
 
     return scaledBackgroundCache;

@@ -61,7 +61,7 @@ void DovGrid_Prg::drawCardPicture (juce::Graphics& g, int id, int x, int y)
     if (visible.isEmpty())
         return;
 
-    g.drawImage (iconSheet, x + (visible.getX() - cell.getX()) / 2, y + (visible.getY() - cell.getY()) / 2,
-                 visible.getWidth() / 2, visible.getHeight() / 2,
-                 visible.getX(), visible.getY(), visible.getWidth(), visible.getHeight());
+    SkinImages::drawScaled (g, iconSheet, x + (visible.getX() - cell.getX()) / 2, y + (visible.getY() - cell.getY()) / 2,
+                            visible.getWidth() / 2, visible.getHeight() / 2,
+                            visible.getX(), visible.getY(), visible.getWidth(), visible.getHeight());
 }

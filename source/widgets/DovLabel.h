@@ -16,6 +16,7 @@ public:
     void setBackground (int mode, juce::uint32 newFillColour, juce::uint32 newOutlineColour);
 
     const juce::String& getText() const noexcept { return text; }
+    juce::Font getFont() const { return juce::Font (fontName, fontHeight, fontStyleFlags); }
 
     void mouseEnter (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override {}

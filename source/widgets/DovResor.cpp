@@ -12,6 +12,18 @@ DovResor::DovResor()
 {
 }
 
+juce::Image DovResor::shownAtSize (const juce::Image& picture, juce::Rectangle<int> source, int w, int h)
+{
+    // Drawn with room to its right and below, so its edges are shaded as
+    // where it is drawn straight onto a component.
+    juce::Image room (picture.getFormat(), w + 1, h + 1, true);
+    {
+        juce::Graphics g (room);
+        g.drawImage (picture, 0, 0, w, h, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    }
+    return room.getClippedImage ({ w, h }).createCopy();
+}
+
 void DovResor::drawKnob (juce::Graphics& g, int x, int y, int pictureIndex, bool flag, float scale)
 {
     juce::ignoreUnused (flag);
@@ -19,6 +31,20 @@ void DovResor::drawKnob (juce::Graphics& g, int x, int y, int pictureIndex, bool
     g.drawImage (knobShadow, (int) ((float) (x + 6) * s), (int) ((float) (y - 10) * s), (int) (47.0f * s), (int) (47.0f * s), 0, 0, 47, 47);
 
     g.setColour (juce::Colour (0xff000000));
+
+    // At the controls' scale of 1 the picture is kept at its shown size, so a
+    // repaint copies it instead of scaling it.
+    if (s == 1.0f && juce::isPositiveAndBelow (pictureIndex, knobPictureCount))
+    {
+        auto& shown = shownKnobs[(size_t) pictureIndex];
+
+        if (! shown.isValid())
+            shown = shownAtSize (knobStrip, { knobPictureSize * pictureIndex, 0, knobPictureSize, knobPictureSize }, 54, 54);
+
+        g.drawImageAt (shown, x, y - 20);
+        return;
+    }
+
     g.drawImage (knobStrip, (int) ((float) x * s), (int) ((float) y - 20.0f * s), (int) (54.0f * s), (int) (54.0f * s), knobPictureSize * pictureIndex, 0, knobPictureSize, knobPictureSize);
 }
 
@@ -44,7 +70,20 @@ void DovResor::drawFaderCap (juce::Graphics& g, int x, int y, bool pressed, floa
             return;
     }
     g.setColour (juce::Colour (0xff000000));
-    g.drawImage (faderCaps, x, (int) ((float) y * s), (int) (430.0f / 13.0f * s), (int) (220.0f / 13.0f * s), sourceX, 0, 86, 44);
+    const int w = (int) (430.0f / 13.0f * s), h = (int) (220.0f / 13.0f * s);
+
+    if (s == 1.0f)
+    {
+        auto& shown = shownCaps[(size_t) capDesign];
+
+        if (! shown.isValid())
+            shown = shownAtSize (faderCaps, { sourceX, 0, 86, 44 }, w, h);
+
+        g.drawImageAt (shown, x, y);
+        return;
+    }
+
+    g.drawImage (faderCaps, x, (int) ((float) y * s), w, h, sourceX, 0, 86, 44);
 }
 
 void DovResor::drawStripText (juce::Graphics& g, int x, int y, int w, int unused, const juce::String& text)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 /** The skin holder of the parameter controls' pictures: the knob filmstrip and
     its shadow, the fader caps, the white strip caption, and three pictures the
     controllers page's channel strips copy. One lives in the engine; never shown. */
@@ -32,5 +34,13 @@ public:
     juce::Image channelStripBackground; // 240 x 79
 
 private:
+    /** A part of a picture scaled to w x h once, as drawing it there would scale it. */
+    static juce::Image shownAtSize (const juce::Image& picture, juce::Rectangle<int> source, int w, int h);
+
+    // The knob pictures and fader caps at the size the controls show them,
+    // made at their first drawing.
+    std::array<juce::Image, knobPictureCount> shownKnobs;
+    std::array<juce::Image, 3> shownCaps;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovResor)
 };

@@ -7,6 +7,11 @@ namespace
 constexpr int textureCell = 100; // textures are stored at 200 x 200 and drawn at half size
 constexpr int bodyBand = 114; // rows of the brushed-metal body picture
 constexpr int bodyWidth = 1009;
+
+// Framed panels drawn again and again (the program editor's layer rows) are
+// kept; a large one is drawn once by its owner, which keeps it itself.
+constexpr int framedPanelsKept = 2;
+constexpr int largestKeptPanelPixels = 1 << 18;
 } // namespace
 
 FeelAndLook::FeelAndLook()
@@ -48,29 +53,42 @@ void FeelAndLook::loadFrameImages()
     frameImagesLoaded = true;
 }
 
-void FeelAndLook::tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h)
+const juce::Image& FeelAndLook::cellOf (const juce::Image& texture, juce::Image& cell)
 {
-    for (int ty = 0; ty < h; ty += textureCell)
-        for (int tx = 0; tx < w; tx += textureCell)
-            g.drawImage (texture, tx, ty, textureCell, textureCell, 0, 0, texture.getWidth(), texture.getHeight());
-}
-
-juce::Image FeelAndLook::tiledPart (const juce::Image& texture, TiledSurface& surface, int w, int h)
-{
-    auto& image = surface.image;
-
-    if (surface.source != texture.getPixelData() || image.getWidth() < w || image.getHeight() < h)
+    // The whole texture drawn into one opaque cell, as a tile of the surface
+    // shows it: drawn with room to its right and below, so that its edges are
+    // shaded as those of a tile with neighbours.
+    if (! cell.isValid())
     {
-        const int width = juce::jmax (w, surface.source == texture.getPixelData() ? image.getWidth() : 0);
-        const int height = juce::jmax (h, surface.source == texture.getPixelData() ? image.getHeight() : 0);
-        image = juce::Image (juce::Image::RGB, width, height, true);
-        surface.source = texture.getPixelData();
-
-        juce::Graphics tg (image);
-        tileInto (tg, texture, width, height);
+        juce::Image room (juce::Image::RGB, textureCell + 1, textureCell + 1, true);
+        {
+            juce::Graphics cg (room);
+            cg.drawImage (texture, 0, 0, textureCell, textureCell, 0, 0, texture.getWidth(), texture.getHeight());
+        }
+        cell = room.getClippedImage ({ textureCell, textureCell }).createCopy();
     }
 
-    return image.getClippedImage ({ 0, 0, w, h });
+    return cell;
+}
+
+void FeelAndLook::tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+
+    if (! g.reduceClipRegion (x, y, w, h))
+        return;
+
+    // Only the cells the clip reaches: a repaint of a small area copies a cell or two.
+    const auto clip = g.getClipBounds();
+    const int firstX = (juce::jmax (0, clip.getX() - x) / textureCell) * textureCell;
+    const int firstY = (juce::jmax (0, clip.getY() - y) / textureCell) * textureCell;
+
+    for (int ty = firstY; ty < h && y + ty < clip.getBottom(); ty += textureCell)
+        for (int tx = firstX; tx < w && x + tx < clip.getRight(); tx += textureCell)
+            g.drawImageAt (cell, x + tx, y + ty);
 }
 
 void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
@@ -82,7 +100,7 @@ void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int 
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
-    g.drawImageAt (tiledPart (texture1, tiled1, w, h), x, y);
+    tileFrom (g, cellOf (texture1, cell1), x, y, w, h);
 }
 
 void FeelAndLook::paintPanelBackground (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
@@ -90,19 +108,18 @@ void FeelAndLook::paintPanelBackground (juce::Graphics& g, int x, int y, int w, 
     drawTiledTexture (g, x, y, w, h, fillColour);
 }
 
-void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour)
+void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour)
 {
     if (fillColour != 0)
         g.fillAll (juce::Colour (fillColour));
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
-    const int tw = texture.getWidth();
-    const int th = texture.getHeight();
 
+    // The cell is the texture at half size: a part of it is that part of the texture at half size.
     if (w <= textureCell && h <= textureCell)
     {
-        g.drawImage (texture, x, y, w, h, 0, 0, 2 * w, 2 * h);
+        g.drawImage (cell, x, y, w, h, 0, 0, w, h);
         return;
     }
 
@@ -111,22 +128,22 @@ void FeelAndLook::tileAligned (juce::Graphics& g, const juce::Image& texture, in
     const int ny = h / textureCell;
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i)
-            g.drawImage (texture, x + textureCell * i, y + textureCell * j, textureCell, textureCell, 0, 0, tw, th);
+            g.drawImageAt (cell, x + textureCell * i, y + textureCell * j);
     for (int i = 0; i < nx; ++i)
-        g.drawImage (texture, x + textureCell * i, y + h - textureCell, textureCell, textureCell, 0, 0, tw, th);
+        g.drawImageAt (cell, x + textureCell * i, y + h - textureCell);
     for (int j = 0; j < ny; ++j)
-        g.drawImage (texture, x + w - textureCell, y + textureCell * j, textureCell, textureCell, 0, 0, tw, th);
-    g.drawImage (texture, x + w - textureCell, y + h - textureCell, textureCell, textureCell, 0, 0, tw, th);
+        g.drawImageAt (cell, x + w - textureCell, y + textureCell * j);
+    g.drawImageAt (cell, x + w - textureCell, y + h - textureCell);
 }
 
 void FeelAndLook::tileTexture1 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
-    tileAligned (g, texture1, x, y, w, h, fillColour);
+    tileAligned (g, cellOf (texture1, cell1), x, y, w, h, fillColour);
 }
 
 void FeelAndLook::tileTexture3 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
-    tileAligned (g, texture3, x, y, w, h, fillColour);
+    tileAligned (g, cellOf (texture3, cell3), x, y, w, h, fillColour);
 }
 
 void FeelAndLook::drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 overlayColour)
@@ -134,6 +151,16 @@ void FeelAndLook::drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h
     loadPanelImages();
     if (w <= 0 || h <= 0)
         return;
+
+    g.setColour (juce::Colour (0xff000000));
+    g.drawImageAt (framedPanel (w, h, overlayColour), x, y);
+}
+
+juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
+{
+    for (const auto& kept : keptPanels)
+        if (kept.width == w && kept.height == h && kept.overlayColour == overlayColour)
+            return kept.image;
 
     juce::Image panel (juce::Image::RGB, w, h, true);
     {
@@ -165,8 +192,16 @@ void FeelAndLook::drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h
         pg.setColour (juce::Colour (overlayColour));
         pg.drawImage (panelOverlay, 0, 0, w, h, 0, 0, panelOverlay.getWidth(), panelOverlay.getHeight());
     }
-    g.setColour (juce::Colour (0xff000000));
-    g.drawImageAt (panel, x, y);
+
+    if (w * h <= largestKeptPanelPixels)
+    {
+        if (keptPanels.size() >= (size_t) framedPanelsKept)
+            keptPanels.erase (keptPanels.begin());
+
+        keptPanels.push_back ({ w, h, overlayColour, panel });
+    }
+
+    return panel;
 }
 
 void FeelAndLook::drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight)
@@ -183,7 +218,7 @@ void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, in
     auto whole = [&g] (const juce::Image& img, int dx, int dy, int dw, int dh)
     {
         if (dw > 0 && dh > 0)
-            g.drawImage (img, dx, dy, dw, dh, 0, 0, img.getWidth(), img.getHeight());
+            SkinImages::drawScaled (g, img, dx, dy, dw, dh, 0, 0, img.getWidth(), img.getHeight());
     };
     whole (frameCornerTL, x - 6, y - 6, 10, 10);
     whole (frameCornerTR, x + w - 4, y - 6, 10, 10);
@@ -198,11 +233,8 @@ void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, in
 
 void FeelAndLook::drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text)
 {
-    if (w > 0 && h > 0)
-    {
-        g.setColour (juce::Colour (0xffffffff));
-        g.drawImageAt (tiledPart (texture3, tiled3, w, h), x, y);
-    }
+    g.setColour (juce::Colour (0xffffffff));
+    tileFrom (g, cellOf (texture3, cell3), x, y, w, h);
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));

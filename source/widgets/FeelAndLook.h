@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The skin holder of the textured surfaces: panel backgrounds, the framed
     brushed-metal panel, the selection frame, the black grid backing and the
     textured column caption. One lives in the engine; it is never shown.
@@ -42,20 +44,24 @@ public:
     bool frameImagesLoaded = false;
 
 private:
-    /** A texture tiled from (0, 0), kept and grown as larger surfaces ask for
-        it: every tiled surface is its top-left part, so a repaint copies pixels
-        instead of scaling every tile again. */
-    struct TiledSurface
+    /** A framed panel as drawFramedPanel composes it, kept for the next call
+        of the same size and overlay. */
+    struct KeptPanel
     {
+        int width, height;
+        juce::uint32 overlayColour;
         juce::Image image;
-        const juce::ImagePixelData* source = nullptr;
     };
 
-    static juce::Image tiledPart (const juce::Image& texture, TiledSurface& surface, int w, int h);
-    static void tileInto (juce::Graphics& g, const juce::Image& texture, int w, int h);
-    static void tileAligned (juce::Graphics& g, const juce::Image& texture, int x, int y, int w, int h, juce::uint32 fillColour);
+    static const juce::Image& cellOf (const juce::Image& texture, juce::Image& cell);
+    static void tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h);
+    static void tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour);
+    juce::Image framedPanel (int w, int h, juce::uint32 overlayColour);
 
-    TiledSurface tiled1, tiled3;
+    // Textures 1 and 3 as one tile shows them (100 x 100), scaled once at
+    // their first use: tiling copies them instead of scaling each tile.
+    juce::Image cell1, cell3;
+    std::vector<KeptPanel> keptPanels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeelAndLook)
 };

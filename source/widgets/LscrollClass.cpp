@@ -163,6 +163,23 @@ void LscrollClass::paintStripStyle (juce::Graphics& g)
     g.fillRoundedRectangle (area, 10.0f);
     g.setColour (juce::Colours::black);
     g.drawRoundedRectangle (area, 10.0f, 1.0f);
+
+    // A switch between pages shows which pages there are and which is shown.
+    if (mode != segmentMode || segmentNames.isEmpty())
+        return;
+
+    const float segment = area.getWidth() / (float) segmentNames.size();
+    g.setFont (juce::Font ("Arial", 13.0f, juce::Font::bold));
+
+    for (int i = 0; i < segmentNames.size(); ++i)
+    {
+        const auto box = juce::Rectangle<float> (area.getX() + segment * (float) i, area.getY(), segment, area.getHeight()).reduced (3.0f);
+        const bool current = i == position;
+        g.setColour (juce::Colour (current ? 0xff2f6db5 : 0xff2a2a2a));
+        g.fillRoundedRectangle (box, 8.0f);
+        g.setColour (juce::Colour (current ? 0xffffffff : 0xffaaaaaa));
+        g.drawFittedText (segmentNames[i], box.toNearestInt(), juce::Justification::centred, 1);
+    }
 }
 
 void LscrollClass::paint (juce::Graphics& g)

@@ -57,6 +57,10 @@ public:
     int orientation = vertical;
     bool dragArmed = false;
     int position = 0;
+
+    /** The strip look in segment mode names its segments with these, the
+        one at the position lit; without names it is a plain strip. */
+    juce::StringArray segmentNames;
     int rangeLow = 0, rangeHigh = 127;
     int lastAction = 0;
     juce::uint32 backgroundColour = 0xff000000, frameColour = 0x88555555, barColour = 0x55cccccc;

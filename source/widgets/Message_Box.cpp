@@ -2,6 +2,8 @@
 
 #include "widgets/ListenerWalk.h"
 
+#include <cmath>
+
 Message_Box::Message_Box (const juce::String& textToShow, int id, int x, int y, int width, int height)
     : boxId (id),
       text (textToShow),
@@ -33,8 +35,9 @@ Message_Box::~Message_Box()
 
 void Message_Box::setText (const juce::String& newText)
 {
+    const auto before = getTextArea();
     text = newText;
-    repaint (0, textTop, getWidth(), 30);
+    repaint (before.getUnion (getTextArea()));
 }
 
 void Message_Box::hideButtonsAndStartTimer (int milliseconds)
@@ -42,6 +45,44 @@ void Message_Box::hideButtonsAndStartTimer (int milliseconds)
     okButton->setVisible (false);
     cancelButton->setVisible (false);
     deadline.start (*this, milliseconds);
+}
+
+void Message_Box::showOkOnly()
+{
+    stopTimer();
+    cancelButton->setVisible (false);
+    okButton->setButtonBounds ((getWidth() - 80) / 2, textTop + 46, 80, 30);
+    okButton->setVisible (true);
+    repaint();
+}
+
+juce::TextLayout Message_Box::layoutText() const
+{
+    juce::AttributedString words;
+    words.append (text, juce::Font (fontHeight, juce::Font::plain), juce::Colours::white);
+    words.setJustification (juce::Justification::horizontallyCentred);
+    words.setWordWrap (juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout (words, (float) juce::jmax (1, getWidth() - 2 * textMargin));
+    return layout;
+}
+
+int Message_Box::getNumTextLines() const
+{
+    return juce::jmax (1, layoutText().getNumLines());
+}
+
+juce::Rectangle<int> Message_Box::getTextArea() const
+{
+    const int lines = getNumTextLines();
+
+    if (lines <= 1)
+        return { 0, textTop, getWidth(), 30 };
+
+    // The foot stays where one line would end, so the buttons keep their place.
+    const int height = (int) std::ceil (layoutText().getHeight());
+    return { textMargin, textTop + 30 - height, getWidth() - 2 * textMargin, height };
 }
 
 void Message_Box::addListener (MSGBListener* listener)
@@ -60,8 +101,17 @@ void Message_Box::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xdd000000));
     g.setColour (juce::Colour (0xffffffff));
-    g.setFont (juce::Font (18.0f, juce::Font::plain));
-    g.drawText (text, 0, textTop, getWidth(), 30, juce::Justification::centred, true);
+    g.setFont (juce::Font (fontHeight, juce::Font::plain));
+
+    const auto area = getTextArea();
+
+    if (getNumTextLines() <= 1)
+    {
+        g.drawText (text, area, juce::Justification::centred, true);
+        return;
+    }
+
+    layoutText().draw (g, area.toFloat());
 }
 
 void Message_Box::dovButtonClicked (DovBut* source, int)

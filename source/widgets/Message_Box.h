@@ -19,9 +19,11 @@ public:
     virtual void msgBoxTimedOut (Message_Box* box, int boxId) = 0;
 };
 
-/** An in-window question or status line over its owner's area: a dark layer, one
-    centred line of text and the buttons CANCEL and OK. It never hides, removes or
-    deletes itself; its owner does that from the listener calls. */
+/** An in-window question or status line over its owner's area: a dark layer, a
+    centred text and the buttons CANCEL and OK. A text too wide for one line is
+    wrapped onto more, growing upwards, so it is always read whole. It never
+    hides, removes or deletes itself; its owner does that from the listener
+    calls. */
 class Message_Box : public juce::Component,
                     public dovbutListener,
                     private juce::Timer
@@ -33,6 +35,9 @@ public:
     void setText (const juce::String& newText);
     void hideButtonsAndStartTimer (int milliseconds);
 
+    /** A notice: OK alone, in the middle, and no timer. */
+    void showOkOnly();
+
     void addListener (MSGBListener* listener);
     void removeListener (MSGBListener* listener);
 
@@ -43,6 +48,16 @@ public:
 
     const juce::String& getText() const noexcept { return text; }
     int getTextTop() const noexcept { return textTop; }
+
+    /** Where the text is drawn: the 30-pixel band, or more lines above its
+        foot when the text needs them. */
+    juce::Rectangle<int> getTextArea() const;
+
+    /** The lines the text takes at the box's width. */
+    int getNumTextLines() const;
+
+    static constexpr float fontHeight = 18.0f;
+    static constexpr int textMargin = 20;
     DovBut* getOkButton() const noexcept { return okButton.get(); }
     DovBut* getCancelButton() const noexcept { return cancelButton.get(); }
 
@@ -58,6 +73,7 @@ private:
 
     void timerCallback() override;
     void notify (Answer answer);
+    juce::TextLayout layoutText() const;
 
     juce::Array<MSGBListener*> listeners;
     juce::CriticalSection listenerLock;

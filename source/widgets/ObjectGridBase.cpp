@@ -352,6 +352,10 @@ void ObjectGridBase::resized()
 {
     gridWidth = getWidth();
     gridHeight = getHeight();
+
+    // A shorter list keeps its selected row in view.
+    if (selectedRow >= topRow + getVisibleRows())
+        scrollRowIntoView (selectedRow);
 }
 
 //==============================================================================

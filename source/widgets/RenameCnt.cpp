@@ -29,7 +29,8 @@ RenameCnt::RenameCnt (int x, int y, const juce::String& initialText)
     editor->setText (initialText, true);
     editor->setInputRestrictions (maxNameLength, {});
 
-    setBounds (x, y, 216, 43);
+    // The button row ends at 44.
+    setBounds (x, y, 216, 44);
 }
 
 RenameCnt::~RenameCnt()

@@ -6,10 +6,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace SkinImages
 {
@@ -90,42 +92,87 @@ void failPngRead (png_structp png, png_const_charp)
     png_longjmp (png, 1);
 }
 
-/** The header of an 8-bit RGB picture without transparency, not interlaced;
-    false for any other kind or a damaged one. */
-bool readRgbPngHeader (png_structp png, png_infop info, PngSource& source, int& width, int& height)
+/** The header of an 8-bit RGB or RGBA picture without a transparency chunk,
+    not interlaced; 0 for any other kind or a damaged one, else its bytes a
+    pixel (3 or 4). */
+int readPngRowsHeader (png_structp png, png_infop info, PngSource& source, int& width, int& height)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
-        return false;
+        return 0;
 
     png_set_read_fn (png, &source, readPngSourceBytes);
     png_read_info (png, info);
     width = (int) png_get_image_width (png, info);
     height = (int) png_get_image_height (png, info);
+    const auto colourType = png_get_color_type (png, info);
 
-    return png_get_bit_depth (png, info) == 8 && png_get_color_type (png, info) == PNG_COLOR_TYPE_RGB
-           && png_get_interlace_type (png, info) == PNG_INTERLACE_NONE && png_get_valid (png, info, PNG_INFO_tRNS) == 0;
+    if (png_get_bit_depth (png, info) != 8 || png_get_interlace_type (png, info) != PNG_INTERLACE_NONE
+        || png_get_valid (png, info, PNG_INFO_tRNS) != 0)
+        return 0;
+
+    return colourType == PNG_COLOR_TYPE_RGB ? 3 : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 0;
 }
 
-/** The rows into the pixels, or, halved, each pixel the rounded mean of its
-    2 x 2 block (what drawing the picture at half size gives). rowPair holds
-    two rows of the picture. */
-bool readRgbPngRows (png_structp png, int width, int height, bool halved, juce::uint8* rowPair,
-                     const juce::Image::BitmapData& pixels)
+/** The rows into the pixels: straight into each line of the image (the
+    reader told to give blue first, the order the framework's pixels keep), RGBA
+    then premultiplied as the framework's decoder stores it; or, halved (RGB
+    only), each pixel the rounded mean of its 2 x 2 block (what drawing the
+    picture at half size gives). rowPair holds two rows of the picture. */
+bool readPngRows (png_structp png, int width, int height, int channels, bool halved, juce::uint8* rowPair,
+                  const juce::Image::BitmapData& pixels)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
         return false;
 
+    static_assert (sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4);
+
+    if (! halved)
+    {
+       #if JUCE_LITTLE_ENDIAN
+        png_set_bgr (png);
+
+        for (int y = 0; y < height; ++y)
+        {
+            auto* line = pixels.getLinePointer (y);
+            png_read_row (png, line, nullptr);
+
+            if (channels == 4)
+                for (int x = 0; x < width; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (line)[x].premultiply();
+        }
+       #else
+        for (int y = 0; y < height; ++y)
+        {
+            png_read_row (png, rowPair, nullptr);
+            auto* line = pixels.getLinePointer (y);
+
+            for (int x = 0; x < width; ++x, line += pixels.pixelStride)
+            {
+                const auto* p = rowPair + x * channels;
+
+                if (channels == 4)
+                {
+                    auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+                    pixel->setARGB (p[3], p[0], p[1], p[2]);
+                    pixel->premultiply();
+                }
+                else
+                {
+                    reinterpret_cast<juce::PixelRGB*> (line)->setARGB (0xff, p[0], p[1], p[2]);
+                }
+            }
+        }
+       #endif
+
+        return true;
+    }
+
     for (int y = 0; y < height; ++y)
     {
-        auto* row = rowPair + (halved && (y & 1) != 0 ? width * 3 : 0);
+        auto* row = rowPair + ((y & 1) != 0 ? width * 3 : 0);
         png_read_row (png, row, nullptr);
 
-        if (! halved)
-        {
-            for (int x = 0; x < width; ++x)
-                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))->setARGB (0xff, row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
-        }
-        else if ((y & 1) != 0)
+        if ((y & 1) != 0)
         {
             const int lastX = width / 2 - 1;
 
@@ -147,12 +194,12 @@ bool readRgbPngRows (png_structp png, int width, int height, bool halved, juce::
     return true;
 }
 
-/** An 8-bit RGB picture decoded row by row straight into an image of its own
-    size or of half its size. The framework's decoder first fills a four-byte
-    buffer the size of the whole picture, and on a large picture touching that
-    memory costs more than the decoding. Other pictures and sizes give an
-    invalid image. */
-juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int shownHeight)
+/** An 8-bit RGB or RGBA picture decoded row by row straight into an image of
+    its own size (RGB or ARGB), or an RGB one of half its size. The framework's
+    decoder first fills a four-byte buffer the size of the whole picture, and
+    on a large picture touching that memory costs more than the decoding.
+    Other pictures and sizes give an invalid image. */
+juce::Image decodePngRows (const void* data, size_t size, int shownWidth, int shownHeight)
 {
     auto* png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngRead, ignorePngWarning);
 
@@ -164,19 +211,20 @@ juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int
     int width = 0, height = 0;
     juce::Image shown;
 
-    if (info != nullptr && readRgbPngHeader (png, info, source, width, height))
+    if (const int channels = info != nullptr ? readPngRowsHeader (png, info, source, width, height) : 0; channels != 0)
     {
-        const bool halved = width == shownWidth * 2 && height == shownHeight * 2;
+        const bool halved = channels == 3 && width == shownWidth * 2 && height == shownHeight * 2;
 
         if (halved || (width == shownWidth && height == shownHeight))
         {
-            shown = juce::Image (juce::Image::RGB, shownWidth, shownHeight, false, juce::SoftwareImageType());
-            juce::HeapBlock<juce::uint8> rowPair ((size_t) width * 3 * 2);
+            shown = juce::Image (channels == 4 ? juce::Image::ARGB : juce::Image::RGB, shownWidth, shownHeight, false,
+                                 juce::SoftwareImageType());
+            juce::HeapBlock<juce::uint8> rowPair ((size_t) width * (size_t) channels * 2);
             bool complete = false;
 
             {
                 const juce::Image::BitmapData pixels (shown, juce::Image::BitmapData::writeOnly);
-                complete = readRgbPngRows (png, width, height, halved, rowPair.get(), pixels);
+                complete = readPngRows (png, width, height, channels, halved, rowPair.get(), pixels);
             }
 
             if (! complete)
@@ -188,55 +236,238 @@ juce::Image decodeRgbPngRows (const void* data, size_t size, int shownWidth, int
     return shown;
 }
 
-/** Pixels that are decoded from the embedded PNG the first time anything reads
-    or draws them, so a component that is never shown costs no decoding. When a
-    shown size is given, the picture is kept at that size, scaled as drawing it
-    there would scale it. */
-class LazyPngPixels : public juce::ImagePixelData
+/** One picture's embedded data: a PNG, or a grid of PNG tiles that can each be
+    decoded alone (see SkinImages.h). A plain PNG is one tile covering it. */
+struct SkinSource
+{
+    struct Tile
+    {
+        const juce::uint8* data;
+        size_t size;
+        juce::Rectangle<int> area;
+    };
+
+    std::vector<Tile> tiles;
+    int width = 0, height = 0, tileWidth = 0, tileHeight = 0;
+    bool hasAlpha = false;
+
+    bool isTiled() const noexcept { return tiles.size() > 1; }
+
+    /** The tile holding the whole area, or null. */
+    const Tile* tileHolding (juce::Rectangle<int> area) const
+    {
+        if (! isTiled() || area.isEmpty())
+            return nullptr;
+
+        const int columns = (width + tileWidth - 1) / tileWidth;
+        const auto index = (size_t) ((area.getY() / tileHeight) * columns + area.getX() / tileWidth);
+
+        if (index >= tiles.size() || ! tiles[index].area.contains (area))
+            return nullptr;
+
+        return &tiles[index];
+    }
+};
+
+const char tileMagic[8] = { 'S', 'K', 'N', 'T', 'I', 'L', 'E', 'S' };
+
+/** The tile grid of a ".tiles" resource, its tiles checked against the sizes
+    the grid gives them; nothing when any part is missing or does not fit. */
+std::optional<SkinSource> readTiles (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    constexpr size_t headerSize = 8 + 4 * 4;
+
+    if (size < headerSize || std::memcmp (bytes, tileMagic, sizeof (tileMagic)) != 0)
+        return std::nullopt;
+
+    SkinSource source;
+    source.width = (int) bigEndian32 (bytes + 8);
+    source.height = (int) bigEndian32 (bytes + 12);
+    source.tileWidth = (int) bigEndian32 (bytes + 16);
+    source.tileHeight = (int) bigEndian32 (bytes + 20);
+
+    if (source.width <= 0 || source.height <= 0 || source.tileWidth <= 0 || source.tileHeight <= 0
+        || source.width > 0x10000 || source.height > 0x10000)
+        return std::nullopt;
+
+    size_t position = headerSize;
+
+    for (int y = 0; y < source.height; y += source.tileHeight)
+    {
+        for (int x = 0; x < source.width; x += source.tileWidth)
+        {
+            if (size - position < 4)
+                return std::nullopt;
+
+            const auto length = (size_t) bigEndian32 (bytes + position);
+            position += 4;
+
+            if (length > size - position)
+                return std::nullopt;
+
+            const juce::Rectangle<int> area (x, y, juce::jmin (source.tileWidth, source.width - x),
+                                             juce::jmin (source.tileHeight, source.height - y));
+            const auto facts = readPngFacts (bytes + position, length);
+
+            if (! facts || facts->width != area.getWidth() || facts->height != area.getHeight()
+                || (! source.tiles.empty() && facts->hasAlpha != source.hasAlpha))
+                return std::nullopt;
+
+            source.hasAlpha = facts->hasAlpha;
+            source.tiles.push_back ({ bytes + position, length, area });
+            position += length;
+        }
+    }
+
+    return source;
+}
+
+/** One PNG at its stored size in the picture's format; blank when it cannot
+    be decoded as the size it should have. */
+juce::Image decodePng (const juce::uint8* data, size_t size, juce::Image::PixelFormat format, int width, int height)
+{
+    if (auto picture = decodePngRows (data, size, width, height); picture.isValid() && picture.getFormat() == format)
+        return picture;
+
+    auto picture = juce::ImageFileFormat::loadFrom (data, size);
+
+    if (! picture.isValid() || picture.getWidth() != width || picture.getHeight() != height)
+        return juce::Image (format, width, height, true, juce::SoftwareImageType());
+
+    if (picture.getFormat() != format)
+        picture = picture.convertedToFormat (format);
+
+    return picture;
+}
+
+/** Keeps a tile's pixels alive while a reader holds a pointer into them. */
+struct TileHold : public juce::Image::BitmapData::BitmapDataReleaser
+{
+    explicit TileHold (juce::Image held) : image (std::move (held)) {}
+    juce::Image image;
+};
+
+/** Pixels that are decoded from the embedded data the first time anything
+    reads or draws them, so a component that is never shown costs no decoding.
+    A tiled picture decodes only the tile a read lies in (a filmstrip picture,
+    a sheet cell), as long as no read has needed the whole of it. When a shown
+    size is given, the picture is kept at that size, scaled as drawing it there
+    would scale it. */
+class LazySkinPixels : public juce::ImagePixelData
 {
 public:
-    LazyPngPixels (const void* pngData, size_t pngSize, const PngFacts& facts, int shownWidth, int shownHeight)
-        : ImagePixelData (facts.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, shownWidth, shownHeight),
-          data (pngData),
-          size (pngSize)
+    LazySkinPixels (SkinSource sourceToUse, int shownWidth, int shownHeight)
+        : ImagePixelData (sourceToUse.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, shownWidth, shownHeight),
+          source (std::move (sourceToUse)),
+          tileImages (source.tiles.size())
     {
     }
 
     std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
     {
-        return decoded().getPixelData()->createLowLevelContext();
+        return whole().getPixelData()->createLowLevelContext();
     }
 
-    Ptr clone() override { return decoded().getPixelData()->clone(); }
+    Ptr clone() override { return whole().getPixelData()->clone(); }
 
     std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
 
     void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
     {
-        decoded().getPixelData()->initialiseBitmapData (bitmap, x, y, mode);
+        if (mode == juce::Image::BitmapData::readOnly && isAtStoredSize())
+        {
+            if (const auto* tile = source.tileHolding ({ x, y, bitmap.width, bitmap.height }))
+            {
+                if (auto image = tileImage (*tile); image.isValid())
+                {
+                    image.getPixelData()->initialiseBitmapData (bitmap, x - tile->area.getX(), y - tile->area.getY(), mode);
+                    bitmap.dataReleaser = std::make_unique<TileHold> (std::move (image));
+                    return;
+                }
+            }
+        }
+
+        whole().getPixelData()->initialiseBitmapData (bitmap, x, y, mode);
+    }
+
+    int countDecodedTiles()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+
+        if (wholeImage.isValid())
+            return (int) source.tiles.size();
+
+        return (int) std::count_if (tileImages.begin(), tileImages.end(), [] (const juce::Image& i) { return i.isValid(); });
     }
 
 private:
-    juce::Image& decoded()
+    bool isAtStoredSize() const noexcept { return width == source.width && height == source.height; }
+
+    /** The tile's pixels, decoded now if need be; invalid once the whole
+        picture is decoded (reads go there then). */
+    juce::Image tileImage (const SkinSource::Tile& tile)
     {
-        std::call_once (decodeOnce, [this] { image = decode(); });
+        const std::lock_guard<std::mutex> hold (lock);
+
+        if (wholeImage.isValid())
+            return {};
+
+        auto& image = tileImages[(size_t) (&tile - source.tiles.data())];
+
+        if (! image.isValid())
+            image = decodePng (tile.data, tile.size, pixelFormat, tile.area.getWidth(), tile.area.getHeight());
+
         return image;
     }
 
-    juce::Image decode() const
+    juce::Image& whole()
     {
-        if (pixelFormat == juce::Image::RGB)
-            if (auto picture = decodeRgbPngRows (data, size, width, height); picture.isValid())
-                return picture;
+        const std::lock_guard<std::mutex> hold (lock);
 
-        auto picture = juce::ImageFileFormat::loadFrom (data, size);
+        if (! wholeImage.isValid())
+        {
+            wholeImage = decodeWhole();
+            tileImages.clear();
+        }
 
-        if (! picture.isValid())
-            return juce::Image (pixelFormat, width, height, true, juce::SoftwareImageType());
+        return wholeImage;
+    }
 
-        if (picture.getFormat() != pixelFormat)
-            picture = picture.convertedToFormat (pixelFormat);
+    juce::Image decodeWhole()
+    {
+        if (! source.isTiled())
+        {
+            const auto& png = source.tiles.front();
 
+            // An opaque picture goes straight to its shown size, halved if need be.
+            if (pixelFormat == juce::Image::RGB)
+                if (auto picture = decodePngRows (png.data, png.size, width, height); picture.isValid())
+                    return picture;
+
+            return toShownSize (decodePng (png.data, png.size, pixelFormat, source.width, source.height));
+        }
+
+        juce::Image picture (pixelFormat, source.width, source.height, false, juce::SoftwareImageType());
+
+        for (size_t i = 0; i < source.tiles.size(); ++i)
+        {
+            const auto& tile = source.tiles[i];
+            const auto part = tileImages[i].isValid() ? tileImages[i]
+                                                      : decodePng (tile.data, tile.size, pixelFormat, tile.area.getWidth(), tile.area.getHeight());
+            const juce::Image::BitmapData from (part, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (picture, tile.area.getX(), tile.area.getY(), tile.area.getWidth(), tile.area.getHeight(),
+                                              juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < from.height; ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
+        }
+
+        return toShownSize (std::move (picture));
+    }
+
+    juce::Image toShownSize (juce::Image picture) const
+    {
         if (picture.getWidth() == width && picture.getHeight() == height)
             return picture;
 
@@ -246,49 +477,65 @@ private:
         return shown;
     }
 
-    const void* data;
-    size_t size;
-    std::once_flag decodeOnce;
-    juce::Image image;
+    const SkinSource source;
+    std::mutex lock;
+    std::vector<juce::Image> tileImages;
+    juce::Image wholeImage;
 };
 
-juce::Image lazyImage (const char* name, int shownWidth, int shownHeight)
+std::optional<SkinSource> findSource (const char* name)
 {
 #if V7310_HAS_RESOURCES
     // BinaryData names a file "knob_strip.png" as "knob_strip_png"
-    const auto resourceName = juce::String (name) + "_png";
     int size = 0;
-    const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
 
-    if (data == nullptr || size <= 0)
+    if (const auto* data = BinaryData::getNamedResource ((juce::String (name) + "_png").toRawUTF8(), size); data != nullptr && size > 0)
+    {
+        const auto facts = readPngFacts (data, (size_t) size);
+
+        if (! facts)
+            return std::nullopt;
+
+        SkinSource source;
+        source.width = source.tileWidth = facts->width;
+        source.height = source.tileHeight = facts->height;
+        source.hasAlpha = facts->hasAlpha;
+        source.tiles.push_back ({ reinterpret_cast<const juce::uint8*> (data), (size_t) size, { facts->width, facts->height } });
+        return source;
+    }
+
+    if (const auto* data = BinaryData::getNamedResource ((juce::String (name) + "_tiles").toRawUTF8(), size); data != nullptr && size > 0)
+        return readTiles (data, (size_t) size);
+#else
+    juce::ignoreUnused (name);
+#endif
+
+    return std::nullopt;
+}
+
+juce::Image lazyImage (const char* name, int shownWidth, int shownHeight)
+{
+    auto source = findSource (name);
+
+    if (! source)
         return {};
-
-    const auto facts = readPngFacts (data, (size_t) size);
-
-    if (! facts)
-        return juce::ImageCache::getFromMemory (data, size);
 
     if (shownWidth <= 0 || shownHeight <= 0)
     {
-        shownWidth = facts->width;
-        shownHeight = facts->height;
+        shownWidth = source->width;
+        shownHeight = source->height;
     }
 
     // One image a picture and size, shared through the framework's cache
     // (which lets it go once no component holds it).
-    const auto key = (juce::int64) (juce::String (resourceName) + "@" + juce::String (shownWidth) + "x"
-                                     + juce::String (shownHeight)).hashCode64();
+    const auto key = (juce::int64) (juce::String (name) + "@" + juce::String (shownWidth) + "x" + juce::String (shownHeight)).hashCode64();
 
     if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
         return cached;
 
-    juce::Image image (new LazyPngPixels (data, (size_t) size, *facts, shownWidth, shownHeight));
+    juce::Image image (new LazySkinPixels (std::move (*source), shownWidth, shownHeight));
     juce::ImageCache::addImageToCache (image, key);
     return image;
-#else
-    juce::ignoreUnused (name, shownWidth, shownHeight);
-    return {};
-#endif
 }
 } // namespace
 
@@ -300,12 +547,28 @@ juce::Image getDecoded (const char* name)
 {
     auto picture = get (name);
 
-    // A picture is decoded by its first reader.
+    // A picture is decoded by its first reader; a read of the whole decodes all of it.
     if (picture.isValid())
     {
-        const juce::Image::BitmapData pixels (picture, 0, 0, 1, 1);
+        const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
     }
 
     return picture;
+}
+
+void drawScaled (juce::Graphics& g, const juce::Image& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+
+    if (g.reduceClipRegion (dx, dy, dw, dh))
+        g.drawImage (picture, dx, dy, dw, dh, sx, sy, sw, sh);
+}
+
+int countDecodedTiles (const juce::Image& picture)
+{
+    if (auto* pixels = dynamic_cast<LazySkinPixels*> (picture.getPixelData()))
+        return pixels->countDecodedTiles();
+
+    return 0;
 }
 } // namespace SkinImages

@@ -3,20 +3,37 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The skin pictures compiled into the program (resources/skin, drawn by
-    tools/skin_gen). */
+    tools/skin_gen). A picture is stored as <name>.png, or, when widgets draw
+    it a cell at a time (filmstrips, picture sheets), as <name>.tiles: the
+    picture cut into a grid of tiles, each a PNG of its own ("SKNTILES", then
+    the picture's width and height and the tile width and height as 32-bit
+    big-endian numbers, then each tile row by row, left to right, as its
+    length in bytes (32-bit big-endian) followed by the PNG; the last column
+    and row hold what is left). */
 namespace SkinImages
 {
-/** The picture stored as resources/skin/<name>.png, shared through the
-    framework's image cache by every widget that asks for it. Its pixels are
-    decoded when first drawn or read, so a widget that is never shown costs no
-    decoding. An unknown name gives an invalid image, which draws nothing. */
+/** The picture <name>, shared through the framework's image cache by every
+    widget that asks for it. Its pixels are decoded when first drawn or read,
+    so a widget that is never shown costs no decoding; of a tiled picture only
+    the tiles that are read or drawn are decoded. An unknown name gives an
+    invalid image, which draws nothing. */
 juce::Image get (const char* name);
 
 /** The same picture kept at the size it is shown at: decoded when first drawn
     and scaled once, as drawing the whole picture at that size would scale it. */
 juce::Image getAtSize (const char* name, int width, int height);
 
-/** The picture with its pixels decoded now, for a caller that holds it so
-    that its first drawing does not decode it. */
+/** The picture with all its pixels decoded now, for a caller that holds it
+    so that its first drawing does not decode it. */
 juce::Image getDecoded (const char* name);
+
+/** Graphics::drawImage with the clip first kept to the destination: the
+    same pixels. The renderer masks a scaled picture with a copy of the whole
+    clip region, which on a large component costs far more than the picture. */
+void drawScaled (juce::Graphics& g, const juce::Image& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
+/** How many tiles of a tiled picture have been decoded so far (all of them
+    once the whole picture has been read); 1 or 0 for a picture stored whole,
+    0 for an image that is no skin picture. */
+int countDecodedTiles (const juce::Image& picture);
 } // namespace SkinImages

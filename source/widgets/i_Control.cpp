@@ -90,26 +90,35 @@ void i_Control::buildKeypad()
     layoutKeypad();
 }
 
+int i_Control::verticalShift() const noexcept
+{
+    // The keys keep their place above the panel's foot, and the list takes
+    // what is left: the panel fits whatever height the popup is given.
+    return getHeight() > 0 ? getHeight() - fullHeight : 0;
+}
+
 void i_Control::layoutKeypad()
 {
-    const int left = keypadLeft();
+    const int left = keypadLeft(), dy = verticalShift();
     for (int i = 0; i < keypad.size(); ++i)
     {
         const auto& plan = keyPlans[i];
-        keypad[i]->setButtonBounds (left + plan.x, plan.y, plan.width, plan.height);
+        keypad[i]->setButtonBounds (left + plan.x, plan.y + dy, plan.width, plan.height);
     }
-    toggleButton->setButtonBounds (left + togglePlan.x, togglePlan.y, togglePlan.width, togglePlan.height);
+    toggleButton->setButtonBounds (left + togglePlan.x, togglePlan.y + dy, togglePlan.width, togglePlan.height);
 }
 
 void i_Control::resized()
 {
     const int panel = panelLeft(), keys = keypadLeft(), width = listWidth();
-    backdrop->setLayout (panel + 8, 14, width + 8, 730, 0, 0);
-    slider->setBounds (panel + 100, 60, 80, 480);
+    const int listHeight = juce::jmax (30, 480 + verticalShift());
+    backdrop->setLayout (panel + 8, 14, width + 8, juce::jmax (0, 730 + verticalShift()), 0, 0);
+    slider->setBounds (panel + 100, 60, 80, listHeight);
     nameLabel.setBounds (keys, 15, width, 20);
-    valueLabel.setBounds (keys, 35, width, 20);
+    // The typed number at the left, the value beside it rather than under it.
     entryLabel.setBounds (panel + 2, 35, 50, 20);
-    list->setGridBounds (keys, 60, width, 480);
+    valueLabel.setBounds (entryLabel.getRight() + 2, 35, keys + width - entryLabel.getRight() - 2, 20);
+    list->setGridBounds (keys, 60, width, listHeight);
     layoutKeypad();
 }
 
@@ -119,7 +128,7 @@ void i_Control::paint (juce::Graphics& g)
         return;
 
     g.fillAll (juce::Colour (0x66000000));
-    const juce::Rectangle<float> panel ((float) panelLeft(), 10.0f, 280.0f, 748.0f);
+    const juce::Rectangle<float> panel ((float) panelLeft(), 10.0f, 280.0f, (float) juce::jmax (0, getHeight() - 20));
     g.setColour (juce::Colour (0xff222222));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xdd457089));
@@ -218,13 +227,22 @@ void i_Control::handleKeypadButton (int id)
     switch (id)
     {
         case enterKey:
-            if (entry.isEmpty())
-                return;
-            // a number the list does not hold selects nothing
-            list->selectValue (entry.valueToSelect (listValues), true);
-            sliderFollowsList();
-            entry.clear();
-            break;
+        {
+            // ENTER takes the typed number and closes; with nothing typed it
+            // just closes. A number the list does not hold selects nothing,
+            // and the popup stays for another try.
+            bool found = true;
+            if (! entry.isEmpty())
+            {
+                found = list->selectValue (entry.valueToSelect (listValues), true);
+                sliderFollowsList();
+                entry.clear();
+            }
+            showEntry();
+            if (found)
+                hidePopup();
+            return;
+        }
         case signKey:
             entry.toggleSign();
             break;

@@ -62,6 +62,11 @@ public:
     void dovButtonClicked (DovBut* button, int id) override;
 
 private:
+    /** The popup's layout is drawn for a height of 768; this is how far a
+        taller or lower popup moves the keys (and lengthens the list). */
+    int verticalShift() const noexcept;
+    static constexpr int fullHeight = 768;
+
     void buildKeypad();
     void layoutKeypad();
     void sliderFollowsList();

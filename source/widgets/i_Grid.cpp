@@ -210,14 +210,19 @@ void i_Grid::resized()
 
 void i_Grid::paint (juce::Graphics& g)
 {
+    // The background stretched over the grid, scaled once for this size
+    // rather than twice at every paint.
+    if (stretchedBackground.getWidth() != gridWidth || stretchedBackground.getHeight() != gridHeight)
+        stretchedBackground = gridWidth > 0 && gridHeight > 0 ? SkinImages::getAtSize ("list_background", gridWidth, gridHeight) : juce::Image();
+
     g.fillAll (juce::Colour (0xff000000));
     g.setOpacity (0.9f);
-    g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImageAt (stretchedBackground, 0, 0);
     g.setOpacity (1.0f);
     paintRows (g);
     paintScrollStrip (g);
     g.setOpacity (0.25f);
-    g.drawImage (background, 0, 0, gridWidth, gridHeight, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImageAt (stretchedBackground, 0, 0);
 }
 
 void i_Grid::paintRows (juce::Graphics& g)

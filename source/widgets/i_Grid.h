@@ -72,6 +72,7 @@ private:
     int repeatDirection = 0;
     int dragStartRow = 0;
     juce::Image background, thumb;
+    juce::Image stretchedBackground; // the background at the grid's size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (i_Grid)
 };

@@ -2,9 +2,13 @@
 
 #include "MIDI_Engine/MidiCntrState.h"
 #include "librarian/FileMan.h"
+#include "object_model/ObjProgramBankClass.h"
+#include "object_model/ObjSetupBankClass.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -12,7 +16,7 @@ namespace
 {
 juce::StringArray defaultItems()
 {
-    return EngineFixture::defaultSettingsWith (0, "1.0.6 - 0 0 0");
+    return EngineFixture::defaultSettingsWith (0, EngineFixture::versionText());
 }
 
 juce::String settingsFileText()
@@ -183,6 +187,100 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
     }
 }
 
+// A file that gives no settings is damaged: the defaults are in use, the user
+// is told once, and the file is kept beside as it was before the first save
+// replaces it. A file that reads, or none at all, tells nothing.
+TEST_F (EngineFixture, ADamagedSettingsFileIsKeptAsideAndToldOnce)
+{
+    juce::MemoryBlock tooLarge ((size_t) FileMan::maximumSmallFileSize + 1);
+    tooLarge.fillWith ('^');
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::MemoryBlock> content; // none: no file
+        bool damaged;
+    };
+
+    const Case cases[] = {
+        { "two items", bytesOfText ("^|abc|^^|def|^"), true },
+        { "five characters", bytesOfText ("^|a|^"), true },
+        { "empty", juce::MemoryBlock(), true },
+        { "larger than any settings file", tooLarge, true },
+        { "three items", bytesOfText ("^|a|^^|b|^^|c|^"), false },
+        { "no file", std::nullopt, false },
+    };
+
+    const auto file = FileMan().getSettingsFile();
+    const auto keptCopy = file.getSiblingFile ("tavripv73xx.dat.damaged");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+
+        if (c.content.has_value())
+            writeDataFile (file, *c.content);
+
+        {
+            auto engine = startEngine();
+            const auto notice = engine->takeSettingsNotice();
+
+            if (c.damaged)
+            {
+                EXPECT_EQ (notice, "tavripv73xx.dat is damaged: the default settings are in use. "
+                                   "The old file is kept as tavripv73xx.dat.damaged at the next save.");
+                EXPECT_EQ (engine->settings[0], EngineFixture::versionText());
+                EXPECT_EQ (engine->settings[4], "100");
+                EXPECT_EQ (fileBytes (file), *c.content) << "untouched until a save";
+            }
+            else
+            {
+                EXPECT_EQ (notice, juce::String());
+            }
+
+            EXPECT_EQ (engine->takeSettingsNotice(), juce::String()) << "told once";
+            engine->shutdownEngine();
+        }
+
+        EXPECT_EQ (keptCopy.existsAsFile(), c.damaged);
+
+        if (c.damaged)
+            EXPECT_EQ (fileBytes (keptCopy), *c.content);
+
+        EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText()).size(), 87);
+
+        // The next run reads the file written, and keeps nothing more.
+        auto engine = startEngine();
+        EXPECT_EQ (engine->takeSettingsNotice(), juce::String());
+        engine->shutdownEngine();
+        EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*.damaged"), c.damaged ? 1 : 0);
+    }
+}
+
+// A damaged settings file that cannot be kept beside is not written over.
+TEST_F (EngineFixture, ADamagedSettingsFileThatCannotBeKeptIsNotReplaced)
+{
+    const auto file = FileMan().getSettingsFile();
+    const auto damaged = bytesOfText ("^|a|^");
+    writeDataFile (file, damaged);
+    auto engine = startEngine();
+    ASSERT_TRUE (engine->takeSettingsNotice().isNotEmpty());
+
+    {
+        ScopedFileSizeLimit fullDisk (3); // the copy cannot be made
+        EXPECT_EQ (engine->saveSessionFiles(), juce::StringArray ("tavripv73xx.dat"));
+    }
+
+    EXPECT_EQ (fileBytes (file), damaged);
+    EXPECT_EQ (dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*.damaged"), 0);
+
+    // Once there is room, the copy first, then the settings.
+    EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+    EXPECT_EQ (fileBytes (file.getSiblingFile ("tavripv73xx.dat.damaged")), damaged);
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText()).size(), 87);
+}
+
 TEST_F (EngineFixture, ASettingsSaveAfterTheFileVanishedKeepsTheSession)
 {
     auto engine = startEngine();
@@ -226,56 +324,63 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
 TEST_F (EngineFixture, FavouritesRoundTrip)
 {
     auto engine = startEngine();
+    const int setup = engine->model.setupBank->getBank().listObjects (4, 0).getLast();
+    const int program = engine->model.programBank->getBank().listObjects (4, 0).getLast();
+    ASSERT_GE (program, 256);
 
     engine->loadFavourites();
     EXPECT_EQ (engine->favourites.getSize(), 96u);
     EXPECT_FALSE (FileMan().getFavouritesFile().exists()); // nothing written until assigned
 
-    ASSERT_TRUE (engine->setFavourite (0, 1, 4097));
-    ASSERT_TRUE (engine->setFavourite (31, 0, 300));
+    ASSERT_TRUE (engine->setFavourite (0, 1, setup));
+    ASSERT_TRUE (engine->setFavourite (31, 0, program));
     engine->saveFavourites();
 
     const auto saved = fileBytes (FileMan().getFavouritesFile());
     ASSERT_EQ (saved.getSize(), 96u);
     EXPECT_EQ (saved[0], 1);
-    EXPECT_EQ ((juce::uint8) saved[1], 16);
-    EXPECT_EQ ((juce::uint8) saved[2], 1);
-    EXPECT_EQ ((juce::uint8) saved[94], 1);
-    EXPECT_EQ ((juce::uint8) saved[95], 44);
+    EXPECT_EQ ((juce::uint8) saved[1], setup / 256);
+    EXPECT_EQ ((juce::uint8) saved[2], setup % 256);
+    EXPECT_EQ ((juce::uint8) saved[94], program / 256);
+    EXPECT_EQ ((juce::uint8) saved[95], program % 256);
 
     engine->favourites.reset();
     engine->loadFavourites();
     EXPECT_EQ (engine->getFavourite (0).kind, 1);
-    EXPECT_EQ (engine->getFavourite (0).number, 4097);
-    EXPECT_EQ (engine->getFavourite (31).number, 300);
+    EXPECT_EQ (engine->getFavourite (0).number, setup);
+    EXPECT_EQ (engine->getFavourite (31).number, program);
     EXPECT_EQ (engine->getFavourite (5).number, 0);
+    EXPECT_TRUE (engine->takeFavouritesNotice().isEmpty());
 }
 
 TEST_F (EngineFixture, DamagedFavouritesFilesGiveTheirWholeEntriesAndAreSavedWhole)
 {
     auto engine = startEngine();
+    const int program = engine->model.programBank->getBank().listObjects (4, 0)[0];
+    const int setup = engine->model.setupBank->getBank().listObjects (4, 0)[0];
+    const auto numberOf = [&] (int entry)
+    { return entry % 2 == 0 ? program : setup; };
 
     for (int size : { 0, 1, 95, 97, 300 })
     {
         SCOPED_TRACE (size);
         juce::MemoryBlock content ((size_t) size);
         for (int i = 0; i < size; ++i)
-            content[i] = (char) (i % 7 + 1);
+        {
+            const int entry = i / 3;
+            const int bytes[] = { entry % 2, numberOf (entry) / 256, numberOf (entry) % 256 };
+            content[i] = (char) bytes[i % 3];
+        }
         writeDataFile (FileMan().getFavouritesFile(), content);
 
         engine->loadFavourites();
         ASSERT_EQ (engine->favourites.getSize(), 96u);
+        EXPECT_TRUE (engine->takeFavouritesNotice().startsWith ("Favorites.dat is damaged."));
 
         const int wholeEntries = juce::jmin (32, size / 3);
 
         for (int slot = 0; slot < 32; ++slot)
-        {
-            const auto fav = engine->getFavourite (slot);
-            if (slot < wholeEntries)
-                EXPECT_EQ (fav.number, (int) content[slot * 3 + 1] * 256 + (int) content[slot * 3 + 2]) << slot;
-            else
-                EXPECT_EQ (fav.number, 0) << slot;
-        }
+            EXPECT_EQ (engine->getFavourite (slot).number, slot < wholeEntries ? numberOf (slot) : 0) << slot;
 
         for (int slot : { -1, 32 })
             EXPECT_FALSE (engine->setFavourite (slot, 0, 12));
@@ -383,7 +488,7 @@ TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
     writeDataFile (FileMan().getFavouritesFile(), bigFavourites);
 
     auto engine = startEngine();
-    EXPECT_EQ (engine->settings[0], "1.0.6 - 0 0 0");
+    EXPECT_EQ (engine->settings[0], EngineFixture::versionText());
     EXPECT_EQ (engine->settings[10], "333");
     EXPECT_EQ (engine->getPortNames()[0], "NONE");
     EXPECT_FALSE (engine->getPorts()->isInputOpen());
@@ -394,7 +499,7 @@ TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
 
     // The settings are written anew at shut-down.
     engine->shutdownEngine();
-    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[0], "1.0.6 - 0 0 0");
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText())[0], EngineFixture::versionText());
 
     // Just under the limit a file is read: here closing markers only and
     // bytes that are not UTF-8, the worst case of the splitting.

@@ -206,7 +206,8 @@ TEST_F (InputFixture, IdentityRepliesNameTheDevice)
         { 0x46, 0x00, 0x07, 0x00, "TAVRENIK V7310/61", true },
         { 0x41, 0x00, 0x03, 0x00, "RZ8 SE", false },
         { 0x00, 0x40, 0x00, 0x0a, "TAVRENIK RZ7MT", false },
-        { 0x46, 0x40, 0x07, 0x0a, "TAVRENIK V7310/61", false }, // the later name wins; not our family's bytes
+        { 0x46, 0x40, 0x07, 0x0a, "TAVRENIK V7310/61", true }, // the later name wins; a variant's high bytes
+        { 0x46, 0x00, 0x07, 0x01, "TAVRENIK V7310/61", true },
         { 0x46, 0x00, 0x02, 0x00, "TAVRENIK V8150", false },
         { 0x44, 0x00, 0x05, 0x00, "Connected - Device Unknown", false },
         { 0x00, 0x40, 0x00, 0x55, "Connected - Device Unknown", false },
@@ -223,10 +224,12 @@ TEST_F (InputFixture, IdentityRepliesNameTheDevice)
     }
 }
 
-// Only a whole reply with the instrument's maker and device bytes brings it
-// on-line and is answered with the follow-up sends (the row-250 probe and the
-// master programs request); any other reply leaves everything as it was.
-TEST_F (InputFixture, OnlyTheInstrumentsOwnIdentityReplyBringsItOnLine)
+// Only a whole reply with the instrument's maker, family low byte and member
+// low byte brings it on-line and is answered with the follow-up sends (the
+// row-250 probe and the master programs request), whatever a variant's high
+// bytes hold. Another device of the maker is named, and nothing more; any
+// other reply leaves everything as it was.
+TEST_F (InputFixture, OnlyTheInstrumentsIdentityBringsItOnLineAndOtherDevicesAreNamed)
 {
     const auto withByte = [] (juce::MemoryBlock b, int index, int value)
     {
@@ -239,20 +242,30 @@ TEST_F (InputFixture, OnlyTheInstrumentsOwnIdentityReplyBringsItOnLine)
         const char* what;
         juce::MemoryBlock reply;
         bool ours;
+        const char* name;
     };
 
     const Case cases[] = {
-        { "ours", v7310Reply(), true },
-        { "another maker's", withByte (v7310Reply(), 5, 0x41), false },
-        { "another device of the family", withByte (v7310Reply(), 8, 0x02), false },
-        { "another family's, with our member byte", withByte (v7310Reply(), 7, 0x40), false },
-        { "another member high byte", withByte (v7310Reply(), 9, 0x01), false },
-        { "truncated after the member", bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 0xf7 }), false },
-        { "truncated, no end", slice (v7310Reply(), 0, 14), false },
-        { "our own request echoed", bytes ({ 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 }), false },
+        { "ours", v7310Reply(), true, "TAVRENIK V7310/61" },
+        { "a variant with family 46 40, member 07 0A", withByte (withByte (v7310Reply(), 7, 0x40), 9, 0x0a), true, "TAVRENIK V7310/61" },
+        { "a variant with another member high byte", withByte (v7310Reply(), 9, 0x01), true, "TAVRENIK V7310/61" },
+        { "another device of the family", withByte (v7310Reply(), 8, 0x02), false, "TAVRENIK V8150" },
+        { "another family", withByte (withByte (v7310Reply(), 6, 0x41), 8, 0x03), false, "RZ8 SE" },
+        { "another maker's", withByte (v7310Reply(), 5, 0x41), false, "before" },
+        { "truncated after the member", bytes ({ 0xf0, 0x7e, 0x00, 0x06, 0x02, 0x07, 0x46, 0x00, 0x07, 0x00, 0xf7 }), false, "before" },
+        { "truncated, no end", slice (v7310Reply(), 0, 14), false, "before" },
+        { "our own request echoed", bytes ({ 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 }), false, "before" },
     };
 
     const auto masterRequest = bytes ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x04, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0xf7 });
+
+    const auto answer = [&] (const juce::MemoryBlock& reply)
+    {
+        return SendingFixture::captureSent (*fake, *engine, outId, [&]
+                                            {
+                                                feed ({ raw (reply) });
+                                                engine->handlePartialSysexMessage (nullptr, nullptr, 0, 0); });
+    };
 
     for (const auto& c : cases)
     {
@@ -260,13 +273,10 @@ TEST_F (InputFixture, OnlyTheInstrumentsOwnIdentityReplyBringsItOnLine)
         engine->deviceFound = false;
         engine->setDeviceName ("before");
 
-        const auto sent = SendingFixture::captureSent (*fake, *engine, outId, [&]
-                                                       {
-                                                           feed ({ raw (c.reply) });
-                                                           engine->handlePartialSysexMessage (nullptr, nullptr, 0, 0); });
+        const auto sent = answer (c.reply);
 
         EXPECT_EQ ((bool) engine->deviceFound, c.ours);
-        EXPECT_EQ (engine->getDeviceName(), c.ours ? "TAVRENIK V7310/61" : "before");
+        EXPECT_EQ (engine->getDeviceName(), c.name);
         EXPECT_EQ (engine->takeStatusEvents(), c.ours ? juce::Array<int> ({ 0x03000000 }) : juce::Array<int>());
 
         if (c.ours)
@@ -279,6 +289,16 @@ TEST_F (InputFixture, OnlyTheInstrumentsOwnIdentityReplyBringsItOnLine)
             EXPECT_TRUE (sent.isEmpty()) << toHex (sent);
         }
     }
+
+    // Once the instrument has answered, another device's reply does not
+    // rename what the footer shows.
+    engine->deviceFound = false;
+    answer (v7310Reply());
+    engine->takeStatusEvents();
+    EXPECT_TRUE (answer (withByte (v7310Reply(), 8, 0x02)).isEmpty());
+    EXPECT_EQ (engine->getDeviceName(), "TAVRENIK V7310/61");
+    EXPECT_TRUE (engine->deviceFound.load());
+    EXPECT_TRUE (engine->takeStatusEvents().isEmpty());
 }
 
 TEST_F (InputFixture, ChannelMessagesBecomeEventsAndRows)

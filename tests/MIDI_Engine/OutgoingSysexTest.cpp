@@ -401,4 +401,14 @@ TEST_F (SendingFixture, ZoneSendStoresTheZoneAndSendsWhatWasStored)
     juce::MemoryBlock zone0After;
     multi.getZoneImage (0, zone0After);
     EXPECT_EQ (zone0After, zone0Before);
+
+    // No output: the zone is not stored either, or the editor would show a
+    // zone the instrument never got.
+    engine->getPorts()->closeDevice (false, engine->getPorts()->getOutputIndex());
+    ASSERT_FALSE (engine->getPorts()->isOutputOpen());
+    multi.takeUpdateCodes();
+    EXPECT_FALSE (engine->sendMultiZone (source, 0));
+    multi.getZoneImage (0, zone0After);
+    EXPECT_EQ (zone0After, zone0Before);
+    EXPECT_TRUE (multi.takeUpdateCodes().isEmpty());
 }

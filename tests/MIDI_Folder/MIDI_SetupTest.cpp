@@ -152,7 +152,7 @@ TEST (MIDI_Setup, PortMenusListNoneFirstAndReportTheChoice)
 TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
 {
     MIDI_Setup page;
-    page.setPortLists ({ "Keys In", "Other In" }, { "Keys Out" });
+    page.setPortLists ({ "Keys In", "Other In: USB MIDI Interface with a name far longer than its box, port 1" }, { "Keys Out" });
     page.selectedInput = 2;
     page.inputOpen = true;
     page.selectedOutput = 5; // the list has shrunk since: nothing is shown
@@ -164,8 +164,8 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     saveRender (image, "midi_setup_page");
 
     const auto panel = juce::Colour (0xff191919);
-    EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (0x66000000))));
-    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (0xffff0000))); // input LED: open
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (MIDI_Setup::veilColour))));
+    EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (MIDI_Setup::openLedColour))); // input LED: open, green
     EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 328), juce::Colour (0xff432d24))); // output LED: closed
 
     // Some text in the input area, none in the output area.
@@ -180,6 +180,14 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     };
     EXPECT_GT (lightPixels (220), 20);
     EXPECT_EQ (lightPixels (310), 0);
+
+    // The long name ends (in its ellipsis) before the open mark.
+    int lightBeforeMark = 0;
+    for (int y = 221; y < 259; ++y)
+        for (int x = MIDI_Setup::nameArea (220).getRight(); x < MIDI_Setup::ledArea (220).getX(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                ++lightBeforeMark;
+    EXPECT_EQ (lightBeforeMark, 0);
 }
 
 namespace

@@ -13,8 +13,9 @@ namespace fuzz
 {
 //==============================================================================
 // The whole input is the file. It is loaded as "Load Arrangements" loads it;
-// an accepted library must write back to the same bytes' entries, and every
-// entry is previewed and applied as the library panel does.
+// a library read whole or in part must write back to the same entries, a
+// damaged file must be kept beside when it is written over, and every entry
+// is previewed and applied as the library panel does.
 void fuzzLibraryFile (const juce::uint8* data, size_t size)
 {
     auto& processor = sharedProcessor();
@@ -26,19 +27,26 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
 
     DovFile list (file);
     juce::String problem;
+    const auto result = loadLibraryFile (list, file, problem);
 
-    if (loadLibraryFile (list, file, problem) != LibraryLoad::loaded)
+    if (result == LibraryLoad::refused || result == LibraryLoad::missing)
     {
         check (list.getNumEntries() == 0, "a refused library left entries in the list");
         return;
     }
 
-    check (list.getNumEntries() > 0, "a loaded library holds no entry");
+    check (result == LibraryLoad::loaded || (list.getNumEntries() > 0 && problem.isNotEmpty()), "a damaged library gave nothing, or no reason");
 
     juce::OwnedArray<juce::MemoryBlock> again;
     const auto image = buildLibraryImage (list);
-    check (readLibraryImage (image.getData(), image.getSize(), again, problem), "a library the program wrote is refused");
+    check (readLibraryImage (image.getData(), image.getSize(), again, problem) == LibraryLoad::loaded, "a library the program wrote is not read whole");
     check (again.size() == list.getNumEntries(), "a library written back holds another number of entries");
+
+    check (writeLibraryFile (list, file), "a library that was read could not be written back");
+    juce::MemoryBlock kept;
+    const bool keptBeside = file.getSiblingFile (file.getFileName() + ".damaged").loadFileAsData (kept);
+    check (result == LibraryLoad::damaged ? keptBeside && kept.getSize() == size && (size == 0 || std::memcmp (kept.getData(), data, size) == 0) : ! keptBeside,
+           "a damaged library was not kept beside as it was before it was written over");
 
     LibPreview preview;
     const auto& bank = *engine.model.programBank;

@@ -45,8 +45,10 @@ void previewPresetSlot (MivaroAudioProcessor& processor, int slot)
 //==============================================================================
 // A mode byte, a slot byte, then the file. Mode 0 reads it as a bank file,
 // 1 as a program file into the slot, 2 as the preset bank file when the slot
-// list is built. A refused file changes no slot; an accepted one is written
-// back by the program and must read back to the same slots.
+// list is built. A refused file changes no slot; an accepted one (a damaged
+// bank file gives the slots it holds whole) is written back by the program
+// and must read back to the same slots. A preset bank file not read whole is
+// kept beside before the list writes over it.
 void fuzzPresetBankFile (const juce::uint8* data, size_t size)
 {
     auto& processor = sharedProcessor();
@@ -60,6 +62,7 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
 
     clearDataFolder();
     FileMan files;
+    bool presetFileWhole = false;
     const auto chosen = files.getDataFile (mode == 1 ? "fuzz.fxp" : "fuzz.fxb");
     const auto written = files.getDataFile (mode == 1 ? "again.fxp" : "again.fxb");
     FileMan::replaceFileWith (mode == 2 ? files.getPresetBankFile() : chosen, content);
@@ -68,10 +71,11 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
         Plugin_File list (processor);
         juce::String problem;
         juce::MemoryBlock extracted;
-        bool accepted = mode == 2 && PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem);
+        bool accepted = mode == 2 && PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem) != PresetFileFormat::BankRead::refused;
+        presetFileWhole = mode == 2 && PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem) == PresetFileFormat::BankRead::whole;
 
         if (mode == 0)
-            accepted = list.readBank (chosen, problem);
+            accepted = list.readBank (chosen, problem) != PresetFileFormat::BankRead::refused;
         else if (mode == 1)
             accepted = list.readProgram (chosen, slot, problem);
 
@@ -86,7 +90,7 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
         if (accepted && mode == 0)
         {
             check (list.writeBank (written), "an accepted bank could not be written");
-            check (list.readBank (written, problem), "a bank file the program wrote is refused");
+            check (list.readBank (written, problem) == PresetFileFormat::BankRead::whole, "a bank file the program wrote is not read whole");
             check (presetBankStateOf (processor) == state, "a bank changes when it is written and read back");
         }
         else if (accepted && mode == 1)
@@ -104,7 +108,11 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
     juce::MemoryBlock saved, state;
     juce::String problem;
     check (files.getPresetBankFile().loadFileAsData (saved), "the preset bank file was not written");
-    check (PresetFileFormat::extractBank (saved.getData(), saved.getSize(), state, problem), "the preset bank file the program wrote is refused");
+    check (PresetFileFormat::extractBank (saved.getData(), saved.getSize(), state, problem) == PresetFileFormat::BankRead::whole, "the preset bank file the program wrote is not read whole");
+
+    juce::MemoryBlock kept;
+    const bool keptBeside = files.getDataFile ("v7310PresetBank.dat.damaged").loadFileAsData (kept);
+    check (mode == 2 && ! presetFileWhole ? keptBeside && kept == content : ! keptBeside, "a preset bank file not read whole was not kept beside as it was");
 
     settleEngine (processor.getEngine());
 }

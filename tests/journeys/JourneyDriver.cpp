@@ -9,7 +9,7 @@ namespace testsupport
 {
 namespace
 {
-juce::String describeComponent (const juce::Component* c)
+juce::String describeTarget (const juce::Component* c)
 {
     if (c == nullptr)
         return "nothing";
@@ -83,7 +83,7 @@ void JourneyDriver::start()
     window->toFront (true);
     ASSERT_TRUE (waitForFocus (*window)) << "the window never got the keyboard focus: peer "
                                          << window->getPeer()->isFocused() << ", focused component "
-                                         << describeComponent (juce::Component::getCurrentlyFocusedComponent());
+                                         << describeTarget (juce::Component::getCurrentlyFocusedComponent());
 }
 
 void JourneyDriver::quit()
@@ -119,7 +119,7 @@ MainComp& JourneyDriver::hub() const
 ::testing::AssertionResult JourneyDriver::reaches (juce::Component& target, juce::Point<int> where) const
 {
     if (! target.isShowing())
-        return ::testing::AssertionFailure() << describeComponent (&target) << " is not on the screen";
+        return ::testing::AssertionFailure() << describeTarget (&target) << " is not on the screen";
 
     const auto screenPoint = target.localPointToGlobal (where);
     auto* top = windowAtScreenPoint (screenPoint);
@@ -130,8 +130,8 @@ MainComp& JourneyDriver::hub() const
     auto* hit = top->getComponentAt (top->getLocalPoint (nullptr, screenPoint));
 
     if (hit != &target && ! target.isParentOf (hit))
-        return ::testing::AssertionFailure() << "a click at " << where.toString() << " of " << describeComponent (&target)
-                                             << " lands on " << describeComponent (hit);
+        return ::testing::AssertionFailure() << "a click at " << where.toString() << " of " << describeTarget (&target)
+                                             << " lands on " << describeTarget (hit);
 
     return ::testing::AssertionSuccess();
 }

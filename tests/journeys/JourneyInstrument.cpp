@@ -90,6 +90,7 @@ void JourneyInstrument::route()
     setupBuffer.attach (instrument);
     const Handler setupRequests = instrument.getHandler (Kind::objectRequest);
     const Handler setupCommands = instrument.getHandler (Kind::command);
+    const Handler setupParameters = instrument.getHandler (Kind::parameter);
     const Handler zoneWrites = instrument.getHandler (Kind::objectMessage);
     peer.attach (instrument);
     const Handler protocolRequests = instrument.getHandler (Kind::objectRequest);
@@ -118,14 +119,17 @@ void JourneyInstrument::route()
                                // A named write stores the edit buffer as it is now, edits and all.
                                for (int channel = 0; channel < 16; ++channel)
                                    peer.setEditBuffer (journeyProgramKind, channel, channelPrograms->getProgram (channel));
+                               if (setupBuffer.getZoneCount() > 0)
+                                   peer.setEditBuffer (journeySetupKind, 0, setupBuffer.getImage());
                                nameWrites (i, m);
                            });
 
     instrument.setHandler (Kind::parameter,
-                           [programParameters, categoryParameters] (SimulatedInstrument& i, const SimulatedInstrument::Message& m)
+                           [programParameters, categoryParameters, setupParameters] (SimulatedInstrument& i, const SimulatedInstrument::Message& m)
                            {
                                programParameters (i, m);
                                categoryParameters (i, m);
+                               setupParameters (i, m);
                            });
 
     instrument.setHandler (Kind::command, setupCommands);

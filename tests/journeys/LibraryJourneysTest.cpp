@@ -195,3 +195,70 @@ TEST_F (LibraryJourney, ASavedPresetBankLoadedAfterARestartBringsItsSlotsBack)
     EXPECT_EQ (loadedD, savedD);
     app.screenshot ("bank_loaded");
 }
+
+// 9. One stray byte after the default library's arrangements: the library
+// shows them all and says so, a new one is added, and after a restart all
+// six are there with the old file beside. Cleared, it stays cleared.
+TEST_F (LibraryJourney, ADamagedLibraryLosesNothingAndAClearedOneStaysClearedAfterARestart)
+{
+    auto damaged = getBuiltInLibraryImage();
+    damaged.append ("x", 1);
+    const auto library = getLibraryFile (FileMan());
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    ASSERT_TRUE (library.replaceWithData (damaged.getData(), damaged.getSize()));
+
+    auto& app = startConnected ("journey9");
+    const auto names = [] (LibClass& page)
+    {
+        juce::StringArray n;
+        for (const auto* entry : page.getList().getEntries())
+            n.add (entryName (*entry));
+        return n;
+    };
+
+    {
+        auto& manager = openManager (app);
+        auto& page = *manager.getLibraryPage();
+        EXPECT_EQ (page.getList().getNumEntries(), 5);
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib is damaged: 5 arrangements were read."));
+        app.screenshot ("damaged_library_told");
+        ASSERT_TRUE (app.click (page.getDialog()->getOkButton()));
+        ASSERT_TRUE (app.waitFor ([&] { return ! page.isAsking(); }));
+
+        ASSERT_TRUE (app.click (buttonOf (manager.getLibraryButtons(), LibClass::addCurrentRequest)));
+        answerName (app, *page.getDialog(), "Journey Set");
+        ASSERT_TRUE (app.click (*manager.getTabButtons()[0])); // DONE
+        ASSERT_TRUE (app.waitFor ([&] { return hub().getLibraryManager() == nullptr; }));
+    }
+    app.quitByCloseIcon();
+
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (library.getSiblingFile ("Library.v73xx_arrlib.damaged").loadFileAsData (kept));
+    EXPECT_EQ (kept, damaged);
+
+    app.start();
+    ASSERT_TRUE (app.waitFor ([&] { return hub().getAboutPanel() == nullptr; }));
+    {
+        auto& manager = openManager (app);
+        auto& page = *manager.getLibraryPage();
+        EXPECT_FALSE (page.isAsking());
+        ASSERT_EQ (page.getList().getNumEntries(), 6);
+        EXPECT_EQ (names (page)[5], "Journey Set");
+
+        ASSERT_TRUE (app.click (buttonOf (manager.getLibraryButtons(), LibClass::clearAllRequest)));
+        ASSERT_TRUE (app.waitFor ([&] { return page.isAsking(); }));
+        ASSERT_TRUE (app.click (page.getDialog()->getNoButton()));
+        ASSERT_TRUE (app.waitFor ([&] { return page.getList().getNumEntries() == 0; }));
+        ASSERT_TRUE (app.click (*manager.getTabButtons()[0])); // DONE
+        ASSERT_TRUE (app.waitFor ([&] { return hub().getLibraryManager() == nullptr; }));
+    }
+    app.quitByCloseIcon();
+
+    app.start();
+    ASSERT_TRUE (app.waitFor ([&] { return hub().getAboutPanel() == nullptr; }));
+    auto& manager = openManager (app);
+    EXPECT_FALSE (manager.getLibraryPage()->isAsking());
+    EXPECT_EQ (manager.getLibraryPage()->getList().getNumEntries(), 0);
+    app.screenshot ("cleared_library_after_restart");
+}

@@ -3,6 +3,8 @@
 #include "setup_editor/ControllerRow.h"
 #include "selectors/StpSelClass.h"
 #include "setup_editor/SetupEdit.h"
+#include "setup_editor/Setp_Zone.h"
+#include "transfer/WriteSnd.h"
 #include "widgets/DovBut.h"
 #include "widgets/TavCont.h"
 #include "widgets/ZoneKeyClass.h"
@@ -126,4 +128,78 @@ TEST_F (SetupJourney, AZoneRangeAndAControllerChangedReachTheInstrument)
                               }))
         << "the instrument did not hear zone " << zone + 1 << "'s controller " << row.getControllerIndex() << " become "
         << control->getValue();
+}
+
+// 6. A zone's Key Zone Low changed on the setup editor's zone page, then the
+// setup written to a user location: the instrument stores it as edited, the
+// dialog reports the write as done, and the local bank reads back the same bytes.
+TEST_F (SetupJourney, AnEditedSetupWrittenIsTheSameInTheInstrumentAndTheLocalBank)
+{
+    // The instrument plays the setup the program starts on, as both have it.
+    constexpr int setupType = 155, startSetup = 1;
+    const auto startImage = JourneyInstrument::factoryBank (setupType).extractObject (startSetup);
+    auto& app = startConnected ("journey6", [&] (JourneyInstrument& keys) { keys.setup().loadImage (startImage); });
+    ASSERT_EQ (engine().model.currentSetupNumber, startSetup);
+
+    // The first zone that plays and has room to raise its low key.
+    constexpr size_t statusByte = 2, keyZoneLowByte = 18;
+    int zone = -1;
+    for (int z = 0; z < instrument->setup().getZoneCount() && zone < 0; ++z)
+        if (const auto record = instrument->setup().getZone (z);
+            (int) record[statusByte] == 2 && (int) (juce::uint8) record[keyZoneLowByte] <= 100)
+            zone = z;
+    ASSERT_GE (zone, 0) << "no zone of setup " << startSetup << " plays";
+
+    ASSERT_TRUE (app.click (*hub().getAppBar()->getButtonWithId (AppBar::multiButton)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupSelectorShown() && hub().getSetupSelector()->isShowing(); }));
+    ASSERT_TRUE (app.click (*hub().getSetupSelector()->getEditButton()));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupEditorShown() && hub().getSetupEditor()->isShowing(); }));
+    auto& editor = *hub().getSetupEditor();
+    ASSERT_TRUE (app.waitFor ([&] { return ! engine().inputMuted.load(); }));
+
+    // That zone on the zone page, as the instrument has it.
+    ASSERT_TRUE (app.click (*editor.getZoneButton (zone)));
+    untilInstrumentAnswered();
+    auto* page = dynamic_cast<Setp_Zone*> (editor.getPage());
+    ASSERT_NE (page, nullptr) << "the zone page is not shown";
+    auto& low = *page->getRow (Setp_Zone::keyLowRow);
+    const auto instrumentsKeyZoneLow = [this, zone]
+    {
+        const auto record = instrument->setup().getZone (zone);
+        return record.getSize() > keyZoneLowByte ? (int) (juce::uint8) record[keyZoneLowByte] : -1;
+    };
+    ASSERT_TRUE (app.waitFor ([&] { return low.isShowing() && low.getValue() == instrumentsKeyZoneLow(); }))
+        << "shown " << (int) low.isShowing() << ", " << low.getValue() << " here, " << instrumentsKeyZoneLow() << " in the instrument";
+    app.screenshot ("zone_page");
+
+    // Key Zone Low dragged up: the instrument's zone follows.
+    const int lowBefore = low.getValue();
+    ASSERT_TRUE (app.drag (low, low.getLocalBounds().getCentre(), low.getLocalBounds().getCentre() - juce::Point<int> (0, 40)));
+    ASSERT_NE (low.getValue(), lowBefore);
+    ASSERT_TRUE (app.waitFor ([&] { return instrumentsKeyZoneLow() == low.getValue(); }))
+        << "the instrument's zone " << zone + 1 << " did not take Key Zone Low " << low.getValue();
+    app.screenshot ("key_zone_low_changed");
+
+    // WRITE, to the first free user location.
+    ASSERT_TRUE (app.click (*JourneyDriver::findButton (editor, SetupEdit::writeId)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
+    auto& dialog = *hub().getWriteDialog();
+    const int destination = dialog.getDestination();
+    EXPECT_GE (destination, 4096);
+    app.screenshot ("write_dialog");
+
+    ASSERT_TRUE (app.click (*dialog.getButton (0))); // WRITE
+    ASSERT_TRUE (app.waitFor ([&] { return ! hub().isWriteDialogShown() || dialog.getStatusText().isNotEmpty(); }, 8000));
+    ASSERT_FALSE (hub().isWriteDialogShown()) << dialog.getStatusText();
+    app.screenshot ("written");
+
+    // The instrument stored its edit buffer with the new Key Zone Low; the
+    // local bank holds the same bytes.
+    const auto stored = instrument->getObject (155, destination);
+    auto zoneStart = (size_t) 462;
+    for (int z = 0; z < zone; ++z)
+        zoneStart += instrument->setup().getZone (z).getSize();
+    ASSERT_GT (stored.getSize(), zoneStart + keyZoneLowByte);
+    EXPECT_EQ ((int) (juce::uint8) stored[zoneStart + keyZoneLowByte], low.getValue());
+    EXPECT_EQ (engine().model.getBankOfType (155)->copyObject (destination), stored);
 }

@@ -147,7 +147,7 @@ TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
 
     juce::OwnedArray<juce::MemoryBlock> read;
     juce::String problem;
-    ASSERT_TRUE (readLibraryImage (image.getData(), image.getSize(), read, problem)) << problem;
+    ASSERT_EQ (readLibraryImage (image.getData(), image.getSize(), read, problem), LibraryLoad::loaded) << problem;
     ASSERT_EQ (read.size(), 500);
     for (int i = 0; i < 500; ++i)
         EXPECT_EQ (*read[i], *entries[i]) << i;
@@ -170,10 +170,11 @@ TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
     EXPECT_TRUE (libraryFileMatches (again, file));
 }
 
-TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
+TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
 {
     const auto good = libraryOf ({ "One", "Two" });
     const auto one = libraryOf ({ "One" });
+    const auto two = juce::MemoryBlock (good.begin() + 10 + 10 + 629 + 10, 629);
 
     auto withByte = [] (juce::MemoryBlock block, int index, int value)
     {
@@ -181,51 +182,97 @@ TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
         return block;
     };
     auto cut = [] (const juce::MemoryBlock& block, size_t size) { return juce::MemoryBlock (block.getData(), size); };
+    auto zeroFilled = [] (const juce::MemoryBlock& block, size_t kept)
+    {
+        juce::MemoryBlock filled (block.getSize(), true);
+        filled.copyFrom (block.getData(), 0, kept);
+        return filled;
+    };
 
     struct Case
     {
         const char* name;
         juce::MemoryBlock image;
+        LibraryLoad result;
+        juce::StringArray names;
         const char* problem;
     };
 
     const Case cases[] = {
-        { "empty", {}, "is not an arrangement library" },
-        { "11 bytes", cut (good, 11), "is not an arrangement library" },
-        { "count 0", joinLibraryBytes ({ encodeRecordLength (0), encodeRecordLength (0) }), "is not an arrangement library" },
-        { "count digit 0x80", withByte (good, 0, 0x82), "is not an arrangement library" },
-        { "count above the entries", withByte (good, 0, 3), "is damaged" },
-        { "count 2^35", joinLibraryBytes ({ encodeRecordLength ((juce::int64) 1 << 35), encodeRecordLength (0) }), "is damaged" },
-        { "last entry truncated", cut (good, good.getSize() - 1), "is damaged" },
-        { "length field cut", cut (good, 10 + 10 + 629 + 5), "is damaged" },
-        { "length 2^40", joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (629, true) }), "is damaged" },
-        { "length saturating", withByte (one, 19, 1), "is damaged" },
-        { "length digit 0x80", withByte (one, 11, 0x84), "is damaged" },
-        { "a byte after the last entry", joinLibraryBytes ({ good, bytes ({ 0 }) }), "is damaged" },
-        { "one entry more than counted", joinLibraryBytes ({ one, encodeRecordLength (0) }), "is damaged" },
+        // What no writer makes a library of: refused, nothing changes.
+        { "5 bytes", cut (good, 5), LibraryLoad::refused, {}, "is not an arrangement library" },
+        { "count digit 0x80", withByte (good, 0, 0x82), LibraryLoad::refused, {}, "is not an arrangement library" },
+        { "count 0 and more", joinLibraryBytes ({ encodeRecordLength (0), bytes ({ 1 }) }), LibraryLoad::refused, {}, "is damaged" },
+        { "first length digit 0x80", withByte (one, 11, 0x84), LibraryLoad::refused, {}, "is damaged" },
+        { "length field cut at once", cut (good, 15), LibraryLoad::refused, {}, "is damaged" },
+        // Damaged: every entry that lies whole in the file.
+        { "a byte after the last entry", joinLibraryBytes ({ good, bytes ({ 0 }) }), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
+        { "count above the entries", withByte (good, 0, 3), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
+        { "count 2^35", joinLibraryBytes ({ encodeRecordLength ((juce::int64) 1 << 35), juce::MemoryBlock (good.begin() + 10, good.getSize() - 10) }), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
+        { "one entry more than counted", joinLibraryBytes ({ one, encodeRecordLength (0) }), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
+        { "length field cut", cut (good, 10 + 10 + 629 + 5), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
+        { "second length digit 0x80", withByte (good, 10 + 10 + 629 + 1, 0x90), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
+        // The last entry cut short comes out zero-filled.
+        { "last entry truncated", cut (good, good.getSize() - 1), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read, the last one cut short" },
+        { "length 2^40", joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (100, true) }), LibraryLoad::damaged, { "" }, "is damaged: 1 arrangement was read, cut short" },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.name);
         juce::OwnedArray<juce::MemoryBlock> entries;
         entries.add (new juce::MemoryBlock (bytes ({ 42 })));
         juce::String problem;
 
-        EXPECT_FALSE (readLibraryImage (c.image.getData(), c.image.getSize(), entries, problem)) << c.name;
-        EXPECT_EQ (problem, c.problem) << c.name;
-        ASSERT_EQ (entries.size(), 1) << c.name;
-        EXPECT_EQ (*entries[0], bytes ({ 42 })) << c.name;
+        EXPECT_EQ (readLibraryImage (c.image.getData(), c.image.getSize(), entries, problem), c.result);
+        EXPECT_EQ (problem, c.problem);
 
-        // The list keeps its entries, its selection and its modified flag.
+        if (c.result == LibraryLoad::refused)
+        {
+            ASSERT_EQ (entries.size(), 1);
+            EXPECT_EQ (*entries[0], bytes ({ 42 }));
+        }
+        else
+        {
+            juce::StringArray names;
+            for (const auto* entry : entries)
+                names.add (entryName (*entry));
+            EXPECT_EQ (names, c.names);
+        }
+
+        // Through the list: a refused image keeps its entries, selection and flag.
         DovFile list ({});
         list.setRowLayout (0, 34, 2);
         list.setSize (334, 340);
         list.addEntry ("Kept", libraryStateChunk (3));
         list.selectRow (0, false);
-        EXPECT_FALSE (parseLibrary (list, c.image, problem)) << c.name;
-        EXPECT_EQ (list.getNumEntries(), 1) << c.name;
-        EXPECT_EQ (list.getSelectedEntry(), 0) << c.name;
-        EXPECT_TRUE (list.modified) << c.name;
+        EXPECT_EQ (parseLibrary (list, c.image, problem), c.result);
+        EXPECT_EQ (list.getNumEntries(), c.result == LibraryLoad::refused ? 1 : c.names.size());
+        if (c.result == LibraryLoad::refused)
+            EXPECT_EQ (list.getSelectedEntry(), 0);
+    }
+
+    // The entry cut short: what the file holds, then zeros to its length.
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    const auto cutShort = cut (good, good.getSize() - 200);
+    ASSERT_EQ (readLibraryImage (cutShort.getData(), cutShort.getSize(), read, problem), LibraryLoad::damaged);
+    ASSERT_EQ (read.size(), 2);
+    EXPECT_EQ (*read[0], juce::MemoryBlock (good.begin() + 20, 629));
+    EXPECT_EQ (*read[1], zeroFilled (two, 429));
+
+    // A length far past the end fills no more than a whole arrangement beyond it.
+    const auto huge = joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (100, true) });
+    ASSERT_EQ (readLibraryImage (huge.getData(), huge.getSize(), read, problem), LibraryLoad::damaged);
+    EXPECT_EQ (read[0]->getSize(), 629u);
+
+    // Empty libraries: no bytes, or a count of 0 alone.
+    for (const auto& empty : { juce::MemoryBlock(), encodeRecordLength (0) })
+    {
+        juce::OwnedArray<juce::MemoryBlock> none;
+        none.add (new juce::MemoryBlock (bytes ({ 42 })));
+        EXPECT_EQ (readLibraryImage (empty.getData(), empty.getSize(), none, problem), LibraryLoad::loaded);
+        EXPECT_TRUE (none.isEmpty());
     }
 
     // A zero-length entry, which the program writes as a length of 0, reads back
@@ -236,9 +283,7 @@ TEST (ArrangementLibrary, DamagedFilesAreRefusedWholeAndChangeNothing)
     const auto image = buildLibraryImage (withEmpty);
     EXPECT_EQ (image.getSize(), 10u + 10u + 10u + 629u);
 
-    juce::OwnedArray<juce::MemoryBlock> read;
-    juce::String problem;
-    ASSERT_TRUE (readLibraryImage (image.getData(), image.getSize(), read, problem));
+    ASSERT_EQ (readLibraryImage (image.getData(), image.getSize(), read, problem), LibraryLoad::loaded);
     ASSERT_EQ (read.size(), 2);
     EXPECT_TRUE (read[0]->isEmpty());
     EXPECT_EQ (entryName (*read[1]), "After");
@@ -252,11 +297,18 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     const auto file = folder.getChildFile ("missing folder").getChildFile ("Library.v73xx_arrlib");
     DovFile list (file);
 
-    // An empty list is never written.
+    // An empty list is written as a count of 0 (a missing folder is created),
+    // and reads back as an empty library.
+    list.addEntry ("Gone", libraryStateChunk (1));
+    list.clearEntries();
     EXPECT_TRUE (writeLibraryFile (list, file));
-    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (libraryFileBytes (file), encodeRecordLength (0));
+    EXPECT_FALSE (list.modified);
+    juce::String problem;
+    list.addEntry ("Unsaved", libraryStateChunk (1));
+    EXPECT_EQ (loadLibraryFile (list, file, problem), LibraryLoad::loaded);
+    EXPECT_EQ (list.getNumEntries(), 0);
 
-    // A missing folder is created.
     list.addEntry ("First", libraryStateChunk (1));
     ASSERT_TRUE (writeLibraryFile (list, file));
     const auto written = libraryFileBytes (file);
@@ -272,14 +324,12 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     EXPECT_EQ (libraryFileBytes (file), written);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
-    // Reading: a missing file and a damaged one leave the list as it was.
-    juce::String problem;
+    // Reading: a missing file and one that is no library leave the list as it was.
     EXPECT_EQ (loadLibraryFile (list, folder.getChildFile ("nothing here"), problem), LibraryLoad::missing);
     EXPECT_EQ (loadLibraryFile (list, folder, problem), LibraryLoad::missing); // a folder
-    const auto damagedFile = folder.getChildFile ("damaged.v73xx_arrlib");
-    ASSERT_TRUE (damagedFile.replaceWithData (written.getData(), written.getSize() - 3));
-    EXPECT_EQ (loadLibraryFile (list, damagedFile, problem), LibraryLoad::refused);
-    EXPECT_EQ (problem, "is damaged");
+    const auto foreign = folder.getChildFile ("foreign.v73xx_arrlib");
+    ASSERT_TRUE (foreign.replaceWithText ("hi"));
+    EXPECT_EQ (loadLibraryFile (list, foreign, problem), LibraryLoad::refused);
     EXPECT_EQ (list.getNumEntries(), 2);
     EXPECT_TRUE (list.modified);
 
@@ -287,6 +337,24 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     EXPECT_EQ (loadLibraryFile (list, file, problem), LibraryLoad::loaded);
     EXPECT_EQ (list.getNumEntries(), 1);
     EXPECT_FALSE (list.modified);
+
+    // A damaged one gives what it holds, and is kept beside before it is replaced.
+    const auto damagedFile = folder.getChildFile ("damaged.v73xx_arrlib");
+    const auto damaged = joinLibraryBytes ({ written, bytes ({ 7 }) });
+    ASSERT_TRUE (damagedFile.replaceWithData (damaged.getData(), damaged.getSize()));
+    EXPECT_EQ (loadLibraryFile (list, damagedFile, problem), LibraryLoad::damaged);
+    EXPECT_EQ (list.getNumEntries(), 1);
+    EXPECT_TRUE (list.modified);
+    EXPECT_EQ (list.damagedFile, damagedFile);
+
+    ASSERT_TRUE (writeLibraryFile (list, damagedFile));
+    EXPECT_EQ (libraryFileBytes (damagedFile), written);
+    EXPECT_EQ (libraryFileBytes (folder.getChildFile ("damaged.v73xx_arrlib.damaged")), damaged);
+    EXPECT_EQ (list.damagedFile, juce::File());
+
+    // Only once: the next write keeps no second copy.
+    ASSERT_TRUE (writeLibraryFile (list, damagedFile));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
 }
 
 TEST (ArrangementLibrary, BuiltInLibraryHoldsOurArrangementsOfFactoryPrograms)

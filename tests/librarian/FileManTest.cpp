@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "librarian/FileMan.h"
+#include "librarian/LibrarianTestSupport.h"
+#include "support/AppProcess.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
@@ -116,6 +118,64 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
     EXPECT_EQ (plain.loadFileAsString(), "plain");
 }
 
+// The new bytes go first to a file named after the file and the writing
+// process. One that an earlier process of the same id left is started afresh
+// rather than appended to, and none stays behind.
+TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("saving");
+    const auto file = folder.getChildFile ("Library.v73xx_arrlib");
+    const auto temp = FileMan::savingFileFor (file);
+    EXPECT_EQ (temp, folder.getChildFile ("Library.v73xx_arrlib.saving-" + juce::String (getpid())));
+
+    ASSERT_TRUE (temp.replaceWithText ("left by an earlier process of this id, and longer"));
+    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true)) << "this process runs";
+    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("new")));
+    EXPECT_EQ (file.loadFileAsString(), "new");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// What a save cut off by a kill leaves: a file named as the temporary files
+// are, of a process that has ended; outside the data folder only those of the
+// system's own file types.
+TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("interrupted");
+    const juce::String ended (endedProcessId());
+    const juce::String running (getpid());
+
+    struct Case
+    {
+        juce::String name;
+        bool inDataFolder, interrupted;
+    };
+
+    const Case cases[] = {
+        { "tavripv73xx.dat.saving-" + ended, true, true },
+        { "tavripv73xx.dat.saving-" + ended, false, false }, // not a file type of ours
+        { "Untitled.v73xx_arr.saving-" + ended, false, true },
+        { "Songs.v73xx_arrlib.saving-" + ended, false, true },
+        { "Bank.FXB.saving-" + ended, false, true },
+        { "Pad.fxp.saving-" + ended, false, true },
+        { "tavripv73xx.dat.saving-" + running, true, false }, // its save still runs
+        { "tavripv73xx.dat.saving-", true, false },
+        { "tavripv73xx.dat.saving-12a", true, false },
+        { "tavripv73xx.dat.saving-12345678901", true, false },
+        { ".saving-" + ended, true, false },
+        { "tavripv73xx.dat", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("whole"));
+        EXPECT_EQ (FileMan::isInterruptedSave (file, c.inDataFolder), c.interrupted) << c.name << " " << c.inDataFolder;
+        file.deleteFile();
+    }
+
+    EXPECT_FALSE (FileMan::isInterruptedSave (folder.getChildFile ("gone.dat.saving-" + ended), true)) << "no such file";
+}
+
 TEST (FileMan, DialogTableSetsTitleAndWildcard)
 {
     const std::tuple<int, const char*, const char*> table[] = {
@@ -168,7 +228,6 @@ TEST (FileMan, OpenAndSaveDialogsAskForTheRightThing)
     EXPECT_TRUE (fm.browseForFile (FileMan::saveMode, 110, "Untitled"));
     ASSERT_EQ (dialog.requests.size(), 2u);
     EXPECT_TRUE (dialog.requests[1].isSave);
-    EXPECT_TRUE (dialog.requests[1].warnAboutOverwriting);
     EXPECT_EQ (dialog.requests[1].patterns, "*.fxb");
     // On the application-data directory, not inside the data folder.
     EXPECT_EQ (dialog.requests[1].initialLocation, dir.getChildFile ("Untitled"));
@@ -223,6 +282,83 @@ TEST (FileMan, SaveDialogAddsTheExtensionUnlessTheNameEndsWithIt)
     dialog.answer = dir.getChildFile ("Song");
     ASSERT_TRUE (fm.browseForFile (FileMan::openMode, 10, {}));
     EXPECT_EQ (fm.chosenFile, dir.getChildFile ("Song"));
+}
+
+TEST (FileMan, SaveDialogsAskAboutTheNameTheFileWillHave)
+{
+    ScriptedFileDialogs dialogs;
+    const auto dir = TestEnvironment::makeTempFolder ("existing");
+    const auto existing = dir.getChildFile ("Set.v73xx_arrlib");
+    ASSERT_TRUE (existing.replaceWithText ("the old library"));
+    const auto none = std::optional<juce::File>();
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::optional<juce::File>> picks;
+        std::vector<bool> replies;
+        std::optional<juce::File> chosen;
+        size_t questions;
+    };
+
+    const Case cases[] = {
+        // The typed name lacks the extension: the question is about the completed one.
+        { "typed without the extension, replaced", { dir.getChildFile ("Set") }, { true }, existing, 1 },
+        { "typed whole, replaced", { existing }, { true }, existing, 1 },
+        // A no opens the dialog again, on the completed name.
+        { "declined, then another name", { dir.getChildFile ("Set"), dir.getChildFile ("Other") }, { false }, dir.getChildFile ("Other.v73xx_arrlib"), 1 },
+        { "declined, then cancelled", { dir.getChildFile ("Set"), none }, { false }, none, 1 },
+        { "a new name", { dir.getChildFile ("Fresh") }, {}, dir.getChildFile ("Fresh.v73xx_arrlib"), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dialogs.requests.clear();
+        dialogs.replaceQuestions.clear();
+        dialogs.answers = c.picks;
+        dialogs.replaceAnswers = c.replies;
+
+        FileMan fm;
+        EXPECT_EQ (fm.browseForFile (FileMan::saveMode, 109, "Untitled"), c.chosen.has_value());
+        EXPECT_EQ (fm.chosenFile, c.chosen.value_or (juce::File()));
+        ASSERT_EQ (dialogs.replaceQuestions.size(), c.questions);
+        if (c.questions > 0)
+            EXPECT_EQ (dialogs.replaceQuestions[0], existing);
+        if (dialogs.requests.size() > 1)
+            EXPECT_EQ (dialogs.requests[1].initialLocation, existing);
+    }
+
+    EXPECT_EQ (existing.loadFileAsString(), "the old library");
+    EXPECT_EQ (FileMan::replaceQuestionText (existing), "Set.v73xx_arrlib already exists. Do you want to replace it?");
+
+    // Opening an existing file asks nothing.
+    dialogs.answers = { existing };
+    FileMan fm;
+    EXPECT_TRUE (fm.browseForFile (FileMan::openMode, 9, {}));
+    EXPECT_EQ (dialogs.replaceQuestions.size(), 0u);
+}
+
+TEST (FileMan, ADamagedFileIsCopiedBesideItUnderAFreeName)
+{
+    const auto dir = TestEnvironment::makeTempFolder ("damaged");
+    const auto file = dir.getChildFile ("Library.v73xx_arrlib");
+    ASSERT_TRUE (file.replaceWithText ("first damage"));
+
+    EXPECT_EQ (FileMan::damagedCopyOf (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+    EXPECT_EQ (FileMan::keepDamagedCopy (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+
+    // An earlier copy is never written over.
+    ASSERT_TRUE (file.replaceWithText ("second damage"));
+    const auto second = FileMan::keepDamagedCopy (file);
+    EXPECT_NE (second, dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+    EXPECT_EQ (second.getParentDirectory(), dir);
+    EXPECT_EQ (second.loadFileAsString(), "second damage");
+    EXPECT_EQ (dir.getChildFile ("Library.v73xx_arrlib.damaged").loadFileAsString(), "first damage");
+    EXPECT_EQ (file.loadFileAsString(), "second damage");
+
+    // Nothing to keep: no copy.
+    EXPECT_EQ (FileMan::keepDamagedCopy (dir.getChildFile ("missing")), juce::File());
 }
 
 TEST (FileMan, NamesAreCleanedBeforeTheyBecomeFileNames)

@@ -98,15 +98,56 @@ TEST_F (LibraryPanel, FirstOpeningShowsTheBuiltInLibraryAndClosingKeepsIt)
     close();
     EXPECT_EQ (bytesOf (defaultLibrary()), getBuiltInLibraryImage());
 
-    // CLEAR ALL (answered NO) and closing: an empty library is never written.
-    open();
-    EXPECT_EQ (names(), builtInLibraryNames);
-    panel->askClearAll();
-    answer (dialogNo);
-    EXPECT_EQ (panel->getList().getNumEntries(), 0);
-    close();
-    EXPECT_EQ (bytesOf (defaultLibrary()), getBuiltInLibraryImage());
     EXPECT_TRUE (dialogs.empty());
+}
+
+TEST_F (LibraryPanel, AnEmptiedLibraryStaysEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray before;
+        std::function<void()> empty;
+    };
+
+    const Case cases[] = {
+        { "DELETE of the last arrangement", { "Only" }, [this]
+          {
+              panel->getList().selectRow (0, false);
+              panel->askDelete();
+              answer (dialogOk);
+          } },
+        { "CLEAR ALL, not saved first", builtInLibraryNames, [this]
+          {
+              panel->askClearAll();
+              answer (dialogNo);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        {
+            DovFile library (defaultLibrary());
+            for (const auto& name : c.before)
+                library.addEntry (name, {});
+            ASSERT_TRUE (writeLibraryFile (library, defaultLibrary()));
+        }
+
+        open();
+        ASSERT_EQ (names(), c.before);
+        c.empty();
+        EXPECT_EQ (panel->getList().getNumEntries(), 0);
+        close();
+
+        // Opened again, as after a restart: empty, and no damaged file.
+        EXPECT_EQ (bytesOf (defaultLibrary()), encodeRecordLength (0));
+        open();
+        EXPECT_TRUE (names().isEmpty());
+        EXPECT_FALSE (panel->isAsking());
+        close();
+        EXPECT_FALSE (defaultLibrary().getSiblingFile ("Library.v73xx_arrlib.damaged").exists());
+    }
 }
 
 TEST_F (LibraryPanel, AddRenameAndDeleteGoThroughTheDialog)
@@ -253,31 +294,64 @@ TEST_F (LibraryPanel, ALoadedLibraryNeverReplacesTheDefaultOne)
     EXPECT_EQ (names(), builtInLibraryNames);
 }
 
-TEST_F (LibraryPanel, DamagedFilesAreRefusedWithAMessage)
+TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenOver)
 {
-    const auto damaged = TestEnvironment::makeTempFolder ("bad").getChildFile ("Broken.v73xx_arrlib");
-    auto image = getBuiltInLibraryImage();
-    ASSERT_TRUE (damaged.replaceWithData (image.getData(), image.getSize() - 100));
+    // One stray byte after the five arrangements of the default library.
+    auto damaged = getBuiltInLibraryImage();
+    damaged.append ("x", 1);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
 
     open();
-    panel->getList().selectRow (2, false);
-    answers.push_back (damaged);
-    panel->askLoad();
-    EXPECT_EQ (dialog().getPrompt().getText(), "Broken.v73xx_arrlib is damaged.");
+    EXPECT_EQ (names(), builtInLibraryNames);
+    ASSERT_TRUE (panel->isAsking());
+    EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 5 arrangements were read. "
+                                               "When the library is saved, the old file is kept as Library.v73xx_arrlib.damaged.");
     EXPECT_FALSE (dialog().getCancelButton().isVisible());
+    saveRender (renderComponent (*panel), "librarian_damaged_library_notice");
     answer (dialogOk);
     EXPECT_FALSE (panel->isAsking());
-    EXPECT_EQ (names(), builtInLibraryNames);
-    EXPECT_EQ (panel->getList().getSelectedEntry(), 2);
 
-    // A damaged default library is told, shown empty, and left as it is.
+    panel->askAddCurrent();
+    answer (dialogOk, "Added");
     close();
-    ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), 15));
+
+    // The old file lies beside, byte for byte; the library holds the six.
+    const auto kept = defaultLibrary().getSiblingFile ("Library.v73xx_arrlib.damaged");
+    EXPECT_EQ (bytesOf (kept), damaged);
     open();
-    EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is not an arrangement library.");
+    EXPECT_FALSE (panel->isAsking());
+    auto expected = builtInLibraryNames;
+    expected.add ("Added");
+    EXPECT_EQ (names(), expected);
+    close();
+    EXPECT_EQ (bytesOf (kept), damaged);
+
+    // LOAD of a damaged file: what it holds, told; the list works on it from then on.
+    const auto broken = TestEnvironment::makeTempFolder ("bad").getChildFile ("Broken Set.v73xx_arrlib");
+    const auto image = getBuiltInLibraryImage();
+    ASSERT_TRUE (broken.replaceWithData (image.getData(), image.getSize() - 100));
+    open();
+    answers.push_back (broken);
+    panel->askLoad();
+    EXPECT_EQ (dialog().getPrompt().getText(), "Broken Set.v73xx_arrlib is damaged: 5 arrangements were read, the last one cut short. "
+                                               "When the library is saved, the old file is kept as Broken Set.v73xx_arrlib.damaged.");
+    answer (dialogOk);
+    EXPECT_EQ (names(), builtInLibraryNames);
+    EXPECT_EQ (panel->getList().getLibraryFile(), broken);
+    close();
+    EXPECT_EQ (broken.getSiblingFile ("Broken Set.v73xx_arrlib.damaged").getSize(), (juce::int64) image.getSize() - 100);
+    EXPECT_EQ (broken.getSize(), (juce::int64) image.getSize());
+
+    // A file that is no library at all: shown empty, told, and kept too.
+    ASSERT_TRUE (defaultLibrary().replaceWithText ("hello"));
+    open();
+    ASSERT_TRUE (panel->isAsking());
+    EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is not an arrangement library. "
+                                               "When the library is saved, the old file is kept as Library.v73xx_arrlib (2).damaged.");
     EXPECT_EQ (panel->getList().getNumEntries(), 0);
     close();
-    EXPECT_EQ (defaultLibrary().getSize(), 15);
+    EXPECT_EQ (defaultLibrary().getSiblingFile ("Library.v73xx_arrlib (2).damaged").loadFileAsString(), "hello");
 }
 
 TEST_F (LibraryPanel, AFailedWriteKeepsTheOldFileAndSaysSo)
@@ -330,16 +404,29 @@ TEST_F (LibraryPanel, ApplySendsTheSixteenProgramsToTheInstrument)
         EXPECT_EQ (engine().getChannelProgram (c), expected[c]);
     }
 
-    // An entry whose chunk is cut short is not handed over whole: nothing is sent.
-    instrument->clearReceived();
-    auto state = entryState (*panel->getList().getEntry (0));
-    state.setSize (state.getSize() - 1);
-    panel->getList().addEntry ("Cut short", state);
-    panel->getList().selectRow (5, false);
-    panel->applySelected();
-    pumpMessages (50);
-    instrument->waitUntilIdle();
-    EXPECT_TRUE (instrument->getReceived (Kind::programSelect).empty());
+    // An arrangement the processor refuses sends nothing, and says why.
+    auto cutShort = entryState (*panel->getList().getEntry (0));
+    cutShort.setSize (cutShort.getSize() - 1);
+    const std::tuple<const char*, juce::MemoryBlock, const char*> refused[] = {
+        { "Cut short", cutShort, "Cut short could not be applied: its arrangement is cut short." },
+        { "Foreign", juce::MemoryBlock ("V73xx_Plugin_BankVersion100", 27), "Foreign could not be applied: it holds something other than an arrangement." },
+        { "Empty", {}, "Empty could not be applied: it holds no arrangement." },
+    };
+
+    for (const auto& [name, state, notice] : refused)
+    {
+        SCOPED_TRACE (name);
+        instrument->clearReceived();
+        panel->getList().addEntry (name, state);
+        panel->getList().selectRow (panel->getList().getNumEntries() - 1, false);
+        panel->applySelected();
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_EQ (dialog().getPrompt().getText(), notice);
+        answer (dialogOk);
+        pumpMessages (50);
+        instrument->waitUntilIdle();
+        EXPECT_TRUE (instrument->getReceived (Kind::programSelect).empty());
+    }
 }
 
 TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)

@@ -1,6 +1,7 @@
 #include "Main_Class/RZ8EditorApplication.h"
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/Lib_Manager_Win.h"
+#include "librarian/LibrarianTestSupport.h"
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -187,6 +188,69 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
     EXPECT_EQ (codes, std::vector<int> { 1113 });
 }
 
+TEST_F (LibraryManager, EverySaveAsksAboutTheCompletedNameBeforeItReplacesAFile)
+{
+    ScriptedFileDialogs scripted;
+    auto& hub = makeHub();
+    auto& m = open();
+    const auto folder = TestEnvironment::makeTempFolder ("saves");
+
+    RZ7Class::setMenuRunner ([] (juce::PopupMenu&)
+                             { return (int) MainComp::saveArrangementFileItem; });
+    const auto slotSelected = [&m]
+    {
+        m.showPresetBankPage (true);
+        m.getPresetBankPage()->getList().selectRow (2, false);
+        m.presetBankChanged (0);
+    };
+
+    struct SavePath
+    {
+        const char* what;
+        const char* extension;
+        std::function<void()> save;
+    };
+
+    const SavePath paths[] = {
+        { "library SAVE", ".v73xx_arrlib", [&]
+          { press (button (m.getLibraryButtons(), "SAVE")); } },
+        { "arrangement file", ".v73xx_arr", [&]
+          { hub.showArrangementMenu(); } },
+        { "SAVE BANK", ".fxb", [&]
+          { slotSelected(); press (button (m.getPresetBankButtons(), "SAVE BANK")); } },
+        { "SAVE PRESET", ".fxp", [&]
+          { slotSelected(); press (button (m.getPresetBankButtons(), "SAVE PRESET")); } },
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.what);
+        const auto existing = folder.getChildFile (juce::String ("Set") + path.extension);
+        ASSERT_TRUE (existing.replaceWithText ("the old file"));
+
+        // "Set" typed: the question names the file the extension completes; a
+        // no opens the dialog again on that name, and a cancel there saves nothing.
+        scripted.requests.clear();
+        scripted.replaceQuestions.clear();
+        scripted.answers = { folder.getChildFile ("Set"), std::nullopt };
+        scripted.replaceAnswers = { false };
+        path.save();
+        EXPECT_EQ (scripted.replaceQuestions, std::vector<juce::File> { existing });
+        ASSERT_EQ (scripted.requests.size(), 2u);
+        EXPECT_EQ (scripted.requests[1].initialLocation, existing);
+        EXPECT_EQ (existing.loadFileAsString(), "the old file");
+
+        // A yes replaces it.
+        scripted.answers = { folder.getChildFile ("Set") };
+        scripted.replaceAnswers = { true };
+        path.save();
+        EXPECT_EQ (scripted.replaceQuestions.size(), 2u);
+        EXPECT_NE (existing.loadFileAsString(), "the old file");
+    }
+
+    RZ7Class::setMenuRunner (nullptr);
+}
+
 TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
 {
     SKIP_WITHOUT_DISPLAY();
@@ -224,6 +288,94 @@ TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
     press (*m->getTabButtons()[0]);
     ASSERT_TRUE (pumpUntil ([&] { return hub.getLibraryManager() == nullptr; }));
     EXPECT_TRUE (defaultLibrary().existsAsFile());
+}
+
+// Renamed from the window the three-bar icon opens: the arrangement keeps its
+// sixteen-channel pane, under the new name, and a name longer than its row
+// ends in an ellipsis inside the row.
+TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllipsis)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    hub.handleBarRequest (AppBar::iconReleased);
+    ASSERT_NE (hub.getLibraryManager(), nullptr);
+    auto& m = *hub.getLibraryManager()->getManager();
+    auto& page = *m.getLibraryPage();
+    auto& list = page.getList();
+    auto& preview = page.getPreview();
+
+    list.mouseDown (mouseEventAt (list, { 100.0f, 20.0f }));
+    list.mouseUp (mouseEventAt (list, { 100.0f, 20.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return preview.isVisible(); }));
+    const auto programsShown = preview.getProgramNumbers();
+
+    const juce::String longName ("Grand and Strings for the Sunday evening concert hall");
+    press (button (m.getLibraryButtons(), "RENAME"));
+    ASSERT_TRUE (page.isAsking());
+    auto& dialog = *page.getDialog();
+    dialog.getEditor().setText (longName);
+    press (dialog.getOkButton());
+    ASSERT_TRUE (pumpUntil ([&] { return ! page.isAsking(); }));
+    pumpMessages (30);
+
+    EXPECT_EQ (entryName (*list.getEntry (0)), longName);
+    EXPECT_TRUE (preview.isVisible());
+    EXPECT_EQ (preview.getTitle(), longName);
+    EXPECT_EQ (preview.getProgramNumbers(), programsShown);
+
+    // The long name is cut with an ellipsis inside its row, selected or not;
+    // a short one is drawn whole.
+    for (bool selected : { true, false })
+    {
+        const auto shown = list.getShownName (0, selected);
+        EXPECT_TRUE (shown.endsWith ("...") || shown.endsWithChar (0x2026)) << shown;
+        EXPECT_TRUE (longName.startsWith (shown.trimCharactersAtEnd (juce::String::charToString (0x2026) + ".").trimEnd())) << shown;
+        EXPECT_LE (list.getShownNameRight (0, selected), (float) list.getRowBoxRight());
+    }
+    EXPECT_EQ (list.getShownName (1), entryName (*list.getEntry (1)));
+
+    // The pane's title, too long for it, ends before the pane's edge.
+    const auto pane = renderComponent (preview);
+    int lightAtTheEdge = 0;
+    for (int y = 2; y < 32; ++y)
+        for (int x = pane.getWidth() - 6; x < pane.getWidth(); ++x)
+            if (pane.getPixelAt (x, y).getBrightness() > 0.6f)
+                ++lightAtTheEdge;
+    EXPECT_EQ (lightAtTheEdge, 0);
+
+    saveRender (renderComponent (*hub.getLibraryManager()), "librarian_long_name_renamed");
+}
+
+// LOAD of a damaged library with a long name: the notice names it whole, on
+// more lines, above its OK, rather than squeezed or cut on one.
+TEST_F (LibraryManager, ANoticeNamingALongFileIsReadWhole)
+{
+    ScriptedFileDialogs dialogs;
+    const auto damaged = TestEnvironment::makeTempFolder ("long")
+                             .getChildFile ("Spring tour rehearsal arrangements for the second set - backup copy.v73xx_arrlib");
+    const auto image = getBuiltInLibraryImage();
+    ASSERT_TRUE (damaged.replaceWithData (image.getData(), image.getSize() - 100));
+
+    auto& m = open();
+    dialogs.answers.push_back (damaged);
+    press (button (m.getLibraryButtons(), "LOAD"));
+    ASSERT_TRUE (m.getLibraryPage()->isAsking());
+
+    auto& dialog = *m.getLibraryPage()->getDialog();
+    const auto& prompt = dialog.getPrompt();
+    EXPECT_TRUE (prompt.getText().startsWith (damaged.getFileName() + " is damaged"));
+    EXPECT_GT (prompt.getFont().getStringWidthFloat (prompt.getText()), (float) prompt.getWidth()); // one line would not hold it
+    EXPECT_TRUE (labelShowsWholeText (prompt));
+    EXPECT_LE (prompt.getBottom(), dialog.getOkButton().getY());
+
+    // A short notice keeps its one line.
+    m.getLibraryPage()->showNotice ("Set.v73xx_arrlib could not be saved.");
+    EXPECT_EQ (prompt.getHeight(), 30);
+    EXPECT_TRUE (labelShowsWholeText (prompt));
+
+    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 5 arrangements were read, the last one cut short. When the library is saved, the old file is kept as " + damaged.getFileName() + ".damaged.");
+    EXPECT_TRUE (labelShowsWholeText (prompt));
+    saveRender (renderComponent (m), "librarian_notice_long_file_name");
 }
 
 TEST (LibraryManagerWindow, ClosingTheMainWindowWithTheManagerOpenWritesTheLibraryAndExitsCleanly)

@@ -8,7 +8,9 @@
 namespace testsupport
 {
 /** Answers the file dialogs in turn with the queued files (a cancel once the
-    queue is empty, or for an empty answer) and keeps what each asked. */
+    queue is empty, or for an empty answer) and keeps what each asked. The
+    question before a file is replaced is answered from its own queue (yes once
+    that is empty) and the files it named are kept. */
 struct ScriptedFileDialogs
 {
     ScriptedFileDialogs()
@@ -23,12 +25,29 @@ struct ScriptedFileDialogs
                                       auto answer = answers.front();
                                       answers.erase (answers.begin());
                                       return answer; });
+
+        FileMan::setReplaceQuestion ([this] (const juce::File& existing)
+                                     {
+                                         replaceQuestions.push_back (existing);
+
+                                         if (replaceAnswers.empty())
+                                             return true;
+
+                                         const bool answer = replaceAnswers.front();
+                                         replaceAnswers.erase (replaceAnswers.begin());
+                                         return answer; });
     }
 
-    ~ScriptedFileDialogs() { FileMan::setDialogRunner (nullptr); }
+    ~ScriptedFileDialogs()
+    {
+        FileMan::setDialogRunner (nullptr);
+        FileMan::setReplaceQuestion (nullptr);
+    }
 
     std::vector<FileMan::DialogRequest> requests;
     std::vector<std::optional<juce::File>> answers;
+    std::vector<juce::File> replaceQuestions;
+    std::vector<bool> replaceAnswers;
 };
 
 /** The dialog's buttons, as its answers name them. */

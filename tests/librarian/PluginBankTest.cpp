@@ -40,6 +40,13 @@ struct PresetBankPanel : public ConnectedHubFixture, public PBM_Listener
 };
 
 int slotProgramRow (int channel) { return ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot); }
+
+juce::MemoryBlock presetBankFileBytes (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}
 } // namespace
 
 TEST_F (PresetBankPanel, SlotOperationsNeedASelection)
@@ -114,35 +121,77 @@ TEST_F (PresetBankPanel, ApplyMakesTheSlotTheCurrentProgram)
         EXPECT_EQ (engine().getChannelProgram (c), expected[c]);
 }
 
-TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsChanged)
+TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsDifferFromThePresetBankFile)
 {
     const auto folder = TestEnvironment::makeTempFolder ("banks");
     const auto saved = folder.getChildFile ("Saved");
+    juce::MemoryBlock otherBank;
+    processor->getStateInformation (otherBank);
+    otherBank[27] = (char) (otherBank[27] ^ 0x55);
 
-    // Not modified: the open dialog at once.
-    panel->askLoadBank();
-    ASSERT_EQ (dialogs.size(), 1u);
-    EXPECT_EQ (dialogs[0].title, "Load Arrangement Bank");
-    EXPECT_FALSE (panel->isAsking());
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    };
 
-    bank().setProgramName (0, "Edited");
+    // However the slots came to differ from the file while the panel is
+    // open, not only by its own edits, a load must not lose them.
+    const Case cases[] = {
+        { "the slots as the file holds them", [] {}, false },
+        { "a slot renamed by a host", [this]
+          { processor->changeProgramName (0, "Elsewhere"); },
+          true },
+        { "the bank replaced by a host", [this, &otherBank]
+          { processor->setStateInformation (otherBank.getData(), (int) otherBank.getSize()); },
+          true },
+        { "no preset bank file", []
+          { FileMan().getPresetBankFile().deleteFile(); },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        panel = nullptr; // writes the preset bank file
+        panel = std::make_unique<Plugin_Bank> (*processor);
+        panel->setSize (900, 550);
+        c.change();
+        dialogs.clear();
+
+        panel->askLoadBank();
+        ASSERT_EQ (panel->isAsking(), c.asks);
+        if (c.asks)
+        {
+            EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
+            EXPECT_TRUE (dialogs.empty());
+            answer (dialogCancel);
+        }
+        else
+        {
+            ASSERT_EQ (dialogs.size(), 1u);
+            EXPECT_EQ (dialogs[0].title, "Load Arrangement Bank");
+        }
+    }
+
+    // Edited on the panel: asked, and YES with the save dialog cancelled loads nothing.
     panel->getList().selectRow (0, false);
     panel->askRename();
     answer (dialogOk, "Edited Again");
-    ASSERT_TRUE (panel->getList().modified);
-
+    dialogs.clear();
     panel->askLoadBank();
     EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
-    answer (dialogOk); // the save dialog is cancelled: nothing is loaded
-    ASSERT_EQ (dialogs.size(), 2u);
-    EXPECT_EQ (dialogs[1].title, "Save Arrangement Bank");
+    answer (dialogOk);
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0].title, "Save Arrangement Bank");
 
     answers.push_back (saved);
     answers.push_back (saved.withFileExtension (".fxb"));
     panel->askLoadBank();
     answer (dialogOk);
-    ASSERT_EQ (dialogs.size(), 4u);
-    EXPECT_EQ (dialogs[3].title, "Load Arrangement Bank");
+    ASSERT_EQ (dialogs.size(), 3u);
+    EXPECT_EQ (dialogs[2].title, "Load Arrangement Bank");
     EXPECT_EQ (saved.withFileExtension (".fxb").getSize(), 19387);
     EXPECT_FALSE (panel->getList().modified);
     EXPECT_EQ (bank().getProgramName (0).trimEnd(), "Edited Again");
@@ -152,9 +201,66 @@ TEST_F (PresetBankPanel, LoadBankAsksFirstWhenTheSlotsChanged)
     ASSERT_TRUE (text.replaceWithText ("not a bank"));
     answers.push_back (text);
     panel->askLoadBank();
+    answer (dialogNo);
     EXPECT_EQ (dialog().getPrompt().getText(), "notes.fxb is not a bank file.");
     answer (dialogOk);
     EXPECT_EQ (bank().getProgramName (0).trimEnd(), "Edited Again");
+
+    // A damaged one gives the slots it holds whole, and says how many.
+    auto cut = presetBankFileBytes (saved.withFileExtension (".fxb"));
+    cut.setSize (187 + 10 * 300 + 150);
+    const auto damaged = folder.getChildFile ("cut.fxb");
+    ASSERT_TRUE (damaged.replaceWithData (cut.getData(), cut.getSize()));
+    bank().setProgramName (0, "Before Load");
+    bank().setProgramName (40, "Stays");
+    answers.push_back (damaged);
+    panel->askLoadBank();
+    ASSERT_TRUE (panel->isAsking());
+    answer (dialogNo);
+    EXPECT_EQ (dialog().getPrompt().getText(), "cut.fxb is damaged: 10 of 64 slots were read.");
+    answer (dialogOk);
+    EXPECT_EQ (bank().getProgramName (0).trimEnd(), "Edited Again");
+    EXPECT_EQ (bank().getProgramName (40).trimEnd(), "Stays");
+}
+
+TEST_F (PresetBankPanel, ADamagedPresetBankFileIsToldReadAsFarAsItGoesAndKeptBeforeItIsWritten)
+{
+    bank().setProgramName (0, "Filed First");
+    bank().setProgramName (50, "Filed Late");
+    panel = nullptr; // writes the preset bank file
+    const auto bankFile = FileMan().getPresetBankFile();
+    auto damaged = presetBankFileBytes (bankFile);
+    ASSERT_EQ (damaged.getSize(), 19387u);
+    damaged.setSize (187 + 40 * 300 + 17);
+    ASSERT_TRUE (bankFile.replaceWithData (damaged.getData(), damaged.getSize()));
+    bank().setProgramName (0, "Live First");
+    bank().setProgramName (50, "Live Late");
+
+    panel = std::make_unique<Plugin_Bank> (*processor);
+    panel->setSize (900, 550);
+    ASSERT_TRUE (panel->isAsking());
+    EXPECT_EQ (dialog().getPrompt().getText(), "v7310PresetBank.dat is damaged: 40 of 64 slots were read. "
+                                               "When the bank is saved, the old file is kept as v7310PresetBank.dat.damaged.");
+    saveRender (renderComponent (*panel), "librarian_damaged_preset_bank_notice");
+    answer (dialogOk);
+
+    // The slots the file holds whole are read; the others stay as they were.
+    EXPECT_EQ (bank().getProgramName (0).trimEnd(), "Filed First");
+    EXPECT_EQ (bank().getProgramName (50).trimEnd(), "Live Late");
+
+    panel = nullptr;
+    EXPECT_EQ (presetBankFileBytes (bankFile.getSiblingFile ("v7310PresetBank.dat.damaged")), damaged);
+    juce::MemoryBlock state;
+    juce::String problem;
+    const auto written = presetBankFileBytes (bankFile);
+    EXPECT_EQ (PresetFileFormat::extractBank (written.getData(), written.getSize(), state, problem), PresetFileFormat::BankRead::whole);
+
+    // Read cleanly now: nothing is told, and no second copy is made.
+    panel = std::make_unique<Plugin_Bank> (*processor);
+    EXPECT_FALSE (panel->isAsking());
+    EXPECT_EQ (bank().getProgramName (50).trimEnd(), "Live Late");
+    panel = nullptr;
+    EXPECT_EQ (bankFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "v7310PresetBank*"), 2);
 }
 
 TEST_F (PresetBankPanel, PresetsLoadIntoAndSaveFromTheSelectedSlot)

@@ -56,17 +56,18 @@ juce::MemoryBlock patternState()
     return state;
 }
 
-using PresetExtract = bool (*) (const void*, size_t, juce::MemoryBlock&, juce::String&);
+bool presetReadRefused (bool accepted) { return ! accepted; }
+bool presetReadRefused (PresetFileFormat::BankRead result) { return result == PresetFileFormat::BankRead::refused; }
 
 /** Each image is refused for its reason, and the output is left as it was. */
-template <size_t numCases>
-void expectPresetRefused (const std::tuple<const char*, juce::MemoryBlock, const char*> (&cases)[numCases], PresetExtract extract)
+template <size_t numCases, typename Extract>
+void expectPresetRefused (const std::tuple<const char*, juce::MemoryBlock, const char*> (&cases)[numCases], Extract extract)
 {
     for (const auto& [name, image, problem] : cases)
     {
         juce::MemoryBlock output ("kept", 4);
         juce::String reason;
-        EXPECT_FALSE (extract (image.getData(), image.getSize(), output, reason)) << name;
+        EXPECT_TRUE (presetReadRefused (extract (image.getData(), image.getSize(), output, reason))) << name;
         EXPECT_EQ (reason, juce::String (problem)) << name;
         EXPECT_EQ (output, juce::MemoryBlock ("kept", 4)) << name;
     }
@@ -150,7 +151,7 @@ TEST_F (PresetFiles, ABankWrittenByTheListLoadsBackIdentically)
     processor->setStateInformation (withByteSet (pattern, 19226, 0).getData(), (int) pattern.getSize());
     engine().plugBank.setProgramName (0, "Changed");
     juce::String problem;
-    ASSERT_TRUE (list.readBank (file, problem)) << problem;
+    ASSERT_EQ (list.readBank (file, problem), PresetFileFormat::BankRead::whole) << problem;
     EXPECT_EQ (bankState(), pattern); // the last two bytes of slot 64 included
     EXPECT_FALSE (list.modified);
 
@@ -158,7 +159,7 @@ TEST_F (PresetFiles, ABankWrittenByTheListLoadsBackIdentically)
     const auto bare = folder.getChildFile ("bare");
     ASSERT_TRUE (bare.replaceWithData (pattern.getData(), pattern.getSize()));
     processor->setStateInformation (withByteSet (pattern, 200, 0).getData(), (int) pattern.getSize());
-    ASSERT_TRUE (list.readBank (bare, problem));
+    ASSERT_EQ (list.readBank (bare, problem), PresetFileFormat::BankRead::whole);
     EXPECT_EQ (bankState(), pattern);
 }
 
@@ -219,19 +220,38 @@ TEST_F (PresetFiles, DamagedAndForeignFilesAreRefusedAndChangeNothing)
         { "a program file", program, "is not a bank file" },
         { "another plug-in's bank", withByteSet (good, 160, 'W'), "is not a bank file" },
         { "tag one place on", joinPresetBytes (juce::MemoryBlock (1, true), bytesPart (good, 0, 19386)), "is not a bank file" },
-        { "truncated", bytesPart (good, 0, 19386), "is damaged" },
-        { "one byte more", joinPresetBytes (good, bytes ({ 0 })), "is damaged" },
-        { "byte size field", withByteSet (good, 7, 0), "is damaged" },
-        { "chunk size field", withByteSet (good, 159, 0), "is damaged" },
-        { "32 programs", withByteSet (good, 27, 32), "is damaged" },
-        { "bare state cut", bytesPart (pattern, 0, 19226), "is damaged" },
+        { "no whole record", bytesPart (good, 0, 187 + 299), "is damaged" },
+        { "bare state without a record", bytesPart (pattern, 0, 326), "is damaged" },
     };
 
     expectPresetRefused (banks, PresetFileFormat::extractBank);
+
+    // Damaged bank files give the header and every record they hold whole.
+    const std::tuple<const char*, juce::MemoryBlock, int> damagedBanks[] = {
+        { "truncated", bytesPart (good, 0, 19386), 63 },
+        { "one byte more", joinPresetBytes (good, bytes ({ 0 })), 64 },
+        { "byte size field", withByteSet (good, 7, 0), 64 },
+        { "chunk size field", withByteSet (good, 159, 0), 64 },
+        { "32 programs", withByteSet (good, 27, 32), 64 },
+        { "bare state cut", bytesPart (pattern, 0, 19226), 63 },
+        { "one record", bytesPart (good, 0, 187 + 300), 1 },
+    };
+
+    for (const auto& [name, image, records] : damagedBanks)
+    {
+        SCOPED_TRACE (name);
+        juce::MemoryBlock state;
+        juce::String reason;
+        EXPECT_EQ (PresetFileFormat::extractBank (image.getData(), image.getSize(), state, reason), PresetFileFormat::BankRead::damaged);
+        EXPECT_EQ (reason, "is damaged: " + juce::String (records) + " of 64 slots were read");
+        EXPECT_EQ (state.getSize(), 27u + 300u * (size_t) records);
+        EXPECT_EQ (bytesPart (state, 27, 300 * records), bytesPart (pattern, 27, 300 * records));
+    }
+
     // Files of earlier versions carry another tag, still read as ours.
     juce::MemoryBlock state;
     juce::String reason;
-    EXPECT_TRUE (PresetFileFormat::extractBank (olderTag.getData(), olderTag.getSize(), state, reason));
+    EXPECT_EQ (PresetFileFormat::extractBank (olderTag.getData(), olderTag.getSize(), state, reason), PresetFileFormat::BankRead::whole);
     EXPECT_EQ (state, joinPresetBytes (juce::MemoryBlock ("V8150_Plugin_Bank", 17), bytesPart (pattern, 17, 19210)));
 
     auto movedRecord = program; // the record written at 29, over the chunk's tag
@@ -249,19 +269,24 @@ TEST_F (PresetFiles, DamagedAndForeignFilesAreRefusedAndChangeNothing)
 
     expectPresetRefused (programs, PresetFileFormat::extractProgram);
 
-    // Through the list: the bank and the slot stay as they were.
+    // Through the list: refused files leave the bank and the slot as they were.
     Plugin_File list (*processor);
     const auto before = bankState();
     const auto damaged = folder.getChildFile ("damaged.fxb");
     ASSERT_TRUE (damaged.replaceWithData (good.getData(), 19000));
     juce::String problem;
-    EXPECT_FALSE (list.readBank (damaged, problem));
-    EXPECT_EQ (problem, "is damaged");
     EXPECT_FALSE (list.readProgram (damaged, 3, problem));
-    EXPECT_FALSE (list.readBank (folder.getChildFile ("none.fxb"), problem));
+    EXPECT_EQ (list.readBank (folder.getChildFile ("none.fxb"), problem), PresetFileFormat::BankRead::refused);
     EXPECT_EQ (problem, "does not exist");
     EXPECT_EQ (bankState(), before);
     EXPECT_FALSE (list.modified);
+
+    // A damaged bank file replaces the slots whose records it holds whole.
+    EXPECT_EQ (list.readBank (damaged, problem), PresetFileFormat::BankRead::damaged);
+    EXPECT_EQ (problem, "is damaged: 62 of 64 slots were read");
+    EXPECT_EQ (bytesPart (bankState(), 27, 62 * 300), bytesPart (pattern, 27, 62 * 300));
+    EXPECT_EQ (bytesPart (bankState(), 27 + 62 * 300, 600), bytesPart (before, 27 + 62 * 300, 600));
+    EXPECT_TRUE (list.modified);
 }
 
 TEST_F (PresetFiles, ThePresetBankFileKeepsTheBankBetweenLists)

@@ -226,7 +226,7 @@ TEST_F (MixerFixture, LaysItsContentOutCentredAndNeverLeftOfTheEdge)
     {
         page->layout (0, 64, c.width, 704);
         EXPECT_EQ (page->getContentX(), c.x0) << c.width;
-        EXPECT_EQ (page->getHeader().getBounds(), juce::Rectangle<int> (c.x0, 0, c.width, 88));
+        EXPECT_EQ (page->getHeader().getBounds(), juce::Rectangle<int> (c.x0, 0, c.width - c.x0, 88)); // within the page
         EXPECT_EQ (page->getStrip (0).getBounds(), juce::Rectangle<int> (c.x0, 88, 58, 570));
         EXPECT_EQ (page->getStrip (15).getBounds(), juce::Rectangle<int> (c.x0 + 915, 88, 58, 570));
     }

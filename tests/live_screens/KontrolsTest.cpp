@@ -4,6 +4,7 @@
 #include "live_screens/kontrols.h"
 #include "support/ProcessorSendingFixture.h"
 #include "support/WidgetRender.h"
+#include "widgets/SkinMarker.h"
 
 using namespace testsupport;
 
@@ -199,4 +200,20 @@ TEST_F (ControlsFixture, RendersBothLabelRowsAndTheStrips)
 
     // Outside the panel the page is black.
     EXPECT_EQ (image.getPixelAt (2, 360), juce::Colour (0xff000000));
+
+    // Over each channel button a strip of texture 1 from its top-left corner,
+    // 10 pixels above the button (the texture's marker at half size).
+    for (int c = 0; c < ChannelParamMap::numChannels; ++c)
+    {
+        const auto button = page->getChannelButton (c).getBounds();
+        EXPECT_EQ (SkinMarker::indexOf (image.getPixelAt (button.getX() + 1, button.getY() - 10 + 1), SkinMarker::texture1), 0) << c;
+    }
+
+    // The panel painted again, the page moved right, is the same panel.
+    page->layout (0, 64, 1224, 704);
+    const auto moved = renderComponent (*page);
+    const int shift = page->getContentX() - 37;
+    for (int y = 4; y < 4 + kontrols::panelHeight; y += 7)
+        for (int x = 37; x < 37 + kontrols::contentWidth; x += 5)
+            ASSERT_EQ (moved.getPixelAt (x + shift, y), image.getPixelAt (x, y)) << x << "," << y;
 }

@@ -29,7 +29,7 @@ TEST_F (LiveHub, ControlsOpensTheControllersPageOnChannelOneWithTheStoredValues)
     ASSERT_TRUE (pumpUntil ([&] { return hub->isControlsPageShown(); }));
     auto& page = *hub->getControlsPage();
     EXPECT_TRUE (page.isVisible());
-    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 64, 1024, 704));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 64 - 24));
     EXPECT_EQ (engine().currentScreenId, 111);
     EXPECT_EQ (page.getShownChannel(), 0);
     EXPECT_EQ (page.getKnob (0).getValue(), 88);
@@ -83,7 +83,7 @@ TEST_F (LiveHub, TheFxRoutingPanelOpensFromTheChainSelectorsEditAndItsExitAlways
     auto& panel = *hub->getFxEditPanel();
     EXPECT_EQ (engine().currentScreenId, 1171);
     EXPECT_EQ (engine().previousScreenId, 117);
-    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 64, 1024, 704));
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 64 - 24));
     EXPECT_EQ (panel.getDisplay().name, chains->getObjectName (chain));
     EXPECT_EQ (panel.getDisplay().line3, "Ch. 6   AUX 1");
 

@@ -31,7 +31,7 @@ TEST_F (MixerHub, TheMixerButtonShowsTheMixerOnTheLiveWindow)
     start();
 
     EXPECT_TRUE (mixer->isVisible());
-    EXPECT_EQ (mixer->getBounds(), juce::Rectangle<int> (0, 64, 1024, 704));
+    EXPECT_EQ (mixer->getBounds(), juce::Rectangle<int> (0, 64, 1024, 680)); // down to the footer
     EXPECT_EQ (engine().currentScreenId, 113);
 
     // The strips show the channels' programs and stored values.

@@ -69,6 +69,8 @@ TEST (FactoryBanks, CommittedImagesEqualTheGeneratorsOutput)
         EXPECT_TRUE (FactoryBanks::getFactoryImage (type) == generated.image)
             << FactoryBanks::getResourceFileName (type) << " is out of date";
         EXPECT_TRUE (factorygen::generateBank (type).image == generated.image) << "not deterministic: " << type;
+        EXPECT_TRUE (FactoryBanks::getResource (FactoryBanks::getIndexResourceFileName (type)) == factorygen::makeFactoryIndex (type, generated.image))
+            << FactoryBanks::getIndexResourceFileName (type) << " is out of date";
     }
 
     EXPECT_EQ (FactoryBanks::getBankTypes().size(), 11);

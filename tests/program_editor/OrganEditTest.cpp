@@ -138,7 +138,7 @@ TEST_F (OrganEdit, TheScreenShowsOnlyOrganProgramsAndLaysOut)
     EXPECT_EQ (engine().currentScreenId, ProgramDW5Edit::screenId);
     EXPECT_EQ (organ->getLcd()->getBounds().getPosition(), juce::Point<int> (72, 6));
     EXPECT_EQ (organ->getFxPanel()->getPosition(), juce::Point<int> (32, 58));
-    EXPECT_EQ (organ->getDrawbars()->getBounds(), juce::Rectangle<int> (32, 180, 944, 600));
+    EXPECT_EQ (organ->getDrawbars()->getBounds(), juce::Rectangle<int> (32, 180, 944, organ->getHeight() - 180 - 64)); // above EXIT
     EXPECT_EQ (organ->getButton (1)->getX(), 387);
     EXPECT_EQ (organ->getButton (2)->getX(), 482);
     EXPECT_EQ (organ->getButton (3)->getX(), 577);

@@ -55,7 +55,7 @@ TEST_F (ProgramEditorHub, EditInTheProgramSelectionOpensTheEditorAndExitReturns)
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (editor->isVisible());
     EXPECT_EQ (editor->getChannel(), 2);
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 84));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 88));
     EXPECT_EQ (programRequests (2), (std::vector<std::pair<int, int>> { { 2, 0 }, { 2, 4 } }));
 
     // A window resize lays it out again and asks for nothing more.

@@ -61,7 +61,7 @@ TEST_F (ChainSelectorHub, TheMixersChainBoxOpensItForThatSlotAndChannel)
     EXPECT_EQ (selector.getChannel(), 4);
     EXPECT_EQ (selector.getSlotCode(), 0);
     EXPECT_EQ (selector.getChain(), 6);
-    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 84));
+    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 88));
     EXPECT_EQ (selector.getDisplay().number, 6);
     EXPECT_EQ (selector.getDisplay().line3, "Ch. 5   Insert");
     EXPECT_EQ (engine().currentScreenId, FxcSelClass::screenId);
@@ -208,7 +208,7 @@ TEST_F (ChainSelectorHub, TheSongSelectorOpensBelowTheBandAndItsOkReturnsToTheMi
     auto* songs = hub->getListSelector (112);
     ASSERT_NE (songs, nullptr);
     EXPECT_TRUE (songs->isVisible());
-    EXPECT_EQ (songs->getBounds(), juce::Rectangle<int> (0, 64 + 88, 1024, 768 - 64 - 88 - 20));
+    EXPECT_EQ (songs->getBounds(), juce::Rectangle<int> (0, 64 + 88, 1024, 768 - 64 - 88 - 24));
     EXPECT_EQ (engine().currentScreenId, 124);
     EXPECT_EQ (songs->getDisplay().getX(), songs->getContentArea().getX() + 116);
     EXPECT_EQ (songs->getGrid()->getListedIds(), engine().model.songs.bank.listObjects (4, 0));

@@ -34,6 +34,7 @@ struct Favourites : public EngineTest
     }
 
     int firstProgram() const { return engine->model.programBank->getBank().listObjects (4, 0)[0]; }
+    int lastProgram() const { return engine->model.programBank->getBank().listObjects (4, 0).getLast(); }
     int firstSetup() const { return engine->model.setupBank->getBank().listObjects (4, 0)[0]; }
 };
 } // namespace
@@ -41,50 +42,64 @@ struct Favourites : public EngineTest
 TEST_F (Favourites, AStoredFavouriteIsWrittenWholeAndSurvivesARestart)
 {
     // Entries in the hidden slots 20 to 31 are kept as they are.
-    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 20, 1, 7 }, { 31, 0, 8191 } }));
+    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 20, 1, firstSetup() }, { 31, 0, firstProgram() } }));
     restart();
+    const int user = lastProgram();
+    ASSERT_GE (user, 256);
 
     {
         FavoriteCont panel (engine.get(), 0);
-        EXPECT_TRUE (panel.storeFavourite (5, 0, 4100));
+        EXPECT_TRUE (panel.storeFavourite (5, 0, user));
     }
 
     const auto saved = fileBytes (favouritesFile());
     ASSERT_EQ (saved.getSize(), 96u);
-    EXPECT_EQ (saved, fileWith ({ { 5, 0, 4100 }, { 20, 1, 7 }, { 31, 0, 8191 } }));
-    EXPECT_EQ ((juce::uint8) saved[16], 0x10);
-    EXPECT_EQ ((juce::uint8) saved[17], 0x04);
+    EXPECT_EQ (saved, fileWith ({ { 5, 0, user }, { 20, 1, firstSetup() }, { 31, 0, firstProgram() } }));
+    EXPECT_EQ ((juce::uint8) saved[16], user / 256);
+    EXPECT_EQ ((juce::uint8) saved[17], user % 256);
+    EXPECT_FALSE (FileMan().getDataFile ("Favorites.dat.damaged").exists());
 
     restart();
     FavoriteCont panel (engine.get(), 1);
-    EXPECT_EQ (panel.getSlot (5)->objectNumber, 4100);
+    panel.show (0, 0, 1024, 700);
+    EXPECT_TRUE (panel.getDamageNotice().isEmpty());
+    EXPECT_EQ (panel.getSlot (5)->objectNumber, user);
     EXPECT_EQ (panel.getSlot (5)->objectKind, 0);
-    EXPECT_EQ (panel.getSlot (31)->objectNumber, 8191);
+    EXPECT_EQ (panel.getSlot (20)->objectNumber, firstSetup());
+    EXPECT_EQ (panel.getSlot (31)->objectNumber, firstProgram());
 }
 
 TEST_F (Favourites, DamagedFilesOfEverySizeLoadTheirWholeEntriesAndAreSavedWhole)
 {
+    const int program = firstProgram(), setup = firstSetup();
+
     for (size_t size : { 0u, 1u, 2u, 3u, 4u, 50u, 94u, 95u, 97u, 98u, 200u, 4096u })
     {
         SCOPED_TRACE ((int) size);
         juce::MemoryBlock content (size);
         for (size_t i = 0; i < size; ++i)
-            content[i] = (char) (i % 3 == 0 ? i % 2 : 0x11 + i % 5); // kinds 0 and 1 between numbers
+        {
+            const auto entry = i / 3;
+            const int number = entry % 2 == 0 ? program : setup;
+            const int bytes[] = { (int) (entry % 2), number / 256, number % 256 };
+            content[i] = (char) bytes[i % 3];
+        }
 
         EngineFixture::writeDataFile (favouritesFile(), content);
         engine->favourites.reset();
 
         FavoriteCont panel (engine.get(), 0);
+        panel.show (0, 0, 1024, 700);
         const int whole = (int) juce::jmin ((size_t) 32, size / 3);
 
         for (int slot = 0; slot < 32; ++slot)
-        {
-            const int expected = slot < whole ? (juce::uint8) content[(size_t) slot * 3 + 1] * 256 + (juce::uint8) content[(size_t) slot * 3 + 2] : 0;
-            EXPECT_EQ (panel.getSlot (slot)->objectNumber, expected) << slot;
-        }
+            EXPECT_EQ (panel.getSlot (slot)->objectNumber, slot < whole ? (slot % 2 == 0 ? program : setup) : 0) << slot;
 
-        // Storing writes the proper 96 bytes, the other entries as read.
-        ASSERT_TRUE (panel.storeFavourite (0, 0, 12));
+        // Told; the next save keeps the old file beside and writes the proper 96 bytes.
+        const auto keep = FileMan::damagedCopyOf (favouritesFile());
+        EXPECT_EQ (panel.getDamageNotice(), "Favorites.dat is damaged. The old file is kept as " + keep.getFileName() + " at the next save.");
+        ASSERT_TRUE (panel.storeFavourite (0, 0, program));
+        EXPECT_EQ (fileBytes (keep), content);
         const auto saved = fileBytes (favouritesFile());
         ASSERT_EQ (saved.getSize(), 96u);
         const size_t kept = (size_t) whole * 3;
@@ -95,6 +110,41 @@ TEST_F (Favourites, DamagedFilesOfEverySizeLoadTheirWholeEntriesAndAreSavedWhole
         for (size_t i = juce::jmax ((size_t) 3, kept); i < 96; ++i)
             EXPECT_EQ (saved[i], 0) << i;
     }
+}
+
+TEST_F (Favourites, EntriesThatNameNothingAreLeftOutAndToldOnce)
+{
+    const int program = firstProgram(), setup = firstSetup();
+    // What a damaged file shows: numbers no bank holds, and kinds of neither sort.
+    const auto damaged = fileWith ({ { 0, 0, 12572 }, { 1, 0, program }, { 2, 7, 3 }, { 3, 1, 8000 }, { 4, 1, setup }, { 5, 9, 0 } });
+    EngineFixture::writeDataFile (favouritesFile(), damaged);
+
+    FavoriteCont programs (engine.get(), 0), multis (engine.get(), 1);
+    programs.show (0, 0, 1024, 700);
+
+    const std::tuple<int, int, int> slots[] = { { 0, 0, 0 }, { 1, 0, program }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 1, setup }, { 5, 0, 0 } };
+    for (auto [slot, kind, number] : slots)
+    {
+        EXPECT_EQ (programs.getSlot (slot)->objectKind, kind) << slot;
+        EXPECT_EQ (programs.getSlot (slot)->objectNumber, number) << slot;
+    }
+    EXPECT_FALSE (programs.getSlot (0)->getDisplay().isVisible());
+    EXPECT_EQ (programs.getDamageNotice(), "Favorites.dat is damaged: 4 favorites naming no Program or Multi left out. "
+                                           "The old file is kept as Favorites.dat.damaged at the next save.");
+    testsupport::saveRender (testsupport::renderComponent (programs), "favourites_damaged_file");
+
+    // Once: neither the other panel nor the next showing tells it again.
+    multis.show (0, 0, 1024, 700);
+    EXPECT_TRUE (multis.getDamageNotice().isEmpty());
+    programs.show (0, 0, 1024, 700);
+    EXPECT_TRUE (programs.getDamageNotice().isEmpty());
+
+    // The next save keeps the old file, once.
+    ASSERT_TRUE (multis.storeFavourite (6, 1, setup));
+    EXPECT_EQ (fileBytes (FileMan().getDataFile ("Favorites.dat.damaged")), damaged);
+    EXPECT_EQ (fileBytes (favouritesFile()), fileWith ({ { 1, 0, program }, { 4, 1, setup }, { 6, 1, setup } }));
+    ASSERT_TRUE (multis.storeFavourite (7, 1, setup));
+    EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), 2);
 }
 
 TEST_F (Favourites, ASaveThatFailsKeepsTheOldFileAndSaysSoUntilOneSucceeds)
@@ -125,10 +175,12 @@ TEST_F (Favourites, SlotsShowTheirKindAndPaintingReadsNoFile)
 {
     const int program = firstProgram();
     const int setup = firstSetup();
-    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 0, 0, program }, { 1, 1, setup }, { 2, 2, 9 } }));
+    EngineFixture::writeDataFile (favouritesFile(), fileWith ({ { 0, 0, program }, { 1, 1, setup } }));
 
     FavoriteCont panel (engine.get(), 0);
     panel.setBounds (0, 0, 1024, 700);
+    engine->setFavourite (2, 2, 9); // a kind of neither sort, set in memory
+    panel.reloadFavourites();
 
     const auto& programs = *engine->model.programBank;
     auto& programDisplay = panel.getSlot (0)->getDisplay();

@@ -29,7 +29,7 @@ struct ListSelectorHub : public ConnectedHubFixture
     }
 
     /** The selector area of a window of that size. */
-    static juce::Rectangle<int> areaFor (int w, int h) { return { 0, 64 + 88, w, h - 64 - 88 - 20 }; }
+    static juce::Rectangle<int> areaFor (int w, int h) { return { 0, 64 + 88, w, h - 64 - 88 - 24 }; }
 };
 } // namespace
 

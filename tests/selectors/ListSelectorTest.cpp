@@ -333,7 +333,7 @@ TEST_F (ListSelectors, ContentIsCentredAtEveryWidthAndARelayoutIsNotItsOwnPredec
         EXPECT_EQ (keypadKey (*selector, 100)->getBounds(), juce::Rectangle<int> (876 + c.offset, 136, 44, 34));
         EXPECT_EQ (selector->getDataWheel().getBounds(), juce::Rectangle<int> (654 + c.offset, 30, 120, 120));
         EXPECT_EQ (selector->getDisplay().getPosition(), juce::Point<int> (160 + c.offset, 44));
-        EXPECT_EQ (selector->getGrid()->getBounds(), juce::Rectangle<int> (30 + c.offset, 132, 274, 476));
+        EXPECT_EQ (selector->getGrid()->getBounds(), juce::Rectangle<int> (30 + c.offset, 132, 274, 596 - 132 - 12)); // ends above the foot
         EXPECT_EQ (selector->getBounds(), juce::Rectangle<int> (0, 152, c.width, 596));
     }
 

@@ -88,7 +88,7 @@ TEST_F (ProgramParametersHub, TheStandardLayoutSendsEachControlKindAndFollowsThe
     auto& page = openOn (2, program, { 74, 64 }, { 12 });
 
     EXPECT_TRUE (page.isVisible());
-    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 64 + 88, 1024, 768 - 64 - 88 - 20));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 64 + 88, 1024, 768 - 64 - 88 - 24));
     EXPECT_EQ (engine().currentScreenId, PrgSelClass::screenId);
     EXPECT_EQ (page.getShownProgram(), program);
     EXPECT_EQ (page.getDisplay().line3, "Ch. 3");
@@ -212,7 +212,7 @@ TEST_F (ProgramParametersHub, EveryWindowSizeLaysThePageOutAgain)
 
     hub->setSize (400, 300);
     pumpMessages (20);
-    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 152, 400, 300 - 172));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (0, 152, 400, 300 - 176));
     EXPECT_EQ (page.getPreviewImage().getBounds(), page.getLocalBounds());
     EXPECT_EQ (page.getControl (7 + 4).getBounds().getPosition(), juce::Point<int> (10, 320));
     saveRender (renderComponent (*hub), "program_parameters_400x300");

@@ -60,7 +60,7 @@ TEST_F (ProgramSelectorHub, TheProgramButtonOpensItOnTheCurrentChannelsProgram)
     EXPECT_TRUE (hub->isProgramListShown());
     EXPECT_TRUE (list.isVisible());
     EXPECT_EQ (list.getFollowedChannel(), 6);
-    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 152, 1024, 768 - 172));
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (0, 152, 1024, 768 - 176));
     EXPECT_EQ (engine().currentScreenId, 122);
     EXPECT_EQ (list.getGrid().getCurrentId(), program);
     EXPECT_EQ (list.getDisplay().number, program);
@@ -159,6 +159,56 @@ TEST_F (ProgramSelectorHub, ANumberTheBankLacksSelectsNothingAndSaysSo)
     EXPECT_EQ (selects (1), (std::vector<std::pair<int, int>> { { 2, typed } }));
     expectAllAgree (list, 2, typed);
     EXPECT_NE (list.getInfoPanel().getInfoText(), "Program 9999 does not exist");
+}
+
+TEST_F (ProgramSelectorHub, ADamagedFavouritesFileShowsOnlyRealFavouritesAndIsToldOnce)
+{
+    // Twenty slots of numbers no bank holds, one real program among them, and
+    // three bytes more than the 32 entries.
+    const int program = storedProgram (3);
+    juce::MemoryBlock damaged (99, true);
+    for (int slot = 0; slot < 20; ++slot)
+    {
+        const int number = slot == 4 ? program : 12572 + slot;
+        damaged[(size_t) slot * 3 + 1] = (char) (number / 256);
+        damaged[(size_t) slot * 3 + 2] = (char) (number % 256);
+    }
+    const auto favouritesFile = FileMan().getFavouritesFile();
+    EngineFixture::writeDataFile (favouritesFile, damaged);
+
+    auto& list = openFromBar (2);
+    list.showFavorites();
+    auto& panel = *list.getFavourites().getPanel();
+    for (int slot = 0; slot < 20; ++slot)
+    {
+        EXPECT_EQ (panel.getSlot (slot)->objectNumber, slot == 4 ? program : 0) << slot;
+        EXPECT_EQ (panel.getSlot (slot)->getDisplay().isVisible(), slot == 4) << slot;
+    }
+    EXPECT_EQ (panel.getDamageNotice(), "Favorites.dat is damaged: 19 favorites naming no Program or Multi left out. "
+                                        "The old file is kept as Favorites.dat.damaged at the next save.");
+    saveRender (renderComponent (*hub), "program_favourites_damaged_file");
+
+    // Told once: not when the page is shown again.
+    list.getFavourites().hidePanel();
+    list.showFavorites();
+    EXPECT_TRUE (panel.getDamageNotice().isEmpty());
+
+    // A favourite assigned through the hold and the popup: the proper file is
+    // written, and the damaged one lies beside it as it was.
+    auto& slot = *panel.getSlot (7);
+    slot.code = FavBut::longPressCode;
+    list.getFavourites().changeListenerCallback (&slot);
+    ASSERT_TRUE (hub->isValuePopupShown());
+    hub->getValuePopup()->applyValue (program);
+    pumpMessages (30);
+
+    juce::MemoryBlock written, kept;
+    ASSERT_TRUE (favouritesFile.loadFileAsData (written));
+    ASSERT_EQ (written.getSize(), 96u);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ ((juce::uint8) written[(size_t) i * 3 + 1] * 256 + (juce::uint8) written[(size_t) i * 3 + 2], i == 4 || i == 7 ? program : 0) << i;
+    ASSERT_TRUE (favouritesFile.getSiblingFile ("Favorites.dat.damaged").loadFileAsData (kept));
+    EXPECT_EQ (kept, damaged);
 }
 
 TEST_F (ProgramSelectorHub, OpeningKeepsTheChannelsUnsavedEditUntilAProgramIsPicked)

@@ -80,7 +80,7 @@ TEST_F (SetupSelectorHub, MultiOpensItOnTheSelectedSetupWithItsZones)
     EXPECT_TRUE (selector.isVisible());
     EXPECT_FALSE (hub->isMixerShown());
     EXPECT_FALSE (hub->isSetupEditorShown());
-    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 84));
+    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1024, 768 - 88));
     EXPECT_EQ (engine().currentScreenId, StpSelClass::screenId);
     expectShowing (selector, setup);
 
@@ -146,7 +146,7 @@ TEST_F (SetupSelectorHub, EditOpensTheEditorAndItsExitComesBackHereThroughAResiz
     EXPECT_TRUE (selector.isVisible());
     EXPECT_FALSE (hub->isMixerShown());
     EXPECT_EQ (engine().currentScreenId, StpSelClass::screenId);
-    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1100, 800 - 84));
+    EXPECT_EQ (selector.getBounds(), juce::Rectangle<int> (0, 64, 1100, 800 - 88));
     EXPECT_EQ (engine().model.editMode, 2);
 
     // PROGRAM leaves both behind.

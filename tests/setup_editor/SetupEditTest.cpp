@@ -122,8 +122,10 @@ TEST_F (SetupEditScreen, ProgressBoxStaysUntilTheRunEndsOrIsClicked)
     openEditor();
     settle();
 
-    // The instrument stops answering zone 3: the run waits there, over the screen.
+    // The instrument stops answering zone 3: the run waits there, over the
+    // screen (for longer than this test takes).
     instrumentSetup.overrideReply (2, 3, {});
+    editor->zoneWaitMs = 60000;
     editor->createPage (0, SetupEdit::mixPage);
     settle();
     ASSERT_NE (editor->getProgressBox(), nullptr);

@@ -3,7 +3,10 @@
 // its words reach the hub.
 #include "shell/HubTestFixture.h"
 
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
+#include "object_model/ObjMultiClass.h"
 #include "selectors/StpSelClass.h"
+#include "setup_editor/Setp_Mix.h"
 #include "setup_editor/ControllerPage.h"
 #include "setup_editor/Setp_Riff.h"
 #include "setup_editor/Setp_Zone.h"
@@ -11,25 +14,40 @@
 #include "setup_editor/Stp_Copy.h"
 #include "setup_editor/ZonesArray.h"
 #include "support/WidgetRender.h"
+#include "transfer/WriteSnd.h"
+#include "transfer/progBarSM.h"
 #include "widgets/DovGrid.h"
 
 using namespace testsupport;
 
 using SetupEditorHub = ConnectedHubFixture;
 
+namespace
+{
+/** MULTI, then the setup selector's EDIT, as a user opens the editor. */
+bool openSetupEditorFromTheBar (MainComp& hub)
+{
+    hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
+    pumpUntil ([&] { return hub.isSetupSelectorShown(); });
+    pumpMessages (20);
+    hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
+    return pumpUntil ([&] { return hub.isSetupEditorShown(); });
+}
+
+void closeEveryOutput (MidiCntrState& engine)
+{
+    auto& ports = *engine.getPorts();
+    for (int i = 0; i < ports.getNumDevices (false); ++i)
+        ports.closeDevice (false, i);
+}
+} // namespace
+
 TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
 {
     auto& hub = makeHubAndInstrument();
     using Kind = SimulatedInstrument::Kind;
 
-    const auto openEditor = [&hub]
-    {
-        hub.getAppBar()->getButtonWithId (302)->notifyButtonListeners();
-        pumpUntil ([&] { return hub.isSetupSelectorShown(); });
-        pumpMessages (20);
-        hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
-        return pumpUntil ([&] { return hub.isSetupEditorShown(); });
-    };
+    const auto openEditor = [&hub] { return openSetupEditorFromTheBar (hub); };
 
     ASSERT_TRUE (openEditor());
 
@@ -116,13 +134,13 @@ TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow
     EXPECT_TRUE (import.isVisible());
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (import.getDestinationZone(), zone);
-    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1024, 768));
+    EXPECT_EQ (import.getBounds(), hub.getContentArea()); // the bar and the footer in view
     EXPECT_GT (import.getGrid().getNumListedRows(), 0);
 
     // A window change re-places the import screen and leaves the editor hidden.
     hub.setSize (1100, 800);
     pumpMessages (30);
-    EXPECT_EQ (import.getBounds(), juce::Rectangle<int> (0, 0, 1100, 800));
+    EXPECT_EQ (import.getBounds(), hub.getContentArea());
     EXPECT_FALSE (editor.isVisible());
 
     // A source, a row: the zone goes to the instrument.
@@ -150,4 +168,112 @@ TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow
     EXPECT_EQ (editor.getCurrentZone(), zone);
     EXPECT_EQ (editor.getPageType(), SetupEdit::riffPage);
     EXPECT_EQ (engine().currentScreenId, SetupEdit::screenId);
+}
+
+// MIX waits for every zone of the instrument's setup. An instrument that says
+// nothing ends the wait at the reply time-out, with a message; with no output
+// port open nothing is waited for at all. Either way the page then shows the
+// setup as held here, and OK gives the screen back.
+TEST_F (SetupEditorHub, MixWithoutAnAnsweringInstrumentEndsItsWaitWithAMessage)
+{
+    struct Case
+    {
+        const char* name;
+        bool outputOpen;
+        const char* message;
+    };
+
+    const Case cases[] = { { "silent instrument", true, "NO ANSWER from the instrument for zone 1." },
+                           { "no output port", false, "NOT CONNECTED: no MIDI output port is open." } };
+
+    auto& hub = makeHubAndInstrument();
+    instrument->setReplyFault (SimulatedInstrument::ReplyFault::silent);
+    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
+    auto& editor = *hub.getSetupEditor();
+    auto& local = *engine().model.multiEdit;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (! c.outputOpen)
+            closeEveryOutput (engine());
+
+        const auto clicked = juce::Time::getMillisecondCounterHiRes();
+        editor.getTabForPage (SetupEdit::mixPage)->notifyButtonListeners();
+
+        if (c.outputOpen)
+        {
+            // The wait says what it waits for and how to stop it.
+            ASSERT_NE (editor.getProgressBox(), nullptr);
+            EXPECT_TRUE (editor.getProgressBox()->getCaption().startsWith ("Receiving zone 1 from the instrument"));
+            EXPECT_TRUE (editor.getProgressBox()->getCaption().contains ("Click to stop"));
+            saveRender (renderComponent (hub), "setup_mix_waiting_for_the_instrument");
+        }
+        else
+        {
+            EXPECT_EQ (editor.getProgressBox(), nullptr);
+        }
+
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() != nullptr; }, SetupEdit::zoneReplyTimeoutMs + 3000));
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - clicked;
+        EXPECT_EQ (editor.getProgressBox(), nullptr);
+        EXPECT_FALSE (editor.isReceiving());
+
+        if (c.outputOpen)
+            EXPECT_GE (waited, SetupEdit::zoneReplyTimeoutMs - 20);
+        else
+            EXPECT_LT (waited, 1000.0);
+
+        // The message, whole, above its OK.
+        auto& box = *editor.getMessageBox();
+        EXPECT_TRUE (box.getText().startsWith (c.message)) << box.getText();
+        EXPECT_TRUE (box.getText().contains ("the setup as held on this computer"));
+        EXPECT_TRUE (box.getOkButton()->isVisible());
+        EXPECT_FALSE (box.getCancelButton()->isVisible());
+        EXPECT_TRUE (box.getLocalBounds().contains (box.getTextArea()));
+        EXPECT_LE (box.getTextArea().getBottom(), box.getOkButton()->getY());
+
+        // Behind it, each zone's column holds the local setup's values.
+        auto& mix = dynamic_cast<Setp_Mix&> (*editor.getPage());
+        for (int z = 0; z < juce::jmin (4, local.getZoneCount()); ++z)
+        {
+            auto& volume = *mix.getRow (Setp_Mix::volumeRow, z);
+            EXPECT_EQ (volume.getValue(), juce::jlimit (volume.getMinimum(), volume.getMaximum(), local.getParameter (43, z, 26))) << z;
+        }
+
+        saveRender (renderComponent (hub), juce::String ("setup_mix_") + (c.outputOpen ? "no_answer" : "not_connected"));
+
+        box.getOkButton()->notifyButtonListeners();
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() == nullptr; }));
+        editor.getTabForPage (SetupEdit::zonePage)->notifyButtonListeners();
+        EXPECT_EQ (editor.getPageType(), SetupEdit::zonePage);
+    }
+}
+
+// WRITE with nothing answering: the failure is said in full, on lines of its
+// own beside the destination list rather than under it.
+TEST_F (SetupEditorHub, WriteFailureIsReadWholeBesideTheDestinationList)
+{
+    auto& hub = makeHubAndInstrument();
+    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
+    closeEveryOutput (engine());
+
+    hub.getSetupEditor()->getCommandButton (SetupEdit::writeId)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return hub.isWriteDialogShown(); }));
+    auto& dialog = *hub.getWriteDialog();
+    dialog.getButton (0)->notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getStatusText().isNotEmpty(); },
+                            WriteSnd::readBackDelayMs + BulkReceiveSequence::replyTimeoutMs + 3000));
+
+    const auto status = dialog.getStatusText();
+    const auto area = dialog.getStatusArea();
+    EXPECT_TRUE (status.startsWith ("WRITE FAILED")) << status;
+    EXPECT_TRUE (status.contains ("no output port is open")) << status;
+    EXPECT_LE (area.getRight(), dialog.getGrid()->getX());
+    EXPECT_TRUE (dialog.getLocalBounds().contains (area));
+    EXPECT_GT (WriteSnd::statusFont().getStringWidthFloat (status), (float) area.getWidth()); // it needs its lines
+    EXPECT_LE (textLinesAtWidth (WriteSnd::statusFont(), status, (float) area.getWidth()), WriteSnd::statusMaxLines);
+
+    saveRender (renderComponent (hub), "setup_write_failed_without_output_port");
 }

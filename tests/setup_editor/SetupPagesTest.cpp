@@ -8,6 +8,7 @@
 #include "setup_editor/Setp_FX.h"
 #include "setup_editor/Setp_Mix.h"
 #include "widgets/LscrollClass.h"
+#include "support/WidgetRender.h"
 
 using namespace testsupport;
 
@@ -313,5 +314,44 @@ TEST_F (SetupPages, RenderToPngs)
         settle();
         ASSERT_NE (editor->getPage(), nullptr) << name;
         saveRender (renderComponent (*editor), name);
+    }
+}
+
+// Ten zones, all playing: the group switch names the groups it switches
+// between and lights the one shown; each column stands whole on the page.
+TEST_F (SetupPages, TenZonesShowANamedGroupSwitchAndWholeColumns)
+{
+    localHolds (10);
+    for (int z = 0; z < 10; ++z)
+        multi().setParameter (43, z, mixStatusId, 2);
+
+    Setp_Mix mix (engine.get());
+    mix.setBounds (SetupEdit::pageArea());
+    mix.reloadZones();
+
+    auto& groupSwitch = *mix.getGroupSwitch();
+    ASSERT_TRUE (groupSwitch.isVisible());
+    EXPECT_EQ (groupSwitch.segmentNames, juce::StringArray ({ "Zones 1 - 4", "Zones 5 - 8", "Zones 9 - 10" }));
+
+    for (int group : { 0, 2 })
+    {
+        groupSwitch.setPosition (group);
+        pumpMessages (10);
+        const auto image = testsupport::renderComponent (mix);
+        testsupport::saveRender (image, "setup_mix_ten_zones_group_" + juce::String (group + 1));
+
+        // The lit segment is the shown group's.
+        const auto sw = groupSwitch.getBounds();
+        const int segment = sw.getWidth() / 3;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto pixel = image.getPixelAt (sw.getX() + segment * i + 8, sw.getCentreY());
+            EXPECT_EQ (pixel.getBlue() > pixel.getRed() + 60, i == group) << "segment " << i << " in group " << group;
+        }
+
+        for (int kind = 0; kind < Setp_Mix::numRowKinds; ++kind)
+            for (int z = 0; z < 10; ++z)
+                if (auto* row = mix.getRow (kind, z); row->isVisible())
+                    EXPECT_TRUE (mix.getLocalBounds().contains (row->getBounds())) << kind << "/" << z;
     }
 }

@@ -80,6 +80,78 @@ TEST_F (ZoneOps, DuplicateSendsTheCommandAndFetchesTheNewZone)
     EXPECT_TRUE (localZone (15) == instrumentSetup.getZone (15));
 }
 
+// The instrument's own zone count can come back while the screen waits for it
+// to duplicate or delete (the answer to a common request sent meanwhile): the
+// buffer then changes once, not twice, and a duplicate that happened is not
+// reported as failed; the instrument and the buffer end alike.
+TEST_F (ZoneOps, ACountArrivingDuringTheWaitIsNotAppliedAgain)
+{
+    struct Case
+    {
+        int button, zones, zonesAfter;
+        juce::StringArray texts;
+    };
+
+    const Case cases[] = { { SetupEdit::duplicateId, 15, 16, { "Duplicating...", "Receiving..." } },
+                           { SetupEdit::duplicateId, 10, 11, { "Duplicating...", "Receiving..." } },
+                           { SetupEdit::deleteZoneId, 8, 7, { "Deleting..." } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.zones) + " zones, " + c.texts[0]);
+        bothHold (c.zones);
+        openEditor();
+        settle();
+        editor->selectZone (2);
+        settle();
+
+        const int commandsBefore = instrumentSetup.getNumCommands();
+        press (c.button);
+        box().getOkButton()->notifyButtonListeners();
+        ASSERT_TRUE (pumpUntil ([&] { return instrumentSetup.getNumCommands() == commandsBefore + 1; }, 1000));
+
+        engine->requestEditCommon();
+        ASSERT_TRUE (pumpUntil ([&] { return multi().getZoneCount() == c.zonesAfter; }, 1000));
+        ASSERT_NE (editor->getMessageBox(), nullptr) << "the count came back before the wait was over";
+
+        juce::StringArray shown;
+        ASSERT_TRUE (pumpUntil ([&]
+                                {
+                                    if (auto* b = editor->getMessageBox())
+                                        shown.addIfNotAlreadyThere (b->getText());
+                                    return editor->getMessageBox() == nullptr && editor->getProgressBox() == nullptr;
+                                },
+                                5000));
+        EXPECT_EQ (shown, c.texts);
+
+        settle();
+        expectAlike (c.zonesAfter);
+        EXPECT_EQ (visibleZoneButtons().size(), (size_t) c.zonesAfter);
+    }
+}
+
+// A setup that filled up while the confirmation was open: OK tells the
+// instrument nothing and says why.
+TEST_F (ZoneOps, OkDecidesOnTheCountWhenItIsPressed)
+{
+    bothHold (15);
+    openEditor();
+    settle();
+    editor->selectZone (2);
+    settle();
+
+    press (SetupEdit::duplicateId);
+    instrumentSetup.takeCommand (9, 0); // the instrument's front panel, meanwhile
+    engine->requestEditCommon();
+    ASSERT_TRUE (pumpUntil ([&] { return multi().getZoneCount() == 16; }, 1000));
+
+    const auto sent = capture ([&] { box().getOkButton()->notifyButtonListeners(); pumpMessages (20); });
+    EXPECT_EQ (sent.getSize(), 0u);
+    EXPECT_EQ (box().getText(), "Zone 3 cannot be duplicated: the setup has 16 zones.");
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getMessageBox() == nullptr; }, 3000));
+    EXPECT_EQ (instrumentSetup.getNumCommands(), 1);
+}
+
 TEST_F (ZoneOps, CancelSendsNothingAndChangesNothing)
 {
     bothHold (8);

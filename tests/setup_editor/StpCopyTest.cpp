@@ -111,11 +111,11 @@ TEST_F (ZoneImport, ASourceShowsItsZonesAndTheDestinationsItHas)
     EXPECT_EQ (s.getSourceName(), "SETUP 4");
     EXPECT_TRUE (s.getZoneMap().isVisible());
     EXPECT_EQ (s.getZoneMap().getZoneCount(), 4);
-    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (342, 74, 594, 136));
+    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (s.getContentArea().getX() + 342, 74, 594, 136));
     EXPECT_EQ (visibleDestinations(), (std::vector<int> { 0, 1, 2, 3 }));
 
     chooseSource (sixteen);
-    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (342, 74, 594, 28 * 16 + 20));
+    EXPECT_EQ (s.getZoneMap().getBounds(), juce::Rectangle<int> (s.getContentArea().getX() + 342, 74, 594, 28 * 16 + 20));
     EXPECT_EQ (visibleDestinations().size(), 16u);
     EXPECT_TRUE (s.getZoneButton (4)->isLit());
 
@@ -166,28 +166,50 @@ TEST_F (ZoneImport, TheLastZoneOfASixteenZoneSourceLandsByteIdentical)
     EXPECT_FALSE (clickRow (15).isEmpty());
 }
 
-TEST_F (ZoneImport, CopiedIsShownOnlyForACopyThatWasSent)
+// A copy that cannot reach the instrument is refused whole: the edited setup
+// stays as it was, nothing is sent, and the status line says why.
+TEST_F (ZoneImport, ACopyThatCannotGoOutChangesNothingAndSaysWhy)
 {
     localHolds (6, 70); // the edited setup has zones 1 to 6 only
     auto& s = openImport (9);
     chooseSource (sixteen);
-    const auto before = editBufferBytes();
 
-    EXPECT_TRUE (clickRow (3).isEmpty());
-    EXPECT_EQ (s.getStatusLine().getText(), "SETUP 16: zone 4: " + s.getZoneMap().getProgramAssign (3)->getValueText());
-    EXPECT_EQ (editBufferBytes(), before);
+    struct Case
+    {
+        const char* what;
+        int destination;
+        bool outputOpen;
+        const char* status;
+    };
 
-    // No output: the buffer takes the zone, but nothing reports it copied.
-    s.getZoneButton (2)->notifyButtonListeners();
-    engine->getPorts()->closeDevice (false, engine->getPorts()->getOutputIndex());
-    ASSERT_FALSE (engine->getPorts()->isOutputOpen());
-    auto& low = *s.getZoneMap().getKeyZoneLow (3);
-    low.mouseDown (mouseEventAt (low, { 5.0f, 5.0f }));
-    pumpMessages (20);
-    EXPECT_FALSE (s.getStatusLine().getText().endsWith (" - Copied."));
-    auto expected = sourceZone (3);
-    expected[3] = localZone (2)[3];
-    EXPECT_EQ (toVector (localZone (2)), toVector (expected));
+    const Case cases[] = { { "a zone the setup does not have", 9, true, "Zone 4 not copied: the setup has no zone 10." },
+                           { "no output port", 2, false, "Zone 4 not copied: no MIDI output port is open." } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.getZoneButton (c.destination)->notifyButtonListeners();
+
+        if (! c.outputOpen)
+        {
+            engine->getPorts()->closeDevice (false, engine->getPorts()->getOutputIndex());
+            ASSERT_FALSE (engine->getPorts()->isOutputOpen());
+        }
+
+        const auto before = editBufferBytes();
+        multi().takeUpdateCodes();
+        const auto heardBefore = instrument->getReceived().size();
+        auto& low = *s.getZoneMap().getKeyZoneLow (3);
+        low.mouseDown (mouseEventAt (low, { 5.0f, 5.0f }));
+        pumpMessages (20);
+        instrument->waitUntilIdle();
+        EXPECT_EQ (instrument->getReceived().size(), heardBefore) << "nothing reached the instrument";
+        EXPECT_EQ (s.getStatusLine().getText(), c.status);
+        EXPECT_EQ (toVector (editBufferBytes()), toVector (before));
+        EXPECT_TRUE (multi().takeUpdateCodes().isEmpty()) << "the editor is told of no change";
+    }
+
+    saveRender (renderComponent (s), "zone_import_refused");
 }
 
 TEST_F (ZoneImport, AClickOnAProgramValueCopiesNothing)

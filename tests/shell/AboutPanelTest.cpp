@@ -1,3 +1,4 @@
+#include "Main_Class/RZ8EditorApplication.h"
 #include "shell/HubTestFixture.h"
 #include "support/WidgetRender.h"
 #include "widgets/SkinImages.h"
@@ -77,9 +78,12 @@ TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
     EXPECT_TRUE (panel->isVisible());
 
     // On a window wider than 1024 the picture, label and link stay centred.
-    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 32, 150, 24));
+    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 30, 150, 20));
     EXPECT_EQ (panel->getLink().getBounds(), juce::Rectangle<int> (178, 50, 150, 30));
-    EXPECT_EQ (panel->getVersionLabel().getText(), "Version: 1.0.6 - 0 0 0");
+    // One version, the build's: the one the application gives, 1.0.2.
+    EXPECT_EQ (panel->getVersionLabel().getText(), "Version: 1.0.2 - 0 0 0");
+    EXPECT_EQ (panel->getVersionLabel().getText(),
+               "Version: " + juce::String (RZ8EditorApplication::applicationVersion) + " - 0 0 0");
     EXPECT_EQ (panel->getLink().getButtonText(), "Visit Webpage");
 
     const auto image = renderComponent (*panel, juce::Colours::magenta);

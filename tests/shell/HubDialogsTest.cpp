@@ -1,5 +1,10 @@
 #include "shell/HubTestFixture.h"
 
+#include "MIDI_Folder/MIDI_PORTS_IO.h"
+#include "support/WidgetRender.h"
+#include "transfer/BulkReceiveSequence.h"
+#include "transfer/RecTrn.h"
+
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
 using Request = ConnectedHubFixture::ScreenRequest;
@@ -34,7 +39,7 @@ TEST_F (HubDialogs, MidiButtonOpensAFilledPageAndAnyBarButtonOnlyClosesIt)
     EXPECT_EQ (page->selectedThird, 0);
     EXPECT_TRUE (page->inputOpen);
     EXPECT_TRUE (page->outputOpen);
-    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768));
+    EXPECT_EQ (page->getBounds(), hub->getContentArea()); // down to the footer
     EXPECT_TRUE (page->isVisible());
     EXPECT_EQ (heard (*instrument, Kind::identityRequest, 1).size(), 1u);
 
@@ -46,7 +51,7 @@ TEST_F (HubDialogs, MidiButtonOpensAFilledPageAndAnyBarButtonOnlyClosesIt)
 
     // A relayout keeps it over the content above the footer.
     hub->setSize (1100, 800);
-    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1100, 716));
+    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 64, 1100, 800 - 88));
 
     // MIXER while the page is up only closes it, and the port names are saved.
     hub->handleBarRequest (816);
@@ -115,7 +120,7 @@ TEST_F (HubDialogs, ReceiveDataOpensTheTransferPanelWhichHoldsTheBarUntilExit)
     ASSERT_TRUE (hub->isTransferPanelShown());
     auto* panel = hub->getTransferPanel();
     EXPECT_EQ (panel->getDirection(), 2012);
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 64, 1024, 768));
+    EXPECT_EQ (panel->getBounds(), hub->getContentArea());
     EXPECT_TRUE (panel->isVisible());
     EXPECT_EQ (requests, (std::vector<Request> { { 104, false, 0, 0, 0 } }));
 
@@ -178,4 +183,56 @@ TEST_F (HubDialogs, WriteRequestsOpenTheDialogAndItsEndRefreshesOrNot)
     hub->handleVptEvents ({ EventWords::build (20, 11, 0, 5, programs[0]) }, nullptr);
     ASSERT_TRUE (hub->isWriteDialogShown());
     EXPECT_EQ (hub->getWriteDialog()->getChannel(), 5);
+}
+
+// The MIDI page lies solid over the screen it opens on and shows an open port
+// with a green lamp; RECEIVE DATA opens a screen that says what it is for, and
+// its dialog is one framed panel whose end report is read whole.
+TEST_F (HubDialogs, MidiPageAndReceiveScreenReadAsTheyAre)
+{
+    hub->handleBarRequest (77);
+    auto* page = hub->getMidiSetupPage();
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (page->inputOpen && page->outputOpen);
+    pumpMessages (20);
+
+    auto shot = renderComponent (*hub);
+    saveRender (shot, "midi_setup_over_the_hub");
+    const auto origin = page->getPosition();
+    const auto frame = MIDI_Setup::getFrameArea() + origin;
+
+    // A spot of the frame with nothing on it shows the panel alone.
+    EXPECT_EQ (shot.getPixelAt (frame.getX() + 30, frame.getY() + 330), juce::Colour (MIDI_Setup::panelColour));
+
+    for (int top : { 220, 310 })
+    {
+        const auto lamp = shot.getPixelAt (MIDI_Setup::ledArea (top).getCentreX() + origin.x, MIDI_Setup::ledArea (top).getCentreY() + origin.y);
+        EXPECT_EQ (lamp, juce::Colour (MIDI_Setup::openLedColour)) << top;
+    }
+
+    page->getReceiveButton().notifyButtonListeners();
+    ASSERT_TRUE (hub->isTransferPanelShown());
+    auto& panel = *hub->getTransferPanel();
+    EXPECT_EQ (panel.getHeading(), "RECEIVE DATA");
+    EXPECT_TRUE (panel.getHint().contains ("START"));
+
+    // Programs: the dialog over the screen; the screen's corner holds nothing of it.
+    panel.getButton (2)->notifyButtonListeners();
+    ASSERT_NE (panel.getProgressDialog(), nullptr);
+    auto& dialog = *panel.getProgressDialog();
+    pumpMessages (10);
+    auto open = renderComponent (panel);
+    EXPECT_EQ (open.getPixelAt (60, 12), open.getPixelAt (60, 500));
+    const auto dialogFrame = ProgBar::getFrameArea();
+    EXPECT_EQ (open.getPixelAt (dialogFrame.getRight() - 12, dialogFrame.getBottom() - 12), juce::Colour (0xff15222a));
+
+    // Without an output port the run ends with its report, whole on its lines.
+    auto& ports = *engine().getPorts();
+    for (int i = 0; i < ports.getNumDevices (false); ++i)
+        ports.closeDevice (false, i);
+
+    dialog.getStartButton().notifyButtonListeners();
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getStatusText().startsWith ("Stopped"); }, BulkReceiveSequence::replyTimeoutMs + 3000));
+    EXPECT_TRUE (labelShowsWholeText (dialog.getStatusLabel())) << dialog.getStatusText();
+    saveRender (renderComponent (panel), "receive_programs_without_output_port");
 }

@@ -1,5 +1,6 @@
 #include "shell/HubTestFixture.h"
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -108,5 +109,49 @@ TEST_F (HubEvents, RefreshLightsTheModeButtonsFromTheModeRow)
         pumpMessages (20);
         EXPECT_EQ (program->isLit(), c.programLit) << c.mode;
         EXPECT_EQ (multi->isLit(), c.multiLit) << c.mode;
+    }
+}
+
+// A variant of the instrument answers the identity request with other high
+// bytes of its family and member: the footer puts it on-line all the same and
+// the program asks it for its programs. Another device of the maker on the
+// port is not taken for the instrument.
+TEST_F (HubEvents, TheFooterGoesOnLineForTheInstrumentsIdentityOnly)
+{
+    struct Case
+    {
+        const char* what;
+        std::array<int, 4> identity; // family low, high, member low, high
+        const char* footer;
+        bool found;
+    };
+
+    const Case cases[] = { { "a variant", { 0x46, 0x40, 0x07, 0x0a }, "TAVRENIK V7310/61: ON-LINE", true },
+                           { "another device of the family", { 0x46, 0x00, 0x02, 0x00 }, "OFF-LINE", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
+        instrument->setIdentity (c.identity[0], c.identity[1], c.identity[2], c.identity[3]);
+
+        auto& hub = makeHub(); // asks who is there
+        ASSERT_TRUE (instrument->waitForReceived (SimulatedInstrument::Kind::identityRequest));
+        instrument->waitUntilIdle();
+        fake->waitUntilInputDelivered();
+        ASSERT_TRUE (pumpUntil ([&] { return hub.getAppFoot()->getStatusText() == c.footer; }, 2000))
+            << hub.getAppFoot()->getStatusText();
+        EXPECT_EQ (engine().deviceFound.load(), c.found);
+
+        pumpMessages (30);
+        instrument->waitUntilIdle();
+        bool masterAsked = false;
+        for (const auto& m : instrument->getReceived (SimulatedInstrument::Kind::objectRequest))
+            masterAsked = masterAsked || m.number == 4;
+        EXPECT_EQ (masterAsked, c.found);
+        EXPECT_EQ (hub.getAppFoot()->getStatusText(), c.footer);
+
+        ownedHub = nullptr;
+        instrument = nullptr;
     }
 }

@@ -53,7 +53,7 @@ TEST_F (HubFixture, LaysOutBarStripAndFooterForItsSize)
         EXPECT_EQ (hub.getAppBar()->getBounds(), juce::Rectangle<int> (0, 0, c.w, 64));
         EXPECT_EQ (hub.getAppBar()->getWindowStrip()->getBounds(), juce::Rectangle<int> (c.w - 60, 4, 54, 22));
         EXPECT_EQ (hub.getAppFoot()->getBounds(), juce::Rectangle<int> (0, c.h - 24, c.w, 20));
-        EXPECT_EQ (hub.getContentArea(), juce::Rectangle<int> (0, 64, c.w, c.h - 64));
+        EXPECT_EQ (hub.getContentArea(), juce::Rectangle<int> (0, 64, c.w, c.h - 64 - 24)); // down to the footer's top
         EXPECT_EQ (processor->getEngine().settings[6], juce::String (c.w));
         EXPECT_EQ (processor->getEngine().settings[7], juce::String (c.h));
     }

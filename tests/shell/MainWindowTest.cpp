@@ -9,6 +9,7 @@
 #include "support/FakeMidiBackend.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
+#include "support/XWindowResize.h"
 
 using namespace testsupport;
 
@@ -118,8 +119,8 @@ TEST (MainWindow, AtItsSmallestTheBarStaysWholeAndClearOfTheDrawer)
     ASSERT_NE (hub, nullptr);
     hub->openAboutPanel (false, 0); // no instrument here: the splash would stay
     pumpMessages (50);
-    EXPECT_EQ (hub->getWidth(), AppBar::minimumWidth);
-    EXPECT_EQ (hub->getHeight(), RZ8EditorApplication::MainWindow::minimumHeight);
+    EXPECT_EQ (hub->getWidth(), MainComp::minimumWidth);
+    EXPECT_EQ (hub->getHeight(), MainComp::minimumHeight);
 
     auto* bar = hub->getAppBar();
     const auto strip = bar->getWindowStrip()->getBounds();
@@ -146,4 +147,27 @@ TEST (MainWindow, AtItsSmallestTheBarStaysWholeAndClearOfTheDrawer)
     }
 
     saveRender (renderComponent (window), "main_window_smallest_with_keyboard");
+}
+
+// The window manager, not the window's border, asks for a size below the
+// least the screens can be laid out in: the window grows back to it.
+TEST (MainWindow, AWindowManagerCannotMakeItSmallerThanItsScreensNeed)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    RZ8EditorApplication::MainWindow window (RZ8EditorApplication::applicationName, std::make_shared<FakeMidiBackend>());
+    pumpMessages (50);
+    auto* hub = window.getMainComp();
+    ASSERT_NE (hub, nullptr);
+    hub->openAboutPanel (false, 0);
+
+    ASSERT_TRUE (resizeFromWindowManager (window, 600, 400));
+    ASSERT_TRUE (pumpUntil ([&] { return hub->getWidth() >= MainComp::minimumWidth && hub->getHeight() >= MainComp::minimumHeight; }));
+    EXPECT_EQ (hub->getWidth(), MainComp::minimumWidth);
+    EXPECT_EQ (hub->getHeight(), MainComp::minimumHeight);
+
+    // Larger sizes are the window manager's to give.
+    ASSERT_TRUE (resizeFromWindowManager (window, 1100, 900));
+    EXPECT_EQ (window.getWidth(), 1100);
+    EXPECT_EQ (window.getHeight(), 900);
 }

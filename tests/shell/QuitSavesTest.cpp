@@ -4,15 +4,14 @@
 
 #include "librarian/Lib_Manager_Win.h"
 #include "shell/HubTestFixture.h"
+#include "support/AppProcess.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
 #include "transfer/TransferDialogFixture.h"
 
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -115,6 +114,113 @@ TEST_F (ConnectedHubFixture, AnOpenLibraryThatCannotBeWrittenAtQuitIsShown)
     EXPECT_TRUE (library->getList().getLibraryFile().existsAsFile());
 }
 
+// The settings are written at every quit, changed or not. When only they
+// cannot be written and hold nothing the user set (the window size is never
+// read back), the box does not speak of a change to lose; once the MIDI clock
+// option was switched on the MIDI page, it does.
+TEST_F (ConnectedHubFixture, TheQuitBoxSpeaksOfAChangeOnlyWhenThereIsOne)
+{
+    auto& hub = makeHub();
+    const auto settingsBefore = fileBytes (FileMan().getSettingsFile());
+    auto fullDisk = std::make_unique<ScopedFileSizeLimit> (16); // not even the settings fit
+    juce::Image shown;
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool changeLost;
+    };
+
+    const Step steps[] = {
+        { "nothing changed", [&] { hub.setSize (1100, 800); }, false },
+        { "the MIDI clock switched on",
+          [&]
+          {
+              hub.handleBarRequest (77);
+              ASSERT_NE (hub.getMidiSetupPage(), nullptr);
+              hub.getMidiSetupPage()->notifySetupListeners (206, 1);
+              ASSERT_EQ (engine().settings[43], "1");
+          },
+          true },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        const int quitsBefore = quits;
+        hub.winToolCommand (WinMovCan::closeCommand);
+        pumpMessages (30);
+
+        auto* box = hub.getSaveGuard().getMessageBox();
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->isVisible());
+        EXPECT_TRUE (box->getText().startsWith ("Could not save tavripv73xx.dat.")) << box->getText();
+        EXPECT_EQ (box->getText().contains ("lose the change"), step.changeLost) << box->getText();
+        EXPECT_EQ (box->getText().contains ("nothing was changed"), ! step.changeLost) << box->getText();
+
+        if (! step.changeLost)
+            shown = renderComponent (hub);
+
+        TransferDialogFixture::click (*box->getCancelButton());
+        pumpMessages (30);
+        EXPECT_EQ (quits, quitsBefore + 1);
+        EXPECT_EQ (fileBytes (FileMan().getSettingsFile()), settingsBefore);
+    }
+
+    fullDisk = nullptr;
+    saveRender (shown, "quit_settings_not_written");
+}
+
+// A settings file that gives no settings: the defaults are in use and the
+// user is told so once, in a box over the main window when the start-up
+// splash has ended. The damaged file is kept beside before it is replaced.
+TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
+{
+    processor = nullptr;
+    const auto settingsFile = FileMan().getSettingsFile();
+    const juce::MemoryBlock damaged ("^|two|^^|items|^", 16);
+    writeDataFile (settingsFile, damaged);
+    processor = std::make_unique<MivaroAudioProcessor> (fake);
+    EXPECT_EQ (engine().settings[0], EngineFixture::versionText());
+
+    auto& hub = makeHub (true);
+    ASSERT_TRUE (hub.isAboutShowing());
+    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
+
+    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub.getSaveGuard().getNoticeBox();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isVisible());
+    EXPECT_EQ (notice->getBounds(), hub.getLocalBounds());
+    EXPECT_EQ (notice->getText(), "tavripv73xx.dat is damaged: the default settings are in use. "
+                                  "The old file is kept as tavripv73xx.dat.damaged at the next save.");
+    EXPECT_TRUE (notice->getOkButton()->isVisible());
+    EXPECT_FALSE (notice->getCancelButton()->isVisible());
+    saveRender (renderComponent (hub), "settings_damaged_notice");
+
+    TransferDialogFixture::click (*notice->getOkButton());
+    pumpMessages (30);
+    EXPECT_FALSE (notice->isVisible());
+    EXPECT_EQ (fileBytes (settingsFile), damaged) << "nothing written over it yet";
+
+    // Once: a hub built again on the same engine tells nothing.
+    ownedHub = nullptr;
+    auto& again = makeHub();
+    EXPECT_EQ (again.getSaveGuard().getNoticeBox(), nullptr);
+
+    again.winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (fileBytes (settingsFile.getSiblingFile ("tavripv73xx.dat.damaged")), damaged);
+    EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFile.loadFileAsString()).size(),
+               MidiCntrState::numSettingsItems + MidiCntrState::numAppendedSettingsItems);
+}
+
 // The session manager ends programs with SIGTERM: the application started as
 // a child process (on this test's display and data folder) quits through its
 // normal close and writes the settings, 87 items at shut-down where the
@@ -124,45 +230,114 @@ TEST (ApplicationProcess, SigtermQuitsThroughTheNormalCloseAndWritesTheSettings)
     const auto settings = FileMan().getSettingsFile();
     ASSERT_FALSE (settings.exists());
 
-    const juce::String app (V7310_APP_PATH);
-    ASSERT_TRUE (juce::File (app).existsAsFile()) << app;
-
-    pid_t pid = 0;
-    char* argv[] = { const_cast<char*> (app.toRawUTF8()), nullptr };
-    ASSERT_EQ (posix_spawn (&pid, app.toRawUTF8(), nullptr, nullptr, argv, environ), 0);
-
-    auto waitFor = [] (std::function<bool()> done, int timeoutMs)
-    {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs; juce::Time::getMillisecondCounter() < end;)
-        {
-            if (done())
-                return true;
-            juce::Thread::sleep (20);
-        }
-        return done();
-    };
+    AppProcess app;
+    ASSERT_TRUE (app.started()) << V7310_APP_PATH;
 
     // Written while the engine starts, after the handler is in place; the
     // window then comes up.
-    const bool started = waitFor ([&] { return settings.existsAsFile(); }, 20000);
+    const bool started = waitUntil ([&] { return settings.existsAsFile(); }, 20000);
     juce::Thread::sleep (1500);
     const auto atStart = MidiCntrState::splitSettingsText (settings.loadFileAsString());
 
-    int status = 0;
-    kill (pid, SIGTERM);
-    const bool ended = waitFor ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 20000);
-
-    if (! ended)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-    }
+    app.signal (SIGTERM);
+    const bool ended = app.waitForEnd (20000);
 
     ASSERT_TRUE (started);
     ASSERT_TRUE (ended);
     EXPECT_EQ (atStart.size(), MidiCntrState::numSettingsItems);
-    EXPECT_TRUE (WIFEXITED (status)) << "ended by the signal itself, not by its own close";
-    EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0);
+    EXPECT_TRUE (WIFEXITED (app.status)) << "ended by the signal itself, not by its own close";
+    EXPECT_EQ (WIFEXITED (app.status) ? WEXITSTATUS (app.status) : -1, 0);
     EXPECT_EQ (MidiCntrState::splitSettingsText (settings.loadFileAsString()).size(),
                MidiCntrState::numSettingsItems + MidiCntrState::numAppendedSettingsItems);
+}
+
+namespace
+{
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+// The disk fills while the application runs (a file-size limit on the running
+// process, which holds for root too): the settings at quit cannot be written. The
+// failed write does not end the program (no SIGXFSZ death): it stays, asking
+// about the file, the old settings are as they were and no temporary file is
+// left beside them.
+TEST (ApplicationProcess, AFailedWriteAtQuitDoesNotKillTheApplication)
+{
+    const auto settings = FileMan().getSettingsFile();
+    AppProcess app;
+    ASSERT_TRUE (app.started());
+    ASSERT_TRUE (waitUntil ([&] { return settings.existsAsFile(); }, 20000));
+    juce::Thread::sleep (1500);
+    const auto atStart = settings.loadFileAsString();
+    const auto filesAtStart = fileNamesIn (settings.getParentDirectory());
+
+    // Not one byte more: a write begun there is what raises SIGXFSZ.
+    rlimit full {};
+    ASSERT_EQ (prlimit (app.pid, RLIMIT_FSIZE, nullptr, &full), 0);
+    full.rlim_cur = 0;
+    ASSERT_EQ (prlimit (app.pid, RLIMIT_FSIZE, &full, nullptr), 0);
+
+    const auto failure = "Could not write " + settings.getFullPathName();
+    app.signal (SIGTERM);
+    waitUntil ([&] { return app.errorOutput().contains (failure) || ! app.isRunning(); }, 20000);
+    juce::Thread::sleep (1000);
+
+    EXPECT_TRUE (app.isRunning()) << "ended with status " << app.status
+                                  << (WIFSIGNALED (app.status) ? juce::String (" by signal ") + juce::String (WTERMSIG (app.status)) : juce::String());
+    EXPECT_TRUE (app.errorOutput().contains (failure)) << app.errorOutput();
+    EXPECT_EQ (settings.loadFileAsString(), atStart);
+    EXPECT_EQ (fileNamesIn (settings.getParentDirectory()), filesAtStart) << "no temporary file left";
+}
+
+// A save that a kill cut off leaves its complete temporary file beside the
+// file it was to replace; the next start removes it, and only what such saves
+// leave: not the temporary file of a save still running, nor files of other
+// programs.
+TEST (ApplicationProcess, TheNextStartRemovesWhatAKilledSaveLeft)
+{
+    const auto dataFolder = FileMan().getDataFolder();
+    const auto appData = FileMan().getDataDirectory();
+    const juce::String killed (".saving-" + juce::String (endedProcessId()));
+    const juce::String running (".saving-" + juce::String (getpid()));
+
+    const juce::Array<juce::File> leftovers {
+        dataFolder.getChildFile ("tavripv73xx.dat" + killed),
+        dataFolder.getChildFile ("V73XX_Program Data.dat" + killed),
+        dataFolder.getChildFile ("Library.v73xx_arrlib" + killed),
+        appData.getChildFile ("Untitled.v73xx_arr" + killed),
+    };
+    const juce::Array<juce::File> kept {
+        dataFolder.getChildFile ("V73XX_Multi Data.dat" + running),
+        appData.getChildFile ("notes.txt" + killed),
+        dataFolder.getChildFile ("Favorites.dat.saving-12a"),
+    };
+
+    ASSERT_TRUE (dataFolder.createDirectory());
+
+    for (const auto& file : leftovers)
+        ASSERT_TRUE (file.replaceWithText ("^|a whole file|^^|b|^^|c|^"));
+
+    for (const auto& file : kept)
+        ASSERT_TRUE (file.replaceWithText ("x"));
+
+    AppProcess app;
+    ASSERT_TRUE (app.started());
+    ASSERT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000));
+    app.signal (SIGTERM);
+    ASSERT_TRUE (app.waitForEnd (20000));
+
+    for (const auto& file : leftovers)
+        EXPECT_FALSE (file.exists()) << file.getFileName();
+
+    for (const auto& file : kept)
+        EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
 }

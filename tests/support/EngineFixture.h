@@ -6,6 +6,8 @@
 #include "librarian/FileMan.h"
 #include "support/FakeMidiBackend.h"
 
+#include "V7310Version.h"
+
 namespace testsupport
 {
 /** A device-state object on a fake MIDI backend, started in an empty data folder. */
@@ -45,10 +47,13 @@ struct EngineFixture : public ::testing::Test
         writeDataFile (FileMan().getSettingsFile(), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
     }
 
+    /** Item 0 of a new settings file: the build's version. */
+    static juce::String versionText() { return juce::String (V7310_VERSION) + " - 0 0 0"; }
+
     static juce::StringArray defaultSettingsWith (int item, const juce::String& value)
     {
         juce::StringArray items;
-        items.add ("1.0.6 - 0 0 0");
+        items.add (versionText());
         for (auto v : { "-1", "-1", "-1", "100", "0", "", "", "1" })
             items.add (v);
         while (items.size() < 55)

@@ -39,7 +39,18 @@ void InstrumentSetup::load (const juce::MemoryBlock& setupImage, const std::vect
         start += length;
     }
 
+    tail = setupBytes (setupImage, start, (int) setupImage.getSize() - start);
     setCount ((int) zones.size());
+}
+
+juce::MemoryBlock InstrumentSetup::getImage() const
+{
+    const juce::ScopedLock sl (lock);
+    auto image = common;
+    for (auto& zone : zones)
+        image.append (zone.getData(), zone.getSize());
+    image.append (tail.getData(), tail.getSize());
+    return image;
 }
 
 juce::MemoryBlock InstrumentSetup::loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed)

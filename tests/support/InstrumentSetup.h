@@ -34,8 +34,16 @@ public:
     void attach (SimulatedInstrument& instrument);
 
     /** Takes a setup image: the 462-byte common part, then `count` zone
-        records of the lengths given. */
+        records of the lengths given, then the bytes it keeps behind them. */
     void load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths);
+
+    /** Takes a whole setup image, its zones found by the record walk (the
+        image is taken as it is, not normalised). */
+    void loadImage (const juce::MemoryBlock& setupImage);
+
+    /** The whole setup as it holds it now, as a name write stores it: the
+        common part, the zones back to back, the bytes behind them. */
+    juce::MemoryBlock getImage() const;
 
     /** A setup built by the factory generator; returns its image. */
     juce::MemoryBlock loadBuiltSetup (const juce::String& name, int zoneCount, juce::uint32 seed = 7);
@@ -97,6 +105,7 @@ private:
     mutable juce::CriticalSection lock;
     juce::MemoryBlock common; // the 462 common bytes
     std::vector<juce::MemoryBlock> zones;
+    juce::MemoryBlock tail; // behind the last zone, kept as it came
     std::array<juce::uint8, 8> keyVelocities {};
     int padByte = 0;
     juce::MemoryBlock description;

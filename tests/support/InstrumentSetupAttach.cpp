@@ -47,6 +47,25 @@ void InstrumentSetup::attach (SimulatedInstrument& instrument)
                            [this] (SimulatedInstrument&, const SimulatedInstrument::Message& m) { takeZoneWrite (m.bytes); });
 }
 
+void InstrumentSetup::loadImage (const juce::MemoryBlock& setupImage)
+{
+    // The walk may rotate a controller list; only the lengths are taken from it.
+    ObjectImage walked (setupImage);
+    const int count = juce::jmin ((int) walked.readByte (commonBlockStart + commonBlockSize - 1), 16);
+    std::vector<int> lengths;
+
+    for (int i = 0, start = firstZoneOffset; i < count; ++i)
+    {
+        const auto walk = ZoneRecordWalk::walk (walked, start);
+        if (! walk.fits)
+            break;
+        lengths.push_back (walk.getLength());
+        start = walk.end;
+    }
+
+    load (setupImage, lengths);
+}
+
 int InstrumentSetup::arpBodyOf (const juce::MemoryBlock& record)
 {
     ObjectImage image (record);

@@ -29,6 +29,21 @@ void saveRender (const juce::Image& image, const juce::String& name)
     testOutputFolder().getChildFile (name + ".png").replaceWithData (png.getData(), png.getDataSize());
 }
 
+int textLinesAtWidth (const juce::Font& font, const juce::String& text, float width)
+{
+    juce::GlyphArrangement lines;
+    lines.addJustifiedText (font, text, 0.0f, 0.0f, width, juce::Justification::topLeft);
+    return juce::roundToInt (lines.getBoundingBox (0, -1, true).getHeight() / font.getHeight());
+}
+
+bool labelShowsWholeText (const juce::Label& label)
+{
+    const auto font = label.getFont();
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    const int linesHeld = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
+    return label.getMinimumHorizontalScale() >= 1.0f && textLinesAtWidth (font, label.getText(), (float) area.getWidth()) <= linesHeld;
+}
+
 bool sameImage (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

@@ -14,6 +14,13 @@ juce::File testOutputFolder();
 /** Writes the image as <test-output>/<name>.png. */
 void saveRender (const juce::Image& image, const juce::String& name);
 
+/** The lines a text takes in that font, wrapped at that width. */
+int textLinesAtWidth (const juce::Font& font, const juce::String& text, float width);
+
+/** Whether a label shows its whole text: on the lines its height holds, at
+    full width (not squeezed, not cut). */
+bool labelShowsWholeText (const juce::Label& label);
+
 /** Whether the two images have the same size and every pixel alike. */
 bool sameImage (const juce::Image& a, const juce::Image& b);
 

@@ -3,10 +3,15 @@
 // or unconfirmed write leaves behind.
 #include <gtest/gtest.h>
 
+#include "SetupImageBuilder.h"
+#include "object_model/ObjMultiClass.h"
 #include "object_model/ProgramLayout.h"
 #include "object_model/RZ7Class.h"
 #include "transfer/TransferDialogFixture.h"
 #include "transfer/WriteSnd.h"
+
+#include <cstring>
+#include <functional>
 
 using namespace testsupport;
 
@@ -338,6 +343,102 @@ TEST_F (WriteSndTest, SetupIsWrittenWithItsInfoAndReadBack)
     EXPECT_EQ (engine->model.multiInfo.getInfoText (destination, true), "Split with pads");
 }
 
+// The setup editor's pages keep their edits in the setup's common segment
+// (common, mix, FX), or only send them (zone, controllers, riff); duplicate
+// and delete change both. The instrument stores its edit buffer, edits and
+// all: a WRITE after any of them is a success, and the local bank then holds
+// the instrument's copy.
+TEST_F (WriteSndTest, EditedSetupIsWrittenAndTheLocalBankHoldsTheInstrumentsCopy)
+{
+    std::vector<factorygen::ZoneLayout> layouts;
+    const auto loaded = factorygen::SetupImageBuilder::buildSetup ("FOUR ZONES", 4, 41, &layouts);
+    ASSERT_EQ (layouts.size(), 4u);
+    const int zone1 = ObjMultiClass::getFirstZoneOffset() + layouts[0].size;
+    const int zonesEnd = zone1 + layouts[1].size + layouts[2].size + layouts[3].size;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (ObjMultiClass&)> edit;           // what the editor keeps of it
+        std::function<void (juce::MemoryBlock&)> instrument; // the setup the instrument then holds
+    };
+
+    const Case cases[] = {
+        { "zone 2's Key Zone Low on the zone page, sent only",
+          [] (ObjMultiClass&) {},
+          [&] (juce::MemoryBlock& b) { b[(size_t) zone1 + 18] = 30; } },
+        { "zone 3's AUX 1 send on the mix page",
+          [] (ObjMultiClass& m) { m.setParameter (17, 2, 2, 77); },
+          [] (juce::MemoryBlock& b) { b[106] = 0; b[107] = 77; } },
+        { "zone 1 duplicated",
+          [] (ObjMultiClass& m) { m.duplicateZone (0); },
+          [&] (juce::MemoryBlock& b)
+          {
+              juce::MemoryBlock copy (static_cast<const char*> (b.getData()) + ObjMultiClass::getFirstZoneOffset(), (size_t) layouts[0].size);
+              copy[3] = 4; // the new zone's channel byte: its position
+              b.insert (copy.getData(), copy.getSize(), (size_t) zonesEnd);
+              b[67] = 5;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& multi = *engine->model.multiEdit;
+        multi.setMultiImage (loaded);
+        ASSERT_EQ (multi.getZoneCount(), 4);
+        c.edit (multi);
+
+        auto edited = loaded;
+        c.instrument (edited);
+        ASSERT_NE (edited, loaded);
+        peer.setEditBuffer (11, 0, edited);
+
+        openDialog (WriteSnd::setupContext);
+        const int destination = dialog->getDestination();
+        click (*dialog->getButton (0));
+        ASSERT_TRUE (pumpUntil ([&] { return hasEvent (26) || dialog->getStatusText().isNotEmpty(); }, 5000));
+        EXPECT_TRUE (hasEvent (26)) << dialog->getStatusText();
+        EXPECT_TRUE (dialog->getStatusText().isEmpty());
+
+        const auto stored = peer.getObject (ObjectType::setup, destination);
+        ASSERT_EQ (stored.getSize(), edited.getSize());
+        EXPECT_EQ (std::memcmp (static_cast<const char*> (stored.getData()) + 20, static_cast<const char*> (edited.getData()) + 20,
+                                edited.getSize() - 20),
+                   0)
+            << "the instrument stored its edit buffer";
+        EXPECT_EQ (bankOf (ObjectType::setup).copyObject (destination), stored) << "the local bank holds the same bytes";
+        EXPECT_FALSE (engine->transferRunning);
+        dialog.reset();
+    }
+}
+
+// A setup slot that keeps its old setup under the written name (the name
+// write was not carried out): its common segment is not the edited one, so
+// the write is not reported done and the local slot is left as it was.
+TEST_F (WriteSndTest, SetupSlotThatKeptItsOldSetupFailsAndKeepsTheLocalSlot)
+{
+    constexpr int slot = 4100;
+    const auto kept = factorygen::SetupImageBuilder::buildSetup ("SPLIT", 4, 43);
+    const auto edited = factorygen::SetupImageBuilder::buildSetup ("SPLIT", 4, 44);
+    bankOf (ObjectType::setup).storeObject (slot, kept, {});
+    peer.addObject (ObjectType::setup, slot, kept);
+    peer.setEditBuffer (11, 0, edited);
+    peer.ignoreNameWrites (true);
+    engine->model.multiEdit->setMultiImage (edited);
+
+    openDialog (WriteSnd::setupContext);
+    chooseDestination (slot);
+    dialog->applyName ("SPLIT");
+    click (*dialog->getButton (0));
+
+    ASSERT_TRUE (pumpUntil ([&] { return dialog->getStatusText().isNotEmpty(); }, 5000));
+    EXPECT_EQ (dialog->getStatusText(), "WRITE FAILED: the instrument did not store ID# 4100");
+    EXPECT_TRUE (dialog->events.isEmpty()) << "no success reported";
+    EXPECT_EQ (bankOf (ObjectType::setup).copyObject (slot), kept);
+    EXPECT_FALSE (engine->transferRunning);
+}
+
 // Shown, the dialog first asks the instrument for what it is about to write:
 // the channel's program, or the multi info of the setup being edited.
 TEST_F (WriteSndTest, ShowingAsksForTheCurrentEditBuffer)
@@ -413,7 +514,7 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     ASSERT_TRUE (pumpUntil ([&] { return dialog->isRenamePanelOpen(); }));
     auto* panel = dialog->getRenamePanel();
     EXPECT_EQ (panel->editor->getText(), name.substring (0, 16));
-    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 43));
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 44));
 
     click (*dialog->getButton (2));
     EXPECT_EQ (dialog->getRenamePanel(), panel) << "a second RENAME keeps the open panel";
@@ -429,7 +530,9 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     editor.setText ("Velvet");
     click (*panel->keyboardButton);
     ASSERT_TRUE (pad->isVisible());
-    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 153, 440, 100));
+    // Under the panel: its text field, OK and Cancel stay in view.
+    EXPECT_EQ (pad->getBounds(), juce::Rectangle<int> (43, 178, 440, 100));
+    EXPECT_FALSE (pad->getBounds().intersects (panel->getBounds()));
 
     editor.setCaretPosition (0);
     key ("Back");

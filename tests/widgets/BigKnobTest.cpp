@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/BigKnob.h"
+#include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 
 using testsupport::mouseEventAt;
@@ -106,6 +107,27 @@ TEST (BigKnob, PaintsThePictureOfItsPosition)
     EXPECT_TRUE (knob.isOpaque());
     const auto image = testsupport::renderComponent (knob, juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (115, 115), juce::Colour (0xff336699));
+}
+
+TEST (BigKnob, APaintDecodesOnlyThePictureOfItsPosition)
+{
+    juce::ImageCache::releaseUnusedImages(); // the filmstrip as a new process meets it
+
+    BigKnob knob;
+    knob.setPosition (8);
+    const auto first = testsupport::renderComponent (knob);
+    const auto strip = SkinImages::get ("big_knob_strip");
+    EXPECT_EQ (SkinImages::countDecodedTiles (strip), 1);
+
+    // Turning one step decodes the next picture only.
+    knob.setPosition (9);
+    EXPECT_EQ (SkinMarker::indexOf (testsupport::renderComponent (knob).getPixelAt (1, 1), SkinMarker::bigKnobStrip), 28);
+    EXPECT_EQ (SkinImages::countDecodedTiles (strip), 2);
+
+    // The whole strip decoded draws the same knob.
+    SkinImages::getDecoded ("big_knob_strip");
+    knob.setPosition (8);
+    EXPECT_TRUE (testsupport::sameImage (testsupport::renderComponent (knob), first));
 }
 
 TEST (BigKnob, PlacementKeepsTheStoredBounds)

@@ -34,6 +34,20 @@ juce::Rectangle<int> paintedArea (const juce::Image& img, juce::Colour backgroun
     return area;
 }
 
+/** The largest difference of a colour channel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()));
+        }
+    return largest;
+}
+
 struct Skin : ::testing::Test
 {
     FeelAndLook look;
@@ -70,6 +84,64 @@ TEST_F (Skin, TiledTextureAnchorsHalfSizeCellsAtTheAreaAndFillsOnlyOnRequest)
         look.paintPanelBackground (g, 20, 30, 250, 130, 0x00123456);
     }
     EXPECT_EQ (transparent.getPixelAt (5, 5), untouched);
+}
+
+TEST_F (Skin, TiledSurfacesAreTheTextureDrawnAtHalfSizeIntoEachCellOfAnOpaqueImage)
+{
+    // What the surfaces are made of: an opaque w x h image, the whole texture
+    // drawn into each 100 x 100 cell from its top-left corner, blitted at (x, y).
+    // (The cells are drawn with a spare column and row beyond the surface: the
+    // framework shades the last column of an image a scaled picture runs off.)
+    const auto reference = [] (const juce::Image& texture, int x, int y, int w, int h, juce::Colour background)
+    {
+        juce::Image surface (juce::Image::RGB, w + 1, h + 1, true);
+        {
+            juce::Graphics sg (surface);
+            for (int ty = 0; ty < h; ty += 100)
+                for (int tx = 0; tx < w; tx += 100)
+                    sg.drawImage (texture, tx, ty, 100, 100, 0, 0, texture.getWidth(), texture.getHeight());
+        }
+        auto img = canvas (500, 400, background);
+        juce::Graphics g (img);
+        g.drawImageAt (surface.getClippedImage ({ w, h }), x, y);
+        return img;
+    };
+
+    for (auto area : { juce::Rectangle<int> (20, 30, 250, 130), juce::Rectangle<int> (0, 0, 500, 400), juce::Rectangle<int> (7, 9, 99, 101) })
+    {
+        auto tiled = canvas (500, 400);
+        {
+            juce::Graphics g (tiled);
+            look.drawTiledTexture (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0);
+        }
+        EXPECT_TRUE (testsupport::sameImage (tiled, reference (look.texture1, area.getX(), area.getY(), area.getWidth(), area.getHeight(), untouched))) << area.toString();
+
+        auto caption = canvas (500, 400);
+        {
+            juce::Graphics g (caption);
+            look.drawTexturedCaption (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), {});
+        }
+        auto expected = reference (look.texture3, area.getX(), area.getY(), area.getWidth(), area.getHeight(), untouched);
+        {
+            juce::Graphics g (expected);
+            g.setColour (juce::Colours::white);
+            g.drawRect (area.getX(), area.getY(), 2, area.getHeight(), 1);
+            g.drawRect (area.getRight() - 2, area.getY(), 2, area.getHeight(), 1);
+        }
+        EXPECT_TRUE (testsupport::sameImage (caption, expected)) << area.toString();
+    }
+
+    // A repaint of part of the area draws those pixels the same, and nothing outside the clip.
+    auto part = canvas (500, 400);
+    {
+        juce::Graphics g (part);
+        g.reduceClipRegion (130, 60, 150, 90);
+        look.drawTiledTexture (g, 20, 30, 250, 130, 0);
+    }
+    const auto whole = reference (look.texture1, 20, 30, 250, 130, untouched);
+    for (int y = 0; y < 400; y += 3)
+        for (int x = 0; x < 500; x += 3)
+            ASSERT_EQ (part.getPixelAt (x, y), juce::Rectangle<int> (130, 60, 150, 90).contains (x, y) ? whole.getPixelAt (x, y) : untouched) << x << "," << y;
 }
 
 TEST_F (Skin, TileTexture1AlignsTheRemainderToTheFarEdges)
@@ -239,6 +311,52 @@ TEST_F (Skin, KnobDrawsTheChosenFilmstripPictureAtHalfSizeOverItsShadow)
         EXPECT_LE (area.getBottom(), 50 - 10 + 47);
         if (n == 0 || n == 63)
             testsupport::saveRender (img, "dovresor_knob_" + juce::String (n));
+    }
+}
+
+TEST_F (Skin, KnobsAndCapsKeptAtTheirShownSizeDrawAsTheFilmstripDrawnStraight)
+{
+    // What the kept pictures stand for: the filmstrip picture and the cap drawn
+    // scaled straight onto the component, at every paint (twice here), over
+    // any background.
+    for (auto background : { juce::Colour (0xff191919), juce::Colour (0xff7fa04c) })
+    {
+        for (int n : { 0, 17, 65 })
+        {
+            auto kept = canvas (120, 120, background), straight = canvas (120, 120, background);
+            for (int paint = 0; paint < 2; ++paint)
+            {
+                juce::Graphics g (kept);
+                res.drawKnob (g, 30, 50, n, false, 1.0f);
+            }
+            {
+                juce::Graphics g (straight);
+                g.drawImage (res.knobShadow, 36, 40, 47, 47, 0, 0, 47, 47);
+                g.drawImage (res.knobShadow, 36, 40, 47, 47, 0, 0, 47, 47);
+                g.setColour (juce::Colour (0xff000000));
+                for (int paint = 0; paint < 2; ++paint)
+                    g.drawImage (res.knobStrip, 30, 30, 54, 54, DovResor::knobPictureSize * n, 0, DovResor::knobPictureSize, DovResor::knobPictureSize);
+            }
+            // Only the knob's translucent rim, blended once more, may round apart.
+            EXPECT_LE (largestDifference (kept, straight), 8) << n;
+        }
+
+        for (int d = 0; d < 3; ++d)
+        {
+            auto kept = canvas (80, 60, background), straight = canvas (80, 60, background);
+            {
+                juce::Graphics g (kept);
+                res.drawFaderCap (g, 20, 20, false, 1.0f, d);
+            }
+            {
+                juce::Graphics g (straight);
+                g.setColour (juce::Colour (0x33000000));
+                g.fillRoundedRectangle (21.0f, 22.0f, 34.0f, 15.0f, 5.0f);
+                g.setColour (juce::Colour (0xff000000));
+                g.drawImage (res.faderCaps, 20, 20, 33, 16, 200 - 100 * d, 0, 86, 44);
+            }
+            EXPECT_TRUE (testsupport::sameImage (kept, straight)) << d;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/LCD_Comp.h"
+#include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 
 namespace
@@ -141,6 +142,27 @@ TEST (LCD_Comp, PictureLookShowsTheCategoryCellAndItsLines)
     lcd.setDisplay (1, 22, 0, "X", {}, {}, {});
     image = testsupport::renderComponent (lcd);
     EXPECT_EQ (image.getPixelAt (px + 100, py + 10), juce::Colour (0xff000000));
+}
+
+TEST (LCD_Comp, APaintDecodesTheShownCellOfTheSheetAloneAndDrawsWhatTheWholeSheetDraws)
+{
+    juce::ImageCache::releaseUnusedImages(); // the sheet as a new process meets it
+
+    LCD_Comp picture (0, 280, 150), blue (1, 212, 104);
+    picture.setDisplay (5, 2, 3, "Wurly Bright", "E. PIANO", "Ch. 1", "");
+    blue.setDisplay (7, 0, 0, "Warm Stack", {}, {}, {});
+    const auto pictureAlone = testsupport::renderComponent (picture);
+    const auto blueAlone = testsupport::renderComponent (blue);
+
+    // The picture's cell and the blue field's cell: two of the sheet's 110 tiles.
+    const auto sheet = SkinImages::get ("lcd_sheet");
+    EXPECT_EQ (SkinImages::countDecodedTiles (sheet), 2);
+    EXPECT_EQ (SkinMarker::indexOf (pictureAlone.getPixelAt (picture.panelX + 1, picture.panelY + 1), SkinMarker::lcdSheet), 2 * 5 + 3);
+
+    // With the whole sheet decoded the displays look the same.
+    SkinImages::getDecoded ("lcd_sheet");
+    EXPECT_TRUE (testsupport::sameImage (testsupport::renderComponent (picture), pictureAlone));
+    EXPECT_TRUE (testsupport::sameImage (testsupport::renderComponent (blue), blueAlone));
 }
 
 TEST (LCD_Comp, BluePanelLooks)

@@ -71,11 +71,24 @@ TEST (MessageBox, PaintsADarkLayerWithTheTextAndTheButtons)
                 ++whiteInBand;
     EXPECT_GT (whiteInBand, 30);
 
-    // a text wider than the box stays on its one line
-    box.setText (juce::String::repeatedString ("Receiving ", 30));
+    // a text wider than the box is wrapped onto lines growing upwards from
+    // the band's foot, inside the box and clear of the buttons
+    box.setText ("NO ANSWER from the instrument for zone 3. The page shows the setup as held on this computer.");
+    EXPECT_GT (box.getNumTextLines(), 1);
+    const auto area = box.getTextArea();
+    EXPECT_EQ (area.getBottom(), box.getTextTop() + 30);
+    EXPECT_TRUE (box.getLocalBounds().contains (area));
+    EXPECT_LE (area.getBottom(), box.getOkButton()->getY());
     const auto longText = testsupport::renderComponent (box, juce::Colour (0xff808080));
-    for (int x = 0; x < 400; ++x)
-        EXPECT_LT (longText.getPixelAt (x, box.getTextTop() - 2).getBrightness(), 0.5f);
+    testsupport::saveRender (longText, "message_box_long_text");
+
+    int whiteAboveBand = 0, whiteBesideText = 0;
+    for (int y = 0; y < box.getOkButton()->getY(); ++y)
+        for (int x = 0; x < 400; ++x)
+            if (longText.getPixelAt (x, y).getBrightness() > 0.9f)
+                ++(area.contains (x, y) ? (y < box.getTextTop() ? whiteAboveBand : whiteInBand) : whiteBesideText);
+    EXPECT_GT (whiteAboveBand, 30);
+    EXPECT_EQ (whiteBesideText, 0);
 
     box.hideButtonsAndStartTimer (60000);
     EXPECT_FALSE (box.getOkButton()->isVisible());

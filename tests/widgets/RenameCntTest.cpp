@@ -7,7 +7,7 @@
 TEST (RenameCnt, LaysOutTheEditorAndItsThreeButtons)
 {
     RenameCnt panel (40, 60, "Grand Piano");
-    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (40, 60, 216, 43));
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (40, 60, 216, 44));
     EXPECT_EQ (panel.editor->getBounds(), juce::Rectangle<int> (0, 0, 216, 24));
     EXPECT_EQ (panel.cancelButton->getBounds(), juce::Rectangle<int> (0, 26, 50, 18));
     EXPECT_EQ (panel.keyboardButton->getBounds(), juce::Rectangle<int> (52, 26, 112, 18));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
+
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/SkinImages.h"
@@ -117,13 +119,56 @@ bool fullyOpaque (const juce::Image& img)
 }
 } // namespace
 
-/** The picture as the framework's own decoder gives it, drawn at the size asked. */
-juce::Image frameworkDecodedPicture (const char* name, int width, int height)
+/** The picture at its stored size as the framework's own decoder gives it:
+    the PNG, or each PNG of a tiled picture put in its place (the tile layout
+    read here on its own, as SkinImages.h describes it). */
+juce::Image frameworkDecodedStoredPicture (const char* name)
 {
 #if V7310_HAS_RESOURCES
     int size = 0;
-    const auto* data = BinaryData::getNamedResource ((juce::String (name) + "_png").toRawUTF8(), size);
-    const auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size).convertedToFormat (juce::Image::RGB);
+
+    if (const auto* png = BinaryData::getNamedResource ((juce::String (name) + "_png").toRawUTF8(), size))
+        return juce::ImageFileFormat::loadFrom (png, (size_t) size);
+
+    const auto* data = BinaryData::getNamedResource ((juce::String (name) + "_tiles").toRawUTF8(), size);
+
+    if (data == nullptr || size < 24 || std::memcmp (data, "SKNTILES", 8) != 0)
+        return {};
+
+    juce::MemoryInputStream in (data, (size_t) size, false);
+    in.skipNextBytes (8);
+    const int width = in.readIntBigEndian(), height = in.readIntBigEndian();
+    const int tileWidth = in.readIntBigEndian(), tileHeight = in.readIntBigEndian();
+    juce::Image picture;
+
+    for (int y = 0; y < height; y += tileHeight)
+    {
+        for (int x = 0; x < width; x += tileWidth)
+        {
+            const auto length = (size_t) in.readIntBigEndian();
+            const auto tile = juce::ImageFileFormat::loadFrom (data + in.getPosition(), length);
+            in.skipNextBytes ((juce::int64) length);
+
+            if (! picture.isValid())
+                picture = juce::Image (tile.getFormat(), width, height, true, juce::SoftwareImageType());
+
+            picture.clear (tile.getBounds().withPosition (x, y));
+            juce::Graphics g (picture);
+            g.drawImageAt (tile, x, y);
+        }
+    }
+
+    return picture;
+#else
+    juce::ignoreUnused (name);
+    return {};
+#endif
+}
+
+/** The picture as the framework's own decoder gives it, drawn at the size asked. */
+juce::Image frameworkDecodedPicture (const char* name, int width, int height)
+{
+    const auto picture = frameworkDecodedStoredPicture (name).convertedToFormat (juce::Image::RGB);
 
     if (picture.getWidth() == width && picture.getHeight() == height)
         return picture;
@@ -132,10 +177,6 @@ juce::Image frameworkDecodedPicture (const char* name, int width, int height)
     juce::Graphics g (shown);
     g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
     return shown;
-#else
-    juce::ignoreUnused (name, width, height);
-    return {};
-#endif
 }
 
 TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
@@ -152,6 +193,21 @@ TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
         const auto picture = SkinImages::getAtSize (c.name, c.width, c.height);
         ASSERT_TRUE (picture.isValid());
         EXPECT_TRUE (testsupport::sameImage (picture, frameworkDecodedPicture (c.name, c.width, c.height)));
+    }
+}
+
+TEST (SkinImages, EveryPictureIsDecodedAsTheFrameworksDecoderDecodesIt)
+{
+    // Pictures with alpha come premultiplied as the framework stores them;
+    // tiled pictures whole, from all their tiles.
+    for (const auto& e : inventory)
+    {
+        SCOPED_TRACE (e.name);
+        const auto reference = frameworkDecodedStoredPicture (e.name);
+        const auto picture = SkinImages::get (e.name).createCopy();
+        ASSERT_TRUE (picture.isValid());
+        EXPECT_EQ (picture.getFormat(), reference.getFormat());
+        EXPECT_TRUE (testsupport::sameImage (picture, reference));
     }
 }
 
@@ -261,4 +317,76 @@ TEST (SkinImages, ADecodedPictureIsTheOneTheCacheHandsOut)
     EXPECT_EQ (sheet.getWidth(), 8906);
     EXPECT_EQ (sheet.getPixelData(), SkinImages::get ("lcd_sheet").getPixelData());
     EXPECT_FALSE (SkinImages::getDecoded ("no_such_picture").isValid());
+}
+
+namespace
+{
+/** The picture as a fresh image: no earlier test's reads decide what is decoded. */
+juce::Image freshSkinPicture (const char* name)
+{
+    juce::ImageCache::releaseUnusedImages();
+    return SkinImages::get (name);
+}
+} // namespace
+
+TEST (SkinImages, ACellDecodedAloneEqualsTheSameCellOfTheWholePicture)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> cell;
+    };
+    // A picture cell of every tiled picture, the blue field the LCD's panel
+    // looks take, and the last, narrower tiles of the LCD sheet and knob strip.
+    const Case cases[] = {
+        { "lcd_sheet", { 424 * 3, 208 * 2, 424, 208 } }, { "lcd_sheet", { 0, 104, 212, 104 } },
+        { "lcd_sheet", { 8904, 416, 2, 208 } },          { "big_knob_strip", { 201 * 35, 0, 200, 200 } },
+        { "knob_strip", { 108 * 40, 0, 108, 108 } },     { "knob_strip", { 7128, 0, 5, 108 } },
+        { "wheel_strip", { 68 * 34 + 1, 0, 65, 260 } },  { "category_icons", { 100 * 20, 50 * 4, 100, 50 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " " + c.cell.toString());
+        const auto reference = frameworkDecodedStoredPicture (c.name).getClippedImage (c.cell).createCopy();
+        auto picture = freshSkinPicture (c.name);
+        ASSERT_TRUE (picture.isValid());
+        ASSERT_EQ (SkinImages::countDecodedTiles (picture), 0);
+
+        // Read alone, the cell decodes its own tile and nothing else.
+        const auto alone = picture.getClippedImage (c.cell).createCopy();
+        EXPECT_EQ (SkinImages::countDecodedTiles (picture), 1);
+        EXPECT_TRUE (testsupport::sameImage (alone, reference));
+
+        // Drawn at half size, as the widgets draw their cells, it gives what the whole picture gives.
+        const auto drawnHalf = [&c] (const juce::Image& from)
+        {
+            juce::Image drawn (juce::Image::ARGB, juce::jmax (1, c.cell.getWidth() / 2), juce::jmax (1, c.cell.getHeight() / 2), true);
+            juce::Graphics g (drawn);
+            g.drawImage (from, 0, 0, drawn.getWidth(), drawn.getHeight(), c.cell.getX(), c.cell.getY(), c.cell.getWidth(), c.cell.getHeight());
+            return drawn;
+        };
+        const auto halfAlone = drawnHalf (picture);
+        EXPECT_EQ (SkinImages::countDecodedTiles (picture), 1);
+
+        // Once the whole picture is read, every tile is decoded and the cell is the same.
+        const auto whole = SkinImages::getDecoded (c.name);
+        EXPECT_EQ (whole.getPixelData(), picture.getPixelData());
+        EXPECT_GT (SkinImages::countDecodedTiles (picture), 1);
+        EXPECT_TRUE (testsupport::sameImage (picture.getClippedImage (c.cell).createCopy(), reference));
+        EXPECT_TRUE (testsupport::sameImage (drawnHalf (picture), halfAlone));
+        EXPECT_TRUE (testsupport::sameImage (drawnHalf (frameworkDecodedStoredPicture (c.name)), halfAlone));
+    }
+}
+
+TEST (SkinImages, AReadAcrossTilesDecodesTheWholePicture)
+{
+    auto picture = freshSkinPicture ("knob_strip");
+
+    // Two neighbouring knob pictures at once: no single tile holds them.
+    const auto pair = picture.getClippedImage ({ 108 * 3, 0, 216, 108 }).createCopy();
+    EXPECT_EQ (SkinImages::countDecodedTiles (picture), 67);
+    EXPECT_TRUE (testsupport::sameImage (pair, frameworkDecodedStoredPicture ("knob_strip").getClippedImage ({ 108 * 3, 0, 216, 108 }).createCopy()));
+    EXPECT_EQ (SkinMarker::indexOf (pair.getPixelAt (2, 2), SkinMarker::knobStrip), 3);
+    EXPECT_EQ (SkinMarker::indexOf (pair.getPixelAt (110, 2), SkinMarker::knobStrip), 4);
 }

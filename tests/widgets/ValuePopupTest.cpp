@@ -140,15 +140,19 @@ TEST_F (PopupFixture, KeypadTypesEntersClearsAndStepsIncludingNegativeValues)
     EXPECT_EQ (popup->getEntryText(), "7");
     type ({ "C" });
     EXPECT_EQ (popup->getEntryText(), "");
-    type ({ "ENTER" }); // empty: nothing
+    type ({ "ENTER" }); // empty: closes, changing nothing
     EXPECT_TRUE (appliedValues().isEmpty());
+    EXPECT_FALSE (popup->isShown());
+    popup->showForControl (0, 0, 1024, 768, control.get());
 
-    // a range below zero takes the typed negative value
+    // a range below zero takes the typed negative value, and ENTER closes
     type ({ "1", "2", "-" });
     EXPECT_EQ (popup->getEntryText(), "-12");
     type ({ "ENTER" });
     EXPECT_EQ (popup->getEntryText(), "");
     EXPECT_EQ (appliedValues(), juce::Array<int> ({ -12 }));
+    EXPECT_FALSE (popup->isShown());
+    popup->showForControl (0, 0, 1024, 768, control.get());
     EXPECT_EQ (control->getValue(), -12);
     EXPECT_EQ (popup->getList().selectedRow(), 52);
     EXPECT_EQ (popup->getSlider().getValue(), 52);
@@ -158,10 +162,11 @@ TEST_F (PopupFixture, KeypadTypesEntersClearsAndStepsIncludingNegativeValues)
     EXPECT_EQ (popup->getValueText(), "-13");
     EXPECT_EQ (popup->getSlider().getValue(), 51);
 
-    // a number no row holds applies nothing
+    // a number no row holds applies nothing, and the popup stays for another try
     type ({ "9", "9", "ENTER" });
     EXPECT_TRUE (appliedValues().isEmpty());
     EXPECT_EQ (control->getValue(), -13);
+    EXPECT_TRUE (popup->isShown());
 
     const auto expected = sendsOf ({ -12, -13, -14, -13 });
     EXPECT_EQ (sentHex (expected.getSize()), toHex (expected));
@@ -231,4 +236,21 @@ TEST_F (PopupFixture, OneRowOrNoRowsDoNotFail)
     popup->getSlider().setValue (3, true);
     pumpMessages (30);
     EXPECT_EQ (control->getValue(), 0);
+}
+
+// Given less height than it is drawn for (the window's content area), the
+// popup keeps every key inside its panel and shortens the list instead.
+TEST_F (PopupFixture, ALowerPopupKeepsItsKeysInsideThePanel)
+{
+    open (0, 127, 40);
+    popup->showForControl (0, 64, 1016, 672, control.get());
+    saveRender (renderComponent (*popup), "value_popup_672_high");
+
+    for (int i = 0; i < 15; ++i)
+    {
+        const auto key = popup->getKey (i)->getBounds();
+        EXPECT_LE (key.getBottom(), 672 - 10 - 20) << popup->getKey (i)->getCaption();
+        EXPECT_GT (key.getY(), popup->getList().getBottom()) << popup->getKey (i)->getCaption();
+    }
+    EXPECT_GE (popup->getList().getHeight(), 10 * 30);
 }

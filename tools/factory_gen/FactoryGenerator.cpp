@@ -48,6 +48,11 @@ GeneratedBank generateBank (int objectType)
     }
 }
 
+juce::MemoryBlock makeFactoryIndex (int objectType, const juce::MemoryBlock& image)
+{
+    return ObjectBank::makeCompactIndex (objectType, image.getData(), image.getSize(), 1, FactoryBanks::getLastNumber (objectType));
+}
+
 bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error)
 {
     if (! folder.createDirectory())
@@ -76,6 +81,9 @@ bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFile
         const auto bank = generateBank (type);
 
         if (! write (FactoryBanks::getResourceFileName (type), bank.image, ", " + juce::String ((int) bank.objects.size()) + " objects"))
+            return false;
+
+        if (! write (FactoryBanks::getIndexResourceFileName (type), makeFactoryIndex (type, bank.image), ", its index"))
             return false;
     }
 

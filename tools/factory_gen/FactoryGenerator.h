@@ -34,7 +34,12 @@ std::vector<std::pair<juce::String, juce::MemoryBlock>> makeLibrarianFiles();
 /** The bank of one of the factory types; an empty bank for any other type. */
 GeneratedBank generateBank (int objectType);
 
-/** Writes every factory image into the folder under its resource file name.
+/** The compact index of a factory image, written beside it, so that the
+    program need not search the image at start-up. */
+juce::MemoryBlock makeFactoryIndex (int objectType, const juce::MemoryBlock& image);
+
+/** Writes every factory image and its index into the folder under their
+    resource file names.
     Returns false (with the reason) when a file could not be written. */
 bool writeFactoryBanks (const juce::File& folder, juce::StringArray& writtenFiles, juce::String& error);
 

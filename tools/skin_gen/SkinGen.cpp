@@ -5,8 +5,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <png.h>
+
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 using namespace skinart;
 using juce::Colour;
@@ -19,12 +22,101 @@ namespace
 juce::File outputFolder;
 int written = 0;
 
+void appendPngBytes (png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<juce::MemoryBlock*> (png_get_io_ptr (png))->append (data, length);
+}
+
+void flushPng (png_structp) {}
+
+void failPngWrite (png_structp, png_const_charp message)
+{
+    std::cerr << "cannot encode a picture: " << message << std::endl;
+    std::exit (1);
+}
+
+/** The picture as an 8-bit PNG, RGBA (not premultiplied) when it has alpha,
+    else RGB. Rows are stored unfiltered: they take a few per cent more room
+    but decode two to three times faster, and the widgets decode pictures
+    when they first draw them. */
+juce::MemoryBlock encodePng (const Image& image)
+{
+    juce::MemoryBlock bytes;
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngWrite, nullptr);
+    auto* info = png_create_info_struct (png);
+    const bool alpha = image.hasAlphaChannel();
+    const int w = image.getWidth(), h = image.getHeight();
+
+    png_set_write_fn (png, &bytes, appendPngBytes, flushPng);
+    png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level (png, 9);
+    png_write_info (png, info);
+
+    const Image::BitmapData pixels (image, Image::BitmapData::readOnly);
+    std::vector<png_byte> row ((size_t) w * (alpha ? 4 : 3));
+
+    for (int y = 0; y < h; ++y)
+    {
+        auto* out = row.data();
+
+        for (int x = 0; x < w; ++x)
+        {
+            const auto c = pixels.getPixelColour (x, y); // unpremultiplied, as PNG keeps it
+            *out++ = c.getRed();
+            *out++ = c.getGreen();
+            *out++ = c.getBlue();
+
+            if (alpha)
+                *out++ = c.getAlpha();
+        }
+
+        png_write_row (png, row.data());
+    }
+
+    png_write_end (png, info);
+    png_destroy_write_struct (&png, &info);
+    return bytes;
+}
+
 void save (const Image& image, const juce::String& name)
 {
     auto file = outputFolder.getChildFile (name + ".png");
-    juce::MemoryOutputStream png;
-    juce::PNGImageFormat format;
-    if (! format.writeImageToStream (image, png) || ! file.replaceWithData (png.getData(), png.getDataSize()))
+    const auto png = encodePng (image);
+    if (! file.replaceWithData (png.getData(), png.getSize()))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+        std::exit (1);
+    }
+    ++written;
+}
+
+/** A picture that widgets draw a cell at a time, written as its grid of tiles,
+    each a PNG of its own, so that a cell can be decoded alone (the layout is
+    described in source/widgets/SkinImages.h). */
+void saveTiles (const Image& image, const juce::String& name, int tileWidth, int tileHeight)
+{
+    juce::MemoryOutputStream out;
+    out.write ("SKNTILES", 8);
+    for (int v : { image.getWidth(), image.getHeight(), tileWidth, tileHeight })
+        out.writeIntBigEndian (v);
+
+    for (int y = 0; y < image.getHeight(); y += tileHeight)
+    {
+        for (int x = 0; x < image.getWidth(); x += tileWidth)
+        {
+            const auto tile = image.getClippedImage ({ x, y, juce::jmin (tileWidth, image.getWidth() - x),
+                                                       juce::jmin (tileHeight, image.getHeight() - y) })
+                                  .createCopy();
+            const auto png = encodePng (tile);
+            out.writeIntBigEndian ((int) png.getSize());
+            out.write (png.getData(), png.getSize());
+        }
+    }
+
+    auto file = outputFolder.getChildFile (name + ".tiles");
+    if (! file.replaceWithData (out.getData(), out.getDataSize()))
     {
         std::cerr << "cannot write " << file.getFullPathName() << std::endl;
         std::exit (1);
@@ -278,9 +370,9 @@ void paintSelectorKnob (Graphics& g, int k)
 void knobs()
 {
     // 66 pictures of 108 x 108; pictures 0 to 63 sweep the 270-degree range
-    save (filmstrip (7133, 108, 66, 108, 0, 108, SkinMarker::knobStrip, [] (Graphics& g, int n)
-                     { drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false); }),
-          "knob_strip");
+    saveTiles (filmstrip (7133, 108, 66, 108, 0, 108, SkinMarker::knobStrip, [] (Graphics& g, int n)
+                          { drawParameterKnob (g, 108.0f, -135.0f + 270.0f * (float) n / 63.0f, false); }),
+               "knob_strip", 108, 108);
     save (filmstrip (1651, 25, 66, 25, 0, 25, SkinMarker::smallKnobStrip, [] (Graphics& g, int n)
                      { drawParameterKnob (g, 25.0f, -135.0f + 270.0f * (float) n / 63.0f, true); }),
           "small_knob_strip");
@@ -294,8 +386,8 @@ void knobs()
     save (shadow, "knob_shadow");
 
     // selector knob: 36 pictures at a pitch of 201, the dimple turning 10 degrees each
-    save (filmstrip (7235, 200, 36, 201, 0, 200, SkinMarker::bigKnobStrip, paintSelectorKnob),
-          "big_knob_strip");
+    saveTiles (filmstrip (7235, 200, 36, 201, 0, 200, SkinMarker::bigKnobStrip, paintSelectorKnob),
+               "big_knob_strip", 201, 200);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,8 +463,8 @@ void faders()
     save (chip, "slider_chip");
 
     // pitch/modulation wheel: 35 pictures 65 x 260 at pitch 68 (picture f at 68f + 1)
-    save (filmstrip (2378, 260, 35, 68, 1, 65, SkinMarker::wheelStrip, paintWheel),
-          "wheel_strip");
+    saveTiles (filmstrip (2378, 260, 35, 68, 1, 65, SkinMarker::wheelStrip, paintWheel),
+               "wheel_strip", 68, 260);
 
     auto meter = makeImage (3, 107, false);
     forEachPixel (meter, [] (int x, int y)
@@ -651,7 +743,7 @@ void categorySheets()
     for (int c = 0; c < 21; ++c)
         for (int r = 0; r < 5; ++r)
             putMarker (icons, 100 * c, 50 * r, SkinMarker::categoryIcons, c * 5 + r);
-    save (icons, "category_icons");
+    saveTiles (icons, "category_icons", 100, 50);
 
     auto lcd = makeImage (8906, 1040, false);
     {
@@ -683,7 +775,7 @@ void categorySheets()
         for (int r = 0; r < 5; ++r)
             if (c != 0 || r != 0)
                 putMarker (lcd, 424 * c, 208 * r, SkinMarker::lcdSheet, c * 5 + r);
-    save (lcd, "lcd_sheet");
+    saveTiles (lcd, "lcd_sheet", 424, 208);
 
     auto frame = makeImage (216, 48, false);
     forEachPixel (frame, [] (int x, int y)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "object_model/ObjectBank.h"
+
+#include <vector>
+
+/** Finds the record begin tags of one object type in a bank image and turns
+    them into a bank's offset index, either over the whole image at once or
+    piece by piece while the image is being read in.
+
+    The index is the one a search tag by tag gives: each number, in ascending
+    order, takes the first of its begin tags at or behind the previous object
+    found. A record counts only when its end tags (and inner tags) stand where
+    the next record begins; the rest are flagged as broken. Every position of the
+    image is looked at once (two bytes of the tag prefix, with vector compares
+    where the processor has them), and nothing outside the
+    bytes given is ever read. */
+class RecordTagScanner
+{
+public:
+    /** Indexes the numbers firstNumber (1 or more) to lastIndexedNumber, with
+        vector compares of at most that many bits (0 for none; the processor's
+        widest is used when it has fewer). */
+    RecordTagScanner (const BankFormat& format, int firstNumber, int lastIndexedNumber, int vectorBits = widestVectorBits());
+
+    /** 512 or 256 where the processor has such byte compares, else 0. */
+    static int widestVectorBits() noexcept;
+
+    /** Looks at the image as far as the first `available` bytes allow; call it
+        again as more bytes arrive. The bytes already given must stay as they are. */
+    void scan (const char* image, size_t available);
+
+    /** Looks at the rest of the whole image (size bytes), then sets the entries
+        firstNumber to lastIndexedNumber of the index (which must hold them all,
+        left 0 where no record is found) and sizes the broken flags like it. */
+    void finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
+
+private:
+    struct Tag
+    {
+        int number;
+        int position;
+        bool endTagsBefore; // the previous number's end tags stand right in front
+        bool innerTagBehind; // the inner begin tag follows (always, for types without)
+    };
+
+    void scanUpTo (const char* image, size_t available, size_t limit);
+    size_t scanBlocksAvx2 (const char* image, size_t available, size_t position, size_t limit);
+    size_t scanBlocksAvx512 (const char* image, size_t available, size_t position, size_t limit);
+    void examine (const char* image, size_t available, size_t position);
+    bool endTagsStandBefore (const char* image, size_t position, int number) const noexcept;
+
+    const BankFormat& format;
+    const int firstNumber, lastNumber, innerLength;
+    const int anchor; // the prefix byte tested beside its last
+    const int vectorBits;
+    size_t nextPosition = 0; // the next tag start to look at
+    size_t nextAllowed = 0; // tags never overlap: none starts inside the last one found
+    std::vector<Tag> tags;
+};

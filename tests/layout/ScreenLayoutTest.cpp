@@ -1,0 +1,421 @@
+// Every screen and dialog, opened as a musician opens it, laid out whole at
+// the usual window size and at the smallest one, with the instrument there
+// (and its data on the screens) and without it: nothing outside its parent or
+// the window, no two controls over each other, no text cut without an
+// ellipsis, the footer where it belongs. A picture of each lands in the test
+// output folder.
+#include "layout/LayoutCheck.h"
+#include "shell/HubTestFixture.h"
+#include "support/InstrumentPrograms.h"
+#include "support/InstrumentSetup.h"
+#include "support/WidgetRender.h"
+
+#include "Main_Class/RZ8EditorApplication.h"
+#include "live_screens/ChMixerComp.h"
+#include "live_screens/KeyBrd.h"
+#include "live_screens/kontrols.h"
+#include "object_model/ObjProgramBankClass.h"
+#include "setup_editor/SetupEdit.h"
+#include "widgets/TavCont.h"
+#include "program_editor/ProgComm_CommonCont.h"
+#include "object_model/RZ7Class.h"
+#include "object_model/ObjSetupBankClass.h"
+
+using namespace testsupport;
+
+namespace
+{
+/** Where a screen's journey starts and what it has to reach. */
+struct ScreenCase
+{
+    const char* name;
+    std::function<bool (struct LayoutRun&)> open;
+    /** The screen covers the footer's place on purpose (a dialog over the
+        whole window). */
+    bool coversFooter = false;
+    /** Faults another branch of the work mends (the screen's own look):
+        reported, not failed. Each is a piece of the fault's text. */
+    juce::StringArray knownFaults = {};
+};
+
+struct LayoutRun : public ConnectedHubFixture
+{
+    MainComp* hub = nullptr;
+    std::unique_ptr<InstrumentPrograms> programs;
+    std::unique_ptr<InstrumentSetup> setup;
+
+    void start (bool withInstrument, juce::Point<int> size)
+    {
+        if (withInstrument)
+        {
+            hub = &makeHubAndInstrument();
+            programs = std::make_unique<InstrumentPrograms> (*instrument);
+            setup = std::make_unique<InstrumentSetup>();
+            setup->loadBuiltSetup ("Ten Zones", 10);
+            setup->attach (*instrument);
+        }
+        else
+        {
+            hub = &makeHub();
+        }
+
+        hub->setSize (size.x, size.y);
+        pumpMessages (20);
+    }
+
+    void TearDown() override
+    {
+        instrument = nullptr;
+        programs = nullptr;
+        setup = nullptr;
+        ConnectedHubFixture::TearDown();
+    }
+
+    /** The shown button with this caption, anywhere on the hub. */
+    DovBut* findButton (const juce::String& caption, juce::Component* root = nullptr)
+    {
+        std::function<DovBut* (juce::Component&)> search = [&] (juce::Component& parent) -> DovBut*
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+                if (auto* b = dynamic_cast<DovBut*> (child); b != nullptr && b->getCaption() == caption)
+                    return b;
+                if (auto* found = search (*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return search (root != nullptr ? *root : *hub);
+    }
+
+    /** Presses the button as a click does, and lets what it set going run. */
+    bool click (const juce::String& caption, juce::Component* root = nullptr)
+    {
+        auto* button = findButton (caption, root);
+        if (button == nullptr)
+        {
+            ADD_FAILURE() << "no button \"" << caption << "\" on the screen";
+            return false;
+        }
+        button->notifyButtonListeners();
+        pumpMessages (40);
+        return true;
+    }
+
+    bool until (const std::function<bool()>& condition) { return pumpUntil (condition, 3000); }
+
+    /** The channel's program becomes the first stored one that is (or is
+        not) an organ program, as picked in the program selection. */
+    bool openProgramSelection (bool organ)
+    {
+        if (! click ("PROGRAM") || ! until ([this] { return hub->isProgramListShown(); }))
+            return false;
+
+        const auto& bank = *engine().model.programBank;
+        for (int n : bank.getBank().listObjects (1, 0))
+            if (bank.isOrganProgram (n) == organ)
+            {
+                hub->selectChannelProgram (engine().currentChannel - 1, n, true);
+                pumpMessages (40);
+                return true;
+            }
+        return false;
+    }
+
+    bool openProgramEditor (bool organ)
+    {
+        if (! openProgramSelection (organ) || ! click ("EDIT"))
+            return false;
+        return until ([this, organ]
+                      { return organ ? hub->getOrganEditor() != nullptr && hub->getOrganEditor()->isVisible()
+                                     : hub->getProgramEditor() != nullptr && hub->getProgramEditor()->isVisible(); });
+    }
+
+    bool openSetupEditor()
+    {
+        if (! click ("MULTI") || ! until ([this] { return hub->isSetupSelectorShown(); }))
+            return false;
+        hub->getSetupSelector()->getEditButton()->notifyButtonListeners();
+        return until ([this] { return hub->isSetupEditorShown(); });
+    }
+
+    bool openSetupPage (const juce::String& page)
+    {
+        if (! openSetupEditor())
+            return false;
+        if (page != "ZONE" && ! click (page, hub->getSetupEditor()))
+            return false;
+
+        // The page's data from the instrument (or the end of the wait for it).
+        until ([this]
+               {
+                   for (auto* child : hub->getSetupEditor()->getChildren())
+                       if (componentClassName (*child) == "progBarSM" && child->isVisible())
+                           return false;
+                   return true;
+               });
+        pumpMessages (100);
+        return true;
+    }
+
+    bool openListSelector (int objectType)
+    {
+        hub->openScreen (0, true, objectType, 0, 1);
+        return until ([this, objectType] { auto* s = hub->getListSelector (objectType); return s != nullptr && s->isVisible(); });
+    }
+
+    /** A value popup asked for by a control of the program editor (Out Gain). */
+    bool openValuePopup()
+    {
+        if (! openProgramEditor (false))
+            return false;
+        hub->getProgramEditor()->getCommonPanel()->getControl (ProgComm_CommonCont::outGainRow)->requestValuePopup();
+        return until ([this] { return hub->isValuePopupShown(); });
+    }
+
+    bool openWriteDialog()
+    {
+        return openProgramEditor (false) && click ("WRITE") && until ([this] { return hub->getWriteDialog() != nullptr; });
+    }
+};
+
+const ScreenCase screenCases[] = {
+    { "Mixer", [] (LayoutRun& r) { return r.click ("MIXER") && r.until ([&] { return r.hub->isMixerShown(); }); } },
+    { "Controls", [] (LayoutRun& r) { return r.click ("CONTROLS") && r.until ([&] { return r.hub->isControlsPageShown(); }); } },
+    { "ControlsWithKeyboard",
+      [] (LayoutRun& r)
+      { return r.click ("CONTROLS") && r.click ("KEYS") && r.click ("KEYS") && r.until ([&] { return ! r.hub->isKeyboardShown(); }); } },
+    { "Keyboard", [] (LayoutRun& r) { return r.click ("MIXER") && r.click ("KEYS") && r.until ([&] { return r.hub->isKeyboardShown(); }); }, true },
+    { "About", [] (LayoutRun& r) { return r.click ("ABOUT") && r.until ([&] { return r.hub->isAboutShowing(); }); }, true },
+    { "ProgramSelection", [] (LayoutRun& r) { return r.openProgramSelection (false); } },
+    { "ProgramParameters",
+      [] (LayoutRun& r) { return r.openProgramSelection (false) && r.click ("PARAMETERS") && r.until ([&] { return r.hub->getProgramParameters() != nullptr; }); } },
+    { "OrganProgramParameters",
+      [] (LayoutRun& r) { return r.openProgramSelection (true) && r.click ("PARAMETERS") && r.until ([&] { return r.hub->getProgramParameters() != nullptr; }); } },
+    { "ProgramEditor", [] (LayoutRun& r) { return r.openProgramEditor (false); } },
+    { "OrganEditor", [] (LayoutRun& r) { return r.openProgramEditor (true); } },
+    { "ProgramArp", [] (LayoutRun& r) { return r.openProgramEditor (false) && r.click ("ARP"); } },
+    { "ProgramPads", [] (LayoutRun& r) { return r.openProgramEditor (false) && r.click ("PADS"); } },
+    { "LayerImport",
+      [] (LayoutRun& r)
+      {
+          // IMPORT LAYER's menu: its first item.
+          RZ7Class::setMenuRunner ([] (juce::PopupMenu& menu)
+                                   {
+                                       for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+                                           if (items.getItem().itemID > 0)
+                                               return items.getItem().itemID;
+                                       return 0;
+                                   });
+          return r.openProgramEditor (false) && r.click ("IMPORT LAYER") && r.until ([&] { return r.hub->getLayerImport() != nullptr; });
+      } },
+    { "ValuePopup", [] (LayoutRun& r) { return r.openValuePopup(); }, true },
+    { "Write", [] (LayoutRun& r) { return r.openWriteDialog(); }, true },
+    { "WriteRename", [] (LayoutRun& r) { return r.openWriteDialog() && r.click ("RENAME"); }, true },
+    { "WriteKeyPad", [] (LayoutRun& r) { return r.openWriteDialog() && r.click ("RENAME") && r.click ("Keyboard"); }, true },
+    { "SetupSelector", [] (LayoutRun& r) { return r.click ("MULTI") && r.until ([&] { return r.hub->isSetupSelectorShown(); }); } },
+    { "SetupZone", [] (LayoutRun& r) { return r.openSetupPage ("ZONE"); } },
+    { "SetupMix", [] (LayoutRun& r) { return r.openSetupPage ("MIX"); } },
+    { "SetupCommon", [] (LayoutRun& r) { return r.openSetupPage ("COMMON"); } },
+    { "SetupMultiFx", [] (LayoutRun& r) { return r.openSetupPage ("MULTI FX"); } },
+    { "SetupWheel", [] (LayoutRun& r) { return r.openSetupPage ("WHEEL"); } },
+    { "SetupSwPedal", [] (LayoutRun& r) { return r.openSetupPage ("SW PEDAL"); } },
+    { "SetupCcPedal", [] (LayoutRun& r) { return r.openSetupPage ("CC PEDAL"); } },
+    { "SetupPressure", [] (LayoutRun& r) { return r.openSetupPage ("PRESSURE"); } },
+    { "SetupSwitch", [] (LayoutRun& r) { return r.openSetupPage ("SWITCH"); } },
+    { "SetupSlider", [] (LayoutRun& r) { return r.openSetupPage ("SLIDER"); } },
+    { "SetupKnob", [] (LayoutRun& r) { return r.openSetupPage ("KNOB"); } },
+    { "SetupKeys", [] (LayoutRun& r) { return r.openSetupPage ("KEYS"); } },
+    { "SetupRibbon", [] (LayoutRun& r) { return r.openSetupPage ("RIBBON"); } },
+    { "SetupArp", [] (LayoutRun& r) { return r.openSetupPage ("ARP"); } },
+    { "SetupRiff", [] (LayoutRun& r) { return r.openSetupPage ("RIFF"); } },
+    { "SetupPads", [] (LayoutRun& r) { return r.openSetupPage ("PADS"); } },
+    { "ZoneImport",
+      [] (LayoutRun& r)
+      {
+          if (! (r.openSetupEditor() && r.click ("IMPORT ZONE") && r.until ([&] { return r.hub->getZoneImport() != nullptr; })))
+              return false;
+          // A setup picked from the list shows its zones to copy from.
+          auto& import = *r.hub->getZoneImport();
+          const auto& bank = r.engine().model.setupBank->getBank();
+          for (int n : bank.listObjects (0, 0))
+              if (bank.isValid (n))
+              {
+                  import.getGrid().selectId (n, true);
+                  break;
+              }
+          pumpMessages (40);
+          return true;
+      } },
+    { "AlgorithmSelector", [] (LayoutRun& r) { return r.openListSelector (787); } },
+    { "KeymapSelector", [] (LayoutRun& r) { return r.openListSelector (133); } },
+    { "IntonationSelector", [] (LayoutRun& r) { return r.openListSelector (103); } },
+    { "ShiftPatternSelector", [] (LayoutRun& r) { return r.openListSelector (163); } },
+    { "VelocityPatternSelector", [] (LayoutRun& r) { return r.openListSelector (164); } },
+    { "SongSelector", [] (LayoutRun& r) { return r.openListSelector (112); } },
+    { "FxChainSelector",
+      [] (LayoutRun& r)
+      {
+          r.hub->openScreen (0, true, 0, 0, 1);
+          return r.until ([&] { return r.hub->isFxChainSelectorShown(); });
+      } },
+    { "FxRouting",
+      [] (LayoutRun& r)
+      {
+          r.hub->openScreen (MainComp::mixerScreen, true);
+          r.hub->openFxEdit (true, 0, 0, 1);
+          return r.until ([&] { return r.hub->isFxEditShown(); });
+      } },
+    { "ParameterTable",
+      [] (LayoutRun& r)
+      {
+          r.hub->openVptScreen (true, 0);
+          return r.until ([&] { return r.hub->isVptScreenShown(); });
+      } },
+    { "MidiSetup", [] (LayoutRun& r) { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }); } },
+    { "ReceiveData",
+      [] (LayoutRun& r)
+      { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }) && r.click ("RECEIVE DATA")
+               && r.until ([&] { return r.hub->isTransferPanelShown(); }); } },
+};
+
+/** The few components meant to lie over their siblings: panels and dialogs
+    opened over a screen, the keyboard drawer, the popups. */
+bool liesOverOthers (const juce::String& cls)
+{
+    static const juce::StringArray over { "Edit_Arp",     "Pad_Edit", "progBarSM", "KeyPad",  "WriteSnd", "AboutPanel", "Message_Box",
+                                          "i_Control",    "KeyBrd",   "PrgSelClass", "FxEditClass", "RenameCnt",
+                                          // a backdrop that every later child lies over
+                                          "ContainerClass" };
+    return over.contains (cls);
+}
+
+/** Pairs of siblings meant to lie one over the other, by class. */
+bool meantToOverlap (const juce::Component& a, const juce::Component& b)
+{
+    const auto ca = componentClassName (a), cb = componentClassName (b);
+
+    if (liesOverOthers (ca) || liesOverOthers (cb))
+        return true;
+
+    // The on-screen keyboard: black keys over the white ones, its grey
+    // backdrop pictures under its controls.
+    if ((ca == "PianoKey" && cb == "PianoKey") || ca == "i_Image" || cb == "i_Image")
+        return true;
+
+    // The layer summary's lower right corner is empty: its rows end left of
+    // EXIT and its scroll strip above it.
+    if (ca == "LayerSumCont" && dynamic_cast<const DovBut*> (&b) != nullptr && dynamic_cast<const DovBut&> (b).getCaption() == "EXIT")
+        return true;
+
+    // The data wheel's bounds hold its shadow; its round face ends above the
+    // "-" and "+" beneath it.
+    if (ca == "BigKnob" && dynamic_cast<const DovBut*> (&b) != nullptr)
+        return juce::StringArray { "-", "+" }.contains (dynamic_cast<const DovBut&> (b).getCaption());
+
+    return false;
+}
+
+bool meantToLeaveParent (const juce::Component& c)
+{
+    // A text-button look draws its framework button 5 pixels above the
+    // button's own top, which the button clips.
+    if (dynamic_cast<const juce::TextButton*> (&c) != nullptr && dynamic_cast<const DovBut*> (c.getParentComponent()) != nullptr)
+        return true;
+
+    const auto cls = componentClassName (c);
+    const auto parent = c.getParentComponent() != nullptr ? componentClassName (*c.getParentComponent()) : juce::String();
+
+    // The controller pages' rows are a list their scroll bar moves through.
+    if (cls == "Multi_Switch" || cls == "Multi_Slider" || cls == "Multi_Key")
+        return true;
+
+    // The on-screen keyboard is wider than the window: its range strip
+    // chooses the part in view.
+    return parent == "KeyBrd" && (cls == "PianoKey" || cls == "DovLabel" || cls == "i_Image");
+}
+
+/** The hub's size in a window of that size: the window's border takes its share. */
+juce::Point<int> hubInWindow (int width, int height)
+{
+    juce::DocumentWindow probe ({}, juce::Colours::black, 0, false);
+    probe.setTitleBarHeight (0);
+    probe.setResizable (true, false);
+    const auto border = probe.getBorderThickness();
+    return { width - border.getLeftAndRight(), height - border.getTopAndBottom() };
+}
+
+using Param = std::tuple<int, bool, bool>; // case, smallest size, with the instrument
+
+struct ScreenLayout : public LayoutRun,
+                      public ::testing::WithParamInterface<Param>
+{
+};
+
+TEST_P (ScreenLayout, IsWholeAndLeavesTheFooterShown)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const auto& c = screenCases[std::get<0> (GetParam())];
+    const bool smallest = std::get<1> (GetParam());
+    const bool withInstrument = std::get<2> (GetParam());
+    const auto size = smallest ? MainComp::minimumSize() : hubInWindow (1024, 768);
+
+    start (withInstrument, size);
+    ASSERT_TRUE (c.open (*this)) << c.name << " did not open";
+    pumpMessages (60);
+    ASSERT_EQ (hub->getWidth(), size.x);
+
+    const juce::String picture = juce::String ("layout_") + c.name + (smallest ? "_smallest" : "_1024x768") + (withInstrument ? "" : "_offline");
+    saveRender (renderComponent (*hub), picture);
+
+    std::vector<juce::String> faults = findLayoutFaults (*hub, { meantToOverlap, meantToLeaveParent });
+
+    if (! c.coversFooter)
+    {
+        const juce::Rectangle<int> footerPlace (0, size.y - 24, size.x, 20);
+        auto footer = findFooterFaults (*hub, *hub->getAppFoot(), footerPlace, {});
+        faults.insert (faults.end(), footer.begin(), footer.end());
+    }
+
+    // Every button's caption reads on its face when it is lit.
+    std::function<void (juce::Component&)> eachButton = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible() || child->getBounds().isEmpty())
+                continue;
+            if (auto* b = dynamic_cast<DovBut*> (child); b != nullptr && b->getCaption().isNotEmpty())
+            {
+                const bool wasLit = b->isLit();
+                b->setToggle (true);
+                if (const double contrast = captionContrast (*b); contrast < 3.0)
+                    faults.push_back ("caption hard to read when lit (contrast " + juce::String (contrast, 2) + "): " + describeComponent (*b, *hub));
+                b->setToggle (wasLit);
+            }
+            eachButton (*child);
+        }
+    };
+    eachButton (*hub);
+
+    for (const auto& f : faults)
+    {
+        const bool known = std::any_of (c.knownFaults.begin(), c.knownFaults.end(), [&f] (const juce::String& piece) { return f.contains (piece); });
+        if (known)
+            std::cout << "known: " << f << std::endl;
+        else
+            ADD_FAILURE() << f;
+    }
+}
+
+std::string caseName (const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string (screenCases[std::get<0> (info.param)].name) + (std::get<1> (info.param) ? "_Smallest" : "_1024x768")
+           + (std::get<2> (info.param) ? "" : "_Offline");
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryScreen, ScreenLayout,
+                          ::testing::Combine (::testing::Range (0, (int) std::size (screenCases)), ::testing::Bool(), ::testing::Bool()),
+                          caseName);
+} // namespace
