@@ -17,6 +17,7 @@
 #include "object_model/ObjProgramBankClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "widgets/TavCont.h"
+#include "widgets/i_Control.h"
 #include "program_editor/ProgComm_CommonCont.h"
 #include "object_model/RZ7Class.h"
 #include "object_model/ObjSetupBankClass.h"
@@ -377,6 +378,14 @@ TEST_P (ScreenLayout, IsWholeAndLeavesTheFooterShown)
         const juce::Rectangle<int> footerPlace (0, size.y - 24, size.x, 20);
         auto footer = findFooterFaults (*hub, *hub->getAppFoot(), footerPlace, {});
         faults.insert (faults.end(), footer.begin(), footer.end());
+    }
+
+    // The value popup paints its panel itself: that panel ends inside the window too.
+    if (auto* popup = hub->getValuePopup(); popup != nullptr && popup->isVisible())
+    {
+        const auto panel = hub->getLocalArea (popup, juce::Rectangle<int> (popup->panelLeft(), 10, i_Control::panelWidth, popup->getHeight() - 20));
+        if (! hub->getLocalBounds().contains (panel))
+            faults.push_back ("the value popup's panel outside the window: " + panel.toString());
     }
 
     // Every button's caption reads on its face when it is lit.
