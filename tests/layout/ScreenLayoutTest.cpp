@@ -10,6 +10,7 @@
 #include "support/InstrumentSetup.h"
 #include "support/WidgetRender.h"
 
+#include "Main_Class/AppBar.h"
 #include "Main_Class/RZ8EditorApplication.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
@@ -54,6 +55,10 @@ struct LayoutRun : public ConnectedHubFixture
             setup = std::make_unique<InstrumentSetup>();
             setup->loadBuiltSetup ("Ten Zones", 10);
             setup->attach (*instrument);
+
+            // On-line, as a musician with the instrument plugged in sees it.
+            engine().sendIdentityRequest();
+            EXPECT_TRUE (pumpUntil ([this] { return hub->getAppFoot()->getStatusText().endsWith (": ON-LINE"); }, 3000));
         }
         else
         {
