@@ -106,7 +106,7 @@ void AppBar::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void AppBar::mouseMove (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (dragHand->cursor);
 }
 
 void AppBar::mouseDown (const juce::MouseEvent& e)
@@ -152,7 +152,7 @@ void AppFoot::paint (juce::Graphics& g)
 
 void AppFoot::mouseMove (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (dragHand->cursor);
 }
 
 void AppFoot::mouseDown (const juce::MouseEvent&)

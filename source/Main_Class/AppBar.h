@@ -5,6 +5,7 @@
 #include "Main_Class/WinMovCan.h"
 #include "live_screens/KeyPlayClass.h"
 #include "widgets/DovBut.h"
+#include "widgets/DragHandCursor.h"
 
 class MidiCntrState;
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<AppSetBarBut> icon;
     std::unique_ptr<WinMovCan> windowStrip;
     juce::OwnedArray<DovBut> buttons;
+    juce::SharedResourcePointer<DragHandCursor> dragHand;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppBar)
 };
@@ -118,6 +120,7 @@ private:
     MidiCntrState* engine;
     std::unique_ptr<KeyPlayClass> notePlayer;
     juce::String statusText;
+    juce::SharedResourcePointer<DragHandCursor> dragHand;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppFoot)
 };

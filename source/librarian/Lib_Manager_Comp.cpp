@@ -356,7 +356,7 @@ void Lib_Manager_Comp::mouseDrag (const juce::MouseEvent& e)
 
 void Lib_Manager_Comp::mouseMove (const juce::MouseEvent& e)
 {
-    setMouseCursor (e.getPosition().y < managerTitleHeight ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (e.getPosition().y < managerTitleHeight ? dragHand->cursor : juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
 void Lib_Manager_Comp::moveWindow()

@@ -4,6 +4,7 @@
 #include "librarian/LibClass.h"
 #include "librarian/Plugin_Bank.h"
 #include "live_screens/KeyPlayClass.h"
+#include "widgets/DragHandCursor.h"
 
 class FileMan;
 class MivaroAudioProcessor;
@@ -82,6 +83,7 @@ private:
     bool dragging = false;
     juce::Point<int> pressPosition, dragPosition;
     bool closeWithoutSaving = false;
+    juce::SharedResourcePointer<DragHandCursor> dragHand;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lib_Manager_Comp)
 };

@@ -181,8 +181,8 @@ bool KeyBrd::startsDrag (juce::Point<int> p) const
 
 void KeyBrd::mouseMove (const juce::MouseEvent& e)
 {
-    const auto shape = startsDrag (e.getEventRelativeTo (this).getPosition()) ? juce::MouseCursor::DraggingHandCursor
-                                                                              : juce::MouseCursor::NormalCursor;
+    const auto shape = startsDrag (e.getEventRelativeTo (this).getPosition()) ? dragHand->cursor
+                                                                              : juce::MouseCursor (juce::MouseCursor::NormalCursor);
     if (e.eventComponent != nullptr)
         e.eventComponent->setMouseCursor (shape);
 }

@@ -7,6 +7,7 @@
 #include "live_screens/i_Image.h"
 #include "widgets/DovBut.h"
 #include "widgets/DovLabel.h"
+#include "widgets/DragHandCursor.h"
 #include "widgets/WheelCnt.h"
 
 #include <functional>
@@ -91,6 +92,7 @@ private:
 
     MidiCntrState* engine;
     bool dragging = false;
+    juce::SharedResourcePointer<DragHandCursor> dragHand;
     std::unique_ptr<i_Image> topBar;
     std::unique_ptr<i_Image> sidePanel;
     juce::OwnedArray<PianoKey> keys;

@@ -157,7 +157,7 @@ void i_DrumPads::applyConfigField (int field, const juce::String& text)
 
 void i_DrumPads::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (config != nullptr && source == config)
+    if (config != nullptr && source == config.getComponent())
     {
         // The strip's edits go into the selected pad, and it shows what was kept.
         for (int f = 0; f < i_DK_Config::numFields; ++f)

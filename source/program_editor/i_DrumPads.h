@@ -41,7 +41,8 @@ private:
 
     MidiCntrState* const engine;
     bool configMode = false;
-    i_DK_Config* config = nullptr;
+    // Not owned, and its owner may delete it first.
+    juce::Component::SafePointer<i_DK_Config> config;
     const int currentSet = 0;
     juce::Label statusLabel;
     juce::OwnedArray<i_DmPad> pads;

@@ -608,8 +608,24 @@ void SetupEdit::showProgressBox (int firstZone, int length)
     receiving = true;
     keepBoxesOnTop();
 
+    requestRunZone (firstZone);
+}
+
+void SetupEdit::requestRunZone (int zone)
+{
+    // Input is ignored for a while after an edit-mode change (MULTI, then the
+    // page at once): an answer then would be dropped and the run would end as
+    // if the instrument were silent. Ask once the input listens again.
+    runZoneHeld = engine->inputMuted;
+
+    if (runZoneHeld)
+    {
+        startTimer (mutedPollMs);
+        return;
+    }
+
     runDeadline.start (*this, zoneWaitMs);
-    engine->requestZoneImage (firstZone);
+    engine->requestZoneImage (zone);
 }
 
 juce::String SetupEdit::runCaption() const
@@ -620,6 +636,13 @@ juce::String SetupEdit::runCaption() const
 
 void SetupEdit::timerCallback()
 {
+    if (runZoneHeld)
+    {
+        if (receiving)
+            requestRunZone (run.first + run.received);
+        return;
+    }
+
     if (runDeadline.restartIfEarly (*this))
         return;
 
@@ -651,8 +674,7 @@ void SetupEdit::advanceRun (int zone)
 
     if (run.received < run.length && next < getZoneCount())
     {
-        runDeadline.start (*this, zoneWaitMs);
-        engine->requestZoneImage (next);
+        requestRunZone (next);
         progressBox->setCaption (runCaption());
         progressBox->setProgress (run.received);
     }
@@ -667,6 +689,7 @@ void SetupEdit::closeProgressBox()
 {
     stopTimer();
     receiving = false;
+    runZoneHeld = false;
 
     if (progressBox == nullptr)
         return;

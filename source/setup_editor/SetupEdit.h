@@ -164,6 +164,7 @@ private:
     void handleZoneCode (int zone);
     void handleControllerCode (int zone);
     void advanceRun (int zone);
+    void requestRunZone (int zone);
     void relayPageEvents();
     void relayArpEvents();
     void relayWords (EventList& words, TavCont* control, bool takesPicks);
@@ -206,6 +207,9 @@ private:
     bool receiving = false;
     Run run;
     TimerDeadline runDeadline;
+    /** The run's next request waits for the input to listen again. */
+    bool runZoneHeld = false;
+    static constexpr int mutedPollMs = 50;
     std::unique_ptr<InfoDescClass> infoBox;
     int currentZone = 0;
     int shownNumber = 0;

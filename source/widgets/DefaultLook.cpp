@@ -52,15 +52,23 @@ const FaceMatch& arialFace()
 {
     static const FaceMatch face = []
     {
+        FaceMatch found { arialName, {} };
+
         for (auto* candidate : { arialName, arialStandIn })
         {
             auto match = matchFamily (candidate);
 
             if (match.family.equalsIgnoreCase (candidate))
-                return match;
+            {
+                found = match;
+                break;
+            }
         }
 
-        return FaceMatch { arialName, {} };
+        // Nothing else in the program reads the font configuration: let go
+        // of it now rather than hold its caches (and leak them) to the end.
+        FcFini();
+        return found;
     }();
 
     return face;

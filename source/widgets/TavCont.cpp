@@ -487,6 +487,25 @@ void TavCont::paintSwitch (juce::Graphics& g) const
     g.drawText (caption, area, juce::Justification::centred, false);
 }
 
+void TavCont::paintBar (juce::Graphics& g, int y0) const
+{
+    const auto& bar = images[0];
+    const int shown = juce::jmin (180, bar.getWidth()), h = bar.getHeight();
+    const int w = getWidth();
+
+    if (w >= shown)
+    {
+        g.drawImage (bar, 0, y0, shown, h, 0, 0, shown, h);
+        return;
+    }
+
+    // A control narrower than the picture: the picture's own right end closes
+    // it at the control's edge, rather than the bar running out cut off.
+    const int end = juce::jmin (barEndWidth, w / 2);
+    g.drawImage (bar, 0, y0, w - end, h, 0, 0, w - end, h);
+    g.drawImage (bar, w - end, y0, end, h, bar.getWidth() - end, 0, end, h);
+}
+
 void TavCont::paint (juce::Graphics& g)
 {
     const float s = scale;
@@ -507,8 +526,7 @@ void TavCont::paint (juce::Graphics& g)
             valueAt (0, y0 + (int) (4.0f * s));
             break;
         case barStyle:
-            g.drawImage (images[0], 0, y0, juce::jmin (180, images[0].getWidth()), images[0].getHeight(), 0, 0,
-                         juce::jmin (180, images[0].getWidth()), images[0].getHeight());
+            paintBar (g, y0);
             valueAt (0, y0 + (int) (5.0f * s));
             break;
         case textStyle:

@@ -25,6 +25,8 @@ public:
                          abSwitchStyle = 51, prePostSwitchStyle = 52, textStyle = 53, barStyle = 54,
                          ledBelowStyle = 101;
     static constexpr int editKind = 17, popupKind = 19;
+    /** The columns of the bar picture's rounded right end. */
+    static constexpr int barEndWidth = 10;
 
     void setup (int parameterNumber, const juce::String& labelText, int minimumValue, int maximumValue, int formatId);
     void setSendAddress (int a0, int modelPage, int channel, int a1, int a2, int a3, int a4);
@@ -109,6 +111,9 @@ private:
     void drawText (juce::Graphics& g, const juce::String& text, float fontHeight, int fontStyle, juce::uint32 colour,
                    juce::Justification justification, int x, int y) const;
     void paintListBox (juce::Graphics& g, int y0) const;
+    /** The bar picture: its left 180 columns, or, in a narrower control, as
+        much as fits with the picture's right end at the control's edge. */
+    void paintBar (juce::Graphics& g, int y0) const;
     void paintLed (juce::Graphics& g, int x, int y) const;
     void paintFader (juce::Graphics& g) const;
     void paintSwitch (juce::Graphics& g) const;

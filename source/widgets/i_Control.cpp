@@ -76,7 +76,8 @@ i_Control::~i_Control()
 
 int i_Control::panelLeft() const noexcept
 {
-    return getWidth() < 1024 ? 744 : getWidth() - 280;
+    const int fromRight = getWidth() - panelWidth;
+    return getWidth() < 1024 ? juce::jlimit (0, 744, fromRight) : fromRight;
 }
 
 //==============================================================================
@@ -128,7 +129,7 @@ void i_Control::paint (juce::Graphics& g)
         return;
 
     g.fillAll (juce::Colour (0x66000000));
-    const juce::Rectangle<float> panel ((float) panelLeft(), 10.0f, 280.0f, (float) juce::jmax (0, getHeight() - 20));
+    const juce::Rectangle<float> panel ((float) panelLeft(), 10.0f, (float) panelWidth, (float) juce::jmax (0, getHeight() - 20));
     g.setColour (juce::Colour (0xff222222));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xdd457089));

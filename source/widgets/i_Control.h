@@ -39,9 +39,13 @@ public:
     void toggleListSlider();
     void handleKeypadButton (int id);
 
+    /** The panel's left edge: 280 pixels in from the right edge, and at 744
+        at the most in a popup narrower than 1024, so that the panel always
+        ends inside the popup (the window may be narrower than 1024). */
     int panelLeft() const noexcept;
     int keypadLeft() const noexcept { return panelLeft() + 10; }
-    int listWidth() const noexcept { return juce::jmax (getWidth(), 1024) - panelLeft() - 40; }
+    int listWidth() const noexcept { return panelWidth - 40; }
+    static constexpr int panelWidth = 280;
 
     bool isShown() const noexcept { return shown; }
     int getView() const noexcept { return view; }

@@ -391,7 +391,7 @@ TEST_F (EngineFixture, DamagedFavouritesFilesGiveTheirWholeEntriesAndAreSavedWho
         const auto saved = fileBytes (FileMan().getFavouritesFile());
         ASSERT_EQ (saved.getSize(), 96u);
         const auto kept = (size_t) juce::jmin (wholeEntries, 31) * 3;
-        EXPECT_EQ (juce::MemoryBlock (saved.getData(), kept), juce::MemoryBlock (content.getData(), kept));
+        EXPECT_EQ (toHex (juce::MemoryBlock (saved.getData(), kept)), toHex (juce::MemoryBlock (content.getData(), kept)));
         EXPECT_EQ ((int) saved[93], 1);
         EXPECT_EQ ((int) saved[95], 12);
     }

@@ -166,6 +166,8 @@ TEST (MIDI_Setup, PaintsTheChosenPortsAndTheirOpenMarks)
     const auto panel = juce::Colour (0xff191919);
     EXPECT_TRUE (nearPortColour (image.getPixelAt (5, 5), panel.overlaidWith (juce::Colour (MIDI_Setup::veilColour))));
     EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 238), juce::Colour (MIDI_Setup::openLedColour))); // input LED: open, green
+    const auto openLamp = image.getPixelAt (760, 238); // green, whatever the constant: red reads as a fault
+    EXPECT_GT ((int) openLamp.getGreen(), (int) openLamp.getRed() + 60) << openLamp.toDisplayString (true);
     EXPECT_TRUE (nearPortColour (image.getPixelAt (760, 328), juce::Colour (0xff432d24))); // output LED: closed
 
     // Some text in the input area, none in the output area.

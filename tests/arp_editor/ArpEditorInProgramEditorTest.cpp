@@ -45,6 +45,8 @@ struct ArpEditorInProgramEditor : public ConnectedHubFixture
 
     void TearDown() override
     {
+        // The instrument's thread runs the handlers the programs gave it.
+        instrument = nullptr;
         programs = nullptr;
         ConnectedHubFixture::TearDown();
     }

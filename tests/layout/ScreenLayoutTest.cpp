@@ -10,6 +10,7 @@
 #include "support/InstrumentSetup.h"
 #include "support/WidgetRender.h"
 
+#include "Main_Class/AppBar.h"
 #include "Main_Class/RZ8EditorApplication.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
@@ -17,6 +18,7 @@
 #include "object_model/ObjProgramBankClass.h"
 #include "setup_editor/SetupEdit.h"
 #include "widgets/TavCont.h"
+#include "widgets/i_Control.h"
 #include "program_editor/ProgComm_CommonCont.h"
 #include "object_model/RZ7Class.h"
 #include "object_model/ObjSetupBankClass.h"
@@ -53,6 +55,10 @@ struct LayoutRun : public ConnectedHubFixture
             setup = std::make_unique<InstrumentSetup>();
             setup->loadBuiltSetup ("Ten Zones", 10);
             setup->attach (*instrument);
+
+            // On-line, as a musician with the instrument plugged in sees it.
+            engine().sendIdentityRequest();
+            EXPECT_TRUE (pumpUntil ([this] { return hub->getAppFoot()->getStatusText().endsWith (": ON-LINE"); }, 3000));
         }
         else
         {
@@ -377,6 +383,14 @@ TEST_P (ScreenLayout, IsWholeAndLeavesTheFooterShown)
         const juce::Rectangle<int> footerPlace (0, size.y - 24, size.x, 20);
         auto footer = findFooterFaults (*hub, *hub->getAppFoot(), footerPlace, {});
         faults.insert (faults.end(), footer.begin(), footer.end());
+    }
+
+    // The value popup paints its panel itself: that panel ends inside the window too.
+    if (auto* popup = hub->getValuePopup(); popup != nullptr && popup->isVisible())
+    {
+        const auto panel = hub->getLocalArea (popup, juce::Rectangle<int> (popup->panelLeft(), 10, i_Control::panelWidth, popup->getHeight() - 20));
+        if (! hub->getLocalBounds().contains (panel))
+            faults.push_back ("the value popup's panel outside the window: " + panel.toString());
     }
 
     // Every button's caption reads on its face when it is lit.

@@ -150,7 +150,7 @@ TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
     ASSERT_EQ (readLibraryImage (image.getData(), image.getSize(), read, problem), LibraryLoad::loaded) << problem;
     ASSERT_EQ (read.size(), 500);
     for (int i = 0; i < 500; ++i)
-        EXPECT_EQ (*read[i], *entries[i]) << i;
+        EXPECT_EQ (toHex (*read[i]), toHex (*entries[i])) << i;
     EXPECT_EQ (buildLibraryImage (read), image);
 
     // Through a file and the list.

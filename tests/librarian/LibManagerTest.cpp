@@ -275,6 +275,13 @@ TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
     EXPECT_EQ (hub.getLibraryManager(), window);
     EXPECT_EQ (m->getLibraryPage()->getList().getSelectedEntry(), 2);
 
+    // The title strip shows the dragging hand, below it the arrow.
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+    m->mouseMove (mouseEventAt (*m, { 400.0f, 10.0f }));
+    EXPECT_TRUE (m->getMouseCursor() == hand->cursor);
+    m->mouseMove (mouseEventAt (*m, { 400.0f, 30.0f }));
+    EXPECT_TRUE (m->getMouseCursor() == juce::MouseCursor::NormalCursor);
+
     // A press in the title strip and a drag move the window; lower presses do not.
     m->mouseDown (mouseEventAt (*m, { 400.0f, 10.0f }));
     m->mouseDrag (mouseEventAt (*m, { 430.0f, 60.0f }));

@@ -299,6 +299,13 @@ TEST_F (KeyboardFixture, DraggingTheTopBarMovesThePanelAndReportsTheEnd)
     auto& bar = *panel->getTopBar();
     ChangeCounter changes (*panel);
 
+    // The grab band outside the strip shows the dragging hand, the rest the arrow.
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+    panel->mouseMove (mouseEventAt (bar, { 100.0f, 10.0f }));
+    EXPECT_TRUE (bar.getMouseCursor() == hand->cursor);
+    panel->mouseMove (mouseEventAt (bar, { 500.0f, 10.0f }));
+    EXPECT_TRUE (bar.getMouseCursor() == juce::MouseCursor::NormalCursor);
+
     // Presses over the strip's width or below the grab band start no drag.
     panel->mouseDown (mouseEventAt (bar, { 500.0f, 10.0f }));
     EXPECT_FALSE (panel->isDragging());

@@ -2,10 +2,13 @@
 #include "support/ByteBlocks.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace setuptest;
 using testsupport::bytes;
+using testsupport::sameBytes;
+using testsupport::toHex;
 using factorygen::SetupImageBuilder;
 using factorygen::ZoneLayout;
 using factorygen::ZonePlan;
@@ -37,8 +40,10 @@ struct WholeState
 
     bool operator== (const WholeState& o) const
     {
-        return parts.common == o.parts.common && parts.zones == o.parts.zones && image == o.image && keys == o.keys
-               && tails == o.tails && description == o.description;
+        return sameBytes (parts.common, o.parts.common)
+               && std::equal (parts.zones.begin(), parts.zones.end(), o.parts.zones.begin(), o.parts.zones.end(), sameBytes)
+               && sameBytes (image, o.image) && sameBytes (keys, o.keys) && sameBytes (tails, o.tails)
+               && sameBytes (description, o.description);
     }
 
     Snapshot parts;
@@ -485,7 +490,7 @@ TEST (ObjMultiClass, DuplicateAppendsACopyWithItsPositionAsChannel)
     {
         if (z != 4)
         {
-            EXPECT_EQ (after.zones[(size_t) z], before.zones[(size_t) z]) << "zone " << z;
+            EXPECT_EQ (toHex (after.zones[(size_t) z]), toHex (before.zones[(size_t) z])) << "zone " << z;
         }
     }
 
@@ -527,7 +532,7 @@ TEST (ObjMultiClass, DeleteMovesLaterZonesAndTheirArraysDown)
         EXPECT_EQ (after.zones[(size_t) i], expected) << "zone " << i;
     }
     for (int z = 4; z < 16; ++z)
-        EXPECT_EQ (after.zones[(size_t) z], before.zones[(size_t) z]) << "zone " << z;
+        EXPECT_EQ (toHex (after.zones[(size_t) z]), toHex (before.zones[(size_t) z])) << "zone " << z;
 
     // Each per-zone array entry went with its zone.
     auto expectedCommon = before.common;
@@ -583,7 +588,7 @@ TEST (ObjMultiClass, DeleteChecksCountAndIndex)
             expected[3] = (char) i;
             EXPECT_EQ (after.zones[(size_t) i], expected);
         }
-        EXPECT_EQ (after.zones[15], before.zones[15]);
+        EXPECT_EQ (toHex (after.zones[15]), toHex (before.zones[15]));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "BankImageWriter.h"
 #include "object_model/ObjectBank.h"
+#include "support/ByteBlocks.h"
 
 using factorygen::BankImageWriter;
 using factorygen::ObjectBytes;
@@ -30,6 +31,15 @@ std::map<int, juce::MemoryBlock> snapshot (const ObjectBank& bank)
     std::map<int, juce::MemoryBlock> objects;
     for (int n = 0; n <= bank.getIndexEnd(); ++n)
         objects[n] = bank.copyObject (n);
+    return objects;
+}
+
+/** The same as hex text, so that empty objects compare safely. */
+std::map<int, juce::String> hexSnapshot (const ObjectBank& bank)
+{
+    std::map<int, juce::String> objects;
+    for (const auto& [n, bytes] : snapshot (bank))
+        objects[n] = testsupport::toHex (bytes);
     return objects;
 }
 
@@ -287,7 +297,7 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
             {
                 if (n == changed)
                     continue;
-                EXPECT_EQ (after.at (n), bytes) << "object " << n;
+                EXPECT_EQ (testsupport::toHex (after.at (n)), testsupport::toHex (bytes)) << "object " << n;
                 EXPECT_EQ (bank.getObjectName (n), namesBefore[n]) << "object " << n;
                 EXPECT_EQ (bank.isValid (n), ! bytes.isEmpty() && bytes.getSize() > 20) << "object " << n;
             }
@@ -319,7 +329,7 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
         bank.removeObject (4);
         EXPECT_FALSE (bank.listObjects (4, 0).contains (4));
         for (int n : { 1, 5, 7 })
-            EXPECT_EQ (bank.copyObject (n), before.at (n)) << n;
+            EXPECT_EQ (testsupport::toHex (bank.copyObject (n)), testsupport::toHex (before.at (n))) << n;
 
         // Putting the originals back restores the bank image exactly.
         bank.replaceObject (2, before.at (2));
@@ -337,7 +347,7 @@ TEST (ObjectBank, AStaticImageReadsAsACopyAndIsNeverWritten)
     ObjectBank copied, inPlace;
     copied.loadBank (ObjectType::program, image, 1, 5);
     inPlace.loadStaticBank (ObjectType::program, image.getData(), image.getSize(), 1, 5);
-    EXPECT_EQ (snapshot (inPlace), snapshot (copied));
+    EXPECT_EQ (hexSnapshot (inPlace), hexSnapshot (copied));
     EXPECT_EQ (inPlace.getObjectName (5).trim(), "Echo Strings");
     EXPECT_EQ (inPlace.getBankImage(), image);
 
@@ -347,7 +357,7 @@ TEST (ObjectBank, AStaticImageReadsAsACopyAndIsNeverWritten)
         EXPECT_TRUE (bank->replaceObject (1, namedObject (150, "Changed", 2)));
         bank->removeObject (4);
     }
-    EXPECT_EQ (snapshot (inPlace), snapshot (copied));
+    EXPECT_EQ (hexSnapshot (inPlace), hexSnapshot (copied));
     EXPECT_EQ (inPlace.getBankImage(), copied.getBankImage());
     EXPECT_EQ (image, original);
 

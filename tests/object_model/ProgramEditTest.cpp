@@ -1,6 +1,7 @@
 #include "object_model/ObjProgramEditClass.h"
 
 #include "ProgramFactory.h"
+#include "support/ByteBlocks.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -363,7 +364,7 @@ TEST (ProgramEdit, ReceivedSegmentsLandAndQueueTheirCodes)
         EXPECT_FALSE (c.store (edit, juce::MemoryBlock()));
 
         testsupport::pumpMessages (30);
-        EXPECT_EQ (c.read (edit), stored);
+        EXPECT_EQ (testsupport::toHex (c.read (edit)), testsupport::toHex (stored));
         EXPECT_EQ (listener.codes.size(), 1);
     }
 }

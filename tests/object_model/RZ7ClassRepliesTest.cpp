@@ -295,7 +295,7 @@ TEST_F (RepliesFixture, EachReplyLandsInItsObjectWithItsUpdateCode)
     {
         SCOPED_TRACE (c.name);
         model.handleObjectMessage (c.message);
-        EXPECT_EQ (c.landed (model), c.expected);
+        EXPECT_EQ (testsupport::toHex (c.landed (model)), testsupport::toHex (c.expected));
         EXPECT_EQ (takeCodes(), c.codes);
     }
 

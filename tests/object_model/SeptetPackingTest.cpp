@@ -7,6 +7,7 @@
 namespace
 {
 using testsupport::bytes;
+using testsupport::toHex;
 
 juce::MemoryBlock pattern (int length, int seed)
 {
@@ -25,11 +26,11 @@ TEST (SeptetPacking, KnownVectors)
     EXPECT_EQ (packSeptets (bytes ({ 0x80 }), false), bytes ({ 0x00, 0x01 }));
     EXPECT_EQ (packSeptets (bytes ({ 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff }), false),
                bytes ({ 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f, 0x7f }));
-    EXPECT_EQ (packSeptets ({}, false), juce::MemoryBlock());
+    EXPECT_EQ (toHex (packSeptets ({}, false)), toHex (juce::MemoryBlock()));
     EXPECT_EQ (packSeptets ({}, true), bytes ({ 0xf7 }));
     EXPECT_EQ (unpackSeptets (bytes ({ 0x61, 0x44, 0x0d, 0x03 })), bytes ({ 0x61, 0x62, 0x63 }));
-    EXPECT_EQ (unpackSeptets (bytes ({ 0xf7 })), juce::MemoryBlock());
-    EXPECT_EQ (unpackSeptets ({}), juce::MemoryBlock());
+    EXPECT_EQ (toHex (unpackSeptets (bytes ({ 0xf7 }))), toHex (juce::MemoryBlock()));
+    EXPECT_EQ (toHex (unpackSeptets ({})), toHex (juce::MemoryBlock()));
 }
 
 TEST (SeptetPacking, RoundTripsEveryLengthAndStaysSevenBit)
@@ -53,8 +54,8 @@ TEST (SeptetPacking, RoundTripsEveryLengthAndStaysSevenBit)
             for (size_t i = 0; i < packed.getSize(); ++i)
                 ASSERT_LT ((juce::uint8) packed[i], 0x80) << "length " << length;
 
-            ASSERT_EQ (unpackSeptets (packed), octets) << "length " << length;
-            ASSERT_EQ (unpackSeptets (packSeptets (octets, true)), octets) << "length " << length << " with F7";
+            ASSERT_EQ (toHex (unpackSeptets (packed)), toHex (octets)) << "length " << length;
+            ASSERT_EQ (toHex (unpackSeptets (packSeptets (octets, true))), toHex (octets)) << "length " << length << " with F7";
         }
     }
 
@@ -116,5 +117,5 @@ TEST (SeptetPacking, ByteRangesAndText)
         { bytes ({ 'A' }), -3, 100, bytes ({ 'A' }) },
     };
     for (auto& c : texts)
-        EXPECT_EQ (readTextBytesFrom (c.block, c.start, c.max), c.expected);
+        EXPECT_EQ (toHex (readTextBytesFrom (c.block, c.start, c.max)), toHex (c.expected));
 }

@@ -124,6 +124,34 @@ TEST_F (DrumPads, ConfigurationFieldsAreKeptClampedAndShownBack)
     saveRender (canvas, "DrumPads");
 }
 
+TEST_F (DrumPads, PadAreaAndStripMayBeDeletedInEitherOrder)
+{
+    // The strip goes first: the pad area neither shows a pad in it nor lets
+    // go of it afterwards.
+    {
+        i_DrumPads pads (&engine());
+        auto strip = std::make_unique<i_DK_Config>();
+        pads.setConfigMode (true, strip.get());
+        strip = nullptr;
+        pads.getPad (4)->mouseEnter (DrumPads::mouseAt (*pads.getPad (4), 5, 5));
+        pumpMessages (20);
+        pads.setConfigMode (false, nullptr);
+    }
+
+    // The pad area goes first: the strip's later edits reach nothing.
+    i_DK_Config strip;
+    {
+        i_DrumPads pads (&engine());
+        pads.setConfigMode (true, &strip);
+        strip.getLabel (i_DK_Config::noteField)->setText ("40", juce::sendNotificationSync);
+    }
+    pumpMessages (20);
+    strip.getLabel (i_DK_Config::noteField)->setText ("50", juce::sendNotificationSync);
+    pumpMessages (20);
+    EXPECT_EQ (strip.getText (i_DK_Config::noteField), "50");
+    EXPECT_EQ (DrumPadBlock::readByte (engine().drumPadBlock, DrumPadBlock::padRecord (0, 0) + DrumPadBlock::note), 24);
+}
+
 TEST_F (DrumPads, APadPlaysItsNoteOnTheCurrentChannelWhileThePointerIsOverIt)
 {
     i_DrumPads pads (&engine());

@@ -30,8 +30,9 @@ struct ProgramEditorFixture : public ProcessorSendingFixture
     void TearDown() override
     {
         screen = nullptr;
-        programs = nullptr;
+        // The instrument's thread runs the handlers the programs gave it.
         instrument = nullptr;
+        programs = nullptr;
         fake->waitUntilInputDelivered();
         ProcessorSendingFixture::TearDown();
     }

@@ -21,6 +21,8 @@ struct ProgramEditorHub : public ConnectedHubFixture
 
     void TearDown() override
     {
+        // The instrument's thread runs the handlers the programs gave it.
+        instrument = nullptr;
         programs = nullptr;
         ConnectedHubFixture::TearDown();
     }

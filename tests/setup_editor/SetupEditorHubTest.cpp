@@ -13,6 +13,8 @@
 #include "setup_editor/SetupEdit.h"
 #include "setup_editor/Stp_Copy.h"
 #include "setup_editor/ZonesArray.h"
+#include "support/ByteBlocks.h"
+#include "support/InstrumentSetup.h"
 #include "support/WidgetRender.h"
 #include "transfer/WriteSnd.h"
 #include "transfer/progBarSM.h"
@@ -215,7 +217,8 @@ TEST_F (SetupEditorHub, MixWithoutAnAnsweringInstrumentEndsItsWaitWithAMessage)
             EXPECT_EQ (editor.getProgressBox(), nullptr);
         }
 
-        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() != nullptr; }, SetupEdit::zoneReplyTimeoutMs + 3000));
+        // A request asked during the input's quiet time after MULTI waits for it to end first.
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() != nullptr; }, SetupEdit::zoneReplyTimeoutMs + 6000));
         const auto waited = juce::Time::getMillisecondCounterHiRes() - clicked;
         EXPECT_EQ (editor.getProgressBox(), nullptr);
         EXPECT_FALSE (editor.isReceiving());
@@ -249,6 +252,37 @@ TEST_F (SetupEditorHub, MixWithoutAnAnsweringInstrumentEndsItsWaitWithAMessage)
         editor.getTabForPage (SetupEdit::zonePage)->notifyButtonListeners();
         EXPECT_EQ (editor.getPageType(), SetupEdit::zonePage);
     }
+}
+
+// MIX clicked at once after MULTI and EDIT, while the input still ignores
+// what arrives after the change of mode: the zones are asked for once it
+// listens again, so the answers are taken rather than the wait ending in
+// "NO ANSWER" from an instrument that did answer.
+TEST_F (SetupEditorHub, MixAtOnceAfterMultiStillTakesTheInstrumentsZones)
+{
+    auto& hub = makeHubAndInstrument();
+    InstrumentSetup setup;
+    setup.loadBuiltSetup ("Four Zones", 4, 11);
+    setup.attach (*instrument);
+
+    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
+    ASSERT_TRUE (engine().inputMuted.load());
+    auto& editor = *hub.getSetupEditor();
+    editor.getTabForPage (SetupEdit::mixPage)->notifyButtonListeners();
+    ASSERT_NE (editor.getProgressBox(), nullptr);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isReceiving(); }, 3 * SetupEdit::zoneReplyTimeoutMs + 4000));
+    pumpMessages (20);
+    EXPECT_EQ (editor.getMessageBox(), nullptr) << editor.getMessageBox()->getText();
+
+    auto& local = *engine().model.multiEdit;
+    for (int z = 0; z < juce::jmin (4, local.getZoneCount()); ++z)
+    {
+        juce::MemoryBlock zone;
+        local.getZoneImage (z, zone);
+        EXPECT_EQ (toHex (zone), toHex (setup.getZone (z))) << z;
+    }
+    saveRender (renderComponent (hub), "setup_mix_at_once_after_multi");
 }
 
 // WRITE with nothing answering: the failure is said in full, on lines of its

@@ -74,6 +74,19 @@ struct ConnectedHubFixture : public EngineFixture
     MainComp& makeHubAndInstrument()
     {
         auto& hub = makeHub();
+
+        // The hub's identity request leaves on the port's sending thread; on a
+        // slow run it could still reach an instrument listening already, which
+        // would answer it and be asked for its master object.
+        pumpUntil ([this]
+                   {
+                       for (const auto& m : fake->getSentTo (outId))
+                           if (m.bytes == SimulatedInstrument::identityRequest())
+                               return true;
+                       return false;
+                   },
+                   2000);
+
         instrument = std::make_unique<SimulatedInstrument> (*fake, outId, inId);
         pumpMessages (30);
         instrument->waitUntilIdle();

@@ -270,4 +270,12 @@ TEST_F (HubFixture, BarReportsItsButtonsIconAndDrag)
     EXPECT_EQ (codes.codes, juce::Array<int> ({ 816, 128, 123 }));
     EXPECT_EQ (bar->dragPosition.x - bar->pressPosition.x, 10);
     bar->removeChangeListener (&codes);
+
+    // Hovering the bar or the footer shows the dragging hand.
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+    auto* footer = hub.getAppFoot();
+    bar->mouseMove (mouseEventAt (*bar, { 700.0f, 30.0f }));
+    footer->mouseMove (mouseEventAt (*footer, { 20.0f, 5.0f }));
+    EXPECT_TRUE (bar->getMouseCursor() == hand->cursor);
+    EXPECT_TRUE (footer->getMouseCursor() == hand->cursor);
 }

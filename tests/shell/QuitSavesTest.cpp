@@ -44,7 +44,7 @@ TEST_F (ConnectedHubFixture, AFailedWriteAtQuitIsShownUntilWrittenOrGivenUp)
             EXPECT_TRUE (box->getText().contains ("V73XX_Program Data.dat")) << box->getText();
             EXPECT_FALSE (box->getText().contains ("tavripv73xx.dat")) << box->getText();
             EXPECT_EQ (quits, quitsBefore) << "no quit while the change is unsaved";
-            EXPECT_EQ (fileBytes (programFile), fileBefore) << "the old file stays";
+            EXPECT_EQ (toHex (fileBytes (programFile)), toHex (fileBefore)) << "the old file stays";
 
             if (! giveUp)
             {
@@ -75,9 +75,9 @@ TEST_F (ConnectedHubFixture, AFailedWriteAtQuitIsShownUntilWrittenOrGivenUp)
         }
         else
         {
-            EXPECT_EQ (fileBytes (programFile), fileBefore);
+            EXPECT_EQ (toHex (fileBytes (programFile)), toHex (fileBefore));
             engine().shutdownEngine();
-            EXPECT_EQ (fileBytes (programFile), fileBefore) << "a change given up is not written at the end either";
+            EXPECT_EQ (toHex (fileBytes (programFile)), toHex (fileBefore)) << "a change given up is not written at the end either";
         }
     }
 }

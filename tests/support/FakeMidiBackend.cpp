@@ -414,9 +414,4 @@ juce::MemoryBlock bytesOf (std::initializer_list<int> values)
     return bytes (values);
 }
 
-juce::String toHex (const juce::MemoryBlock& block)
-{
-    return juce::String::toHexString (block.getData(), (int) block.getSize());
-}
-
 } // namespace testsupport

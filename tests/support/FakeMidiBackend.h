@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MIDI_Folder/MidiPortBackend.h"
+#include "support/ByteBlocks.h"
 
 #include <deque>
 #include <functional>
@@ -122,8 +123,5 @@ private:
 
 /** Bytes from a list of byte values, for comparing with what was sent. */
 juce::MemoryBlock bytesOf (std::initializer_list<int> values);
-
-/** Hex text of a block, for readable test failures. */
-juce::String toHex (const juce::MemoryBlock& block);
 
 } // namespace testsupport

@@ -119,7 +119,10 @@ void InstrumentSetup::setDescription (const juce::String& text)
 void InstrumentSetup::overrideReply (int subCode, int zone, const juce::MemoryBlock& reply)
 {
     const juce::ScopedLock sl (lock);
-    overrides[{ subCode, zone }] = reply;
+    // Built anew rather than assigned: the framework copies an empty block
+    // into an empty one with memcpy from a null pointer.
+    overrides.erase ({ subCode, zone });
+    overrides.emplace (std::make_pair (subCode, zone), reply);
 }
 
 int InstrumentSetup::getNumCommands() const

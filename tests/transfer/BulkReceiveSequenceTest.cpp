@@ -226,7 +226,7 @@ TEST_F (BulkReceiveFixture, DroppedAnswerEndsTheRangeAfterTheTimeOutAndKeepsWhat
     EXPECT_FALSE (model->fifo->running);
     EXPECT_EQ (sequence.getNumStored(), 2);
     expectLanded (ObjectType::program, { 4096, 4097 });
-    EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
+    EXPECT_EQ (toHex (model->getBankOfType (ObjectType::program)->copyObject (4099)), toHex (local4099));
     EXPECT_EQ (peer.getOpened().size(), 3u) << "nothing asked after the time-out";
 
     // The late answer changes nothing and asks for nothing.
@@ -237,7 +237,7 @@ TEST_F (BulkReceiveFixture, DroppedAnswerEndsTheRangeAfterTheTimeOutAndKeepsWhat
     pumpMessages (100);
     instrument->waitUntilIdle();
     EXPECT_TRUE (instrument->getReceived().empty());
-    EXPECT_EQ (model->getBankOfType (ObjectType::program)->copyObject (4099), local4099);
+    EXPECT_EQ (toHex (model->getBankOfType (ObjectType::program)->copyObject (4099)), toHex (local4099));
 }
 
 // The instrument sends something else right behind every answer (here a

@@ -294,7 +294,7 @@ TEST_F (WriteSndTest, UnansweredReadBackEndsWithNoAnswerAfterTheTimeOut)
         EXPECT_EQ (dialog->getStatusText(), status);
         EXPECT_TRUE (dialog->events.isEmpty());
         EXPECT_FALSE (engine->transferRunning);
-        EXPECT_EQ (bankOf (ObjectType::program).copyObject (destination), before);
+        EXPECT_EQ (toHex (bankOf (ObjectType::program).copyObject (destination)), toHex (before));
         EXPECT_EQ (engine->model.programEdits[channel]->getProgramImage(), edit);
 
         if (portOpen)

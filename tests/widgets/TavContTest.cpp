@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 #include "TavContFixture.h"
 
@@ -321,6 +322,54 @@ TEST_F (TavContFixture, LedsSwitchesAndTextStylesPaintTheirState)
     c->applyStyleColours (1);
     EXPECT_EQ (c->valueFontStyle, (int) juce::Font::bold);
     saveRender (renderComponent (*c), "tavcont_highlight");
+}
+
+// A bar narrower than its picture (the mix page's Program Assign and the FX
+// panel's chains are 160 wide) ends in the picture's own rounded end at its
+// right edge instead of a cut-off bar; one as wide as the picture is drawn as
+// before.
+TEST_F (TavContFixture, ABarNarrowerThanItsPictureEndsInThePicturesEnd)
+{
+    struct Case
+    {
+        const char* picture;
+        bool framed;
+        int width;
+    };
+
+    for (const auto& c : { Case { "bar", false, 160 }, Case { "value_field", true, 160 }, Case { "value_field", true, 140 },
+                           Case { "value_field", true, 180 } })
+    {
+        SCOPED_TRACE (juce::String (c.picture) + " " + juce::String (c.width));
+        auto control = makeControl (TavCont::barStyle, 0, 100, (float) c.width, 38);
+        control->labelHidden = false;
+        if (c.framed)
+            control->applyStyleColours (1);
+        control->setValue (1);
+        const auto shown = renderComponent (*control);
+
+        const auto picture = SkinImages::get (c.picture);
+        juce::Image alone (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g (alone);
+            g.fillAll (juce::Colour (0xff191919));
+            g.drawImageAt (picture, 0, 0);
+        }
+
+        // The control's last columns are the picture's last ones, or, at the
+        // picture's width, its column 180 and those before it.
+        const int last = juce::jmin (c.width, 180), pictureLast = c.width >= 180 ? 180 : picture.getWidth();
+        const int y0 = 16; // under the label
+        for (int k = 1; k <= TavCont::barEndWidth; ++k)
+            for (int y = 0; y < picture.getHeight(); ++y)
+                ASSERT_EQ (shown.getPixelAt (last - k, y0 + y), alone.getPixelAt (pictureLast - k, y)) << "column " << k << " from the end, row " << y;
+
+        // And its first columns are the picture's first ones.
+        for (int y = 0; y < picture.getHeight(); ++y)
+            ASSERT_EQ (shown.getPixelAt (2, y0 + y), alone.getPixelAt (2, y)) << "row " << y;
+
+        saveRender (shown, "tavcont_bar_" + juce::String (c.picture) + "_" + juce::String (c.width));
+    }
 }
 
 TEST_F (TavContFixture, ValueListHoldsEveryNamedValue)

@@ -254,3 +254,31 @@ TEST_F (PopupFixture, ALowerPopupKeepsItsKeysInsideThePanel)
     }
     EXPECT_GE (popup->getList().getHeight(), 10 * 30);
 }
+
+// The popup is as wide as the window's content, which at the usual window
+// (1024 with its border) and at the smallest one is less than 1024: its panel,
+// framed on all four sides, and everything on it still end inside the popup.
+TEST_F (PopupFixture, ThePanelEndsInsideThePopupAtEveryWindowWidth)
+{
+    open (0, 127, 40);
+
+    for (int width : { 1010, 1016, 1024, 1280 })
+    {
+        SCOPED_TRACE (width);
+        popup->showForControl (0, 64, width, 672, control.get());
+        const int left = popup->panelLeft(), right = left + i_Control::panelWidth;
+        EXPECT_LE (right, width);
+        EXPECT_EQ (left, width >= 1024 ? width - i_Control::panelWidth : juce::jmin (744, width - i_Control::panelWidth));
+
+        for (auto* child : popup->getChildren())
+            if (child->isVisible())
+                EXPECT_TRUE (child->getX() >= left && child->getRight() <= right) << child->getBounds().toString();
+
+        // The frame's right side is drawn: the pixel just inside it is the
+        // frame's blue, not the panel's grey or nothing.
+        const auto image = renderComponent (*popup);
+        const auto edge = image.getPixelAt (right - 1, 300);
+        EXPECT_GT ((int) edge.getBlue(), (int) edge.getRed() + 20) << edge.toDisplayString (true);
+        saveRender (image, "value_popup_" + juce::String (width) + "_wide");
+    }
+}
