@@ -71,8 +71,10 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
         Plugin_File list (processor);
         juce::String problem;
         juce::MemoryBlock extracted;
-        bool accepted = mode == 2 && PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem) != PresetFileFormat::BankRead::refused;
-        presetFileWhole = mode == 2 && PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem) == PresetFileFormat::BankRead::whole;
+        const auto presetFileRead = mode == 2 ? PresetFileFormat::extractBank (content.getData(), content.getSize(), extracted, problem)
+                                              : PresetFileFormat::BankRead::refused;
+        bool accepted = presetFileRead != PresetFileFormat::BankRead::refused;
+        presetFileWhole = presetFileRead == PresetFileFormat::BankRead::whole;
 
         if (mode == 0)
             accepted = list.readBank (chosen, problem) != PresetFileFormat::BankRead::refused;
