@@ -315,7 +315,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
 
     for (int x = 1; x < width; ++x)
         columns[(size_t) x] = run.next();
-    const int channels = format == juce::Image::ARGB ? 4 : 3;
+    constexpr int channels = 4;
     const int maxX = sw - 1, maxY = sh - 1;
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
@@ -335,7 +335,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
             const auto* top = from.getLinePointer (loResY);
             const auto* bottom = from.getLinePointer (loResY + 1);
 
-            for (int i = 0; i < sw * from.pixelStride; ++i)
+            for (int i = 0; i < sw * 4; ++i)
                 columnSums[(size_t) i] = (juce::uint32) ((256 - subY) * top[i] + subY * bottom[i]);
         }
 
@@ -350,11 +350,14 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
             {
                 if (inside)
                 {
-                    const auto* left = columnSums.data() + loResX * from.pixelStride;
-                    const auto* right = left + from.pixelStride;
+                    const auto* left = columnSums.data() + loResX * 4;
+                    const auto* right = left + 4;
 
-                    for (int k = 0; k < channels; ++k)
-                        c[k] = (juce::uint8) ((256 * 128 + (256 - subX) * left[k] + subX * right[k]) >> 16);
+                    out[0] = (juce::uint8) ((256 * 128 + (256 - subX) * left[0] + subX * right[0]) >> 16);
+                    out[1] = (juce::uint8) ((256 * 128 + (256 - subX) * left[1] + subX * right[1]) >> 16);
+                    out[2] = (juce::uint8) ((256 * 128 + (256 - subX) * left[2] + subX * right[2]) >> 16);
+                    out[3] = (juce::uint8) ((256 * 128 + (256 - subX) * left[3] + subX * right[3]) >> 16);
+                    continue;
                 }
                 else
                 {
