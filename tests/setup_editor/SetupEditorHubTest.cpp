@@ -81,6 +81,7 @@ TEST_F (SetupEditorHub, MultiOpensTheEditorWhichKeepsItsZoneThroughAResize)
     EXPECT_EQ (editor.getPageType(), SetupEdit::zonePage);
 
     // EXIT: the editor goes, the instrument stays in multi mode.
+    editor.getExitButton()->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return ! hub.isSetupEditorShown(); }));
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (engine().model.editMode, 2);
