@@ -32,7 +32,6 @@ Prg_Copy::Prg_Copy (MidiCntrState* engineToUse, int channelToUse, int destinatio
     grid->setVisible (true);
     grid->setGridBounds (0, 0, layerImportGridWidth, layerImportGridHeight);
 
-    layerList->setBounds (listX, listY, listWidth, listHeight);
     grid->addChangeListener (this);
 
     for (auto* button : buttons)
@@ -44,7 +43,6 @@ Prg_Copy::Prg_Copy (MidiCntrState* engineToUse, int channelToUse, int destinatio
     }
 
     buttons[0]->setVisible (true);
-    buttons[0]->setButtonBounds (820, listY + listHeight + 20, 80, 36);
 
     label = std::make_unique<juce::Label>();
     addChildComponent (*label);
@@ -58,8 +56,8 @@ Prg_Copy::Prg_Copy (MidiCntrState* engineToUse, int channelToUse, int destinatio
 
     scrollBar = std::make_unique<LscrollClass>();
     addChildComponent (*scrollBar);
-    scrollBar->setBoundsAndStyle (920, listY, 36, listHeight, LscrollClass::imageStyle, LscrollClass::vertical);
     scrollBar->maximum = 1300;
+    layOutList (listHeight);
     scrollBar->addChangeListener (this);
 }
 
@@ -91,11 +89,22 @@ void Prg_Copy::showScreen (int x, int y, int w, int h)
     setVisible (true);
 
     contentArea = { (w - 950) / 2, 0, 950, 660 };
+    layOutList (juce::jlimit (LayerSumSm::rowPitch, listHeight, h - listY - exitGap));
     grid->moveBy (contentArea.getX() + 10, 80);
     gridBounds = grid->getBounds();
 
     setBounds (x, y, w, h);
     repaint();
+}
+
+void Prg_Copy::layOutList (int height)
+{
+    // The window's content may be lower than the list's full height: the list
+    // gives way so that EXIT stays on the screen below it.
+    shownListHeight = height;
+    layerList->setBounds (listX, listY, listWidth, height);
+    scrollBar->setBoundsAndStyle (920, listY, 36, height, LscrollClass::imageStyle, LscrollClass::vertical);
+    buttons[0]->setButtonBounds (820, listY + height + 20, 80, 36);
 }
 
 //==============================================================================
@@ -149,7 +158,7 @@ void Prg_Copy::showSourceProgram (int p)
         return;
 
     // Every layer can be scrolled to: the bar runs over what the view cannot hold.
-    const auto hidden = scratch->getLayerCount() * LayerSumSm::rowPitch - listHeight;
+    const auto hidden = scratch->getLayerCount() * LayerSumSm::rowPitch - shownListHeight;
 
     if (hidden <= 0)
     {
@@ -268,5 +277,6 @@ void Prg_Copy::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffeeeeee));
     g.setFont (juce::Font ("Arial", 14.0f, juce::Font::bold));
-    g.drawText (headerText(), 40, 50, 400, 14, juce::Justification::centredLeft, true);
+    // Two lines left of the layer list's status line: long program names are not cut.
+    g.drawFittedText (headerText(), 40, 28, listX - 48, 40, juce::Justification::bottomLeft, 2, 1.0f);
 }

@@ -34,6 +34,9 @@ public:
     static constexpr int exitKind = 13;
     static constexpr int listContext = 11;
     static constexpr int listX = 342, listY = 84, listWidth = 556, listHeight = 600;
+    /** Below the list: EXIT's gap, its height and a margin. */
+    static constexpr int exitGap = 20 + 36 + 12;
+    int getShownListHeight() const noexcept { return shownListHeight; }
 
     void setBankMode (int mode, int argument);
     void showScreen (int x, int y, int w, int h);
@@ -66,11 +69,13 @@ public:
 
 private:
     void handleGridEvent (EventWord word);
+    void layOutList (int height);
     /** Why a copy cannot go out now; empty when it can. */
     juce::String refusalReason() const;
     ObjProgramEditClass* getEditedProgram() const;
 
     MidiCntrState* const engine;
+    int shownListHeight = listHeight;
     const int destinationLayer;
     const int channel;
     const int mode;

@@ -344,39 +344,62 @@ void SetupEdit::openPage (int zone, int type, bool sendRequests)
 
 void SetupEdit::requestPageData (int type)
 {
-    switch (type)
+    // The zone run holds its own requests while the input is quiet.
+    if (type == mixPage)
+        showProgressBox (0, getZoneCount());
+
+    whenListening ([this, type]
+                   {
+                       switch (type)
+                       {
+                           case zonePage:
+                               engine->requestZoneData (currentZone);
+                               break;
+
+                           case commonPage:
+                               engine->requestEditCommon();
+                               engine->requestZoneImage (0);
+                               break;
+
+                           case multiFxPage:
+                               engine->requestEditZones();
+                               break;
+
+                           case ribbonPage:
+                               engine->requestEditCommon();
+                               break;
+
+                           case mixPage:
+                               // Every zone comes in the run; the current zone's other data besides.
+                               engine->requestZoneControllerTable (currentZone);
+                               engine->requestEditZones();
+                               engine->requestEditMultiInfo();
+                               break;
+
+                           default:
+                               if (isZoneBound (type))
+                                   engine->requestZoneImage (currentZone);
+                               break;
+                       }
+                   });
+}
+
+void SetupEdit::whenListening (std::function<void()> send)
+{
+    // Input is ignored for a while after an edit-mode change (MULTI, then
+    // EDIT at once): answers to requests sent then would be dropped.
+    if (! engine->inputMuted)
     {
-        case zonePage:
-            engine->requestZoneData (currentZone);
-            break;
-
-        case commonPage:
-            engine->requestEditCommon();
-            engine->requestZoneImage (0);
-            break;
-
-        case multiFxPage:
-            engine->requestEditZones();
-            break;
-
-        case ribbonPage:
-            engine->requestEditCommon();
-            break;
-
-        case mixPage:
-            // Every zone once, in order, behind the progress box; the current
-            // zone's other data besides.
-            showProgressBox (0, getZoneCount());
-            engine->requestZoneControllerTable (currentZone);
-            engine->requestEditZones();
-            engine->requestEditMultiInfo();
-            break;
-
-        default:
-            if (isZoneBound (type))
-                engine->requestZoneImage (currentZone);
-            break;
+        send();
+        return;
     }
+
+    juce::Timer::callAfterDelay (mutedPollMs,
+                                 [safe = juce::Component::SafePointer<SetupEdit> (this), send = std::move (send)]() mutable
+                                 {
+                                     if (safe != nullptr)
+                                         safe->whenListening (std::move (send));
+                                 });
 }
 
 void SetupEdit::deleteAllPages()
@@ -613,9 +636,8 @@ void SetupEdit::showProgressBox (int firstZone, int length)
 
 void SetupEdit::requestRunZone (int zone)
 {
-    // Input is ignored for a while after an edit-mode change (MULTI, then the
-    // page at once): an answer then would be dropped and the run would end as
-    // if the instrument were silent. Ask once the input listens again.
+    // An answer dropped while the input is quiet would end the run as if the
+    // instrument were silent: ask once it listens again.
     runZoneHeld = engine->inputMuted;
 
     if (runZoneHeld)

@@ -165,6 +165,7 @@ private:
     void handleControllerCode (int zone);
     void advanceRun (int zone);
     void requestRunZone (int zone);
+    void whenListening (std::function<void()> send);
     void relayPageEvents();
     void relayArpEvents();
     void relayWords (EventList& words, TavCont* control, bool takesPicks);

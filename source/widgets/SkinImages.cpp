@@ -236,6 +236,157 @@ juce::Image decodePngRows (const void* data, size_t size, int shownWidth, int sh
     return shown;
 }
 
+/** The step-by-step source positions, in 1/256 pixel, that the framework's
+    renderer walks along one line of n destination pixels from a to b. */
+struct RendererSteps
+{
+    RendererSteps (int from, int to, int steps, int offset) noexcept
+        : n (from + offset), numSteps (steps), step ((to - from) / steps), modulo ((to - from) % steps)
+    {
+        remainder = modulo;
+
+        if (modulo <= 0)
+        {
+            modulo += numSteps;
+            remainder += numSteps;
+            --step;
+        }
+
+        modulo -= numSteps;
+    }
+
+    int next() noexcept
+    {
+        const int current = n;
+        modulo += remainder;
+        n += step;
+
+        if (modulo > 0)
+        {
+            modulo -= numSteps;
+            ++n;
+        }
+
+        return current;
+    }
+
+    int n, numSteps, step, modulo, remainder = 0;
+};
+
+/** A picture with alpha drawn at another size onto a clear image as the
+    framework's renderer draws it at its default quality: each pixel the 2 x 2
+    mean weighted by its centre's position in 1/256 pixel, the outer half pixel
+    averaged along the edge only, the corners copied. The same integer sums,
+    but each row's vertical part taken once a picture column instead of once a
+    shown pixel, and the position walk made once for all rows: the scaled list
+    background of a grid costs a small part of drawing it. Where the renderer
+    covers the far column only in part (a scale factor a float cannot hold)
+    its pixels differ from ours by a level or two. Opaque pictures are scaled
+    by the renderer itself, pixel for pixel. */
+juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
+{
+    const int sw = picture.getWidth(), sh = picture.getHeight();
+    const auto format = picture.getFormat();
+    juce::Image shown (format, width, height, true, juce::SoftwareImageType());
+
+    if (sw < 2 || sh < 2 || width < 2 || height < 2 || format != juce::Image::ARGB)
+    {
+        juce::Graphics g (shown);
+        g.drawImage (picture, 0, 0, width, height, 0, 0, sw, sh);
+        return shown;
+    }
+
+    // The renderer's own mapping of pixel centres back into the picture. It
+    // draws the first pixel of each line on its own and the rest as one run,
+    // each walking its stretch in 1/256 pixel steps.
+    const auto inverse = juce::AffineTransform::scale ((float) width / (float) sw, (float) height / (float) sh).inverted();
+    const auto walkStart = [&inverse] (int x, int y, int count, bool across)
+    {
+        auto x1 = (float) x + 0.5f, y1 = (float) y + 0.5f;
+        auto x2 = x1 + (float) count, y2 = y1;
+        inverse.transformPoints (x1, y1, x2, y2);
+        return across ? RendererSteps ((int) (x1 * 256.0f), (int) (x2 * 256.0f), count, -128)
+                      : RendererSteps ((int) (y1 * 256.0f), (int) (y2 * 256.0f), count, -128);
+    };
+
+    std::vector<int> columns ((size_t) width);
+    columns[0] = walkStart (0, 0, 1, true).n;
+    auto run = walkStart (1, 0, width - 1, true);
+
+    for (int x = 1; x < width; ++x)
+        columns[(size_t) x] = run.next();
+    constexpr int channels = 4;
+    const int maxX = sw - 1, maxY = sh - 1;
+    const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
+    std::vector<juce::uint32> columnSums ((size_t) sw * 4);
+
+    for (int y = 0; y < height; ++y)
+    {
+        // The walk along a row keeps its height.
+        const int hiResY = walkStart (1, y, width - 1, false).n;
+        const int loResY = hiResY >> 8, subY = hiResY & 255;
+        const bool inside = juce::isPositiveAndBelow (loResY, maxY);
+        const int edgeRow = loResY < 0 ? 0 : maxY;
+        auto* out = to.getLinePointer (y);
+
+        if (inside)
+        {
+            const auto* top = from.getLinePointer (loResY);
+            const auto* bottom = from.getLinePointer (loResY + 1);
+
+            for (int i = 0; i < sw * 4; ++i)
+                columnSums[(size_t) i] = (juce::uint32) ((256 - subY) * top[i] + subY * bottom[i]);
+        }
+
+        for (int x = 0; x < width; ++x, out += to.pixelStride)
+        {
+            const int hiResX = columns[(size_t) x];
+            const int loResX = hiResX >> 8;
+            const auto subX = (juce::uint32) (hiResX & 255);
+            juce::uint8 c[4] = { 0, 0, 0, 255 };
+
+            if (juce::isPositiveAndBelow (loResX, maxX))
+            {
+                if (inside)
+                {
+                    const auto* left = columnSums.data() + loResX * 4;
+                    const auto* right = left + 4;
+
+                    out[0] = (juce::uint8) ((256 * 128 + (256 - subX) * left[0] + subX * right[0]) >> 16);
+                    out[1] = (juce::uint8) ((256 * 128 + (256 - subX) * left[1] + subX * right[1]) >> 16);
+                    out[2] = (juce::uint8) ((256 * 128 + (256 - subX) * left[2] + subX * right[2]) >> 16);
+                    out[3] = (juce::uint8) ((256 * 128 + (256 - subX) * left[3] + subX * right[3]) >> 16);
+                    continue;
+                }
+                else
+                {
+                    const auto* p = from.getPixelPointer (loResX, edgeRow);
+
+                    for (int k = 0; k < channels; ++k)
+                        c[k] = (juce::uint8) ((128 + (256 - subX) * p[k] + subX * p[k + from.pixelStride]) >> 8);
+                }
+            }
+            else if (inside)
+            {
+                const auto* p = from.getPixelPointer (loResX < 0 ? 0 : maxX, loResY);
+
+                for (int k = 0; k < channels; ++k)
+                    c[k] = (juce::uint8) ((128 + (256 - (juce::uint32) subY) * p[k] + (juce::uint32) subY * p[k + from.lineStride]) >> 8);
+            }
+            else
+            {
+                const auto* p = from.getPixelPointer (juce::jlimit (0, maxX, loResX), juce::jlimit (0, maxY, loResY));
+                std::memcpy (c, p, (size_t) channels);
+            }
+
+            std::memcpy (out, c, (size_t) channels);
+        }
+    }
+
+    return shown;
+}
+
 /** One picture's embedded data: a PNG, or a grid of PNG tiles that can each be
     decoded alone (see SkinImages.h). A plain PNG is one tile covering it. */
 struct SkinSource
@@ -471,10 +622,7 @@ private:
         if (picture.getWidth() == width && picture.getHeight() == height)
             return picture;
 
-        juce::Image shown (pixelFormat, width, height, true, juce::SoftwareImageType());
-        juce::Graphics g (shown);
-        g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
-        return shown;
+        return scaledAsDrawn (picture, width, height);
     }
 
     const SkinSource source;

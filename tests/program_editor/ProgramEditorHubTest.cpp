@@ -266,6 +266,18 @@ TEST_F (ProgramEditorHub, ImportLayerOpensTheImportScreenAndExitBringsTheEditorB
     EXPECT_TRUE (import->getLabel()->getText().endsWith (" - Copied."));
     saveRender (renderComponent (*hub), "LayerImportInHub");
 
+    // Over the content area, lower than the list's full height: EXIT and the
+    // list's last row are on the screen, the heading clear of the status line.
+    EXPECT_EQ (import->getBounds(), hub->getContentArea());
+    EXPECT_TRUE (import->getLocalBounds().contains (import->getButton (0)->getBounds())) << import->getButton (0)->getBounds().toString();
+    EXPECT_TRUE (import->getButton (0)->isVisible());
+    EXPECT_LE (import->getLayerList()->getBottom(), import->getButton (0)->getY());
+    EXPECT_GE (import->getLabel()->getX(), Prg_Copy::listX);
+    auto* bar = import->getScrollBar();
+    bar->scrollBy (bar->maximum);
+    pumpMessages (20);
+    EXPECT_LE (import->getLayerList()->getRow (31)->getBottom(), import->getShownListHeight());
+
     juce::Component::SafePointer<Prg_Copy> gone (import);
     import->dovButtonClicked (import->getButton (0), Prg_Copy::exitId);
     ASSERT_TRUE (pumpUntil ([&] { return gone == nullptr; }));

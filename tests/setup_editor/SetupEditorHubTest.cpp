@@ -283,6 +283,23 @@ TEST_F (SetupEditorHub, MixAtOnceAfterMultiStillTakesTheInstrumentsZones)
         EXPECT_EQ (toHex (zone), toHex (setup.getZone (z))) << z;
     }
     saveRender (renderComponent (hub), "setup_mix_at_once_after_multi");
+
+    // The ZONE page the editor opens on asks for its zone in that quiet time too.
+    auto changed = setup.getZone (0);
+    changed[changed.getSize() / 2] = (char) (changed[changed.getSize() / 2] ^ 0x55);
+    setup.setZone (0, changed);
+    hub.getAppBar()->getButtonWithId (301)->notifyButtonListeners();
+    pumpMessages (20);
+    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
+    ASSERT_TRUE (engine().inputMuted.load());
+    ASSERT_EQ (hub.getSetupEditor()->getPageType(), SetupEdit::zonePage);
+    EXPECT_TRUE (pumpUntil ([&]
+                            {
+                                juce::MemoryBlock zone;
+                                local.getZoneImage (0, zone);
+                                return sameBytes (zone, changed);
+                            },
+                            5000));
 }
 
 // WRITE with nothing answering: the failure is said in full, on lines of its

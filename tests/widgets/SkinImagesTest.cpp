@@ -196,6 +196,46 @@ TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
     }
 }
 
+TEST (SkinImages, PicturesWithAlphaKeptAtAnotherSizeLookAsTheRendererDrawsThem)
+{
+    // Grown and shrunk, by whole and odd factors, at the sizes the list grids
+    // keep their background at, and at the smallest sizes.
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    for (auto c : { Case { "list_background", 246, 361 }, { "list_background", 281, 459 }, { "list_background", 300, 480 },
+                    { "list_background", 924, 470 }, { "list_background", 613, 262 }, { "list_background", 123, 180 },
+                    { "list_background", 100, 1000 }, { "list_background", 2, 2 }, { "list_background", 1, 40 },
+                    { "texture4", 401, 121 }, { "texture4", 77, 13 }, { "row_card_selected", 333, 100 } })
+    {
+        SCOPED_TRACE (juce::String (c.name) + " at " + juce::String (c.width) + " x " + juce::String (c.height));
+        const auto stored = frameworkDecodedStoredPicture (c.name);
+        ASSERT_TRUE (stored.isValid());
+        const auto kept = SkinImages::getAtSize (c.name, c.width, c.height);
+        ASSERT_TRUE (kept.isValid());
+        ASSERT_EQ (kept.getFormat(), juce::Image::ARGB);
+
+        juce::Image drawn (juce::Image::ARGB, c.width, c.height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (drawn);
+            g.drawImage (stored, 0, 0, c.width, c.height, 0, 0, stored.getWidth(), stored.getHeight());
+        }
+
+        // The same picture to the eye: no channel of any pixel, as it is drawn
+        // (premultiplied), more than two levels off.
+        const juce::Image::BitmapData ours (kept, juce::Image::BitmapData::readOnly), theirs (drawn, juce::Image::BitmapData::readOnly);
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                    worst = juce::jmax (worst, std::abs (ours.getPixelPointer (x, y)[k] - theirs.getPixelPointer (x, y)[k]));
+
+        EXPECT_LE (worst, 2);
+    }
+}
+
 TEST (SkinImages, EveryPictureIsDecodedAsTheFrameworksDecoderDecodesIt)
 {
     // Pictures with alpha come premultiplied as the framework stores them;
