@@ -10,6 +10,7 @@
 #include "object_model/ObjProgramBankClass.h"
 #include "object_model/ObjSetupBankClass.h"
 #include "object_model/ObjectBank.h"
+#include "object_model/ObjectImage.h"
 #include "object_model/RZ7Class.h"
 #include "support/FakeMidiBackend.h"
 
@@ -134,7 +135,7 @@ bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, const juce
 
     for (auto n : bank.listObjects (4, 0))
     {
-        check (reloaded.copyObject (n) == bank.copyObject (n), "an object changes when its bank's image is loaded back");
+        check (sameBlock (reloaded.copyObject (n), bank.copyObject (n)), "an object changes when its bank's image is loaded back");
         bank.getObjectName (n);
         bank.getObjectCategoryName (n);
         bank.getArpStyleText (n);
