@@ -8,6 +8,7 @@ namespace
 {
 const char* const arialName = "Arial";
 const char* const arialStandIn = "Liberation Sans";
+constexpr int glyphsPerSlice = 8;
 
 /** The family and file the system's font configuration gives for a family
     name: one look-up in its cache, no font file opened. */
@@ -109,4 +110,24 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
     }
 
     return LookAndFeel_V2::getTypefaceForFont (font);
+}
+
+bool DefaultLook::prepareGlyphSlice (int slice)
+{
+    // The printable ASCII characters, plain then bold.
+    constexpr int first = 0x20, count = 0x7f - first;
+    constexpr int slicesPerStyle = (count + glyphsPerSlice - 1) / glyphsPerSlice;
+
+    if (slice < 0 || slice >= 2 * slicesPerStyle)
+        return false;
+
+    const int start = first + (slice % slicesPerStyle) * glyphsPerSlice;
+    juce::String characters;
+
+    for (int c = start; c < juce::jmin (first + count, start + glyphsPerSlice); ++c)
+        characters << juce::String::charToString ((juce::juce_wchar) c);
+
+    const juce::Font font (arialName, 14.0f, slice < slicesPerStyle ? juce::Font::plain : juce::Font::bold);
+    juce::ignoreUnused (font.getStringWidthFloat (characters));
+    return true;
 }
