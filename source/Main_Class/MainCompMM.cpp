@@ -143,6 +143,7 @@ void MainComp::warmUp()
     if (mixer.get() != nullptr)
         mixer.get()->prepareBackground();
 
+    engine.feelAndLook.prepareTextureCells();
     prepareGlyphsFrom (0);
 }
 

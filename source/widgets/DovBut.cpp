@@ -3,8 +3,6 @@
 #include "widgets/ListenerWalk.h"
 #include "widgets/SkinImages.h"
 
-#include <vector>
-
 namespace
 {
 double dovButLuminance (juce::Colour c)
@@ -21,37 +19,6 @@ double dovButContrast (juce::Colour a, juce::Colour b)
 {
     const double la = dovButLuminance (a), lb = dovButLuminance (b);
     return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
-}
-
-/** A style-20 face drawn at half size into a clear picture of its shown
-    width, kept for every button of that width. Blending it onto the button
-    gives the pixels drawing the face scaled there gives (the scaled pixels
-    are blended onto what lies under them just as onto a clear picture), but
-    scaling it at every paint of every button costs many times more. */
-const juce::Image& dovButHalvedFace (const juce::Image& face, int width)
-{
-    struct Kept
-    {
-        juce::Image face;
-        int width;
-        juce::Image halved;
-    };
-    static std::vector<Kept> kept;
-
-    for (const auto& k : kept)
-        if (k.width == width && k.face == face)
-            return k.halved;
-
-    if (kept.size() >= 16)
-        kept.erase (kept.begin());
-
-    juce::Image halved (juce::Image::ARGB, width, 25, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (halved);
-        g.drawImage (face, 0, 0, width, 25, 0, 0, 2 * width, 50);
-    }
-    kept.push_back ({ face, width, halved });
-    return kept.back().halved;
 }
 
 /** The mean colour of the opaque part of a face image. */
@@ -328,14 +295,7 @@ void DovBut::paintStyle20 (juce::Graphics& g, int w, int h)
     const int y = (h - 25) / 2 + (pressed ? 1 : 0);
     const auto& img = lit ? litImage : unlitImage;
     g.setColour (juce::Colour (0xff000000));
-
-    // Kept at its shown size only where the context draws pixel for pixel;
-    // a scaled context scales the picture itself, once.
-    if (img.isValid() && w > 4 && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
-        g.drawImageAt (dovButHalvedFace (img, w - 4), 0, y);
-    else
-        g.drawImage (img, 0, y, w - 4, 25, 0, 0, 2 * w - 8, 50);
-
+    g.drawImage (img, 0, y, w - 4, 25, 0, 0, 2 * w - 8, 50);
     g.drawImage (img, w - 8, y, 8, 25, 184, 0, 16, 50);
 
     // The lit face is a strong blue: a blue caption would vanish on it.

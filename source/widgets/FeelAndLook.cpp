@@ -21,6 +21,12 @@ FeelAndLook::FeelAndLook()
 {
 }
 
+void FeelAndLook::prepareTextureCells()
+{
+    cellOf (texture1, cell1);
+    cellOf (texture3, cell3);
+}
+
 void FeelAndLook::loadPanelImages()
 {
     if (panelImagesLoaded)
