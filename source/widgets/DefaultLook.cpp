@@ -114,20 +114,27 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
 
 bool DefaultLook::prepareGlyphSlice (int slice)
 {
-    // The printable ASCII characters, plain then bold.
-    constexpr int first = 0x20, count = 0x7f - first;
-    constexpr int slicesPerStyle = (count + glyphsPerSlice - 1) / glyphsPerSlice;
+    // The printable ASCII characters and the ellipsis a cut text ends in, in
+    // "Arial" and in the default face (which the framework loads apart),
+    // plain and bold.
+    static const juce::String characters = []
+    {
+        juce::String all;
 
-    if (slice < 0 || slice >= 2 * slicesPerStyle)
+        for (int c = 0x20; c < 0x7f; ++c)
+            all << juce::String::charToString ((juce::juce_wchar) c);
+
+        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
+    }();
+    const int slicesPerFace = (characters.length() + glyphsPerSlice - 1) / glyphsPerSlice;
+
+    if (slice < 0 || slice >= 4 * slicesPerFace)
         return false;
 
-    const int start = first + (slice % slicesPerStyle) * glyphsPerSlice;
-    juce::String characters;
-
-    for (int c = start; c < juce::jmin (first + count, start + glyphsPerSlice); ++c)
-        characters << juce::String::charToString ((juce::juce_wchar) c);
-
-    const juce::Font font (arialName, 14.0f, slice < slicesPerStyle ? juce::Font::plain : juce::Font::bold);
-    juce::ignoreUnused (font.getStringWidthFloat (characters));
+    const int face = slice / slicesPerFace;
+    const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
+    const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
+    const int start = (slice % slicesPerFace) * glyphsPerSlice;
+    juce::ignoreUnused (font.getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
     return true;
 }

@@ -15,8 +15,8 @@ public:
     /** The face name "Arial" is drawn with on this machine. */
     static juce::String resolveTypefaceName (const juce::String& requestedName);
 
-    /** Loads the outlines of one slice of the characters the screens draw in
-        "Arial" and "Arial" bold, so that a screen's first paint finds them
+    /** Loads the outlines of one slice of the characters the screens draw,
+        in the faces they draw them in, so that a screen's first paint finds them
         loaded (the face reads each character's kerning against every other
         one when it first meets it). Returns false once there is no such
         slice. Each slice is short enough not to keep a click waiting. */
