@@ -460,6 +460,7 @@ private:
     // Work the window's first paint does not need but a screen opened soon
     // after it does, done on the message thread once the window shows.
     void warmUp();
+    void prepareGlyphsFrom (int slice);
     bool warmUpStarted = false;
     int playMode = 0;
     bool aboutShowing = false;

@@ -7,12 +7,14 @@
 #include "live_screens/VinfoPclass.h"
 #include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "widgets/DefaultLook.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
 
 namespace
 {
 constexpr int warmUpDelayMs = 50;
+constexpr int glyphSliceGapMs = 5;
 } // namespace
 
 //==============================================================================
@@ -107,7 +109,7 @@ void MainComp::paint (juce::Graphics& g)
     const int h = getHeight();
     const int barHeight = MidiCntrState::getAppBarHeight();
 
-    g.fillAll (juce::Colour (backgroundColour));
+    // Black below the bar's texture (it covers the whole component).
     engine.feelAndLook.drawTiledTexture (g, 0, 0, w, barHeight, 0xff000000);
 
     if (! isKeyboardShown() && footerStripImage.isValid())
@@ -140,6 +142,20 @@ void MainComp::warmUp()
     // The mixer's backdrop, so that its first showing is quick.
     if (mixer.get() != nullptr)
         mixer.get()->prepareBackground();
+
+    engine.feelAndLook.prepareTextureCells();
+    prepareGlyphsFrom (0);
+}
+
+void MainComp::prepareGlyphsFrom (int slice)
+{
+    // A slice at a time, with room between for whatever the musician does.
+    if (DefaultLook::prepareGlyphSlice (slice))
+        juce::Timer::callAfterDelay (glyphSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->prepareGlyphsFrom (slice + 1);
+                                     });
 }
 
 void MainComp::resized()

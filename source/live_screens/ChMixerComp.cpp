@@ -66,7 +66,8 @@ juce::Image ChMixerComp::renderBackground (FeelAndLook& look)
         g.drawText ("Alloc.", 2, 61, 34, 16, juce::Justification::centred, true);
     }
 
-    juce::Image page (juce::Image::ARGB, 984, 682, true);
+    // Opaque (the framed panel covers it), so kept as a picture the renderer copies.
+    juce::Image page (juce::Image::RGB, 984, 682, true);
     {
         juce::Graphics g (page);
         look.drawFramedPanel (g, 0, 0, 984, 682, 0x44000000);

@@ -72,7 +72,7 @@ void Mixer_Channel::prepareBackground()
         return;
 
     // The strip's own slice of the page's rendered frames, copied once.
-    background = juce::Image (juce::Image::ARGB, width, height, true);
+    background = juce::Image (juce::Image::RGB, width, height, true);
     juce::Graphics g (background);
     g.drawImage (pageBackground(), 0, 0, width, height, MixButt::channelPitch * channel, MixButt::height, width, height);
 }

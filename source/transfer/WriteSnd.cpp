@@ -681,7 +681,13 @@ void WriteSnd::infoMessage (InfoDescClass*, juce::String message)
 //==============================================================================
 void WriteSnd::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xcc221e1f));
+    {
+        // The shade shows only around the panel, whose texture is opaque.
+        juce::Graphics::ScopedSaveState shade (g);
+        g.excludeClipRegion ({ panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight });
+        g.fillAll (juce::Colour (0xcc221e1f));
+    }
+
     paintDialogFrame (g, panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight);
 
     g.setColour (juce::Colour (0xffaaaaaa));

@@ -8,6 +8,7 @@ namespace
 {
 const char* const arialName = "Arial";
 const char* const arialStandIn = "Liberation Sans";
+constexpr int glyphsPerSlice = 8;
 
 /** The family and file the system's font configuration gives for a family
     name: one look-up in its cache, no font file opened. */
@@ -109,4 +110,31 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
     }
 
     return LookAndFeel_V2::getTypefaceForFont (font);
+}
+
+bool DefaultLook::prepareGlyphSlice (int slice)
+{
+    // The printable ASCII characters and the ellipsis a cut text ends in, in
+    // "Arial" and in the default face (which the framework loads apart),
+    // plain and bold.
+    static const juce::String characters = []
+    {
+        juce::String all;
+
+        for (int c = 0x20; c < 0x7f; ++c)
+            all << juce::String::charToString ((juce::juce_wchar) c);
+
+        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
+    }();
+    const int slicesPerFace = (characters.length() + glyphsPerSlice - 1) / glyphsPerSlice;
+
+    if (slice < 0 || slice >= 4 * slicesPerFace)
+        return false;
+
+    const int face = slice / slicesPerFace;
+    const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
+    const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
+    const int start = (slice % slicesPerFace) * glyphsPerSlice;
+    juce::ignoreUnused (font.getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
+    return true;
 }

@@ -15,6 +15,13 @@ public:
     /** The face name "Arial" is drawn with on this machine. */
     static juce::String resolveTypefaceName (const juce::String& requestedName);
 
+    /** Loads the outlines of one slice of the characters the screens draw,
+        in the faces they draw them in, so that a screen's first paint finds them
+        loaded (the face reads each character's kerning against every other
+        one when it first meets it). Returns false once there is no such
+        slice. Each slice is short enough not to keep a click waiting. */
+    static bool prepareGlyphSlice (int slice);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultLook)
 };

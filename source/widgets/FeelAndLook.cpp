@@ -21,6 +21,12 @@ FeelAndLook::FeelAndLook()
 {
 }
 
+void FeelAndLook::prepareTextureCells()
+{
+    cellOf (texture1, cell1);
+    cellOf (texture3, cell3);
+}
+
 void FeelAndLook::loadPanelImages()
 {
     if (panelImagesLoaded)
@@ -94,7 +100,15 @@ void FeelAndLook::tileFrom (juce::Graphics& g, const juce::Image& cell, int x, i
 void FeelAndLook::drawTiledTexture (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour)
 {
     if (fillColour != 0)
+    {
+        // The texture is opaque: what it covers needs no fill under it.
+        juce::Graphics::ScopedSaveState around (g);
+
+        if (w > 0 && h > 0)
+            g.excludeClipRegion ({ x, y, w, h });
+
         g.fillAll (juce::Colour (fillColour));
+    }
     if (w <= 0 || h <= 0)
         return;
 

@@ -24,6 +24,10 @@ public:
     void drawSelectionFrame (juce::Graphics& g, int x, int y, int w, int h);
     void drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text);
 
+    /** Builds the textures' tile cells now (a fraction of a millisecond),
+        for a moment when nothing waits, rather than at a screen's first paint. */
+    void prepareTextureCells();
+
     /** The framed-panel pictures are loaded by the first drawFramedPanel. Screens
         that draw two of them directly (drawbar divider, layer rows) call this
         before they first paint, in case no panel has been drawn yet. */

@@ -101,6 +101,14 @@ int readPngRowsHeader (png_structp png, png_infop info, PngSource& source, int& 
         return 0;
 
     png_set_read_fn (png, &source, readPngSourceBytes);
+
+    // Pictures built into the program: their checksums were checked when
+    // they were made, and computing them again costs a good part of a decode.
+   #ifdef PNG_IGNORE_ADLER32
+    png_set_option (png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+   #endif
+    png_set_crc_action (png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+
     png_read_info (png, info);
     width = (int) png_get_image_width (png, info);
     height = (int) png_get_image_height (png, info);
@@ -321,6 +329,28 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
     const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
     std::vector<juce::uint32> columnSums ((size_t) sw * 4);
 
+    // The columns whose left neighbour and right one are both in the picture
+    // (the walk only goes right, so they lie in one stretch).
+    std::vector<juce::uint32> columnOffsets ((size_t) width), columnWeights ((size_t) width);
+    int interiorStart = width, interiorEnd = width;
+
+    for (int x = 0; x < width; ++x)
+    {
+        const int loResX = columns[(size_t) x] >> 8;
+        columnOffsets[(size_t) x] = (juce::uint32) juce::jmax (0, loResX) * 4;
+        columnWeights[(size_t) x] = (juce::uint32) (columns[(size_t) x] & 255);
+
+        if (juce::isPositiveAndBelow (loResX, maxX))
+        {
+            interiorStart = juce::jmin (interiorStart, x);
+            interiorEnd = x + 1;
+        }
+    }
+
+    for (int x = interiorStart; x < interiorEnd; ++x)
+        if (! juce::isPositiveAndBelow (columns[(size_t) x] >> 8, maxX))
+            interiorEnd = interiorStart; // not one stretch after all: the careful way
+
     for (int y = 0; y < height; ++y)
     {
         // The walk along a row keeps its height.
@@ -339,8 +369,30 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
                 columnSums[(size_t) i] = (juce::uint32) ((256 - subY) * top[i] + subY * bottom[i]);
         }
 
-        for (int x = 0; x < width; ++x, out += to.pixelStride)
+        // Between the edge columns, on a row between the edge rows, each
+        // pixel is two column sums weighted: the loop without the edge cases.
+        const int fastEnd = inside ? interiorEnd : 0;
+        int x = 0;
+
+        for (; x < width; ++x, out += to.pixelStride)
         {
+            if (x == interiorStart && x < fastEnd)
+            {
+                for (; x < fastEnd; ++x, out += 4)
+                {
+                    const auto* left = columnSums.data() + columnOffsets[(size_t) x];
+                    const auto subX = columnWeights[(size_t) x], rest = 256 - subX;
+
+                    out[0] = (juce::uint8) ((256 * 128 + rest * left[0] + subX * left[4]) >> 16);
+                    out[1] = (juce::uint8) ((256 * 128 + rest * left[1] + subX * left[5]) >> 16);
+                    out[2] = (juce::uint8) ((256 * 128 + rest * left[2] + subX * left[6]) >> 16);
+                    out[3] = (juce::uint8) ((256 * 128 + rest * left[3] + subX * left[7]) >> 16);
+                }
+
+                if (x >= width)
+                    break;
+            }
+
             const int hiResX = columns[(size_t) x];
             const int loResX = hiResX >> 8;
             const auto subX = (juce::uint32) (hiResX & 255);

@@ -110,7 +110,9 @@ TEST_F (EngineFixture, AtExitABankIsWrittenOnlyWhenItChanged)
 
     for (auto type : savedTypes)
         if (type != ObjectType::program && type != ObjectType::multiInfo)
+        {
             EXPECT_FALSE (fileMan.getBankDataFile (type).exists()) << type;
+        }
 
     // Written again only after a further change.
     auto next = startEngine();

@@ -246,7 +246,9 @@ TEST_F (EngineFixture, ADamagedSettingsFileIsKeptAsideAndToldOnce)
         EXPECT_EQ (keptCopy.existsAsFile(), c.damaged);
 
         if (c.damaged)
+        {
             EXPECT_EQ (fileBytes (keptCopy), *c.content);
+        }
 
         EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFileText()).size(), 87);
 

@@ -136,8 +136,8 @@ TEST_F (ArpEditorFromMulti, TheArpTabOpensTheEditorAndItsPopupsReachTheHub)
     EXPECT_TRUE (host->isVisible());
 
     // Zone 1's arpeggiator data were asked for.
-    const auto requests = heard (*instrument, SimulatedInstrument::Kind::objectRequest, 1);
-    EXPECT_TRUE (std::any_of (requests.begin(), requests.end(), [] (auto& m) { return m.number == 11 && m.subCode == 2; }));
+    const auto asked = heard (*instrument, SimulatedInstrument::Kind::objectRequest, 1);
+    EXPECT_TRUE (std::any_of (asked.begin(), asked.end(), [] (auto& m) { return m.number == 11 && m.subCode == 2; }));
 
     auto* latch = host->getPanel().getRow (Arp_Cont::latch);
     latch->requestValuePopup();

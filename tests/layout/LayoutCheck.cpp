@@ -226,14 +226,14 @@ double captionContrast (DovBut& b)
     for (int y = 0; y < face.getHeight(); ++y)
         for (int x = 0; x < face.getWidth(); ++x)
         {
-            const auto a = withCaption.getPixelAt (x, y), b = face.getPixelAt (x, y);
-            const int distance = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+            const auto a = withCaption.getPixelAt (x, y), f = face.getPixelAt (x, y);
+            const int distance = std::abs (a.getRed() - f.getRed()) + std::abs (a.getGreen() - f.getGreen()) + std::abs (a.getBlue() - f.getBlue());
             if (distance == 0)
                 continue;
 
-            faceR += b.getRed();
-            faceG += b.getGreen();
-            faceB += b.getBlue();
+            faceR += f.getRed();
+            faceG += f.getGreen();
+            faceB += f.getBlue();
             ++count;
 
             if (distance > strongestDistance)

@@ -249,7 +249,9 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
         EXPECT_EQ (parseLibrary (list, c.image, problem), c.result);
         EXPECT_EQ (list.getNumEntries(), c.result == LibraryLoad::refused ? 1 : c.names.size());
         if (c.result == LibraryLoad::refused)
+        {
             EXPECT_EQ (list.getSelectedEntry(), 0);
+        }
     }
 
     // The entry cut short: what the file holds, then zeros to its length.

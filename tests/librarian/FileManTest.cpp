@@ -324,9 +324,13 @@ TEST (FileMan, SaveDialogsAskAboutTheNameTheFileWillHave)
         EXPECT_EQ (fm.chosenFile, c.chosen.value_or (juce::File()));
         ASSERT_EQ (dialogs.replaceQuestions.size(), c.questions);
         if (c.questions > 0)
+        {
             EXPECT_EQ (dialogs.replaceQuestions[0], existing);
+        }
         if (dialogs.requests.size() > 1)
+        {
             EXPECT_EQ (dialogs.requests[1].initialLocation, existing);
+        }
     }
 
     EXPECT_EQ (existing.loadFileAsString(), "the old library");

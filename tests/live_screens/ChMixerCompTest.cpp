@@ -170,7 +170,9 @@ TEST_F (MixerFixture, ValuesComingBackAreShownWithTheirTextsOnTheRightStrip)
         EXPECT_EQ (shown.getValue(), c.shown) << c.channel << "/" << c.slot;
 
         if (*c.text != 0)
+        {
             EXPECT_EQ (shown.getValueText(), juce::String (c.text)) << c.channel << "/" << c.slot;
+        }
 
         EXPECT_EQ (control ((c.channel + 1) % 16, c.slot).getValue(), before) << "the neighbour strip stays";
     }

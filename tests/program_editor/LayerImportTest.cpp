@@ -39,9 +39,9 @@ struct LayerImport : public ProgramEditorFixture
     }
 
     /** A click on a shown row of the layer list, delivered as the UI would. */
-    void clickRow (Prg_Copy& screen, int row)
+    void clickRow (Prg_Copy& copyScreen, int row)
     {
-        screen.getLayerList()->getRow (row)->sendChangeMessage();
+        copyScreen.getLayerList()->getRow (row)->sendChangeMessage();
         pumpMessages (30);
     }
 
@@ -51,24 +51,24 @@ struct LayerImport : public ProgramEditorFixture
 
 TEST_F (LayerImport, TheLastLayerOfA32LayerProgramLandsWholeInTheInstrument)
 {
-    auto& screen = openImport (0, 2);
-    EXPECT_EQ (screen.headerText(), "Copy to Four Layer Pad Layer 3 From:");
-    EXPECT_FALSE (screen.getLayerList()->isVisible());
+    auto& copyScreen = openImport (0, 2);
+    EXPECT_EQ (copyScreen.headerText(), "Copy to Four Layer Pad Layer 3 From:");
+    EXPECT_FALSE (copyScreen.getLayerList()->isVisible());
 
-    screen.showSourceProgram (3004); // 32 layers
-    EXPECT_EQ (screen.headerText(), "Copy to Four Layer Pad Layer 3 From: Full Stack 32");
-    auto* bar = screen.getScrollBar();
+    copyScreen.showSourceProgram (3004); // 32 layers
+    EXPECT_EQ (copyScreen.headerText(), "Copy to Four Layer Pad Layer 3 From: Full Stack 32");
+    auto* bar = copyScreen.getScrollBar();
     ASSERT_TRUE (bar->isVisible());
 
     // The bar reaches the last row: scrolled to its end, row 32 lies inside the view.
     bar->scrollBy (bar->maximum);
     pumpMessages (20);
-    const auto lastRow = screen.getLayerList()->getRow (31)->getBounds();
+    const auto lastRow = copyScreen.getLayerList()->getRow (31)->getBounds();
     EXPECT_GE (lastRow.getY(), 0);
     EXPECT_LE (lastRow.getBottom(), Prg_Copy::listHeight);
-    saveRender (renderComponent (screen), "LayerImportScrolled");
+    saveRender (renderComponent (copyScreen), "LayerImportScrolled");
 
-    const auto sent = capture ([&] { clickRow (screen, 31); });
+    const auto sent = capture ([&] { clickRow (copyScreen, 31); });
     ASSERT_EQ ((int) sent.getSize(), 377);
     const auto* b = static_cast<const juce::uint8*> (sent.getData());
     EXPECT_EQ (toHex (juce::MemoryBlock (b, 12)), toHex (bytesOf ({ 0xf0, 0x07, 0x46, 0x07, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x02, 0x01 })));
@@ -80,24 +80,24 @@ TEST_F (LayerImport, TheLastLayerOfA32LayerProgramLandsWholeInTheInstrument)
     juce::MemoryBlock local;
     program (0).getLayer (2)->copyImageTo (local);
     EXPECT_EQ (toHex (local), toHex (source));
-    EXPECT_TRUE (screen.getLabel()->getText().startsWith ("Full Stack 32: layer 32: "));
-    EXPECT_TRUE (screen.getLabel()->getText().endsWith (" - Copied."));
+    EXPECT_TRUE (copyScreen.getLabel()->getText().startsWith ("Full Stack 32: layer 32: "));
+    EXPECT_TRUE (copyScreen.getLabel()->getText().endsWith (" - Copied."));
 }
 
 TEST_F (LayerImport, ACopyThatCannotGoOutSaysWhyAndLeavesTheProgram)
 {
-    auto& screen = openImport (1, 1);
+    auto& copyScreen = openImport (1, 1);
     const auto before = program (1).getProgramImage();
-    screen.showSourceProgram (3001);
+    copyScreen.showSourceProgram (3001);
 
     engine().closeOutputPort();
     fake->clearRecords();
-    clickRow (screen, 0);
+    clickRow (copyScreen, 0);
     EXPECT_EQ (fake->getBytesSentTo (outputId).getSize(), 0u);
     EXPECT_EQ (program (1).getProgramImage(), before);
-    EXPECT_TRUE (screen.getLabel()->getText().endsWith (" - not copied: no MIDI output port is open."))
-        << screen.getLabel()->getText();
-    saveRender (renderComponent (screen), "LayerImportNoPort");
+    EXPECT_TRUE (copyScreen.getLabel()->getText().endsWith (" - not copied: no MIDI output port is open."))
+        << copyScreen.getLabel()->getText();
+    saveRender (renderComponent (copyScreen), "LayerImportNoPort");
 
     // A destination the edited program does not hold is refused the same way.
     importScreen = nullptr;
@@ -109,8 +109,8 @@ TEST_F (LayerImport, ACopyThatCannotGoOutSaysWhyAndLeavesTheProgram)
 
 TEST_F (LayerImport, TheScrollBarAppearsOnlyWhenLayersLieBelowTheViewAndEachPickStartsAtTheTop)
 {
-    auto& screen = openImport (0, 0);
-    auto* bar = screen.getScrollBar();
+    auto& copyScreen = openImport (0, 0);
+    auto* bar = copyScreen.getScrollBar();
 
     // Programs of the layout set: layers, whether the bar shows, its maximum.
     const struct
@@ -124,28 +124,30 @@ TEST_F (LayerImport, TheScrollBarAppearsOnlyWhenLayersLieBelowTheViewAndEachPick
     {
         SCOPED_TRACE (c.number);
         bar->scrollBy (bar->maximum); // left scrolled down by the program before
-        screen.showSourceProgram (c.number);
+        copyScreen.showSourceProgram (c.number);
         pumpMessages (10);
-        EXPECT_EQ (screen.getLayerList()->getLayerCount(), c.layers);
+        EXPECT_EQ (copyScreen.getLayerList()->getLayerCount(), c.layers);
         EXPECT_EQ (bar->isVisible(), c.bar);
-        EXPECT_EQ (screen.getLayerList()->getRow (0)->getY(), 0);
+        EXPECT_EQ (copyScreen.getLayerList()->getRow (0)->getY(), 0);
 
         if (c.bar)
+        {
             EXPECT_EQ (bar->maximum, c.maximum);
+        }
     }
 
     // A double click in the list (kind 13) does not pick; a number that holds
     // no program keeps the source.
-    screen.getGrid()->events.add (EventWords::build (13, 11, 0, 0, 3004));
-    screen.getGrid()->sendChangeMessage();
-    screen.showSourceProgram (8000);
+    copyScreen.getGrid()->events.add (EventWords::build (13, 11, 0, 0, 3004));
+    copyScreen.getGrid()->sendChangeMessage();
+    copyScreen.showSourceProgram (8000);
     pumpMessages (20);
-    EXPECT_EQ (screen.getLayerList()->getLayerCount(), 1);
-    EXPECT_TRUE (screen.headerText().endsWith ("From: Solo Layer Lead"));
+    EXPECT_EQ (copyScreen.getLayerList()->getLayerCount(), 1);
+    EXPECT_TRUE (copyScreen.headerText().endsWith ("From: Solo Layer Lead"));
 
     // A click highlights the row; another pick hides the highlight.
-    clickRow (screen, 0);
-    EXPECT_FALSE (screen.getLayerList()->noHighlight);
-    screen.showSourceProgram (3002);
-    EXPECT_TRUE (screen.getLayerList()->noHighlight);
+    clickRow (copyScreen, 0);
+    EXPECT_FALSE (copyScreen.getLayerList()->noHighlight);
+    copyScreen.showSourceProgram (3002);
+    EXPECT_TRUE (copyScreen.getLayerList()->noHighlight);
 }

@@ -229,7 +229,9 @@ TEST_F (ProgramEditScreen, EveryRowShowsWhatItSentAtBothEndsAndBetweenAfterEithe
 
         for (const auto& r : rows)
             if (r.onFx || r.row != Common::xfadeRow)
+            {
                 EXPECT_EQ (controlOf (r)->getValue(), set[controlOf (r)]) << "instrument: " << controlOf (r)->getLabel();
+            }
     }
 }
 

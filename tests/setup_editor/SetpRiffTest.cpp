@@ -317,7 +317,9 @@ TEST_F (RiffPage, IsReachedByItsTabAndRendersToPng)
         EXPECT_EQ (riff->isActive(), z == 1);
         EXPECT_EQ (riff->getTriggerStrip()->isVisible(), z == 1);
         if (z == 1)
+        {
             EXPECT_EQ (riff->getControl (Setp_Riff::tempoControl)->getValue(), 120);
+        }
 
         saveRender (renderComponent (*editor), name);
     }

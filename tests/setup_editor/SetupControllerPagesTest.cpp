@@ -457,7 +457,7 @@ TEST_F (ControllerPages, RowsShowTheControlsOfTheirMode)
 
         // By hand to "MIDI CC" and back: the per-key velocities wait for the
         // next Velocity value or zone load.
-        const int firstVel = keyTrigger ? Multi_Key::firstVelControl : Multi_Switch::firstVelControl;
+        const int firstVel = keyTrigger ? (int) Multi_Key::firstVelControl : (int) Multi_Switch::firstVelControl;
         row->setMode (0, false);
         row->setMode (1, false);
         EXPECT_FALSE (row->getControl (firstVel)->isVisible());

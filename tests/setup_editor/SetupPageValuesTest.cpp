@@ -157,7 +157,9 @@ TEST_F (SetupPageValues, MixAndZonePagesReadTheZoneStatusAlikeBeforeTheInstrumen
 
         // An active zone of the shown group shows its strip.
         if (z < Setp_Mix::columnsShown)
+        {
             EXPECT_EQ (mix->getRow (Setp_Mix::volumeRow, z)->isVisible(), status->getValue() == 2);
+        }
     }
 
     saveRender (renderComponent (*editor), "SetupMixOffline");

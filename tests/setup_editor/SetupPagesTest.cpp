@@ -352,6 +352,8 @@ TEST_F (SetupPages, TenZonesShowANamedGroupSwitchAndWholeColumns)
         for (int kind = 0; kind < Setp_Mix::numRowKinds; ++kind)
             for (int z = 0; z < 10; ++z)
                 if (auto* row = mix.getRow (kind, z); row->isVisible())
+                {
                     EXPECT_TRUE (mix.getLocalBounds().contains (row->getBounds())) << kind << "/" << z;
+                }
     }
 }

@@ -272,7 +272,9 @@ TEST_F (PopupFixture, ThePanelEndsInsideThePopupAtEveryWindowWidth)
 
         for (auto* child : popup->getChildren())
             if (child->isVisible())
+            {
                 EXPECT_TRUE (child->getX() >= left && child->getRight() <= right) << child->getBounds().toString();
+            }
 
         // The frame's right side is drawn: the pixel just inside it is the
         // frame's blue, not the panel's grey or nothing.
