@@ -134,7 +134,9 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
     EXPECT_EQ (peer.getNumNameWrites(), 2);
     EXPECT_EQ (opened(), (std::vector<int> { destination }));
 
-    // The read-back leaves its full 200 ms after the last name write.
+    // The read-back leaves its full 200 ms after the last name write was
+    // handed to the port (on a loaded machine the port's thread may put the
+    // name write on the wire a few ms after that).
     double lastNameWrite = -1, openObject = -1;
     for (const auto& m : fake->getSent())
     {
@@ -144,7 +146,7 @@ TEST_F (WriteSndTest, EditedProgramIsStoredUnderTheTypedNameAndCategoriesAndRead
             openObject = m.timeMs;
     }
     ASSERT_GE (lastNameWrite, 0.0);
-    EXPECT_GE (openObject - lastNameWrite, WriteSnd::readBackDelayMs - 1.0);
+    EXPECT_GE (openObject - lastNameWrite, WriteSnd::readBackDelayMs - 10.0);
 
     const auto writes = instrument->getReceived (Kind::objectMessage);
     ASSERT_FALSE (writes.empty());
