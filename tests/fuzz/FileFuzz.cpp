@@ -9,6 +9,7 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjSetupBankClass.h"
 #include "object_model/ObjectBank.h"
+#include "object_model/ObjectImage.h"
 #include "support/FakeMidiBackend.h"
 
 namespace fuzz
@@ -83,7 +84,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
 
     for (auto n : bank->listObjects (4, 0))
     {
-        check (reloaded.copyObject (n) == bank->copyObject (n), "an object changes when its bank's image is loaded back");
+        check (sameBlock (reloaded.copyObject (n), bank->copyObject (n)), "an object changes when its bank's image is loaded back");
         bank->getObjectName (n);
         bank->getObjectCategoryName (n);
         bank->getArpStyleText (n);

@@ -7,6 +7,7 @@
 #include "librarian/LibPreview.h"
 #include "librarian/Plugin_File.h"
 #include "librarian/PresetFileFormat.h"
+#include "object_model/ObjectImage.h"
 #include "processor/MivaroAudioProcessor.h"
 
 namespace fuzz
@@ -83,7 +84,7 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
 
         if (! accepted)
         {
-            check (state == start, "a refused preset file changed the bank");
+            check (sameBlock (state, start), "a refused preset file changed the bank");
             check (problem.isNotEmpty() || content.isEmpty(), "a refused preset file gave no reason");
         }
 
@@ -91,13 +92,13 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
         {
             check (list.writeBank (written), "an accepted bank could not be written");
             check (list.readBank (written, problem) == PresetFileFormat::BankRead::whole, "a bank file the program wrote is not read whole");
-            check (presetBankStateOf (processor) == state, "a bank changes when it is written and read back");
+            check (sameBlock (presetBankStateOf (processor), state), "a bank changes when it is written and read back");
         }
         else if (accepted && mode == 1)
         {
             check (list.writeProgram (written, slot), "an accepted program could not be written");
             check (list.readProgram (written, slot, problem), "a program file the program wrote is refused");
-            check (presetBankStateOf (processor) == state, "a program changes when it is written and read back");
+            check (sameBlock (presetBankStateOf (processor), state), "a program changes when it is written and read back");
         }
 
         for (int i : { slot, (slot + 1) % PlugBank::numSlots })
@@ -112,7 +113,7 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
 
     juce::MemoryBlock kept;
     const bool keptBeside = files.getDataFile ("v7310PresetBank.dat.damaged").loadFileAsData (kept);
-    check (mode == 2 && ! presetFileWhole ? keptBeside && kept == content : ! keptBeside, "a preset bank file not read whole was not kept beside as it was");
+    check (mode == 2 && ! presetFileWhole ? keptBeside && sameBlock (kept, content) : ! keptBeside, "a preset bank file not read whole was not kept beside as it was");
 
     settleEngine (processor.getEngine());
 }

@@ -4,6 +4,7 @@
 
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "librarian/FileMan.h"
+#include "object_model/ObjectImage.h"
 #include "processor/MivaroAudioProcessor.h"
 
 #include <cmath>
@@ -108,7 +109,7 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
             processor.getStateInformation (first);
             processor.setStateInformation (first.getData(), (int) first.getSize());
             processor.getStateInformation (second);
-            check (first == second, "a bank chunk does not survive a save and a restore");
+            check (sameBlock (first, second), "a bank chunk does not survive a save and a restore");
             break;
         }
 
