@@ -462,6 +462,16 @@ private:
     void warmUp();
     void prepareGlyphsFrom (int slice);
     bool warmUpStarted = false;
+
+    // Owned rather than a free-standing delayed call, so that one not yet due
+    // when the screen goes is stopped with it instead of outliving it.
+    struct WarmUpTimer : public juce::Timer
+    {
+        explicit WarmUpTimer (MainComp& o) : owner (o) {}
+        void timerCallback() override { stopTimer(); owner.warmUp(); }
+        MainComp& owner;
+    };
+    WarmUpTimer warmUpTimer { *this };
     int playMode = 0;
     bool aboutShowing = false;
 

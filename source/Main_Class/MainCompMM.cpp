@@ -130,11 +130,7 @@ void MainComp::paintOverChildren (juce::Graphics&)
 
     // Late enough for this frame to reach the screen first.
     warmUpStarted = true;
-    juce::Timer::callAfterDelay (warmUpDelayMs, [safe = juce::Component::SafePointer<MainComp> (this)]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->warmUp();
-                                 });
+    warmUpTimer.startTimer (warmUpDelayMs);
 }
 
 void MainComp::warmUp()

@@ -3,6 +3,7 @@
 #include "librarian/DovFile.h"
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
+#include "object_model/ObjectImage.h"
 
 namespace
 {
@@ -310,7 +311,7 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file)
         return false;
 
     juce::MemoryBlock content;
-    return file.loadFileAsData (content) && content == buildLibraryImage (list);
+    return file.loadFileAsData (content) && sameBlock (content, buildLibraryImage (list));
 }
 
 //==============================================================================

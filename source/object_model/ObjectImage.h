@@ -61,8 +61,8 @@ public:
     const juce::MemoryBlock& getBlock() const noexcept { return data; }
     void clear() { data.reset(); }
 
-    bool operator== (const ObjectImage& other) const noexcept { return data == other.data; }
-    bool operator!= (const ObjectImage& other) const noexcept { return data != other.data; }
+    bool operator== (const ObjectImage& other) const noexcept { return sameBlock (data, other.data); }
+    bool operator!= (const ObjectImage& other) const noexcept { return ! sameBlock (data, other.data); }
 
 private:
     juce::MemoryBlock data;

@@ -48,7 +48,7 @@ struct ScanFixture : public EngineFixture
     {
         juce::StringArray destinations;
         for (auto& m : fake->getSent())
-            if (m.bytes == SimulatedInstrument::identityRequest())
+            if (sameBytes (m.bytes, SimulatedInstrument::identityRequest()))
                 destinations.add (m.device.fromFirstOccurrenceOf ("fake:", false, false));
         return destinations;
     }

@@ -66,10 +66,10 @@ TEST (FactoryBanks, CommittedImagesEqualTheGeneratorsOutput)
         const auto generated = factorygen::generateBank (type);
         EXPECT_EQ (generated.objectType, type);
         EXPECT_FALSE (generated.image.isEmpty()) << type;
-        EXPECT_TRUE (FactoryBanks::getFactoryImage (type) == generated.image)
+        EXPECT_TRUE (testsupport::sameBytes (FactoryBanks::getFactoryImage (type), generated.image))
             << FactoryBanks::getResourceFileName (type) << " is out of date";
-        EXPECT_TRUE (factorygen::generateBank (type).image == generated.image) << "not deterministic: " << type;
-        EXPECT_TRUE (FactoryBanks::getResource (FactoryBanks::getIndexResourceFileName (type)) == factorygen::makeFactoryIndex (type, generated.image))
+        EXPECT_TRUE (testsupport::sameBytes (factorygen::generateBank (type).image, generated.image)) << "not deterministic: " << type;
+        EXPECT_TRUE (testsupport::sameBytes (FactoryBanks::getResource (FactoryBanks::getIndexResourceFileName (type)), factorygen::makeFactoryIndex (type, generated.image)))
             << FactoryBanks::getIndexResourceFileName (type) << " is out of date";
     }
 
@@ -94,7 +94,7 @@ TEST (FactoryBanks, GeneratedBanksLoadIndexAndListExactlyWhatTheyHold)
         EXPECT_EQ (bank.listObjects (0, 0).size(), last + 1);
 
         for (auto n : expected)
-            EXPECT_TRUE (bank.copyObject (n) == generated.objects.at (n)) << "object " << n;
+            EXPECT_TRUE (testsupport::sameBytes (bank.copyObject (n), generated.objects.at (n))) << "object " << n;
 
         int records = 0;
         for (auto n : generated.recordNumbers)
@@ -210,7 +210,7 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
     {
         ObjectBank bank;
         EXPECT_FALSE (FactoryBanks::loadBank (bank, ObjectType::program, c.file)) << c.what;
-        EXPECT_TRUE (bank.getBankImage() == factory) << c.what;
+        EXPECT_TRUE (testsupport::sameBytes (bank.getBankImage(), factory)) << c.what;
         EXPECT_EQ (bank.getIndexEnd(), 8192) << c.what;
         EXPECT_TRUE (bank.isValid (1)) << c.what;
     }
@@ -408,12 +408,12 @@ TEST (FactoryBanks, TruncatedAndCorruptedFilesKeepWhatIsValid)
                 if (corruption.expectFactory || to <= corruption.damageStart || from >= corruption.damageEnd)
                 {
                     EXPECT_TRUE (loadedValid.count (n) != 0) << "object " << n << " lost";
-                    EXPECT_TRUE (bank.copyObject (n) == original.copyObject (n)) << "object " << n << " changed";
+                    EXPECT_TRUE (testsupport::sameBytes (bank.copyObject (n), original.copyObject (n))) << "object " << n << " changed";
                 }
                 else if (loadedValid.count (n) != 0 && ! corruption.objectBytesChanged)
                 {
                     // Damaged tags drop an object whole; they never hand back foreign bytes.
-                    EXPECT_TRUE (bank.copyObject (n) == original.copyObject (n)) << "object " << n << " changed";
+                    EXPECT_TRUE (testsupport::sameBytes (bank.copyObject (n), original.copyObject (n))) << "object " << n << " changed";
                 }
             }
 

@@ -573,7 +573,7 @@ TEST (ObjMultiClass, DeleteChecksCountAndIndex)
         s.multi.deleteZone (15);
         const auto after = Snapshot::of (s.multi);
         EXPECT_EQ (s.multi.getZoneCount(), 15);
-        EXPECT_EQ (after.zones, before.zones);
+        EXPECT_TRUE (std::equal (after.zones.begin(), after.zones.end(), before.zones.begin(), before.zones.end(), sameBytes));
         EXPECT_EQ (differences (before.common, after.common), std::vector<int> { 67 });
     }
     {

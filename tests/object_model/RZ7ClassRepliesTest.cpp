@@ -538,7 +538,7 @@ TEST_F (RepliesFixture, RepliesFromTheMidiThreadWhileTheScreensRead)
     while (! done)
     {
         const auto info = model.programEdits[2]->getInfoSegment();
-        EXPECT_TRUE (info.isEmpty() || info == infoSegment ("One") || info == infoSegment ("Two texts"));
+        EXPECT_TRUE (info.isEmpty() || testsupport::sameBytes (info, infoSegment ("One")) || testsupport::sameBytes (info, infoSegment ("Two texts")));
         codes += takeCodes().size();
         model.master->getChannelProgram (15);
         model.multiEdit->getDescription();

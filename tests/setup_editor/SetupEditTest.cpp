@@ -101,7 +101,7 @@ TEST_F (SetupEditScreen, ReceivingRunFetchesEveryZoneOnceInOrder)
         EXPECT_EQ (editor->getProgressBox(), nullptr);
 
         for (int z = 0; z < zones; ++z)
-            EXPECT_TRUE (localZone (z) == instrumentSetup.getZone (z)) << z;
+            EXPECT_TRUE (sameBytes (localZone (z), instrumentSetup.getZone (z))) << z;
 
         // The zone page shows each zone as the instrument has it.
         editor->createPage (0, SetupEdit::zonePage);

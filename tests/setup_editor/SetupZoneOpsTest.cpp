@@ -46,7 +46,7 @@ struct ZoneOps : public SetupEditFixture
         EXPECT_EQ (multi().getZoneCount(), zones);
 
         for (int z = 0; z < zones; ++z)
-            EXPECT_TRUE (localZone (z) == instrumentSetup.getZone (z)) << "zone " << z;
+            EXPECT_TRUE (sameBytes (localZone (z), instrumentSetup.getZone (z))) << "zone " << z;
     }
 };
 } // namespace
@@ -77,7 +77,7 @@ TEST_F (ZoneOps, DuplicateSendsTheCommandAndFetchesTheNewZone)
     settle();
     EXPECT_EQ (instrumentSetup.getNumCommands(), 1);
     expectAlike (16);
-    EXPECT_TRUE (localZone (15) == instrumentSetup.getZone (15));
+    EXPECT_TRUE (sameBytes (localZone (15), instrumentSetup.getZone (15)));
 }
 
 // The instrument's own zone count can come back while the screen waits for it

@@ -81,7 +81,7 @@ struct ConnectedHubFixture : public EngineFixture
         pumpUntil ([this]
                    {
                        for (const auto& m : fake->getSentTo (outId))
-                           if (m.bytes == SimulatedInstrument::identityRequest())
+                           if (sameBytes (m.bytes, SimulatedInstrument::identityRequest()))
                                return true;
                        return false;
                    },

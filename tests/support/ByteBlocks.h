@@ -1,8 +1,10 @@
 #pragma once
 
+#include "object_model/ObjectImage.h"
+
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <cstring>
 #include <initializer_list>
 
 namespace testsupport
@@ -19,17 +21,50 @@ inline juce::MemoryBlock bytes (std::initializer_list<int> values)
     return block;
 }
 
-/** Hex text of a block, for readable test failures. Compare blocks as
-    EXPECT_EQ (toHex (a), toHex (b)) or with sameBytes: the framework's own ==
-    hands memcmp a null pointer when both blocks are empty. */
+/** Hex text of a block, for readable test failures. */
 inline juce::String toHex (const juce::MemoryBlock& block)
 {
     return juce::String::toHexString (block.getData(), (int) block.getSize());
 }
 
-/** Whether two blocks hold the same bytes (empty ones included). */
+/** Whether two blocks hold the same bytes (empty ones included). Use this
+    rather than the framework's ==, which hands memcmp null pointers when both
+    blocks are empty. */
 inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
-    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    return sameBlock (a, b);
 }
 } // namespace testsupport
+
+// EXPECT_EQ / EXPECT_NE on two blocks would go through the framework's ==
+// (see sameBytes); these compare the bytes safely and show both blocks in hex.
+// The test build includes this header first in every file (tests/CMakeLists.txt),
+// so every comparison of blocks uses them.
+namespace testing::internal
+{
+template <>
+inline AssertionResult CmpHelperEQ<juce::MemoryBlock, juce::MemoryBlock> (const char* lhsExpression,
+                                                                         const char* rhsExpression,
+                                                                         const juce::MemoryBlock& lhs,
+                                                                         const juce::MemoryBlock& rhs)
+{
+    if (testsupport::sameBytes (lhs, rhs))
+        return AssertionSuccess();
+
+    return EqFailure (lhsExpression, rhsExpression,
+                      testsupport::toHex (lhs).toStdString(), testsupport::toHex (rhs).toStdString(), false);
+}
+
+template <>
+inline AssertionResult CmpHelperNE<juce::MemoryBlock, juce::MemoryBlock> (const char* lhsExpression,
+                                                                         const char* rhsExpression,
+                                                                         const juce::MemoryBlock& lhs,
+                                                                         const juce::MemoryBlock& rhs)
+{
+    if (! testsupport::sameBytes (lhs, rhs))
+        return AssertionSuccess();
+
+    return AssertionFailure() << "Expected: (" << lhsExpression << ") != (" << rhsExpression
+                              << "), actual: both " << testsupport::toHex (lhs).toStdString();
+}
+} // namespace testing::internal

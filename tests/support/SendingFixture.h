@@ -49,7 +49,7 @@ struct SendingFixture : public EngineFixture
         decoded.clear();
 
         for (auto& m : instrument->getReceived())
-            if (m.bytes != marker())
+            if (! sameBytes (m.bytes, marker()))
                 decoded.push_back (m);
 
         return sent;
