@@ -157,15 +157,15 @@ void i_DrumPads::applyConfigField (int field, const juce::String& text)
 
 void i_DrumPads::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (config != nullptr && source == config.getComponent())
+    if (auto* strip = config.getComponent(); strip != nullptr && source == strip)
     {
         // The strip's edits go into the selected pad, and it shows what was kept.
         for (int f = 0; f < i_DK_Config::numFields; ++f)
-            if (config->isFieldChanged (f))
-                applyConfigField (f, config->getText (f));
+            if (strip->isFieldChanged (f))
+                applyConfigField (f, strip->getText (f));
 
-        config->clearChanges();
-        loadPadIntoConfig (currentSet, config->selectedPad);
+        strip->clearChanges();
+        loadPadIntoConfig (currentSet, strip->selectedPad);
         return;
     }
 
