@@ -300,6 +300,9 @@ TEST_F (SetupEditorHub, MixAtOnceAfterMultiStillTakesTheInstrumentsZones)
                                 return sameBytes (zone, changed);
                             },
                             5000));
+
+    // The instrument's thread answers from the setup above: it stops first.
+    instrument = nullptr;
 }
 
 // WRITE with nothing answering: the failure is said in full, on lines of its
