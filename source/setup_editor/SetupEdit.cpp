@@ -76,6 +76,7 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
 {
     setOpaque (true);
     makeArpHost = &Edit_Arp::makePageHost;
+    heldRequestTimer.onTick = [this] { sendHeldRequests(); };
 
     for (auto& c : setupCommandTable)
     {
@@ -394,12 +395,21 @@ void SetupEdit::whenListening (std::function<void()> send)
         return;
     }
 
-    juce::Timer::callAfterDelay (mutedPollMs,
-                                 [safe = juce::Component::SafePointer<SetupEdit> (this), send = std::move (send)]() mutable
-                                 {
-                                     if (safe != nullptr)
-                                         safe->whenListening (std::move (send));
-                                 });
+    heldRequests.push_back (std::move (send));
+    heldRequestTimer.startTimer (mutedPollMs);
+}
+
+void SetupEdit::sendHeldRequests()
+{
+    if (engine->inputMuted)
+        return;
+
+    heldRequestTimer.stopTimer();
+    auto due = std::move (heldRequests);
+    heldRequests.clear();
+
+    for (auto& send : due)
+        send();
 }
 
 void SetupEdit::deleteAllPages()
@@ -637,17 +647,17 @@ void SetupEdit::showProgressBox (int firstZone, int length)
 void SetupEdit::requestRunZone (int zone)
 {
     // An answer dropped while the input is quiet would end the run as if the
-    // instrument were silent: ask once it listens again.
-    runZoneHeld = engine->inputMuted;
+    // instrument were silent: the zone's wait starts once it listens again.
+    stopTimer();
 
-    if (runZoneHeld)
-    {
-        startTimer (mutedPollMs);
-        return;
-    }
+    whenListening ([this, zone]
+                   {
+                       if (! receiving || zone != run.first + run.received)
+                           return;
 
-    runDeadline.start (*this, zoneWaitMs);
-    engine->requestZoneImage (zone);
+                       runDeadline.start (*this, zoneWaitMs);
+                       engine->requestZoneImage (zone);
+                   });
 }
 
 juce::String SetupEdit::runCaption() const
@@ -658,13 +668,6 @@ juce::String SetupEdit::runCaption() const
 
 void SetupEdit::timerCallback()
 {
-    if (runZoneHeld)
-    {
-        if (receiving)
-            requestRunZone (run.first + run.received);
-        return;
-    }
-
     if (runDeadline.restartIfEarly (*this))
         return;
 
@@ -711,7 +714,6 @@ void SetupEdit::closeProgressBox()
 {
     stopTimer();
     receiving = false;
-    runZoneHeld = false;
 
     if (progressBox == nullptr)
         return;

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 #include "Main_Class/TimerDeadline.h"
 #include "setup_editor/ArpPageHost.h"
 #include "setup_editor/SetupPage.h"
@@ -166,6 +169,7 @@ private:
     void advanceRun (int zone);
     void requestRunZone (int zone);
     void whenListening (std::function<void()> send);
+    void sendHeldRequests();
     void relayPageEvents();
     void relayArpEvents();
     void relayWords (EventList& words, TavCont* control, bool takesPicks);
@@ -208,9 +212,15 @@ private:
     bool receiving = false;
     Run run;
     TimerDeadline runDeadline;
-    /** The run's next request waits for the input to listen again. */
-    bool runZoneHeld = false;
     static constexpr int mutedPollMs = 50;
+    /** Requests waiting for the input to listen again, oldest first. */
+    std::vector<std::function<void()>> heldRequests;
+    struct HeldRequestTimer : public juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
+    HeldRequestTimer heldRequestTimer;
     std::unique_ptr<InfoDescClass> infoBox;
     int currentZone = 0;
     int shownNumber = 0;

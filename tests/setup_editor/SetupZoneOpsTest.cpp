@@ -19,6 +19,16 @@ struct ZoneOps : public SetupEditFixture
         multi().takeUpdateCodes();
     }
 
+    /** Both hold fifteen zones; the editor is open on zone 3. */
+    void openOnZoneThreeOfFifteen()
+    {
+        bothHold (15);
+        openEditor();
+        settle();
+        editor->selectZone (2);
+        settle();
+    }
+
     void press (int buttonId) { editor->getCommandButton (buttonId)->notifyButtonListeners(); }
 
     Message_Box& box()
@@ -53,11 +63,7 @@ struct ZoneOps : public SetupEditFixture
 
 TEST_F (ZoneOps, DuplicateSendsTheCommandAndFetchesTheNewZone)
 {
-    bothHold (15);
-    openEditor();
-    settle();
-    editor->selectZone (2);
-    settle();
+    openOnZoneThreeOfFifteen();
 
     press (SetupEdit::duplicateId);
     EXPECT_EQ (box().getText(), "Duplicate Zone 3  ?");
@@ -134,11 +140,7 @@ TEST_F (ZoneOps, ACountArrivingDuringTheWaitIsNotAppliedAgain)
 // instrument nothing and says why.
 TEST_F (ZoneOps, OkDecidesOnTheCountWhenItIsPressed)
 {
-    bothHold (15);
-    openEditor();
-    settle();
-    editor->selectZone (2);
-    settle();
+    openOnZoneThreeOfFifteen();
 
     press (SetupEdit::duplicateId);
     instrumentSetup.takeCommand (9, 0); // the instrument's front panel, meanwhile
