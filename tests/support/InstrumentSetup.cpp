@@ -2,6 +2,7 @@
 
 #include "SetupImageBuilder.h"
 #include "object_model/SeptetPacking.h"
+#include "object_model/subObjZone.h"
 
 namespace testsupport
 {
@@ -25,6 +26,10 @@ juce::MemoryBlock setupReplyHeader (int subCode, int zone)
     return { header, sizeof (header) };
 }
 } // namespace
+
+InstrumentSetup::InstrumentSetup() : zoneModel (std::make_unique<subObjZone>()) {}
+
+InstrumentSetup::~InstrumentSetup() = default;
 
 void InstrumentSetup::load (const juce::MemoryBlock& setupImage, const std::vector<int>& zoneLengths)
 {

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
+
+class subObjZone;
 
 namespace testsupport
 {
@@ -27,7 +30,8 @@ public:
     static constexpr int firstZoneOffset = 462;
     static constexpr int channelByte = 3;
 
-    InstrumentSetup() = default;
+    InstrumentSetup();
+    ~InstrumentSetup();
 
     /** The instrument answers setup requests, zone commands and zone writes
         with this setup (installs those handlers). */
@@ -112,5 +116,9 @@ private:
     std::map<std::pair<int, int>, juce::MemoryBlock> overrides;
     int commands = 0;
     std::map<int, int> arpPresetsSent;
+
+    // The zone model is a component: made and destroyed on the message thread
+    // with the setup, only used under the lock by the instrument's thread.
+    std::unique_ptr<subObjZone> zoneModel;
 };
 } // namespace testsupport

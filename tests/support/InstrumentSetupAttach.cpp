@@ -125,7 +125,7 @@ void InstrumentSetup::takeZoneParameter (int a0, int zone, int a2, int a3, int a
         // The model finds the field; only the field's bytes change here (the
         // model may tidy other parts of a record it reads).
         auto& held = zones[(size_t) zone];
-        subObjZone record;
+        auto& record = *zoneModel;
         record.setImage (held);
         juce::MemoryBlock before, after;
         record.getImage (before);
