@@ -193,6 +193,13 @@ std::vector<OddImage> oddImages (int type)
         { "another type's bank", smallBank (type == ObjectType::program ? ObjectType::keyMap : ObjectType::program) },
         { "tag prefixes without digits", textBytes (juce::String::repeatedString (juce::String (format.recordBeginTag) + "ab", 40)) },
         { "first and last prefix bytes everywhere", textBytes (juce::String::repeatedString (juce::String::charToString (format.recordBeginTag[0]) + "12345678" + juce::String::charToString (format.recordBeginTag[9]), 60)) },
+        { "hundreds of begin tags back to back", [&]
+          {
+              juce::String all;
+              for (int i = 0; i < 400; ++i)
+                  all << begin (1 + i % 13) << (i % 3 == 0 ? juce::String (format.innerBeginTag) : juce::String());
+              return textBytes (all);
+          }() },
         { "numbers 0 and 9999 around the rest", joinedBlocks ({ textBytes (begin (0) + "zero"), good, textBytes (begin (9999) + "last") }) },
     };
 
