@@ -185,6 +185,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) size_t RecordTagScanner::scanBlock
 
     return p;
 }
+
 // Copies whole blocks, each compared once as it passes. The starts of a block
 // are settled once the block behind it is in, since a start near its end has
 // the anchor and the prefix's last byte there. The starts found are looked at
