@@ -129,12 +129,13 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
     const juce::ScopedLock sl (lock);
     clear();
 
-    // The file is read in pieces through a small buffer that is used again and
-    // again, each piece copied into the image and searched for tags while it is
-    // still in the cache: loading then costs little more than the read. (A block
-    // filled by the system directly costs a second fault per page on some
-    // virtual machines when the index first reads it.)
-    constexpr size_t pieceSize = 64 * 1024;
+    // The file is read in pieces through a buffer that is used again and again,
+    // each piece searched for tags on its way into the image while it is still
+    // in the cache: loading then costs little more than the read. (The system
+    // filling new memory directly costs far more per page on some virtual
+    // machines than the program's own copy does.) Pieces stay few, as each read
+    // costs a call into the system.
+    constexpr size_t pieceSize = 256 * 1024;
     auto scanner = makeScanner (type, firstNumber, lastNumber);
 
     if (numBytes > 0 && numBytes < maximumImageSize)
@@ -151,11 +152,12 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
             if (got <= 0)
                 break;
 
-            std::memcpy (data + bytesRead, piece, (size_t) got);
-            bytesRead += (size_t) got;
-
             if (scanner != nullptr)
-                scanner->scan (data, bytesRead);
+                scanner->copyAndScan (data, bytesRead, piece, (size_t) got);
+            else
+                std::memcpy (data + bytesRead, piece, (size_t) got);
+
+            bytesRead += (size_t) got;
         }
 
         // A read failing part-way keeps what was read.

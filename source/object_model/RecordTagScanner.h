@@ -2,6 +2,7 @@
 
 #include "object_model/ObjectBank.h"
 
+#include <iterator>
 #include <vector>
 
 /** Finds the record begin tags of one object type in a bank image and turns
@@ -30,6 +31,12 @@ public:
         again as more bytes arrive. The bytes already given must stay as they are. */
     void scan (const char* image, size_t available);
 
+    /** Copies count bytes from source to image + position and looks at them in
+        the same pass, as scan would with position + count bytes available. The
+        position bytes in front must have been given already, and the image must
+        have room for the new ones. */
+    void copyAndScan (char* image, size_t position, const char* source, size_t count);
+
     /** Looks at the rest of the whole image (size bytes), then sets the entries
         firstNumber to lastIndexedNumber of the index (which must hold them all,
         left 0 where no record is found) and sizes the broken flags like it. */
@@ -47,6 +54,20 @@ private:
     void scanUpTo (const char* image, size_t available, size_t limit);
     size_t scanBlocksAvx2 (const char* image, size_t available, size_t position, size_t limit);
     size_t scanBlocksAvx512 (const char* image, size_t available, size_t position, size_t limit);
+    size_t copyBlocksAvx2 (char* image, size_t position, const char* source, size_t count);
+    size_t copyBlocksAvx512 (char* image, size_t position, const char* source, size_t count);
+    /** Starts found while copying, as offsets from where the copy began. */
+    struct FoundStarts
+    {
+        size_t offsets[256];
+        size_t count = 0;
+
+        void add (size_t offset) noexcept { offsets[count++] = offset; }
+        /** No room left for the starts of another block of that many bytes. */
+        bool isNearlyFull (size_t blockBytes) const noexcept { return count + blockBytes > std::size (offsets); }
+    };
+
+    void examineFound (const char* image, size_t position, size_t available, FoundStarts& found);
     void examine (const char* image, size_t available, size_t position);
     bool endTagsStandBefore (const char* image, size_t position, int number) const noexcept;
 

@@ -7,6 +7,8 @@
 #include "object_model/RecordTagScanner.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -191,6 +193,13 @@ std::vector<OddImage> oddImages (int type)
         { "another type's bank", smallBank (type == ObjectType::program ? ObjectType::keyMap : ObjectType::program) },
         { "tag prefixes without digits", textBytes (juce::String::repeatedString (juce::String (format.recordBeginTag) + "ab", 40)) },
         { "first and last prefix bytes everywhere", textBytes (juce::String::repeatedString (juce::String::charToString (format.recordBeginTag[0]) + "12345678" + juce::String::charToString (format.recordBeginTag[9]), 60)) },
+        { "hundreds of begin tags back to back", [&]
+          {
+              juce::String all;
+              for (int i = 0; i < 400; ++i)
+                  all << begin (1 + i % 13) << (i % 3 == 0 ? juce::String (format.innerBeginTag) : juce::String());
+              return textBytes (all);
+          }() },
         { "numbers 0 and 9999 around the rest", joinedBlocks ({ textBytes (begin (0) + "zero"), good, textBytes (begin (9999) + "last") }) },
     };
 
@@ -271,7 +280,7 @@ TEST (BankIndex, EqualsTheTagByTagSearchOnDamagedAndOddImages)
 
             // Read in pieces of every size around a tag's and a record head's
             // length, so that tags and inner tags straddle the pieces.
-            for (int piece : { 1, 5, 13, 14, 15, 23, 24, 25, 100, 1 << 20 })
+            for (int piece : { 1, 5, 13, 14, 15, 23, 24, 25, 100, 128, 129, 200, 1000, 1 << 20 })
             {
                 SCOPED_TRACE ("pieces of " + juce::String (piece));
                 TricklingStream in (odd.image, piece);
@@ -287,7 +296,9 @@ TEST (BankIndex, EqualsTheTagByTagSearchOnDamagedAndOddImages)
 TEST (BankIndex, EveryVectorWidthFindsTheSameTags)
 {
     // The loads above use the processor's widest compares; the narrower ones
-    // (and none at all) must find exactly the same, in whole images and in pieces.
+    // (and none at all) must find exactly the same, in whole images and in
+    // pieces, whether searched in place or on their way into the image (where
+    // the tags between two pieces and between two blocks are found apart).
     constexpr int lastNumber = 12;
 
     for (auto type : { ObjectType::program, ObjectType::fxChain, ObjectType::keyMap })
@@ -302,23 +313,38 @@ TEST (BankIndex, EveryVectorWidthFindsTheSameTags)
                 if (bits > RecordTagScanner::widestVectorBits())
                     continue;
 
-                for (size_t piece : { (size_t) 1, (size_t) 19, (size_t) 64, odd.image.getSize() })
+                for (bool copied : { false, true })
                 {
-                    SCOPED_TRACE (juce::String (type) + ": " + odd.what + ", " + juce::String (bits) + " bits, pieces of " + juce::String ((int) piece));
-                    RecordTagScanner scanner (*BankFormat::forType (type), 1, lastNumber + 1, bits);
-
-                    for (size_t available = piece; available < odd.image.getSize(); available += piece)
-                        scanner.scan (bytes, available);
-
-                    juce::Array<int> entries;
-                    juce::Array<bool> broken;
-                    entries.insertMultiple (0, 0, lastNumber + 2);
-                    scanner.finish (bytes, odd.image.getSize(), entries, broken);
-
-                    for (int n = 0; n <= lastNumber + 1; ++n)
+                    for (size_t piece : { (size_t) 1, (size_t) 19, (size_t) 64, (size_t) 65, (size_t) 127, (size_t) 128, (size_t) 300, odd.image.getSize() })
                     {
-                        EXPECT_EQ (entries[n], expected.entries[(size_t) n]) << "entry " << n;
-                        EXPECT_EQ (broken[n], n <= lastNumber && expected.broken[(size_t) n]) << "broken " << n;
+                        SCOPED_TRACE (juce::String (type) + ": " + odd.what + ", " + juce::String (bits) + " bits, pieces of " + juce::String ((int) piece) + (copied ? ", copied" : ", in place"));
+                        RecordTagScanner scanner (*BankFormat::forType (type), 1, lastNumber + 1, bits);
+                        juce::HeapBlock<char> copy (odd.image.getSize() + 1);
+                        const auto size = odd.image.getSize();
+
+                        for (size_t available = 0; available < size; available += piece)
+                        {
+                            const auto end = std::min (available + piece, size);
+
+                            if (copied)
+                                scanner.copyAndScan (copy, available, bytes + available, end - available);
+                            else if (end < size)
+                                scanner.scan (bytes, end);
+                        }
+
+                        const auto* image = copied ? copy.get() : bytes;
+                        EXPECT_TRUE (size == 0 || std::memcmp (image, bytes, size) == 0);
+
+                        juce::Array<int> entries;
+                        juce::Array<bool> broken;
+                        entries.insertMultiple (0, 0, lastNumber + 2);
+                        scanner.finish (image, size, entries, broken);
+
+                        for (int n = 0; n <= lastNumber + 1; ++n)
+                        {
+                            EXPECT_EQ (entries[n], expected.entries[(size_t) n]) << "entry " << n;
+                            EXPECT_EQ (broken[n], n <= lastNumber && expected.broken[(size_t) n]) << "broken " << n;
+                        }
                     }
                 }
             }
