@@ -460,8 +460,10 @@ private:
     // Work the window's first paint does not need but a screen opened soon
     // after it does, done on the message thread once the window shows.
     void warmUp();
-    void prepareGlyphsFrom (int slice);
+    void warmUpFrom (int slice);
+    bool prepareSlice (int slice);
     bool warmUpStarted = false;
+    int firstGlyphSlice = -1;
 
     // Owned rather than a free-standing delayed call, so that one not yet due
     // when the screen goes is stopped with it instead of outliving it.

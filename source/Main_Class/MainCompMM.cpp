@@ -8,13 +8,14 @@
 #include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/DefaultLook.h"
+#include "widgets/DovGrid.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
 
 namespace
 {
 constexpr int warmUpDelayMs = 50;
-constexpr int glyphSliceGapMs = 5;
+constexpr int warmUpSliceGapMs = 5;
 } // namespace
 
 //==============================================================================
@@ -140,18 +141,30 @@ void MainComp::warmUp()
         mixer.get()->prepareBackground();
 
     engine.feelAndLook.prepareTextureCells();
-    prepareGlyphsFrom (0);
+    warmUpFrom (0);
 }
 
-void MainComp::prepareGlyphsFrom (int slice)
+void MainComp::warmUpFrom (int slice)
 {
     // A slice at a time, with room between for whatever the musician does.
-    if (DefaultLook::prepareGlyphSlice (slice))
-        juce::Timer::callAfterDelay (glyphSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
+    if (prepareSlice (slice))
+        juce::Timer::callAfterDelay (warmUpSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
                                      {
                                          if (safe != nullptr)
-                                             safe->prepareGlyphsFrom (slice + 1);
+                                             safe->warmUpFrom (slice + 1);
                                      });
+}
+
+bool MainComp::prepareSlice (int slice)
+{
+    // The backgrounds of the lists a size at a time, then the glyphs.
+    if (DovGrid::prepareUsualBackdrop (slice))
+        return true;
+
+    if (firstGlyphSlice < 0)
+        firstGlyphSlice = slice;
+
+    return DefaultLook::prepareGlyphSlice (slice - firstGlyphSlice);
 }
 
 void MainComp::resized()
