@@ -463,7 +463,7 @@ private:
     void warmUpFrom (int slice);
     bool prepareSlice (int slice);
     bool warmUpStarted = false;
-    int firstGlyphSlice = -1;
+    juce::Array<juce::Image> preparedPictures; // held so the image cache keeps them decoded
 
     // Owned rather than a free-standing delayed call, so that one not yet due
     // when the screen goes is stopped with it instead of outliving it.

@@ -12,6 +12,8 @@
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
 
+#include <iterator>
+
 namespace
 {
 constexpr int warmUpDelayMs = 50;
@@ -157,14 +159,26 @@ void MainComp::warmUpFrom (int slice)
 
 bool MainComp::prepareSlice (int slice)
 {
-    // The backgrounds of the lists a size at a time, then the glyphs.
-    if (DovGrid::prepareUsualBackdrop (slice))
-        return true;
+    // The pictures the first screens a musician opens draw: the lists'
+    // backgrounds a size at a time, the parameter table's, the selectors'
+    // cards and buttons; then the glyphs.
+    static const char* const selectorPictures[] = { "row_card", "row_card_selected", "btn20_unlit", "btn20_lit",
+                                                    "scroll_thumb", "mixer_program_slot", "btn6_body", "btn6_cap" };
+    constexpr int tableSlice = DovGrid::usualBackdrops;
+    constexpr int firstPictureSlice = tableSlice + 1;
+    constexpr int firstGlyphSlice = firstPictureSlice + (int) std::size (selectorPictures);
 
-    if (firstGlyphSlice < 0)
-        firstGlyphSlice = slice;
+    if (slice < tableSlice)
+        return DovGrid::prepareUsualBackdrop (slice);
 
-    return DefaultLook::prepareGlyphSlice (slice - firstGlyphSlice);
+    if (slice == tableSlice)
+        preparedPictures.add (VinfoPclass::prepareTableBackground());
+    else if (slice < firstGlyphSlice)
+        preparedPictures.add (SkinImages::getDecoded (selectorPictures[slice - firstPictureSlice]));
+    else
+        return DefaultLook::prepareGlyphSlice (slice - firstGlyphSlice);
+
+    return true;
 }
 
 void MainComp::resized()

@@ -220,7 +220,7 @@ std::shared_ptr<const DovGrid::Backdrop> DovGrid::backdropFor (int width, int he
 bool DovGrid::prepareUsualBackdrop (int index)
 {
     // The sizes the screens give their lists: 14, 16, 18 and 20 rows.
-    static constexpr int usualHeights[] = { 476, 544, 612, 680 };
+    static constexpr int usualHeights[usualBackdrops] = { 476, 544, 612, 680 };
 
     if (! juce::isPositiveAndBelow (index, (int) std::size (usualHeights)))
         return false;

@@ -43,7 +43,7 @@ public:
         (0 to 3), so that the first paint of such a list finds it ready; false
         for an index past the last. */
     static bool prepareUsualBackdrop (int index);
-    static constexpr int usualWidth = 274;
+    static constexpr int usualWidth = 274, usualBackdrops = 4;
 
 protected:
     /** The right-aligned text of a row: the program category name. */
