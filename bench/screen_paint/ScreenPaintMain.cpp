@@ -6,7 +6,9 @@
 // nothing changed (median of several), the resident memory, the longest the
 // message thread was busy during the pause, and the two paints' processor
 // time on the message thread. Run by the first-paint
-// benchmark (bench/ScreenFirstPaintBench.cpp), not by hand.
+// benchmark (bench/ScreenFirstPaintBench.cpp), not by hand; under callgrind
+// (--toggle-collect='*firstPaintOfTheScreen*') give a longer pause with
+// V7310_SCREEN_PAINT_PAUSE_MS.
 #include "Main_Class/AppBar.h"
 #include "Main_Class/MainComp.h"
 #include "MIDI_Engine/MidiCntrState.h"
@@ -456,7 +458,12 @@ int run (const juce::String& name)
     paintOnce (*hub, frame);
 
     const bool online = runUntil ([&] { return hub->getAppFoot()->getStatusText().endsWith (": ON-LINE"); });
-    const double stall = runMessagesFor (pauseMs);
+
+    // Under a profiler everything runs tens of times slower, and so does the
+    // work done in idle slices after the first frame: a longer pause lets it
+    // end as it would within the splash's second.
+    const int pause = juce::SystemStats::getEnvironmentVariable ("V7310_SCREEN_PAINT_PAUSE_MS", juce::String (pauseMs)).getIntValue();
+    const double stall = runMessagesFor (pause);
     settle (*keys, *fake);
 
     if (! online)

@@ -460,8 +460,10 @@ private:
     // Work the window's first paint does not need but a screen opened soon
     // after it does, done on the message thread once the window shows.
     void warmUp();
-    void prepareGlyphsFrom (int slice);
+    void warmUpFrom (int slice);
+    bool prepareSlice (int slice);
     bool warmUpStarted = false;
+    juce::Array<juce::Image> preparedPictures; // held so the image cache keeps them decoded
 
     // Owned rather than a free-standing delayed call, so that one not yet due
     // when the screen goes is stopped with it instead of outliving it.

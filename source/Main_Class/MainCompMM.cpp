@@ -8,13 +8,16 @@
 #include "live_screens/kontrols.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/DefaultLook.h"
+#include "widgets/DovGrid.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
+
+#include <iterator>
 
 namespace
 {
 constexpr int warmUpDelayMs = 50;
-constexpr int glyphSliceGapMs = 5;
+constexpr int warmUpSliceGapMs = 5;
 } // namespace
 
 //==============================================================================
@@ -140,18 +143,72 @@ void MainComp::warmUp()
         mixer.get()->prepareBackground();
 
     engine.feelAndLook.prepareTextureCells();
-    prepareGlyphsFrom (0);
+    warmUpFrom (0);
 }
 
-void MainComp::prepareGlyphsFrom (int slice)
+void MainComp::warmUpFrom (int slice)
 {
     // A slice at a time, with room between for whatever the musician does.
-    if (DefaultLook::prepareGlyphSlice (slice))
-        juce::Timer::callAfterDelay (glyphSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
+    if (prepareSlice (slice))
+        juce::Timer::callAfterDelay (warmUpSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
                                      {
                                          if (safe != nullptr)
-                                             safe->prepareGlyphsFrom (slice + 1);
+                                             safe->warmUpFrom (slice + 1);
                                      });
+}
+
+bool MainComp::prepareSlice (int slice)
+{
+    // What the first screens a musician opens draw: the lists' backgrounds a
+    // size at a time, the parameter table's, the pictures of the selectors
+    // and the mixer (of a picture kept in tiles, the tile that holds the
+    // point given); then the glyphs.
+    struct Picture
+    {
+        const char* name;
+        int x = -1, y = -1; // a tile's point, or -1 for the whole picture
+    };
+
+    static const Picture shownSoon[] = {
+        { "row_card" },      { "row_card_selected" }, { "btn20_unlit" },     { "btn20_lit" },     { "scroll_thumb" },
+        { "btn6_body" },     { "btn6_cap" },          { "list_left" },       { "list_mid" },      { "list_right" },
+        { "keys_341" },      { "setup_badge" },       { "lcd_sheet", 0, 0 }, { "big_knob_strip", 3819, 0 },
+        { "mixer_program_slot" }, { "mixer_caption_slot" }, { "fader_caps" }, { "knob_shadow" }, { "selector_box" },
+        { "step_button" },   { "meter_scale" },       { "led_off" },         { "led_on" },
+    };
+    constexpr int tableSlice = DovGrid::usualBackdrops;
+    constexpr int firstPictureSlice = tableSlice + 1;
+    constexpr int firstGlyphSlice = firstPictureSlice + (int) std::size (shownSoon);
+
+    if (slice < tableSlice)
+        return DovGrid::prepareUsualBackdrop (slice);
+
+    if (slice == tableSlice)
+    {
+        preparedPictures.add (VinfoPclass::prepareTableBackground());
+    }
+    else if (slice < firstGlyphSlice)
+    {
+        const auto& picture = shownSoon[slice - firstPictureSlice];
+
+        if (picture.x < 0)
+        {
+            preparedPictures.add (SkinImages::getDecoded (picture.name));
+        }
+        else if (auto tiled = SkinImages::get (picture.name); juce::isPositiveAndBelow (picture.x, tiled.getWidth())
+                                                               && juce::isPositiveAndBelow (picture.y, tiled.getHeight()))
+        {
+            // A read inside one tile decodes that tile only, kept while the picture is.
+            const juce::Image::BitmapData point (tiled, picture.x, picture.y, 1, 1, juce::Image::BitmapData::readOnly);
+            preparedPictures.add (tiled);
+        }
+    }
+    else
+    {
+        return DefaultLook::prepareGlyphSlice (slice - firstGlyphSlice);
+    }
+
+    return true;
 }
 
 void MainComp::resized()

@@ -50,6 +50,13 @@ VinfoPclass::VinfoPclass (MidiCntrState* engineToUse)
     setOpaque (true);
 }
 
+juce::Image VinfoPclass::prepareTableBackground()
+{
+    auto picture = vptGrid::backgroundAt (vptGridWidth, vptGridHeight);
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly); // a whole read decodes it
+    return picture;
+}
+
 VinfoPclass::~VinfoPclass()
 {
     grid.removeChangeListener (this);

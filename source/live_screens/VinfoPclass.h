@@ -25,6 +25,10 @@ public:
     explicit VinfoPclass (MidiCntrState* engine);
     ~VinfoPclass() override;
 
+    /** The table's background at its size with its pixels ready, for a caller
+        that holds it until the viewer first shows. */
+    static juce::Image prepareTableBackground();
+
     void show (int channel, int x, int y, int w, int h);
     void hide();
 

@@ -201,6 +201,11 @@ void vptGrid::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDet
 }
 
 //==============================================================================
+juce::Image vptGrid::backgroundAt (int width, int height)
+{
+    return SkinImages::getAtSize ("list_background", width, height);
+}
+
 void vptGrid::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
@@ -208,7 +213,7 @@ void vptGrid::paint (juce::Graphics& g)
     // The background stretched over the grid, scaled once for this size
     // rather than twice at every paint.
     if (stretchedBackground.getWidth() != w || stretchedBackground.getHeight() != h)
-        stretchedBackground = SkinImages::getAtSize ("list_background", w, h);
+        stretchedBackground = backgroundAt (w, h);
 
     g.setOpacity (0.9f);
     g.drawImageAt (stretchedBackground, 0, 0);

@@ -30,6 +30,10 @@ public:
 
     /** The column under x: the last whose edges lie strictly around it, else 0. */
     static int columnAt (int x);
+
+    /** The list background stretched to a grid of that size, decoded and
+        scaled the first time it is read or drawn. */
+    static juce::Image backgroundAt (int width, int height);
     juce::String cellText (int row, int column) const;
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -679,12 +679,46 @@ void WriteSnd::infoMessage (InfoDescClass*, juce::String message)
 }
 
 //==============================================================================
+juce::Rectangle<int> WriteSnd::getPanelArea() const
+{
+    return { panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight };
+}
+
+void WriteSnd::placePanelCover()
+{
+    auto* parent = getParentComponent();
+
+    if (panelCover.getParentComponent() != parent)
+    {
+        if (auto* old = panelCover.getParentComponent())
+            old->removeChildComponent (&panelCover);
+
+        if (parent != nullptr)
+            parent->addChildComponent (panelCover);
+    }
+
+    if (parent == nullptr)
+        return;
+
+    panelCover.setBounds (getPanelArea() + getPosition());
+    panelCover.setVisible (isVisible());
+    panelCover.toBehind (this);
+}
+
+void WriteSnd::resized() { placePanelCover(); }
+
+void WriteSnd::moved() { placePanelCover(); }
+
+void WriteSnd::visibilityChanged() { placePanelCover(); }
+
+void WriteSnd::parentHierarchyChanged() { placePanelCover(); }
+
 void WriteSnd::paint (juce::Graphics& g)
 {
     {
         // The shade shows only around the panel, whose texture is opaque.
         juce::Graphics::ScopedSaveState shade (g);
-        g.excludeClipRegion ({ panelMargin, panelMargin, getWidth() - 2 * panelMargin, dialogPanelHeight });
+        g.excludeClipRegion (getPanelArea());
         g.fillAll (juce::Colour (0xcc221e1f));
     }
 

@@ -63,7 +63,10 @@ public:
     void timerCallback() override;
     void infoMessage (InfoDescClass* source, juce::String message) override;
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
+    void moved() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     //==============================================================================
     void selectFirstFreeUserNumber();
@@ -137,6 +140,24 @@ private:
     /** Deletes a child after the current callback has returned: it may be the
         sender of the click or the notification being handled. */
     void disposeLater (std::unique_ptr<juce::Component> child);
+
+    /** The panel's rectangle; the shade shows around it. */
+    juce::Rectangle<int> getPanelArea() const;
+    /** Keeps the cover behind the panel in the parent, where it is shown. */
+    void placePanelCover();
+
+    /** Opaque and drawing nothing, it stands right behind the dialog over the
+        panel's rectangle, so that the screens beneath, which show only
+        around the opaque panel, are not painted under it. */
+    struct PanelCover : public juce::Component
+    {
+        PanelCover()
+        {
+            setOpaque (true);
+            setInterceptsMouseClicks (false, false);
+        }
+    };
+    PanelCover panelCover;
 
     MidiCntrState& engine;
     int mode = writeMode;

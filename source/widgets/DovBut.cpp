@@ -240,12 +240,46 @@ void DovBut::paintOverChildren (juce::Graphics& g)
         drawCaption (g, juce::Colour (textColour), 0, 0, getWidth(), getHeight());
 }
 
+const juce::Image& DovBut::keptFace (const char* look, int w, int h, const std::function<void (juce::Graphics&)>& draw)
+{
+    // The scaled pictures of a face drawn once for buttons of one look and
+    // width, as they would be drawn into the window: each paint copies them.
+    const auto key = (juce::int64) (juce::String (look) + "@" + juce::String (w) + "x" + juce::String (h)).hashCode64();
+
+    for (auto& kept : faces)
+        if (kept.key == key)
+            return kept.image;
+
+    auto image = juce::ImageCache::getFromHashCode (key);
+
+    if (! image.isValid())
+    {
+        image = juce::Image (juce::Image::ARGB, juce::jmax (1, w), h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics f (image);
+            draw (f);
+        }
+        juce::ImageCache::addImageToCache (image, key);
+    }
+
+    // The few a button shows (lit and unlit, pressed or not), for as long as it lives.
+    if (faces.size() >= 2)
+        faces.erase (faces.begin());
+
+    faces.push_back ({ key, image });
+    return faces.back().image;
+}
+
 void DovBut::paintStyle6 (juce::Graphics& g, int w, int h)
 {
     const auto& body = pressed ? bodyPressedImage : bodyImage;
     const auto& cap = pressed ? capPressedImage : capImage;
-    g.drawImage (body, 0, h - 20, 100, 20, 0, 0, body.getWidth(), body.getHeight());
-    g.drawImage (cap, w - 5, h - 20, 5, 20, 0, 0, cap.getWidth(), cap.getHeight());
+    g.drawImageAt (keptFace (pressed ? "btn6 pressed" : "btn6", w, 20, [&] (juce::Graphics& f)
+                             {
+                                 f.drawImage (body, 0, 0, 100, 20, 0, 0, body.getWidth(), body.getHeight());
+                                 f.drawImage (cap, w - 5, 0, 5, 20, 0, 0, cap.getWidth(), cap.getHeight());
+                             }),
+                   0, h - 20);
 
     if (hasLed)
     {
@@ -295,8 +329,12 @@ void DovBut::paintStyle20 (juce::Graphics& g, int w, int h)
     const int y = (h - 25) / 2 + (pressed ? 1 : 0);
     const auto& img = lit ? litImage : unlitImage;
     g.setColour (juce::Colour (0xff000000));
-    g.drawImage (img, 0, y, w - 4, 25, 0, 0, 2 * w - 8, 50);
-    g.drawImage (img, w - 8, y, 8, 25, 184, 0, 16, 50);
+    g.drawImageAt (keptFace (lit ? "btn20 lit" : "btn20", w, 25, [&] (juce::Graphics& f)
+                             {
+                                 f.drawImage (img, 0, 0, w - 4, 25, 0, 0, 2 * w - 8, 50);
+                                 f.drawImage (img, w - 8, 0, 8, 25, 184, 0, 16, 50);
+                             }),
+                   0, y);
 
     // The lit face is a strong blue: a blue caption would vanish on it.
     auto colour = juce::Colour (textColour);

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 class DovBut;
 
 /** Told when a DovBut is pressed, with the button's id. Runs synchronously inside
@@ -86,6 +89,17 @@ private:
 
     juce::Image bodyImage, capImage, bodyPressedImage, capPressedImage, ledOffImage, ledOnImage;
     juce::Image unlitImage, litImage;
+
+    /** The face of a look at this width, drawn by draw into a clear picture the
+        first time any button asks for it and shared through the image cache. */
+    const juce::Image& keptFace (const char* look, int w, int h, const std::function<void (juce::Graphics&)>& draw);
+
+    struct KeptFace
+    {
+        juce::int64 key;
+        juce::Image image;
+    };
+    std::vector<KeptFace> faces;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DovBut)
 };

@@ -3,6 +3,8 @@
 #include "widgets/ObjectGridBase.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 /** The scrolling list of stored objects of one bank: number, name and, for
     programs, the category name; selection by mouse or by the owner, reported as
@@ -37,6 +39,12 @@ public:
 
     static constexpr int menuDismissed = -999;
 
+    /** Works out the background of one of the list sizes the screens use
+        (0 to 3), so that the first paint of such a list finds it ready; false
+        for an index past the last. */
+    static bool prepareUsualBackdrop (int index);
+    static constexpr int usualWidth = 274, usualBackdrops = 4;
+
 protected:
     /** The right-aligned text of a row: the program category name. */
     virtual juce::String rowSideText (int id) const;
@@ -49,10 +57,21 @@ protected:
     juce::Image canvas;
 
 private:
-    /** The background stretched to the grid once per size: the two stretched
-        draws of every paint become plain copies. */
-    const juce::Image& scaledBackground();
-    juce::Image scaledBackgroundCache, baseLayerCache;
+    /** The background of every paint at one size: the black canvas with the
+        stretched list background over it at 0.9, and the veil of the same
+        picture at 0.2 that ends each paint, both as the renderer blends them. */
+    struct Backdrop
+    {
+        explicit Backdrop (const juce::Image& stretched);
+        void copyBaseTo (juce::Image& canvas) const;
+        void veil (juce::Image& canvas) const;
+
+        const int width, height;
+        std::vector<juce::uint8> base, veilShare, veilKeep; // a byte per canvas byte, lines unpadded
+    };
+
+    static std::shared_ptr<const Backdrop> backdropFor (int width, int height);
+    std::shared_ptr<const Backdrop> backdrop;
 
     int runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look);
 

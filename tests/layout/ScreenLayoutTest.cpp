@@ -293,6 +293,8 @@ bool liesOverOthers (const juce::String& cls)
 {
     static const juce::StringArray over { "Edit_Arp",     "Pad_Edit", "progBarSM", "KeyPad",  "WriteSnd", "AboutPanel", "Message_Box",
                                           "i_Control",    "KeyBrd",   "PrgSelClass", "FxEditClass", "RenameCnt",
+                                          // what stands behind the WRITE dialog's panel, covered by it
+                                          "WriteSnd::PanelCover",
                                           // a backdrop that every later child lies over
                                           "ContainerClass" };
     return over.contains (cls);

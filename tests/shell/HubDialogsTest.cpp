@@ -5,6 +5,8 @@
 #include "transfer/BulkReceiveSequence.h"
 #include "transfer/RecTrn.h"
 
+#include <tuple>
+
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
 using Request = ConnectedHubFixture::ScreenRequest;
@@ -183,6 +185,69 @@ TEST_F (HubDialogs, WriteRequestsOpenTheDialogAndItsEndRefreshesOrNot)
     hub->handleVptEvents ({ EventWords::build (20, 11, 0, 5, programs[0]) }, nullptr);
     ASSERT_TRUE (hub->isWriteDialogShown());
     EXPECT_EQ (hub->getWriteDialog()->getChannel(), 5);
+}
+
+namespace
+{
+struct PaintProbe : public juce::Component
+{
+    void paint (juce::Graphics&) override { painted = true; }
+    bool painted = false;
+};
+} // namespace
+
+// The WRITE dialog's panel is opaque: the program editor beneath is painted
+// only where the shade shows it, and the window looks as it would with all
+// of the editor painted.
+TEST_F (HubDialogs, TheWriteDialogKeepsTheScreenBeneathFromPaintingUnderItsPanel)
+{
+    hub->setSize (1024, 768);
+    const int program = engine().getChannelProgram (0);
+    hub->openScreen (MainComp::anyScreen, true, 11, 0, program);
+    hub->prgSelEvent (EventWords::build (15, 11, 0, 0, 0)); // the selector's EDIT
+    auto* editor = hub->getProgramEditor();
+    ASSERT_TRUE (editor != nullptr && editor->isVisible());
+
+    PaintProbe under, around; // under the panel, and in the shade left of it
+    for (auto [probe, x, y] : { std::tuple (&under, 400, 300), std::tuple (&around, 10, 400) })
+    {
+        editor->addAndMakeVisible (*probe);
+        probe->setBounds (editor->getLocalArea (hub, juce::Rectangle<int> (x, y, 20, 20)));
+    }
+
+    const int childrenBefore = hub->getNumChildComponents();
+    hub->handleProgramEditEvents ({ EventWords::build (20, 11, 0, 0, program) }, nullptr);
+    ASSERT_TRUE (hub->isWriteDialogShown());
+    auto* dialog = hub->getWriteDialog();
+
+    const auto shown = renderComponent (*hub);
+    saveRender (shown, "hub_write_dialog_over_the_program_editor");
+    EXPECT_FALSE (under.painted);
+    EXPECT_TRUE (around.painted);
+
+    // What stands behind the panel only keeps the editor from painting there.
+    auto* cover = hub->getChildComponent (hub->getIndexOfChildComponent (dialog) - 1);
+    ASSERT_NE (cover, nullptr);
+    EXPECT_TRUE (cover->isOpaque());
+    cover->setVisible (false);
+    const auto allPainted = renderComponent (*hub);
+    EXPECT_TRUE (under.painted);
+    EXPECT_TRUE (sameImage (shown, allPainted));
+    cover->setVisible (true);
+
+    // It follows the dialog's size, and goes with it.
+    hub->setSize (1100, 820);
+    EXPECT_EQ (cover->getWidth(), dialog->getWidth() - 100);
+    EXPECT_TRUE (sameImage (renderComponent (*hub), [&] { cover->setVisible (false); return renderComponent (*hub); }()));
+    cover->setVisible (true);
+
+    dialog->postEvent (13, 0, 0, 0, 0); // CANCEL
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isWriteDialogShown(); }));
+    pumpMessages (30);
+    EXPECT_EQ (hub->getNumChildComponents(), childrenBefore);
+
+    for (auto* probe : { &under, &around })
+        editor->removeChildComponent (probe);
 }
 
 // The MIDI page lies solid over the screen it opens on and shows an open port

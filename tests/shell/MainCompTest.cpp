@@ -4,10 +4,15 @@
 #include "Main_Class/MainComp.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
+#include "live_screens/vptGrid.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "support/EngineFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
+#include "widgets/SkinImages.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace testsupport;
 
@@ -137,6 +142,29 @@ TEST_F (HubFixture, TheHiddenMixerIsPreparedOnlyAfterTheFirstPaint)
     renderComponent (hub);
     EXPECT_FALSE (strip.hasBackground());
     EXPECT_TRUE (pumpUntil ([&] { return strip.hasBackground(); }, 2000));
+}
+
+// After the first frame, idle slices decode what the first screens a musician
+// opens draw: a selector's cards and buttons, the parameter table's
+// background; not before it, when the window is still to be shown.
+TEST_F (HubFixture, PicturesOfTheFirstScreensAreDecodedInIdleSlicesAfterTheFirstPaint)
+{
+    juce::ImageCache::releaseUnusedImages(); // decoded by an earlier test
+    MainComp hub (*processor);
+    const juce::Image pictures[] = { SkinImages::get ("row_card"), SkinImages::get ("btn20_unlit"),
+                                     vptGrid::backgroundAt (774, 540) };
+    const auto allDecoded = [&]
+    {
+        return std::all_of (std::begin (pictures), std::end (pictures),
+                            [] (const juce::Image& p) { return SkinImages::countDecodedTiles (p) == 1; });
+    };
+
+    pumpMessages (100);
+    EXPECT_FALSE (allDecoded());
+
+    renderComponent (hub);
+    EXPECT_FALSE (allDecoded());
+    EXPECT_TRUE (pumpUntil (allDecoded, 3000));
 }
 
 TEST_F (HubFixture, SecondHubShowsNoSplash)

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/DovBut.h"
+#include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 
 using testsupport::mouseEventAt;
@@ -192,6 +193,84 @@ TEST (DovBut, Style6PressedPictureLedAndCaptionPlace)
     img = render (low);
     EXPECT_EQ (brightPixels (img, { 0, 0, 100, 13 }), 0);
     EXPECT_GT (brightPixels (img, { 0, 13, 100, 20 }), 5);
+}
+
+// A face is drawn once for buttons of one look and width: each button looks
+// as its pictures drawn straight into the window, also after it is lit,
+// pressed or given another width.
+TEST (DovBut, KeptFacesLookAsThePicturesDrawnStraight)
+{
+    const auto straight = [] (int style, int w, int h, bool lit, bool pressed)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff191919));
+
+        if (style == 20)
+        {
+            const auto img = SkinImages::get (lit ? "btn20_lit" : "btn20_unlit");
+            const int y = (h - 25) / 2 + (pressed ? 1 : 0);
+            g.drawImage (img, 0, y, w - 4, 25, 0, 0, 2 * w - 8, 50);
+            g.drawImage (img, w - 8, y, 8, 25, 184, 0, 16, 50);
+        }
+        else
+        {
+            const auto body = SkinImages::get (pressed ? "btn6_body_pressed" : "btn6_body");
+            const auto cap = SkinImages::get (pressed ? "btn6_cap_pressed" : "btn6_cap");
+            g.drawImage (body, 0, h - 20, 100, 20, 0, 0, body.getWidth(), body.getHeight());
+            g.drawImage (cap, w - 5, h - 20, 5, 20, 0, 0, cap.getWidth(), cap.getHeight());
+        }
+
+        return image;
+    };
+
+    struct Case
+    {
+        int style, width, height;
+    };
+
+    for (const auto& c : { Case { 20, 100, 31 }, Case { 20, 63, 28 }, Case { 6, 100, 40 }, Case { 6, 74, 33 }, Case { 6, 130, 33 } })
+    {
+        // Two buttons of the look, so the second finds the face kept.
+        DovBut first ("", 301, c.style, false, 13.0f, 20), second ("", 302, c.style, false, 13.0f, 20);
+        first.hasLed = second.hasLed = false;
+
+        for (auto* button : { &first, &second })
+        {
+            for (const int w : { c.width, c.width + 17 })
+            {
+                button->setButtonBounds (0, 0, w, c.height);
+
+                for (const bool lit : { false, true })
+                {
+                    button->setToggle (lit);
+
+                    for (const bool down : { false, true })
+                    {
+                        if (down)
+                            press (*button);
+
+                        const auto shown = render (*button), drawn = straight (c.style, w, c.height, lit, down);
+                        int worst = 0;
+
+                        for (int y = 0; y < c.height; ++y)
+                            for (int x = 0; x < w; ++x)
+                            {
+                                const auto a = shown.getPixelAt (x, y), b = drawn.getPixelAt (x, y);
+                                worst = juce::jmax (worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                    std::abs (a.getBlue() - b.getBlue()));
+                            }
+
+                        EXPECT_LE (worst, 1) << "style " << c.style << ", " << w << " wide, " << (lit ? "lit" : "unlit")
+                                             << (down ? ", pressed" : "");
+
+                        if (down)
+                            release (*button);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST (DovBut, NoPressedLookStillNotifiesButKeepsItsLook)

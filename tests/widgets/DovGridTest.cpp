@@ -1,6 +1,7 @@
 #include "GridTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "widgets/DovGrid.h"
+#include "widgets/SkinImages.h"
 
 using namespace gridtest;
 
@@ -348,6 +349,90 @@ TEST (DovGrid, PaintsRowsStripAndThumb)
         for (int x = 7; x < 14; ++x)
             ink = ink || image.getPixelAt (x, y).getBrightness() > 0.4f;
     EXPECT_TRUE (ink);
+}
+
+namespace
+{
+/** A grid that can also be drawn step by step with the renderer, as every
+    paint once drew it: black, the stretched background at 0.9, the rows and
+    the strip, then the background again at 0.2 as a veil. */
+struct StepByStepGrid : DovGrid
+{
+    using DovGrid::DovGrid;
+
+    juce::Image painted()
+    {
+        renderToImage();
+        return canvas.createCopy();
+    }
+
+    juce::Image drawnStepByStep()
+    {
+        juce::Image image (juce::Image::RGB, getWidth(), getHeight(), true);
+        const auto stretched = SkinImages::getAtSize ("list_background", getWidth(), getHeight());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        g.setOpacity (0.9f);
+        g.drawImageAt (stretched, 0, 0);
+        g.setOpacity (1.0f);
+        paintRows (g);
+        paintScrollStrip (g);
+        g.setOpacity (0.2f);
+        g.drawImageAt (stretched, 0, 0);
+        return image;
+    }
+};
+} // namespace
+
+TEST (DovGrid, EveryPaintLooksAsTheBackgroundDrawnStepByStep)
+{
+    // Grids of one size share their background; each change of what the list
+    // shows, and a new size, is painted over it as drawn step by step.
+    auto& loaded = programs();
+    StepByStepGrid small (&loaded.bank), large (&loaded.bank), alsoLarge (&loaded.bank);
+    layOut (small, 476);
+    layOut (large, 612);
+    layOut (alsoLarge, 612);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+
+    const Step steps[] = {
+        { "an empty list", [] {} },
+        { "programs listed", [&] { for (auto* g : { &small, &large, &alsoLarge }) g->listObjects (4, 0); } },
+        { "a row selected", [&] { for (auto* g : { &small, &large, &alsoLarge }) press (*g, 100, 2 * 34 + 5); } },
+        { "scrolled down", [&] { for (auto* g : { &small, &large, &alsoLarge }) wheel (*g, -1.0f); } },
+        { "another listing", [&] { for (auto* g : { &small, &large, &alsoLarge }) g->listObjects (1, 1); } },
+        { "resized", [&] { small.setGridBounds (0, 0, 274, 544); } },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.change();
+
+        for (auto* grid : { &small, &large, &alsoLarge })
+        {
+            const auto shown = grid->painted();
+            const auto drawn = grid->drawnStepByStep();
+            int worst = 0, worstX = -1, worstY = -1;
+
+            for (int y = 0; y < shown.getHeight(); ++y)
+                for (int x = 0; x < shown.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = drawn.getPixelAt (x, y);
+                    const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+                    if (d > worst) { worst = d; worstX = x; worstY = y; }
+                }
+
+            EXPECT_EQ (worst, 0) << step.what << ", " << grid->getHeight() << " pixels high, at " << worstX << ", " << worstY
+                                 << ": " << shown.getPixelAt (worstX, worstY).toDisplayString (false) << " for " << drawn.getPixelAt (worstX, worstY).toDisplayString (false);
+        }
+    }
+
+    testsupport::saveRender (large.painted(), "dovgrid_background_after_changes");
 }
 
 namespace
