@@ -103,6 +103,9 @@ TEST_F (SetupEditorHub, RiffAndPadsPagesAndZoneImportAreReachedFromTheLiveWindow
     ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupSelectorShown(); }));
     hub.getSetupSelector()->getEditButton()->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return hub.isSetupEditorShown(); }));
+    // MULTI's mode change travels on the output's thread: had before the page
+    // sends are looked at, so it is not taken for one of them.
+    ASSERT_FALSE (modesHeard (*instrument, 1).empty());
     auto& editor = *hub.getSetupEditor();
     const int zone = juce::jmin (2, editor.getZoneCount() - 1);
     editor.getZoneButton (zone)->notifyButtonListeners();
