@@ -9,7 +9,8 @@
 #   fuzz/run.sh [seconds per target] [target ...]
 #   fuzz/run.sh --long [target ...]
 # --long runs each target to a count of inputs instead of a time: 10,000,000
-# for the MIDI and host inputs, 1,000,000 for the files. FUZZ_JOBS sets how
+# for MIDI, host parameters and object replies, 1,000,000 for the files and
+# state chunks. FUZZ_JOBS sets how
 # many run at once (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
