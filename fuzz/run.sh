@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given
-# seconds (default 300), two at a time. New inputs collect in
+# seconds (default 300), two at a time (FUZZ_JOBS). New inputs collect in
 # build-fuzz/corpus/<target>/, crashes in build-fuzz/crashes/. Minimise a crash
 # (fuzz_<target> -minimize_crash=1 -runs=10000 <file>), fix it, and put the
 # minimised input into tests/fuzz_corpus/<target>/: the corpus test replays it
 # in every build from then on.
 #   fuzz/run.sh [seconds per target] [target ...]
+#   fuzz/run.sh --long [target ...]
+# --long runs each target to a count of inputs instead of a time: 10,000,000
+# for MIDI, host parameters and object replies, 1,000,000 for the files and
+# state chunks. FUZZ_JOBS sets how
+# many run at once (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-300}"
-shift || true
+long=0
+seconds=300
+
+if [ "${1:-}" = "--long" ]; then
+    long=1
+    shift
+elif [ $# -gt 0 ]; then
+    seconds="$1"
+    shift
+fi
+
+jobs="${FUZZ_JOBS:-2}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -28,13 +43,16 @@ fi
 mkdir -p build-fuzz/crashes build-fuzz/logs
 
 # The longest input of a target: enough for what its records can say (a MIDI
-# record is at most a few hundred bytes, a full preset bank about 19 KB), and
-# no more, since every byte more is time spent on each input.
+# record is at most a few hundred bytes, an object reply piece 2 KB in septets,
+# so 16 KB hold an object's info and its pieces up to 12 KB; a full preset
+# bank is about 19 KB), and no more, since every byte more is time spent on
+# each input.
 max_len_of() {
     case "$1" in
         host_parameters)                     echo 256 ;;
         host_midi)                           echo 512 ;;
         midi_input)                          echo 1024 ;;
+        object_replies)                      echo 16384 ;;
         settings_file|favourites_file|port_names) echo 4096 ;;
         library_file)                        echo 8192 ;;
         bank_file)                           echo 16384 ;;
@@ -43,13 +61,23 @@ max_len_of() {
     esac
 }
 
+# The inputs of a long run: the messages are cheap and many, the files few.
+runs_of() {
+    case "$1" in
+        midi_input|host_midi|host_parameters|object_replies) echo 10000000 ;;
+        *)                                                  echo 1000000 ;;
+    esac
+}
+
 run_one() {
     local name="$1"
     mkdir -p "build-fuzz/corpus/$name"
     local status=0
+    local limit="-max_total_time=$seconds"
+    [ $long -eq 1 ] && limit="-runs=$(runs_of "$name")"
     # The repository's inputs are read, new ones go to the first folder.
     "./build-fuzz/fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/fuzz_corpus/$name" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
+        "$limit" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
         -artifact_prefix="build-fuzz/crashes/$name-" -print_final_stats=1 \
         > "build-fuzz/logs/$name.log" 2>&1 || status=$?
     printf '%-18s %s  %s\n' "$name" "$([ $status -eq 0 ] && echo ok || echo FAILED)" \
@@ -62,7 +90,7 @@ pids=()
 for name in "${targets[@]}"; do
     run_one "$name" &
     pids+=($!)
-    if [ ${#pids[@]} -ge 2 ]; then
+    if [ ${#pids[@]} -ge "$jobs" ]; then
         wait "${pids[0]}" || failed=1
         pids=("${pids[@]:1}")
     fi

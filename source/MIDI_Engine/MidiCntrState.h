@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -130,7 +131,9 @@ public:
     juce::String takeSettingsNotice();
     void setDefaultSettings();
 
-    static juce::StringArray splitSettingsText (const juce::String& text);
+    /** The items of a settings text, the first maxItems only: loading keeps no
+        more, and a damaged file may hold a million. */
+    static juce::StringArray splitSettingsText (const juce::String& text, int maxItems = std::numeric_limits<int>::max());
     static juce::String joinSettingsText (const juce::StringArray& items);
 
     /** The whole text; empty when the file is missing or holds fewer than 6 characters. */

@@ -41,7 +41,7 @@ void MidiCntrState::readWriteSettings (int mode)
     {
         settingsNotice.clear();
         keepSettingsFile = false;
-        const auto items = splitSettingsText (readSettingsText (file));
+        const auto items = splitSettingsText (readSettingsText (file), numSettingsItems);
 
         if (items.size() >= 3)
         {
@@ -127,7 +127,7 @@ void MidiCntrState::setDefaultSettings()
     settings.set (47, "1");
 }
 
-juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text)
+juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text, int maxItems)
 {
     // Worked on the UTF-8 bytes: the markers are ASCII, so byte positions find
     // the same items as character positions. A found marker is kept until the
@@ -141,7 +141,7 @@ juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text)
     auto open = bytes.find (itemOpen);
     auto close = bytes.find (itemClose);
 
-    while (position < bytes.size())
+    while (position < bytes.size() && items.size() < maxItems)
     {
         if (open != none && open < position)
             open = bytes.find (itemOpen, position);

@@ -4,9 +4,12 @@
 #include "object_model/ObjectBank.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
@@ -74,7 +77,29 @@ FileMan::ReplaceQuestion& replaceQuestionRunner()
 //==============================================================================
 juce::File FileMan::getDataDirectory() const
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    // JUCE reads the user-dirs file of $HOME on every lookup, and every data
+    // file's path starts here; the folder changes only with HOME.
+    struct Cache
+    {
+        std::mutex lock;
+        std::string home;
+        juce::File folder;
+    };
+
+    // Never destroyed: engines held in statics still save their files at exit.
+    static auto& cache = *new Cache();
+
+    const auto* home = std::getenv ("HOME");
+    const std::string_view currentHome (home != nullptr ? home : "");
+    const std::lock_guard<std::mutex> guard (cache.lock);
+
+    if (cache.folder == juce::File() || currentHome != cache.home)
+    {
+        cache.folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        cache.home = currentHome;
+    }
+
+    return cache.folder;
 }
 
 juce::String FileMan::getAppDataFolder()

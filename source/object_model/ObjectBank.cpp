@@ -677,14 +677,41 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
         return false;
 
     ownImage();
-    removeObjectUnlocked (n);
+
+    // The old bytes go (when they lie inside the image) and the new ones take
+    // their place with one move of the rest of the image: a bank image is
+    // megabytes, and a receive stores one object after another.
+    const auto oldSize = sizeOf (n);
+    const auto removed = oldSize > 0 && isInsideImage (entry (n), oldSize) ? (size_t) oldSize : 0;
+    const auto added = bytes.getSize();
+    const auto total = bankImage.getSize();
+    const auto start = juce::jmin ((size_t) entry (n), total - removed);
+    const auto tail = total - start - removed;
+
+    if (added > removed)
+        bankImage.setSize (total - removed + added);
+
+    auto* image = static_cast<char*> (bankImage.getData());
+
+    if (added != removed && tail > 0)
+        std::memmove (image + start + added, image + start + removed, tail);
+
+    if (added > 0)
+        std::memcpy (image + start, bytes.getData(), added);
+
+    if (added < removed)
+        bankImage.setSize (total - removed + added);
+
+    if (removed > 0)
+    {
+        ++changeCount;
+        shiftOffsets (n + 1, -oldSize);
+    }
+
     ++changeCount;
 
-    if (bytes.getSize() > 0)
-    {
-        bankImage.insert (bytes.getData(), bytes.getSize(), (size_t) entry (n));
-        shiftOffsets (n + 1, (int) bytes.getSize());
-    }
+    if (added > 0)
+        shiftOffsets (n + 1, (int) added);
 
     return true;
 }

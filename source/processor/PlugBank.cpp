@@ -3,6 +3,8 @@
 #include "MIDI_Engine/ChannelParamMap.h"
 #include "librarian/FileMan.h"
 
+#include <cstring>
+
 namespace
 {
 struct RecordField
@@ -310,15 +312,26 @@ bool PlugBank::restoreProgramChunk (const void* data, int sizeInBytes, ChannelPa
 
 void PlugBank::appendBankChunk (juce::MemoryBlock& destination) const
 {
-    destination.append (bankChunkTag, (size_t) bankChunkTagSize);
-    destination.append (chunkVersion, (size_t) chunkVersionSize);
+    // Sized once: every append reallocates the block and copies all of it.
+    auto position = destination.getSize();
+    destination.setSize (position + (size_t) bankChunkSize);
+    auto* out = static_cast<char*> (destination.getData());
+
+    const auto put = [&] (const void* bytes, size_t numBytes)
+    {
+        std::memcpy (out + position, bytes, numBytes);
+        position += numBytes;
+    };
+
+    put (bankChunkTag, (size_t) bankChunkTagSize);
+    put (chunkVersion, (size_t) chunkVersionSize);
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         if (holdsSlot (slot))
-            destination.append (slotData (slot), (size_t) recordSize);
+            put (slotData (slot), (size_t) recordSize);
         else
-            destination.append (getFactoryProgram (slot).getData(), (size_t) recordSize);
+            put (getFactoryProgram (slot).getData(), (size_t) recordSize);
     }
 }
 

@@ -57,6 +57,10 @@ TEST (SettingsText, SplittingAndJoining)
         EXPECT_EQ (MidiCntrState::splitSettingsText (c.text), c.items) << c.text;
 
     EXPECT_EQ (MidiCntrState::splitSettingsText (text), items);
+
+    // Loading asks for the items it keeps only.
+    EXPECT_EQ (MidiCntrState::splitSettingsText (text, 2), juce::StringArray ({ "a", "" }));
+    EXPECT_EQ (MidiCntrState::splitSettingsText (text, 0), juce::StringArray());
 }
 
 TEST_F (EngineFixture, FirstStartWritesDefaultsAndShutDownWritesEverySetting)

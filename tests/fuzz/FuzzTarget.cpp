@@ -53,6 +53,7 @@ const Target* findTarget (const juce::String& name)
 void releaseTargets()
 {
     releaseBankFileHolders();
+    releaseSharedPreview();
     releaseSharedProcessor();
 }
 

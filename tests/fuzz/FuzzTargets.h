@@ -6,6 +6,7 @@
 
 class MivaroAudioProcessor;
 class MidiCntrState;
+class LibPreview;
 
 /** The target functions (see FuzzTarget.h) and what they share. */
 namespace fuzz
@@ -30,6 +31,11 @@ void releaseSharedProcessor();
 
 /** The bank holders the bank file target keeps between inputs. */
 void releaseBankFileHolders();
+
+/** One preview panel, kept between inputs as the library panel keeps its own:
+    building one loads its skin images. */
+LibPreview& sharedPreview();
+void releaseSharedPreview();
 
 /** One of the types with a bank, by a byte of the input. */
 int bankTypeOf (int byte);

@@ -48,7 +48,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     check (result == LibraryLoad::damaged ? keptBeside && kept.getSize() == size && (size == 0 || std::memcmp (kept.getData(), data, size) == 0) : ! keptBeside,
            "a damaged library was not kept beside as it was before it was written over");
 
-    LibPreview preview;
+    auto& preview = sharedPreview();
     const auto& bank = *engine.model.programBank;
 
     for (int i = 0; i < juce::jmin (list.getNumEntries(), 8); ++i)

@@ -14,6 +14,12 @@ namespace fuzz
 {
 namespace
 {
+std::unique_ptr<LibPreview>& previewHolder()
+{
+    static std::unique_ptr<LibPreview> preview;
+    return preview;
+}
+
 juce::MemoryBlock presetBankStateOf (MivaroAudioProcessor& processor)
 {
     juce::MemoryBlock state;
@@ -37,11 +43,25 @@ void previewPresetSlot (MivaroAudioProcessor& processor, int slot)
     engine.plugBank.getProgramData (slot, record);
     engine.plugBank.unpackProgram (record, values);
 
-    LibPreview preview;
-    preview.showPrograms (values, *engine.model.programBank);
+    sharedPreview().showPrograms (values, *engine.model.programBank);
     processor.getProgramName (slot);
 }
 } // namespace
+
+LibPreview& sharedPreview()
+{
+    auto& preview = previewHolder();
+
+    if (preview == nullptr)
+        preview = std::make_unique<LibPreview>();
+
+    return *preview;
+}
+
+void releaseSharedPreview()
+{
+    previewHolder().reset();
+}
 
 //==============================================================================
 // A mode byte, a slot byte, then the file. Mode 0 reads it as a bank file,

@@ -313,6 +313,13 @@ TEST (ObjectBank, ReplaceInsertAndRemoveKeepEveryOtherObject)
         EXPECT_EQ (bank.getObjectName (2), "Received            ");
         expectOthersUnchanged (2);
 
+        // The same size again: the bytes change in place, no offset moves.
+        const auto entryBehind = bank.getIndexEntry (3);
+        EXPECT_TRUE (bank.replaceObject (2, filledBlock (520, 0x55)));
+        EXPECT_EQ (bank.copyObject (2), filledBlock (520, 0x55));
+        EXPECT_EQ (bank.getIndexEntry (3), entryBehind);
+        expectOthersUnchanged (2);
+
         bank.insertObject (2, filledBlock (25, 0x11));
         EXPECT_EQ (bank.copyObject (2), filledBlock (25, 0x11));
         expectOthersUnchanged (2);
