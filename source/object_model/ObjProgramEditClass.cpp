@@ -586,8 +586,8 @@ void ObjProgramEditClass::setVirtualParameterName (int entry, const juce::String
 
     for (auto p = characters.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        const auto byte = (juce::uint8) toDeviceCharacter (*p);
-        newText.append (&byte, 1);
+        const auto deviceByte = (juce::uint8) toDeviceCharacter (*p);
+        newText.append (&deviceByte, 1);
     }
 
     const auto textStart = entryStart + ProgramLayout::descriptionEntryHeaderSize;

@@ -139,3 +139,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MivaroAudioProcessor)
 };
+
+/** The factory a plug-in host would call; the application does not use it. */
+juce::AudioProcessor* createMivaroPluginFilter();

@@ -18,7 +18,7 @@ public:
     void setup (int left, int top, int width, int height, const juce::String& name, int note, int velocity, int low,
                 int high, int mode);
     void setNote (int newNote) noexcept { note = newNote; }
-    void setName (const juce::String& newName);
+    void setName (const juce::String& newName) override;
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;

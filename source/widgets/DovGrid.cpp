@@ -163,18 +163,18 @@ DovGrid::Backdrop::Backdrop (const juce::Image& stretched)
     }
 }
 
-void DovGrid::Backdrop::copyBaseTo (juce::Image& canvas) const
+void DovGrid::Backdrop::copyBaseTo (juce::Image& target) const
 {
-    const juce::Image::BitmapData to (canvas, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
     const size_t lineBytes = (size_t) width * 3;
 
     for (int y = 0; y < height; ++y)
         std::memcpy (to.getLinePointer (y), base.data() + (size_t) y * lineBytes, lineBytes);
 }
 
-void DovGrid::Backdrop::veil (juce::Image& canvas) const
+void DovGrid::Backdrop::veil (juce::Image& target) const
 {
-    const juce::Image::BitmapData to (canvas, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
     const size_t lineBytes = (size_t) width * 3;
 
     for (int y = 0; y < height; ++y)

@@ -63,8 +63,8 @@ private:
     struct Backdrop
     {
         explicit Backdrop (const juce::Image& stretched);
-        void copyBaseTo (juce::Image& canvas) const;
-        void veil (juce::Image& canvas) const;
+        void copyBaseTo (juce::Image& target) const;
+        void veil (juce::Image& target) const;
 
         const int width, height;
         std::vector<juce::uint8> base, veilShare, veilKeep; // a byte per canvas byte, lines unpadded

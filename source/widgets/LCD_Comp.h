@@ -18,7 +18,7 @@ public:
 
     void setDisplay (int newNumber, int newCategory, int newSubType, const juce::String& newName,
                      const juce::String& newLine2, const juce::String& newLine3, const juce::String& newLine4);
-    void setName (const juce::String& text);
+    void setName (const juce::String& text) override;
     void setNumber (int newNumber);
     void showTypedNumber (int typedNumber);
     void setCategoryAndLine (int newCategory, const juce::String& newLine2);

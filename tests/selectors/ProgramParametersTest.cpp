@@ -71,9 +71,9 @@ struct ProgramParametersHub : public ConnectedHubFixture
     }
 
     /** The instrument changes a controller; the page's control of it follows. */
-    static bool followsEcho (SimulatedInstrument& instrument, DovCont& control, int channel, int controller, int value)
+    static bool followsEcho (SimulatedInstrument& device, DovCont& control, int channel, int controller, int value)
     {
-        instrument.send (juce::MidiMessage::controllerEvent (channel + 1, controller, value));
+        device.send (juce::MidiMessage::controllerEvent (channel + 1, controller, value));
         return pumpUntil ([&] { return control.getValue() == value; });
     }
 

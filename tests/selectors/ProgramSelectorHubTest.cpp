@@ -87,7 +87,7 @@ TEST_F (ProgramSelectorHub, AClickAKeyPadEntryAndAFavouriteEachSelectOnTheInstru
 
     // The key pad.
     instrument->clearReceived();
-    for (char digit : juce::String (typed))
+    for (auto digit : juce::String (typed))
         list.handleKeypad (digit - '0');
     list.handleKeypad (100);
     pumpMessages (30);
@@ -152,7 +152,7 @@ TEST_F (ProgramSelectorHub, ANumberTheBankLacksSelectsNothingAndSaysSo)
 
     // A number the bank has still selects it, and its description replaces the words.
     const int typed = storedProgram (4);
-    for (char digit : juce::String (typed))
+    for (auto digit : juce::String (typed))
         press (digit - '0');
     press (SelectorParts::enterKey);
     pumpMessages (30);

@@ -122,7 +122,7 @@ bool fullyOpaque (const juce::Image& img)
 /** The picture at its stored size as the framework's own decoder gives it:
     the PNG, or each PNG of a tiled picture put in its place (the tile layout
     read here on its own, as SkinImages.h describes it). */
-juce::Image frameworkDecodedStoredPicture (const char* name)
+static juce::Image frameworkDecodedStoredPicture (const char* name)
 {
 #if V7310_HAS_RESOURCES
     int size = 0;
@@ -166,7 +166,7 @@ juce::Image frameworkDecodedStoredPicture (const char* name)
 }
 
 /** The picture as the framework's own decoder gives it, drawn at the size asked. */
-juce::Image frameworkDecodedPicture (const char* name, int width, int height)
+static juce::Image frameworkDecodedPicture (const char* name, int width, int height)
 {
     const auto picture = frameworkDecodedStoredPicture (name).convertedToFormat (juce::Image::RGB);
 
