@@ -9,6 +9,7 @@
 #include "processor/MivaroAudioProcessor.h"
 #include "widgets/DefaultLook.h"
 #include "widgets/DovGrid.h"
+#include "selectors/ListSelector.h"
 #include "widgets/SkinImages.h"
 #include "widgets/i_Control.h"
 
@@ -176,12 +177,20 @@ bool MainComp::prepareSlice (int slice)
         { "mixer_program_slot" }, { "mixer_caption_slot" }, { "fader_caps" }, { "knob_shadow" }, { "selector_box" },
         { "step_button" },   { "meter_scale" },       { "led_off" },         { "led_on" },
     };
-    constexpr int tableSlice = DovGrid::usualBackdrops;
+    constexpr int listSelectorSlice = DovGrid::usualBackdrops;
+    constexpr int tableSlice = listSelectorSlice + 1;
     constexpr int firstPictureSlice = tableSlice + 1;
     constexpr int firstGlyphSlice = firstPictureSlice + (int) std::size (shownSoon);
 
-    if (slice < tableSlice)
+    if (slice < listSelectorSlice)
         return DovGrid::prepareUsualBackdrop (slice);
+
+    if (slice == listSelectorSlice)
+    {
+        // The song and table selectors' list takes its height from the window.
+        DovGrid::prepareBackdrop (DovGrid::usualWidth, ListSelector::gridHeightFor (getContentArea().getHeight()));
+        return true;
+    }
 
     if (slice == tableSlice)
     {

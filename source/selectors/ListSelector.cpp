@@ -154,8 +154,7 @@ void ListSelector::show (int x, int y, int w, int h)
 
     if (grid != nullptr)
     {
-        // Down to the foot of the area, 14 rows at the most.
-        grid->setGridBounds (ox + 30, 132, 274, juce::jlimit (34, 476, h - 132 - 12));
+        grid->setGridBounds (ox + 30, 132, DovGrid::usualWidth, gridHeightFor (h));
         gridFrame = grid->getBounds();
     }
 

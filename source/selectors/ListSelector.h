@@ -91,6 +91,10 @@ public:
 
     static constexpr int contentWidth = 950, contentHeight = 572;
 
+    /** The list's height in an area of the height given: down to the foot of
+        the area, 14 rows at the most. */
+    static int gridHeightFor (int areaHeight) { return juce::jlimit (34, 476, areaHeight - 132 - 12); }
+
 private:
     void buildKeypad();
     void buildListControls();

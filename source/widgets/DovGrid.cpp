@@ -217,6 +217,11 @@ std::shared_ptr<const DovGrid::Backdrop> DovGrid::backdropFor (int width, int he
     return kept.back();
 }
 
+void DovGrid::prepareBackdrop (int width, int height)
+{
+    backdropFor (width, height);
+}
+
 bool DovGrid::prepareUsualBackdrop (int index)
 {
     // The sizes the screens give their lists: 14, 16, 18 and 20 rows.

@@ -45,6 +45,9 @@ public:
     static bool prepareUsualBackdrop (int index);
     static constexpr int usualWidth = 274, usualBackdrops = 4;
 
+    /** The same for a list of the size given. */
+    static void prepareBackdrop (int width, int height);
+
 protected:
     /** The right-aligned text of a row: the program category name. */
     virtual juce::String rowSideText (int id) const;
