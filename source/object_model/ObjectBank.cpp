@@ -702,17 +702,11 @@ bool ObjectBank::replaceObject (int n, const juce::MemoryBlock& bytes)
     if (added < removed)
         bankImage.setSize (total - removed + added);
 
-    if (removed > 0)
-    {
-        ++changeCount;
-        shiftOffsets (n + 1, -oldSize);
-    }
-
-    ++changeCount;
-
-    if (added > 0)
-        shiftOffsets (n + 1, (int) added);
-
+    // One shift by the difference: every later entry lies beyond the old
+    // object's size, so none would have passed through 0 in between. The count
+    // moves as far as a removal and an insertion move it.
+    changeCount += (removed > 0 ? 2u : 0u) + (added > 0 ? 1u : 0u);
+    shiftOffsets (n + 1, (int) added - (int) removed);
     return true;
 }
 

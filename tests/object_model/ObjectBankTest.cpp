@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "BankImageWriter.h"
 #include "object_model/ObjectBank.h"
@@ -393,6 +394,50 @@ TEST (ObjectBank, StoreShiftsLaterOffsetsByTheSizeDifference)
     EXPECT_EQ (bank.getIndexEntry (3), before3 + 1020 - 2891);
     EXPECT_EQ (bank.getIndexEntry (4), before4 + 1020 - 2891);
     EXPECT_EQ (bank.getIndexEntry (5), 0);
+}
+
+TEST (ObjectBank, AReplacementMovesTheChangeCountAndEveryLaterEntryOnce)
+{
+    // Programs 1 to 5 of sizes 100, 0, 22, 24 and 300; 6 has no successor.
+    struct Case
+    {
+        const char* what;
+        int number, newSize;
+        bool done;
+        juce::uint32 changes;
+    };
+
+    const Case cases[] = {
+        { "grown", 1, 150, true, 4 },
+        { "the same size", 1, 100, true, 4 },
+        { "an empty record filled", 2, 30, true, 2 },
+        { "emptied", 3, 0, true, 3 },
+        { "an empty record left empty", 2, 0, true, 1 },
+        { "no successor", 6, 30, false, 0 },
+        { "no record", 0, 30, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ObjectBank bank;
+        bank.loadBank (ObjectType::program, smallProgramBank(), 1, 5);
+        std::vector<int> entriesBefore;
+        for (int n = 0; n <= bank.getIndexEnd(); ++n)
+            entriesBefore.push_back (bank.getIndexEntry (n));
+        const auto oldSize = bank.getObjectSize (c.number);
+        const auto countBefore = bank.getChangeCount();
+
+        EXPECT_EQ (bank.replaceObject (c.number, filledBlock (c.newSize, 0x6e)), c.done);
+        EXPECT_EQ (bank.getChangeCount() - countBefore, c.changes);
+
+        const auto shift = c.done ? c.newSize - oldSize : 0;
+        for (int n = 0; n <= bank.getIndexEnd(); ++n)
+        {
+            const auto before = entriesBefore[(size_t) n];
+            EXPECT_EQ (bank.getIndexEntry (n), before != 0 && n > c.number ? before + shift : before) << n;
+        }
+    }
 }
 
 TEST (ObjectBank, FxChainKeepsItsUncountedBytesBehindTheNewObject)
