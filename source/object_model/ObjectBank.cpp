@@ -131,10 +131,12 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
 
     // The file is read in pieces through a buffer that is used again and again,
     // each piece searched for tags on its way into the image while it is still
-    // in the cache: loading then costs little more than the read. (The system
-    // filling new memory directly costs far more per page on some virtual
-    // machines than the program's own copy does.) Pieces stay few, as each read
-    // costs a call into the system.
+    // in the cache. Reading straight into the image and searching it there is
+    // slower on some virtual machines whatever the memory: a new page the
+    // system fills faults again when the search first reads it, and the bytes
+    // the system stores into memory in use come back to the search from memory
+    // rather than from the cache. Pieces stay few, as each read costs a call
+    // into the system.
     constexpr size_t pieceSize = 256 * 1024;
     auto scanner = makeScanner (type, firstNumber, lastNumber);
 
