@@ -184,10 +184,11 @@ TEST_F (HubFixture, TheSongSelectorsListFindsItsBackgroundPreparedInIdleSlices)
 
     hub.openScreen (MainComp::anyScreen, true, 112, 1, 1);
     ASSERT_TRUE (hub.isSongSelectorShown());
-    const auto* grid = hub.getListSelector (112)->getGrid();
+    auto* songs = hub.getListSelector (112);
+    const auto* grid = songs->getGrid();
     EXPECT_EQ (grid->getHeight(), 740 - 64 - 88 - 24 - 144);
     EXPECT_TRUE (DovGrid::isBackdropReady (grid->getWidth(), grid->getHeight()));
-    saveRender (renderComponent (hub), "hub_song_selector_740");
+    saveRender (renderComponent (*songs), "song_selector_740");
 }
 
 TEST_F (HubFixture, SecondHubShowsNoSplash)
