@@ -187,8 +187,8 @@ bool MainComp::prepareSlice (int slice)
 
     if (slice == listSelectorSlice)
     {
-        // The song and table selectors' list takes its height from the window.
-        DovGrid::prepareBackdrop (DovGrid::usualWidth, ListSelector::gridHeightFor (getContentArea().getHeight()));
+        // The song and table selectors' list takes its height from the area they are shown in.
+        DovGrid::prepareBackdrop (DovGrid::usualWidth, ListSelector::gridHeightFor (getSelectorArea().getHeight()));
         return true;
     }
 

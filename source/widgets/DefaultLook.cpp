@@ -100,16 +100,27 @@ juce::String DefaultLook::resolveTypefaceName (const juce::String& requestedName
 
 juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
 {
-    auto mapped = resolveTypefaceName (font.getTypefaceName());
+    // The default face is the one "Arial" is drawn with: both share one
+    // typeface, so each glyph (and its kerning against every other) is
+    // loaded once rather than once a name. The framework's typeface cache
+    // calls this under its lock.
+    const auto asked = font.getTypefaceName();
+    const auto mapped = asked == juce::Font::getDefaultSansSerifFontName() ? arialFace().family : resolveTypefaceName (asked);
 
-    if (mapped != font.getTypefaceName())
-    {
-        juce::Font substitute (font);
-        substitute.setTypefaceName (mapped);
-        return juce::Typeface::createSystemTypefaceFor (substitute);
-    }
+    if (mapped == asked)
+        return LookAndFeel_V2::getTypefaceForFont (font);
 
-    return LookAndFeel_V2::getTypefaceForFont (font);
+    const auto style = font.getTypefaceStyle();
+
+    for (const auto& shared : sharedFaces)
+        if (shared.name == mapped && shared.style == style)
+            return shared.typeface;
+
+    juce::Font substitute (font);
+    substitute.setTypefaceName (mapped);
+    auto typeface = juce::Typeface::createSystemTypefaceFor (substitute);
+    sharedFaces.push_back ({ mapped, style, typeface });
+    return typeface;
 }
 
 bool DefaultLook::prepareGlyphSlice (int slice)

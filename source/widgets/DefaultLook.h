@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The program-wide default look. Every screen draws its text in "Arial"; where
     that face is not installed (Linux) it is drawn in "Liberation Sans", which has
     the same metrics, so layouts measured for Arial still fit. */
@@ -23,5 +25,13 @@ public:
     static bool prepareGlyphSlice (int slice);
 
 private:
+    struct SharedFace
+    {
+        juce::String name, style;
+        juce::Typeface::Ptr typeface;
+    };
+
+    std::vector<SharedFace> sharedFaces;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultLook)
 };

@@ -102,100 +102,172 @@ void DovGrid::renderToImage()
 }
 
 //==============================================================================
-DovGrid::Backdrop::Backdrop (const juce::Image& stretched)
-    : width (stretched.getWidth()), height (stretched.getHeight())
+namespace
 {
-    // The renderer blends a picture drawn at an opacity into each channel d
-    // as min (255, (e s >> 8) + (d (256 - (e a >> 8)) >> 8)), s and a the
-    // picture's premultiplied channel and alpha; e is the opacity's level
-    // plus one for the first pixel of a line and that weighed by 255 / 256
-    // for the rest of it. The same sums, worked out once.
-    struct Level
+// The renderer blends a picture drawn at an opacity into each channel d as
+// min (255, (e s >> 8) + (d (256 - (e a >> 8)) >> 8)), s and a the picture's
+// premultiplied channel and alpha; e is the opacity's level plus one for the
+// first pixel of a line and that weighed by 255 / 256 for the rest of it.
+struct GridBlendLevel
+{
+    explicit GridBlendLevel (float opacity)
+        : first ((juce::uint32) juce::Colours::black.withAlpha (opacity).getAlpha() + 1u),
+          rest ((255u * first) >> 8)
     {
-        explicit Level (float opacity)
-            : first ((juce::uint32) juce::Colours::black.withAlpha (opacity).getAlpha() + 1u),
-              rest ((255u * first) >> 8)
-        {
-        }
-
-        juce::uint32 at (int x) const noexcept { return x == 0 ? first : rest; }
-        const juce::uint32 first, rest;
-    };
-
-    const Level baseLevel (0.9f), veilLevel (0.2f);
-    const size_t lineBytes = (size_t) width * 3;
-
-    base.resize (lineBytes * (size_t) height);
-    veilShare.resize (base.size());
-    veilKeep.resize (base.size());
-
-    const juce::Image::BitmapData from (stretched, juce::Image::BitmapData::readOnly);
-    const bool hasAlpha = stretched.getFormat() == juce::Image::ARGB;
-    const int channel[] = { juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB };
-
-    for (int y = 0; y < height; ++y)
-    {
-        const auto* in = from.getLinePointer (y);
-        auto* baseLine = base.data() + (size_t) y * lineBytes;
-        auto* shareLine = veilShare.data() + (size_t) y * lineBytes;
-        auto* keepLine = veilKeep.data() + (size_t) y * lineBytes;
-
-        for (int x = 0; x < width; ++x, in += from.pixelStride)
-        {
-            juce::PixelARGB s;
-
-            if (hasAlpha)
-                s = *reinterpret_cast<const juce::PixelARGB*> (in);
-            else
-                s.set (*reinterpret_cast<const juce::PixelRGB*> (in));
-
-            const juce::uint32 rgb[] = { s.getRed(), s.getGreen(), s.getBlue() };
-            const auto b = baseLevel.at (x), v = veilLevel.at (x);
-            const auto at = (size_t) x * 3;
-
-            for (int c = 0; c < 3; ++c)
-            {
-                baseLine[at + (size_t) channel[c]] = (juce::uint8) ((b * rgb[c]) >> 8); // over black
-                shareLine[at + (size_t) channel[c]] = (juce::uint8) ((v * rgb[c]) >> 8);
-                keepLine[at + (size_t) c] = (juce::uint8) (255 - ((v * s.getAlpha()) >> 8)); // 256 - cover, less one to fit a byte
-            }
-        }
     }
+
+    /** 256 - cover over an opaque pixel. */
+    juce::uint32 keepFirst() const noexcept { return 256u - ((first * 255u) >> 8); }
+    juce::uint32 keepRest() const noexcept { return 256u - ((rest * 255u) >> 8); }
+
+    const juce::uint32 first, rest;
+};
+
+const GridBlendLevel gridBaseLevel (0.9f), gridVeilLevel (0.2f);
+constexpr size_t gridPixelBytes = 3; // the canvas is RGB
+
+/** One byte of the veil: the picture's share over what the canvas keeps.
+    Every product fits 16 bits, which lets the compiler do many bytes at once. */
+inline juce::uint8 veiled (juce::uint16 share, juce::uint8 picture, juce::uint8 canvas, juce::uint16 keep) noexcept
+{
+    const auto c = (juce::uint16) ((juce::uint16) (share * picture) >> 8) + (juce::uint16) ((juce::uint16) (canvas * keep) >> 8);
+    return (juce::uint8) (c > 255 ? 255 : c);
+}
+
+inline juce::uint8 overBlack (juce::uint16 share, juce::uint8 picture) noexcept
+{
+    return (juce::uint8) ((juce::uint16) (share * picture) >> 8);
+}
+} // namespace
+
+DovGrid::Backdrop::Backdrop (const juce::Image& picture, int w, int h)
+    : width (w), height (h)
+{
+    const size_t lineBytes = (size_t) width * gridPixelBytes;
+    shown.resize (lineBytes * (size_t) height);
+
+    if (! picture.isValid())
+    {
+        veilKeep.assign (shown.size(), 255); // nothing to draw: the veil keeps all
+        return;
+    }
+
+    // An opaque picture stays opaque when stretched: the veil then covers
+    // every pixel alike and needs no alpha kept.
+    bool opaque = picture.getFormat() != juce::Image::ARGB;
+
+    if (! opaque)
+    {
+        const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+        juce::uint8 all = 255;
+
+        for (int y = 0; y < from.height; ++y)
+        {
+            const auto* line = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+
+            for (int x = 0; x < from.width; ++x)
+                all &= line[x].getAlpha();
+        }
+
+        opaque = all == 255;
+    }
+
+    if (! opaque)
+        veilKeep.resize (shown.size());
+
+    SkinImages::scaleRows (picture, width, height, [this, lineBytes] (int y, const juce::PixelARGB* row)
+    {
+        auto* line = shown.data() + (size_t) y * lineBytes;
+        const auto* in = reinterpret_cast<const juce::uint8*> (row);
+
+        for (int x = 0; x < width; ++x, line += gridPixelBytes, in += sizeof (juce::PixelARGB))
+        {
+            line[juce::PixelRGB::indexR] = in[juce::PixelARGB::indexR];
+            line[juce::PixelRGB::indexG] = in[juce::PixelARGB::indexG];
+            line[juce::PixelRGB::indexB] = in[juce::PixelARGB::indexB];
+        }
+
+        if (veilKeep.empty())
+            return;
+
+        auto* keep = veilKeep.data() + (size_t) y * lineBytes;
+
+        for (int x = 0; x < width; ++x)
+        {
+            const auto share = x == 0 ? gridVeilLevel.first : gridVeilLevel.rest;
+            std::fill_n (keep + (size_t) x * gridPixelBytes, gridPixelBytes, (juce::uint8) (255 - ((share * row[x].getAlpha()) >> 8)));
+        }
+    });
 }
 
 void DovGrid::Backdrop::copyBaseTo (juce::Image& target) const
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
-    const size_t lineBytes = (size_t) width * 3;
+    const size_t lineBytes = (size_t) width * gridPixelBytes;
+    const auto first = (juce::uint16) gridBaseLevel.first, rest = (juce::uint16) gridBaseLevel.rest;
 
     for (int y = 0; y < height; ++y)
-        std::memcpy (to.getLinePointer (y), base.data() + (size_t) y * lineBytes, lineBytes);
+    {
+        auto* d = to.getLinePointer (y);
+        const auto* s = shown.data() + (size_t) y * lineBytes;
+
+        for (size_t i = 0; i < gridPixelBytes; ++i)
+            d[i] = overBlack (first, s[i]);
+
+        for (size_t i = gridPixelBytes; i < lineBytes; ++i)
+            d[i] = overBlack (rest, s[i]);
+    }
 }
 
 void DovGrid::Backdrop::veil (juce::Image& target) const
 {
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
-    const size_t lineBytes = (size_t) width * 3;
+    const size_t lineBytes = (size_t) width * gridPixelBytes;
+    const auto first = (juce::uint16) gridVeilLevel.first, rest = (juce::uint16) gridVeilLevel.rest;
+    const auto keepFirst = (juce::uint16) gridVeilLevel.keepFirst(), keepRest = (juce::uint16) gridVeilLevel.keepRest();
 
     for (int y = 0; y < height; ++y)
     {
         auto* d = to.getLinePointer (y);
-        const auto* share = veilShare.data() + (size_t) y * lineBytes;
-        const auto* keep = veilKeep.data() + (size_t) y * lineBytes;
+        const auto* s = shown.data() + (size_t) y * lineBytes;
 
-        // One byte at a time, no branch: the compiler does many at once.
-        for (size_t i = 0; i < lineBytes; ++i)
+        if (veilKeep.empty())
         {
-            const juce::uint32 c = share[i] + ((d[i] * (keep[i] + 1u)) >> 8);
-            d[i] = (juce::uint8) (c > 255 ? 255 : c);
+            for (size_t i = 0; i < gridPixelBytes; ++i)
+                d[i] = veiled (first, s[i], d[i], keepFirst);
+
+            for (size_t i = gridPixelBytes; i < lineBytes; ++i)
+                d[i] = veiled (rest, s[i], d[i], keepRest);
+        }
+        else
+        {
+            const auto* keep = veilKeep.data() + (size_t) y * lineBytes;
+
+            for (size_t i = 0; i < gridPixelBytes; ++i)
+                d[i] = veiled (first, s[i], d[i], (juce::uint16) (keep[i] + 1));
+
+            for (size_t i = gridPixelBytes; i < lineBytes; ++i)
+                d[i] = veiled (rest, s[i], d[i], (juce::uint16) (keep[i] + 1));
         }
     }
 }
 
+std::vector<std::shared_ptr<const DovGrid::Backdrop>>& DovGrid::keptBackdrops()
+{
+    static std::vector<std::shared_ptr<const Backdrop>> kept;
+    return kept;
+}
+
+bool DovGrid::isBackdropReady (int width, int height)
+{
+    const auto& kept = keptBackdrops();
+    return std::any_of (kept.begin(), kept.end(), [width, height] (const auto& b) { return b->width == width && b->height == height; });
+}
+
 std::shared_ptr<const DovGrid::Backdrop> DovGrid::backdropFor (int width, int height)
 {
-    // Grids of one size share theirs; the list background is stretched to it once.
-    static std::vector<std::shared_ptr<const Backdrop>> kept;
+    // Grids of one size share theirs.
+    auto& kept = keptBackdrops();
     constexpr size_t sizesKept = 8;
 
     for (const auto& b : kept)
@@ -208,12 +280,8 @@ std::shared_ptr<const DovGrid::Backdrop> DovGrid::backdropFor (int width, int he
         if (auto unused = std::find_if (kept.begin(), kept.end(), [] (const auto& b) { return b.use_count() == 1; }); unused != kept.end())
             kept.erase (unused);
 
-    auto stretched = SkinImages::getAtSize ("list_background", width, height);
-
-    if (! stretched.isValid())
-        stretched = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType()); // draws nothing
-
-    kept.push_back (std::make_shared<const Backdrop> (stretched));
+    // Stretched from the picture at its own size, decoded once for all sizes.
+    kept.push_back (std::make_shared<const Backdrop> (SkinImages::get ("list_background"), width, height));
     return kept.back();
 }
 

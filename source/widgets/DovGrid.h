@@ -48,6 +48,9 @@ public:
     /** The same for a list of the size given. */
     static void prepareBackdrop (int width, int height);
 
+    /** Whether a list of the size given finds its background worked out. */
+    static bool isBackdropReady (int width, int height);
+
 protected:
     /** The right-aligned text of a row: the program category name. */
     virtual juce::String rowSideText (int id) const;
@@ -62,18 +65,21 @@ protected:
 private:
     /** The background of every paint at one size: the black canvas with the
         stretched list background over it at 0.9, and the veil of the same
-        picture at 0.2 that ends each paint, both as the renderer blends them. */
+        picture at 0.2 that ends each paint, both as the renderer blends them.
+        Only the stretched picture is kept; the blends are a multiply a byte. */
     struct Backdrop
     {
-        explicit Backdrop (const juce::Image& stretched);
+        Backdrop (const juce::Image& picture, int width, int height);
         void copyBaseTo (juce::Image& target) const;
         void veil (juce::Image& target) const;
 
         const int width, height;
-        std::vector<juce::uint8> base, veilShare, veilKeep; // a byte per canvas byte, lines unpadded
+        std::vector<juce::uint8> shown; // the stretched picture, a byte per canvas byte, lines unpadded
+        std::vector<juce::uint8> veilKeep; // what the veil keeps of the canvas, less one; empty where it covers evenly
     };
 
     static std::shared_ptr<const Backdrop> backdropFor (int width, int height);
+    static std::vector<std::shared_ptr<const Backdrop>>& keptBackdrops();
     std::shared_ptr<const Backdrop> backdrop;
 
     int runMenu (const juce::PopupMenu& menu, juce::LookAndFeel* look);

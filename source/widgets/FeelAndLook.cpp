@@ -203,8 +203,10 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
             by += rows;
         }
 
+        // The overlay scaled once to the panel's size: stretching it while
+        // blending costs several times as much.
         pg.setColour (juce::Colour (overlayColour));
-        pg.drawImage (panelOverlay, 0, 0, w, h, 0, 0, panelOverlay.getWidth(), panelOverlay.getHeight());
+        pg.drawImageAt (SkinImages::scaled (panelOverlay, w, h), 0, 0);
     }
 
     if (w * h <= largestKeptPanelPixels)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -281,6 +282,15 @@ struct RendererSteps
     int n, numSteps, step, modulo, remainder = 0;
 };
 
+using RowTaker = std::function<void (int, const juce::PixelARGB*)>;
+
+/** Pictures with alpha big enough to have edges are scaled with our sums
+    below; others by the renderer. */
+bool isScaledAsDrawn (const juce::Image& picture, int width, int height)
+{
+    return picture.getFormat() == juce::Image::ARGB && picture.getWidth() >= 2 && picture.getHeight() >= 2 && width >= 2 && height >= 2;
+}
+
 /** A picture with alpha drawn at another size onto a clear image as the
     framework's renderer draws it at its default quality: each pixel the 2 x 2
     mean weighted by its centre's position in 1/256 pixel, the outer half pixel
@@ -291,18 +301,9 @@ struct RendererSteps
     covers the far column only in part (a scale factor a float cannot hold)
     its pixels differ from ours by a level or two. Opaque pictures are scaled
     by the renderer itself, pixel for pixel. */
-juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
+void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const RowTaker& takeRow)
 {
     const int sw = picture.getWidth(), sh = picture.getHeight();
-    const auto format = picture.getFormat();
-    juce::Image shown (format, width, height, true, juce::SoftwareImageType());
-
-    if (sw < 2 || sh < 2 || width < 2 || height < 2 || format != juce::Image::ARGB)
-    {
-        juce::Graphics g (shown);
-        g.drawImage (picture, 0, 0, width, height, 0, 0, sw, sh);
-        return shown;
-    }
 
     // The renderer's own mapping of pixel centres back into the picture. It
     // draws the first pixel of each line on its own and the rest as one run,
@@ -326,8 +327,8 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
     constexpr int channels = 4;
     const int maxX = sw - 1, maxY = sh - 1;
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
     std::vector<juce::uint32> columnSums ((size_t) sw * 4);
+    std::vector<juce::PixelARGB> row ((size_t) width);
 
     // The columns whose left neighbour and right one are both in the picture
     // (the walk only goes right, so they lie in one stretch).
@@ -358,7 +359,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
         const int loResY = hiResY >> 8, subY = hiResY & 255;
         const bool inside = juce::isPositiveAndBelow (loResY, maxY);
         const int edgeRow = loResY < 0 ? 0 : maxY;
-        auto* out = to.getLinePointer (y);
+        auto* out = reinterpret_cast<juce::uint8*> (row.data());
 
         if (inside)
         {
@@ -374,7 +375,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
         const int fastEnd = inside ? interiorEnd : 0;
         int x = 0;
 
-        for (; x < width; ++x, out += to.pixelStride)
+        for (; x < width; ++x, out += 4)
         {
             if (x == interiorStart && x < fastEnd)
             {
@@ -434,8 +435,27 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
 
             std::memcpy (out, c, (size_t) channels);
         }
+
+        takeRow (y, row.data());
+    }
+}
+
+juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
+{
+    const auto format = picture.getFormat();
+    const bool ours = isScaledAsDrawn (picture, width, height);
+    juce::Image shown (format, width, height, ! ours, juce::SoftwareImageType());
+
+    if (! ours)
+    {
+        juce::Graphics g (shown);
+        g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
+        return shown;
     }
 
+    const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
+    scaleRowsAsDrawn (picture, width, height, [&to] (int y, const juce::PixelARGB* row)
+                      { std::memcpy (to.getLinePointer (y), row, (size_t) to.width * sizeof (juce::PixelARGB)); });
     return shown;
 }
 
@@ -754,6 +774,35 @@ juce::Image getDecoded (const char* name)
     }
 
     return picture;
+}
+
+juce::Image scaled (const juce::Image& picture, int width, int height)
+{
+    if (! picture.isValid() || width <= 0 || height <= 0)
+        return {};
+
+    return scaledAsDrawn (picture, width, height);
+}
+
+void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int, const juce::PixelARGB*)>& takeRow)
+{
+    if (isScaledAsDrawn (picture, width, height))
+    {
+        scaleRowsAsDrawn (picture, width, height, takeRow);
+        return;
+    }
+
+    const auto shown = scaledAsDrawn (picture, width, height);
+    const juce::Image::BitmapData from (shown, juce::Image::BitmapData::readOnly);
+    std::vector<juce::PixelARGB> row ((size_t) width);
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+            row[(size_t) x] = from.getPixelColour (x, y).getPixelARGB();
+
+        takeRow (y, row.data());
+    }
 }
 
 void drawScaled (juce::Graphics& g, const juce::Image& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)

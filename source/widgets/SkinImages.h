@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 /** The skin pictures compiled into the program (resources/skin, drawn by
     tools/skin_gen). A picture is stored as <name>.png, or, when widgets draw
     it a cell at a time (filmstrips, picture sheets), as <name>.tiles: the
@@ -22,6 +24,15 @@ juce::Image get (const char* name);
 /** The same picture kept at the size it is shown at: decoded when first drawn
     and scaled once, as drawing the whole picture at that size would scale it. */
 juce::Image getAtSize (const char* name, int width, int height);
+
+/** The picture (already decoded, as a holder keeps it) at another size, as
+    getAtSize scales it; not kept. */
+juce::Image scaled (const juce::Image& picture, int width, int height);
+
+/** The picture at another size as getAtSize scales it, handed over a row at
+    a time as premultiplied pixels, for a caller that keeps something worked
+    out from them rather than the scaled picture. */
+void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int y, const juce::PixelARGB* row)>& takeRow);
 
 /** The picture with all its pixels decoded now, for a caller that holds it
     so that its first drawing does not decode it. */

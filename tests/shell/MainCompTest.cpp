@@ -6,9 +6,11 @@
 #include "live_screens/KeyBrd.h"
 #include "live_screens/vptGrid.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "selectors/ListSelector.h"
 #include "support/EngineFixture.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
+#include "widgets/DovGrid.h"
 #include "widgets/SkinImages.h"
 
 #include <algorithm>
@@ -165,6 +167,28 @@ TEST_F (HubFixture, PicturesOfTheFirstScreensAreDecodedInIdleSlicesAfterTheFirst
     renderComponent (hub);
     EXPECT_FALSE (allDecoded());
     EXPECT_TRUE (pumpUntil (allDecoded, 3000));
+}
+
+// The song selector's list is as high as the area below the mixer's band
+// lets it be: the idle slices work out its background at that height, so its
+// first paint finds it (a window height no other test gives).
+TEST_F (HubFixture, TheSongSelectorsListFindsItsBackgroundPreparedInIdleSlices)
+{
+    juce::ImageCache::releaseUnusedImages();
+    MainComp hub (*processor);
+    hub.setSize (1024, 740);
+    const auto table = vptGrid::backgroundAt (774, 540); // prepared in the slice after the lists'
+
+    renderComponent (hub);
+    ASSERT_TRUE (pumpUntil ([&] { return SkinImages::countDecodedTiles (table) == 1; }, 3000));
+
+    hub.openScreen (MainComp::anyScreen, true, 112, 1, 1);
+    ASSERT_TRUE (hub.isSongSelectorShown());
+    auto* songs = hub.getListSelector (112);
+    const auto* grid = songs->getGrid();
+    EXPECT_EQ (grid->getHeight(), 740 - 64 - 88 - 24 - 144);
+    EXPECT_TRUE (DovGrid::isBackdropReady (grid->getWidth(), grid->getHeight()));
+    saveRender (renderComponent (*songs), "song_selector_740");
 }
 
 TEST_F (HubFixture, SecondHubShowsNoSplash)

@@ -73,3 +73,27 @@ TEST (DefaultLook, OffscreenRenderOfArialMatchesTheStandInPixelForPixel)
 
     EXPECT_EQ (differing, 0);
 }
+
+// The default face is the one "Arial" is drawn with: one typeface serves
+// both names in each style, so each glyph is loaded once, and both draw alike.
+TEST (DefaultLook, ArialAndTheDefaultFaceShareOneTypeface)
+{
+    for (const auto style : { juce::Font::plain, juce::Font::bold })
+    {
+        const juce::Font arial ("Arial", 14.0f, style), byDefault (14.0f, style);
+        EXPECT_EQ (arial.getTypefacePtr().get(), byDefault.getTypefacePtr().get()) << "style " << style;
+        EXPECT_NE (arial.getTypefacePtr().get(), juce::Font ("Arial", 14.0f, style ^ juce::Font::bold).getTypefacePtr().get());
+    }
+
+    TextPanel arial ("Arial");
+    TextPanel byDefault (juce::Font::getDefaultSansSerifFontName());
+    const auto a = render (arial), b = render (byDefault);
+    EXPECT_GT (countTextPixels (a), 200);
+
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}

@@ -4,6 +4,7 @@
 #include "support/WidgetRender.h"
 #include "widgets/DovResor.h"
 #include "widgets/FeelAndLook.h"
+#include "widgets/SkinImages.h"
 #include "widgets/SkinMarker.h"
 
 namespace
@@ -206,6 +207,53 @@ TEST_F (Skin, FramedPanelOfTheMixerDrawsBodyBandsEdgesAndOverlay)
     }
     EXPECT_NE (img.getPixelAt (500, 350), plain.getPixelAt (500, 350));
     testsupport::saveRender (img, "feelandlook_framed_panel");
+}
+
+TEST_F (Skin, FramedPanelOverlayLooksAsStretchedWhileDrawn)
+{
+    // The overlay is scaled once to the panel's size, then blended: the panel
+    // looks as with the overlay stretched by the renderer, within a level.
+    // The mixer's panel and a layer row's.
+    struct Case
+    {
+        int w, h;
+        juce::uint32 overlay;
+    };
+    const auto overlay = SkinImages::get ("panel_overlay");
+
+    for (auto c : { Case { 984, 682, 0x44000000 }, Case { 900, 60, 0xcc000000 } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        auto shown = canvas (c.w, c.h), plain = canvas (c.w, c.h), drawn = canvas (c.w, c.h);
+        {
+            juce::Graphics g (shown);
+            look.drawFramedPanel (g, 0, 0, c.w, c.h, c.overlay);
+        }
+        {
+            juce::Graphics g (plain);
+            look.drawFramedPanel (g, 0, 0, c.w, c.h, 0); // no overlay
+        }
+        {
+            juce::Graphics g (drawn);
+            g.drawImageAt (plain, 0, 0);
+            g.setColour (juce::Colour (c.overlay));
+            g.drawImage (overlay, 0, 0, c.w, c.h, 0, 0, overlay.getWidth(), overlay.getHeight());
+        }
+
+        int worst = 0, tinted = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = drawn.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+            }
+
+        for (int x = 10; x < c.w - 10; ++x)
+            tinted += shown.getPixelAt (x, c.h / 2) != plain.getPixelAt (x, c.h / 2) ? 1 : 0;
+
+        EXPECT_LE (worst, 1);
+        EXPECT_GT (tinted, 0); // the overlay shows
+    }
 }
 
 TEST_F (Skin, FramedPanelBodyCoversEveryHeight)
