@@ -42,6 +42,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
     juce::Array<int> values;
     values.resize (ChannelParamMap::controllersPerChannel);
     juce::StringArray names;
+    names.ensureStorageAllocated (ChannelParamMap::controllersPerChannel); // one allocation, not one per name
 
     for (int i = 0; i < ChannelParamMap::controllersPerChannel; ++i)
         names.add ({});

@@ -6,6 +6,7 @@
 
 #include "V7310Version.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -133,7 +134,8 @@ juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text, in
     // the same items as character positions. A found marker is kept until the
     // position passes it, so every byte is searched once (a damaged file of
     // closing markers alone would otherwise be searched to its end per item).
-    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto* raw = text.toRawUTF8();
+    const std::string_view bytes (raw, std::strlen (raw)); // getNumBytesAsUTF8 decodes every character
     constexpr auto none = std::string_view::npos;
 
     juce::StringArray items;
@@ -162,36 +164,48 @@ juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text, in
 
 juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
 {
-    juce::String text;
+    // Joined as bytes: a String grows by exactly each append, so a file of
+    // long items was copied over and over.
+    std::string text;
 
     for (const auto& item : items)
-        text << itemOpen << item << itemClose;
+    {
+        text += itemOpen;
+        text += item.toRawUTF8();
+        text += itemClose;
+    }
 
-    return text;
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 juce::String MidiCntrState::readSettingsText (const juce::File& file)
 {
     const auto bytes = FileMan::readSmallFile (file);
     const auto text = FileMan::textFromBytes (bytes.getData(), bytes.getSize());
-    return text.length() < 6 ? juce::String() : text;
+    return text.getCharPointer().lengthUpTo (6) < 6 ? juce::String() : text;
 }
 
 bool MidiCntrState::writeSettingsText (const juce::File& file, const juce::String& text)
 {
     // Every line feed goes out as CR LF, one already so written stays as it
     // is; in one pass, since String::replace copies the text for each find.
-    const std::string_view utf8 (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto* raw = text.toRawUTF8();
+    const std::string_view utf8 (raw, std::strlen (raw));
     std::string withCrLf;
-    withCrLf.reserve (utf8.size());
+    withCrLf.reserve (utf8.size() + 16);
+    size_t copied = 0;
 
-    for (size_t i = 0; i < utf8.size(); ++i)
+    for (auto lf = utf8.find ('\n'); lf != std::string_view::npos; lf = utf8.find ('\n', lf + 1))
     {
-        if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r'))
+        if (lf == 0 || utf8[lf - 1] != '\r')
+        {
+            withCrLf.append (utf8.substr (copied, lf - copied));
             withCrLf += '\r';
-
-        withCrLf += utf8[i];
+            copied = lf;
+        }
     }
+
+    withCrLf.append (utf8.substr (copied));
 
     return FileMan::replaceFileWith (file, withCrLf.data(), withCrLf.size());
 }

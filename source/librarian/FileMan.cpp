@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -157,7 +159,8 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
         return fail ("temporary file not created");
 
     {
-        juce::FileOutputStream out (temp);
+        // One write of the whole block: the stream's usual 16 KB buffer is not needed.
+        juce::FileOutputStream out (temp, 16);
 
         if (! out.openedOk())
             return fail ("temporary file not created");
@@ -175,7 +178,9 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
         return fail ("short write");
 
     // A rename: the file is the old one or the new one, never a part of either.
-    if (! temp.replaceFileIn (file))
+    // The system's own, which replaces in one step; the framework's checks
+    // both names for links and deletes what is gone already.
+    if (std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
         return fail ("could not replace");
 
     return true;
@@ -256,7 +261,12 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
 {
     const auto copy = damagedCopyOf (file);
 
-    if (file.existsAsFile() && file.copyFileTo (copy) && copy.getSize() == file.getSize())
+    // Copied by the system, without the framework's stream buffers and link checks.
+    std::error_code error;
+
+    if (file.existsAsFile()
+        && std::filesystem::copy_file (file.getFullPathName().toStdString(), copy.getFullPathName().toStdString(), error)
+        && copy.getSize() == file.getSize())
         return copy;
 
     copy.deleteFile();
@@ -281,8 +291,8 @@ juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
 
     // Built as UTF-8 in one pass: appending to a String character by character
     // measures the whole string each time.
-    std::string utf8;
-    utf8.reserve (size * 2);
+    juce::HeapBlock<char> utf8 (size * 2);
+    auto* out = utf8.get();
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -290,16 +300,16 @@ juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
 
         if (b < 0x80)
         {
-            utf8 += (char) b;
+            *out++ = (char) b;
         }
         else
         {
-            utf8 += (char) (0xc0 | (b >> 6));
-            utf8 += (char) (0x80 | (b & 0x3f));
+            *out++ = (char) (0xc0 | (b >> 6));
+            *out++ = (char) (0x80 | (b & 0x3f));
         }
     }
 
-    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    return juce::String::fromUTF8 (utf8.get(), (int) (out - utf8.get()));
 }
 
 //==============================================================================

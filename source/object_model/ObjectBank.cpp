@@ -458,14 +458,16 @@ juce::String ObjectBank::getObjectName (int n) const
     if (sizeOf (n) <= 24 || ! isInsideImage (entry (n), nameLength))
         return {};
 
-    juce::String name;
+    // Gathered and made into a string once: a string grows by a copy per character.
+    char characters[nameLength + 1] = {};
+    size_t count = 0;
     const auto* bytes = reinterpret_cast<const juce::uint8*> (imageData()) + entry (n);
 
     for (int i = 0; i < nameLength; ++i)
         if (bytes[i] >= 0x01 && bytes[i] <= 0x7f)
-            name << (char) bytes[i];
+            characters[count++] = (char) bytes[i];
 
-    return name;
+    return juce::String (characters, count);
 }
 
 juce::String ObjectBank::getObjectCategoryName (int n) const
@@ -613,8 +615,12 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
     constexpr int firstUserNumber = 4096;
     juce::Array<int> numbers;
 
+    // Room for the whole range at once: grown number by number, a list of
+    // thousands was moved again and again.
     auto addRange = [&] (int from, int to, bool validOnly)
     {
+        numbers.ensureStorageAllocated (juce::jmax (0, to - from + 1));
+
         for (int n = from; n <= to; ++n)
             if (! validOnly || sizeOf (n) > validObjectSize)
                 numbers.add (n);
@@ -636,6 +642,8 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
             break;
 
         case 2:
+            numbers.ensureStorageAllocated (juce::jmax (0, indexEnd));
+
             for (int n = 0; n < indexEnd; ++n)
                 if (readByteUnlocked (n, categoryOffset) == argument)
                     numbers.add (n);

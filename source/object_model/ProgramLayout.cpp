@@ -89,17 +89,19 @@ Segments locateSegments (const ByteReader& read, int limit)
 
 juce::String readName (const ByteReader& read, int position)
 {
-    juce::String name;
+    // ASCII only, gathered and made into a string once.
+    char characters[nameLength + 1] = {};
+    int count = 0;
 
     for (int i = 0; i < nameLength; ++i)
     {
         const auto byte = read (position + i);
 
         if (byte >= 1 && byte <= 127)
-            name += juce::String::charToString ((juce::juce_wchar) byte);
+            characters[count++] = (char) byte;
     }
 
-    return name;
+    return juce::String (characters, (size_t) count);
 }
 } // namespace ProgramLayout
 

@@ -131,18 +131,20 @@ void PlugBank::setProgramName (int slot, const juce::String& name)
 
 juce::String PlugBank::getProgramName (int slot) const
 {
-    juce::String name;
+    if (! holdsSlot (slot))
+        return {};
 
-    if (holdsSlot (slot))
-    {
-        const auto* bytes = slotData (slot);
+    // Gathered first and made into a string once: a string grows by a copy
+    // per character, and hosts ask for every slot's name.
+    const auto* bytes = slotData (slot);
+    juce::juce_wchar characters[nameSize + 1] = {};
+    size_t count = 0;
 
-        for (int i = 0; i < nameSize; ++i)
-            if (bytes[i] != 0)
-                name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
-    }
+    for (int i = 0; i < nameSize; ++i)
+        if (bytes[i] != 0)
+            characters[count++] = (juce::juce_wchar) bytes[i];
 
-    return name;
+    return juce::String (juce::CharPointer_UTF32 (characters), count);
 }
 
 juce::MemoryBlock PlugBank::getProgramNameBytes (int slot) const

@@ -323,6 +323,26 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
     ASSERT_TRUE (MidiCntrState::writeSettingsText (file, "^|a\nb|^"));
     EXPECT_EQ (fileBytes (file), bytesOfText ("^|a\r\nb|^"));
     EXPECT_EQ (MidiCntrState::readSettingsText (file), "^|a\r\nb|^");
+
+    // A line feed gains its CR wherever it stands; one already so written, and
+    // other characters, stay as they are.
+    const struct
+    {
+        juce::String text, written;
+    } cases[] = {
+        { "\n^|ab|^", "\r\n^|ab|^" },
+        { "^|ab|^\n", "^|ab|^\r\n" },
+        { "^|a\n\nb|^", "^|a\r\n\r\nb|^" },
+        { "^|a\r\nb\r|^\n", "^|a\r\nb\r|^\r\n" },
+        { juce::String::fromUTF8 ("^|\xc3\xa9\n\xc3\xa9|^"), juce::String::fromUTF8 ("^|\xc3\xa9\r\n\xc3\xa9|^") },
+        { "^|no line feed|^", "^|no line feed|^" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (MidiCntrState::writeSettingsText (file, c.text));
+        EXPECT_EQ (fileBytes (file), bytesOfText (c.written)) << c.text;
+    }
     EXPECT_EQ (MidiCntrState::readSettingsText (dataFolder().getChildFile ("missing")), "");
 }
 

@@ -26,49 +26,41 @@ namespace
 /** A file's content from an input: a form byte, then bytes. Forms 0-3 take
     the bytes as they are; 4-7 repeat them to 16 KB, to just under and just
     over the largest small file, and to 1 MB, so a short input stands for a
-    damaged file of any size. The block is reused by the next call: a fresh
-    megabyte on every input cost more than the input's own work. */
-const std::vector<char>& fileContent (InputReader& in)
+    damaged file of any size. The block is reused by the next call and never
+    cleared: a fresh or zeroed megabyte on every input cost more than the
+    input's own work. */
+InputReader::Piece fileContent (InputReader& in)
 {
-    static std::vector<char> content;
+    constexpr size_t largest = 1024 * 1024;
+    static const std::unique_ptr<juce::uint8[]> block (new juce::uint8[largest]);
 
     const auto form = in.byte() % 8;
     const auto bytes = in.piece (in.remaining());
-    content.assign (bytes.data, bytes.data + bytes.size);
 
     if (form < 4 || bytes.size == 0)
-        return content;
+        return bytes;
 
     const auto small = (size_t) FileMan::maximumSmallFileSize;
-    const size_t sizes[] = { 16 * 1024, small - 1, small + 1, 1024 * 1024 };
+    const size_t sizes[] = { 16 * 1024, small - 1, small + 1, largest };
     const auto target = sizes[form - 4];
 
     // Doubling copies: a byte at a time, a megabyte took most of the input's time.
-    content.resize (target);
     auto filled = juce::jmin (bytes.size, target);
+    std::memcpy (block.get(), bytes.data, filled);
 
     while (filled < target)
     {
         const auto chunk = juce::jmin (filled, target - filled);
-        std::memcpy (content.data() + filled, content.data(), chunk);
+        std::memcpy (block.get() + filled, block.get(), chunk);
         filled += chunk;
     }
 
-    return content;
+    return { block.get(), target };
 }
 
-void writeFile (const juce::File& file, const void* data, size_t size)
+void writeFile (const juce::File& file, InputReader::Piece content)
 {
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (data, size);
-
-    if (size == 0)
-        file.create(); // replaceWithData deletes the file for an empty block
-}
-
-void writeFile (const juce::File& file, const std::vector<char>& content)
-{
-    writeFile (file, content.data(), content.size());
+    writeInputFile (file, content.data, content.size);
 }
 
 struct NoInput : public juce::MidiInputCallback
@@ -192,7 +184,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     clearDataFolder();
     const auto file = FileMan().getBankDataFile (type);
     const auto content = in.piece (in.remaining());
-    writeFile (file, content.data, content.size);
+    writeInputFile (file, content.data, content.size);
 
     bool programsTaken = false;
 
@@ -251,7 +243,7 @@ void fuzzFavouritesFile (const juce::uint8* data, size_t size)
 
     clearDataFolder();
     const auto file = FileMan().getFavouritesFile();
-    const auto& content = fileContent (in);
+    const auto content = fileContent (in);
     writeFile (file, content);
 
     engine.favourites.reset();
@@ -264,7 +256,7 @@ void fuzzFavouritesFile (const juce::uint8* data, size_t size)
     engine.saveFavourites();
 
     const auto size96 = (juce::int64) MidiCntrState::favouritesSize;
-    check (file.getSize() == (juce::int64) content.size() || file.getSize() == size96,
+    check (file.getSize() == (juce::int64) content.size || file.getSize() == size96,
            "saving the favourites wrote a file of neither the old size nor 96 bytes");
     settleEngine (engine);
 }

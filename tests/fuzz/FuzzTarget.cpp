@@ -4,10 +4,15 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fuzz
 {
@@ -80,11 +85,112 @@ int bankTypeOf (int byte)
     return types[byte % types.size()];
 }
 
+namespace
+{
+/** Removes everything inside the open folder. The entries are read into a
+    buffer on the stack: the library's directory reading allocates a large
+    block per folder, a good part of a small input's time under the address
+    checker. Passes repeat until one finds nothing, as removing entries while
+    reading them may skip some. */
+void removeFolderContents (int folder)
+{
+    alignas (8) char entries[8192];
+
+    for (bool removed = true; removed;)
+    {
+        removed = false;
+        ::lseek (folder, 0, SEEK_SET);
+
+        for (;;)
+        {
+            const auto got = ::syscall (SYS_getdents64, folder, entries, sizeof (entries));
+
+            if (got <= 0)
+                break;
+
+            for (long at = 0; at < got;)
+            {
+                struct Entry
+                {
+                    juce::uint64 inode;
+                    juce::int64 offset;
+                    unsigned short length;
+                    unsigned char type;
+                    char name[1];
+                };
+
+                const auto* entry = reinterpret_cast<const Entry*> (entries + at);
+                at += entry->length;
+                const auto* name = entry->name;
+
+                if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+                    continue;
+
+                if (::unlinkat (folder, name, 0) == 0)
+                {
+                    removed = true;
+                }
+                else if (errno == EISDIR)
+                {
+                    const auto inner = ::openat (folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+                    if (inner >= 0)
+                    {
+                        removeFolderContents (inner);
+                        ::close (inner);
+                    }
+
+                    if (::unlinkat (folder, name, AT_REMOVEDIR) == 0)
+                        removed = true;
+                }
+            }
+        }
+    }
+}
+} // namespace
+
 void clearDataFolder()
 {
-    // JUCE's recursive delete reads every entry as a link first, with a buffer
-    // of its own each time: a good part of a small input's time.
-    std::error_code ignored;
-    std::filesystem::remove_all (FileMan().getDataFolder().getFullPathName().toStdString(), ignored);
+    const auto path = FileMan().getDataFolder().getFullPathName().toStdString();
+    const auto folder = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (folder < 0)
+        return;
+
+    removeFolderContents (folder);
+    ::close (folder);
+    ::rmdir (path.c_str());
+}
+
+void writeInputFile (const juce::File& file, const void* data, size_t size)
+{
+    // Straight to the system: the framework's replacement goes through a
+    // temporary file, link checks and a stream buffer, a good part of a small
+    // input's time, and the input's own file needs none of it.
+    const auto path = file.getFullPathName().toStdString();
+    auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories (std::filesystem::path (path).parent_path(), ignored);
+        fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+
+    check (fd >= 0, "an input file could not be made");
+
+    for (size_t written = 0; fd >= 0 && written < size;)
+    {
+        const auto n = ::write (fd, static_cast<const char*> (data) + written, size - written);
+        check (n > 0, "an input file could not be written");
+
+        if (n <= 0)
+            break;
+
+        written += (size_t) n;
+    }
+
+    if (fd >= 0)
+        ::close (fd);
 }
 } // namespace fuzz

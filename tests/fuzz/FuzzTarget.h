@@ -83,4 +83,8 @@ private:
 /** The targets' shared set-up: the data folder of the running home is empty
     before every input that reads files. */
 void clearDataFolder();
+
+/** Puts an input's bytes into a file as they are (an empty input makes an
+    empty file), its folder made as needed. */
+void writeInputFile (const juce::File& file, const void* data, size_t size);
 } // namespace fuzz

@@ -23,7 +23,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
 
     clearDataFolder();
     const auto file = FileMan().getDataFile ("fuzz" + FileMan::getLibraryExtension());
-    FileMan::replaceFileWith (file, data, size);
+    writeInputFile (file, data, size);
 
     DovFile list (file);
     juce::String problem;

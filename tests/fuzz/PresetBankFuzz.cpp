@@ -86,7 +86,7 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
     bool presetFileWhole = false;
     const auto chosen = files.getDataFile (mode == 1 ? "fuzz.fxp" : "fuzz.fxb");
     const auto written = files.getDataFile (mode == 1 ? "again.fxp" : "again.fxb");
-    FileMan::replaceFileWith (mode == 2 ? files.getPresetBankFile() : chosen, content);
+    writeInputFile (mode == 2 ? files.getPresetBankFile() : chosen, content.getData(), content.getSize());
 
     {
         Plugin_File list (processor);

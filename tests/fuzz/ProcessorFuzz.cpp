@@ -140,7 +140,7 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
         {
             clearDataFolder();
             const auto file = FileMan().getDataFile ("state.fxb");
-            FileMan::replaceFileWith (file, chunk);
+            writeInputFile (file, chunk.getData(), chunk.getSize());
 
             if (operation % 4 == 2)
                 processor.loadBankFromFile (file);
