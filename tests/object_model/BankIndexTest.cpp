@@ -5,11 +5,13 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 #include "object_model/RecordTagScanner.h"
+#include "object_model/StreamPieceReader.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 using factorygen::BankImageWriter;
@@ -500,5 +502,121 @@ TEST (BankIndex, ACompactIndexIsTakenInsteadOfASearchOnlyWhereItFits)
         ObjectBank bank;
         bank.loadStaticBank (ObjectType::program, c.image.getData(), c.image.getSize(), 1, c.lastNumber, c.index.getData(), c.index.getSize());
         expectIndexEquals (bank, slowIndex (c.image, ObjectType::program, c.lastNumber), c.lastNumber);
+    }
+}
+
+namespace
+{
+/** A data file's stream that gives at most a few bytes a read and, from a
+    given byte on, fails (-1) or gives nothing (0). */
+class FailingFileStream : public juce::FileInputStream
+{
+public:
+    FailingFileStream (const juce::File& dataFile, juce::int64 failFrom, int bytesPerRead, int failWith)
+        : FileInputStream (dataFile), failAt (failFrom), step (bytesPerRead), failure (failWith) {}
+
+    int read (void* destination, int numBytes) override
+    {
+        const auto left = failAt - getPosition();
+
+        if (left <= 0)
+            return failure;
+
+        return FileInputStream::read (destination, (int) juce::jmin ((juce::int64) numBytes, (juce::int64) step, left));
+    }
+
+private:
+    juce::int64 failAt;
+    int step, failure;
+};
+} // namespace
+
+TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
+{
+    // Over a megabyte, so that the reads run beside the search, through more
+    // pieces than there are buffers.
+    BankImageWriter w (ObjectType::program);
+
+    for (int n = 1; n <= 3000; ++n)
+    {
+        factorygen::ObjectBytes program (880);
+        program.name (0, "Program " + juce::String (n)).byte (30, n % 15);
+
+        for (int i = 40; i < program.size(); ++i)
+            program.byte (i, (i * 31 + n) & 0xff);
+
+        w.addObject (n, program.block());
+    }
+
+    const auto image = w.getImage();
+    const auto size = (juce::int64) image.getSize();
+    ASSERT_GT (image.getSize(), 2 * StreamPieceReader::overlapFrom);
+
+    const auto file = testsupport::TestEnvironment::makeTempFolder ("large-bank").getChildFile ("V73XX_Program Data.dat");
+    ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
+
+    auto expectBankOf = [] (const ObjectBank& bank, const juce::MemoryBlock& bytes)
+    {
+        ObjectBank fromBytes;
+        fromBytes.loadBank (ObjectType::program, bytes, 1, 8191);
+        EXPECT_EQ (bank.getBankImage(), bytes);
+        expectSameIndex (bank, fromBytes);
+    };
+
+    {
+        SCOPED_TRACE ("the start-up path");
+        ObjectBank bank;
+        EXPECT_TRUE (FactoryBanks::loadBank (bank, ObjectType::program, file));
+        expectBankOf (bank, image);
+        EXPECT_EQ (bank.listObjects (4, 0).size(), 2999); // the last has no record behind it to end it
+    }
+
+    const auto piece = (juce::int64) StreamPieceReader::pieceSize;
+    struct Case
+    {
+        const char* what;
+        juce::int64 failFrom;
+        int bytesPerRead, failWith;
+        size_t claimed;
+    };
+    const Case cases[] = {
+        { "whole", size, std::numeric_limits<int>::max(), 0, (size_t) size },
+        { "more claimed than the file holds", size, std::numeric_limits<int>::max(), 0, (size_t) size + 100000 },
+        { "short reads", size, 100003, 0, (size_t) size },
+        { "fails at once", 0, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "fails inside the first piece", 1000, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "ends at a piece's end", piece, std::numeric_limits<int>::max(), 0, (size_t) size },
+        { "fails after every buffer was used", 5 * piece + 17, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "short reads, then ends", 7 * piece + 3, 70001, 0, (size_t) size },
+        { "fails one byte before the end", size - 1, std::numeric_limits<int>::max(), -1, (size_t) size },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto delivered = cutBlock (image, 0, (int) juce::jmin (c.failFrom, size));
+
+        FailingFileStream in (file, c.failFrom, c.bytesPerRead, c.failWith);
+        ObjectBank bank;
+        bank.loadBank (ObjectType::program, in, c.claimed, 1, 8191);
+        expectBankOf (bank, delivered);
+
+        // The same pieces reach the consumer whichever way they are read.
+        std::vector<std::pair<size_t, juce::MemoryBlock>> pieces[2];
+
+        for (bool overlapped : { false, true })
+        {
+            FailingFileStream again (file, c.failFrom, c.bytesPerRead, c.failWith);
+            auto& got = pieces[overlapped ? 1 : 0];
+            const auto total = StreamPieceReader::read (again, c.claimed, [&] (size_t position, const char* bytes, size_t count)
+                                                        { got.emplace_back (position, juce::MemoryBlock (bytes, count)); }, overlapped);
+            EXPECT_EQ (total, delivered.getSize());
+        }
+
+        EXPECT_TRUE (pieces[0] == pieces[1]);
+        if (c.failFrom > 6 * piece)
+        {
+            EXPECT_GT (pieces[1].size(), (size_t) 6);
+        }
     }
 }
