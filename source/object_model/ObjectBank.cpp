@@ -2,7 +2,6 @@
 #include "object_model/CompactBankIndex.h"
 #include "object_model/ObjectImage.h"
 #include "object_model/RecordTagScanner.h"
-#include "object_model/StreamPieceReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,29 +129,40 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
     const juce::ScopedLock sl (lock);
     clear();
 
-    // The file is read in pieces through buffers that are used again and again,
+    // The file is read in pieces through a buffer that is used again and again,
     // each piece searched for tags on its way into the image while it is still
     // in the cache. Reading straight into the image and searching it there is
     // slower on some virtual machines whatever the memory: a new page the
     // system fills faults again when the search first reads it, and the bytes
     // the system stores into memory in use come back to the search from memory
     // rather than from the cache. Pieces stay few, as each read costs a call
-    // into the system.
+    // into the system. Reading ahead on a second thread was slower still: a new
+    // thread costs more than the whole load, waking a kept one some 50 us, and
+    // the buffers moving between two cores made each side slower.
+    constexpr size_t pieceSize = 256 * 1024;
     auto scanner = makeScanner (type, firstNumber, lastNumber);
 
     if (numBytes > 0 && numBytes < maximumImageSize)
     {
+        juce::HeapBlock<char> piece (juce::jmin (pieceSize, numBytes));
         bankImage.setSize (numBytes);
         auto* data = static_cast<char*> (bankImage.getData());
-        auto* tagScanner = scanner.get();
+        size_t bytesRead = 0;
 
-        const auto bytesRead = StreamPieceReader::read (source, numBytes, [data, tagScanner] (size_t position, const char* piece, size_t count)
-                                                        {
-                                                            if (tagScanner != nullptr)
-                                                                tagScanner->copyAndScan (data, position, piece, count);
-                                                            else
-                                                                std::memcpy (data + position, piece, count);
-                                                        });
+        while (bytesRead < numBytes)
+        {
+            const auto got = source.read (piece, (int) std::min (pieceSize, numBytes - bytesRead));
+
+            if (got <= 0)
+                break;
+
+            if (scanner != nullptr)
+                scanner->copyAndScan (data, bytesRead, piece, (size_t) got);
+            else
+                std::memcpy (data + bytesRead, piece, (size_t) got);
+
+            bytesRead += (size_t) got;
+        }
 
         // A read failing part-way keeps what was read.
         bankImage.setSize (bytesRead);

@@ -5,7 +5,6 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 #include "object_model/RecordTagScanner.h"
-#include "object_model/StreamPieceReader.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -531,10 +530,10 @@ private:
 };
 } // namespace
 
-TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
+TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
 {
-    // Over a megabyte, so that the reads run beside the search, through more
-    // pieces than there are buffers.
+    // Many of the loader's pieces, so that a failure can come in any of them.
+    constexpr juce::int64 piece = 256 * 1024;
     BankImageWriter w (ObjectType::program);
 
     for (int n = 1; n <= 3000; ++n)
@@ -550,7 +549,7 @@ TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
 
     const auto image = w.getImage();
     const auto size = (juce::int64) image.getSize();
-    ASSERT_GT (image.getSize(), 2 * StreamPieceReader::overlapFrom);
+    ASSERT_GT (size, 8 * piece);
 
     const auto file = testsupport::TestEnvironment::makeTempFolder ("large-bank").getChildFile ("V73XX_Program Data.dat");
     ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
@@ -571,7 +570,6 @@ TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
         EXPECT_EQ (bank.listObjects (4, 0).size(), 2999); // the last has no record behind it to end it
     }
 
-    const auto piece = (juce::int64) StreamPieceReader::pieceSize;
     struct Case
     {
         const char* what;
@@ -586,7 +584,7 @@ TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
         { "fails at once", 0, std::numeric_limits<int>::max(), -1, (size_t) size },
         { "fails inside the first piece", 1000, std::numeric_limits<int>::max(), -1, (size_t) size },
         { "ends at a piece's end", piece, std::numeric_limits<int>::max(), 0, (size_t) size },
-        { "fails after every buffer was used", 5 * piece + 17, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "fails in the sixth piece", 5 * piece + 17, std::numeric_limits<int>::max(), -1, (size_t) size },
         { "short reads, then ends", 7 * piece + 3, 70001, 0, (size_t) size },
         { "fails one byte before the end", size - 1, std::numeric_limits<int>::max(), -1, (size_t) size },
     };
@@ -600,23 +598,5 @@ TEST (BankIndex, ALargeFileReadBesideTheSearchGivesWhatReadingAloneGives)
         ObjectBank bank;
         bank.loadBank (ObjectType::program, in, c.claimed, 1, 8191);
         expectBankOf (bank, delivered);
-
-        // The same pieces reach the consumer whichever way they are read.
-        std::vector<std::pair<size_t, juce::MemoryBlock>> pieces[2];
-
-        for (bool overlapped : { false, true })
-        {
-            FailingFileStream again (file, c.failFrom, c.bytesPerRead, c.failWith);
-            auto& got = pieces[overlapped ? 1 : 0];
-            const auto total = StreamPieceReader::read (again, c.claimed, [&] (size_t position, const char* bytes, size_t count)
-                                                        { got.emplace_back (position, juce::MemoryBlock (bytes, count)); }, overlapped);
-            EXPECT_EQ (total, delivered.getSize());
-        }
-
-        EXPECT_TRUE (pieces[0] == pieces[1]);
-        if (c.failFrom > 6 * piece)
-        {
-            EXPECT_GT (pieces[1].size(), (size_t) 6);
-        }
     }
 }
