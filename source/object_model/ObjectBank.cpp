@@ -136,7 +136,9 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
     // system fills faults again when the search first reads it, and the bytes
     // the system stores into memory in use come back to the search from memory
     // rather than from the cache. Pieces stay few, as each read costs a call
-    // into the system.
+    // into the system. Reading ahead on a second thread was slower still: a new
+    // thread costs more than the whole load, waking a kept one some 50 us, and
+    // the buffers moving between two cores made each side slower.
     constexpr size_t pieceSize = 256 * 1024;
     auto scanner = makeScanner (type, firstNumber, lastNumber);
 

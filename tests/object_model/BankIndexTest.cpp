@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 
 using factorygen::BankImageWriter;
@@ -500,5 +501,102 @@ TEST (BankIndex, ACompactIndexIsTakenInsteadOfASearchOnlyWhereItFits)
         ObjectBank bank;
         bank.loadStaticBank (ObjectType::program, c.image.getData(), c.image.getSize(), 1, c.lastNumber, c.index.getData(), c.index.getSize());
         expectIndexEquals (bank, slowIndex (c.image, ObjectType::program, c.lastNumber), c.lastNumber);
+    }
+}
+
+namespace
+{
+/** A data file's stream that gives at most a few bytes a read and, from a
+    given byte on, fails (-1) or gives nothing (0). */
+class FailingFileStream : public juce::FileInputStream
+{
+public:
+    FailingFileStream (const juce::File& dataFile, juce::int64 failFrom, int bytesPerRead, int failWith)
+        : FileInputStream (dataFile), failAt (failFrom), step (bytesPerRead), failure (failWith) {}
+
+    int read (void* destination, int numBytes) override
+    {
+        const auto left = failAt - getPosition();
+
+        if (left <= 0)
+            return failure;
+
+        return FileInputStream::read (destination, (int) juce::jmin ((juce::int64) numBytes, (juce::int64) step, left));
+    }
+
+private:
+    juce::int64 failAt;
+    int step, failure;
+};
+} // namespace
+
+TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
+{
+    // Many of the loader's pieces, so that a failure can come in any of them.
+    constexpr juce::int64 piece = 256 * 1024;
+    BankImageWriter w (ObjectType::program);
+
+    for (int n = 1; n <= 3000; ++n)
+    {
+        factorygen::ObjectBytes program (880);
+        program.name (0, "Program " + juce::String (n)).byte (30, n % 15);
+
+        for (int i = 40; i < program.size(); ++i)
+            program.byte (i, (i * 31 + n) & 0xff);
+
+        w.addObject (n, program.block());
+    }
+
+    const auto image = w.getImage();
+    const auto size = (juce::int64) image.getSize();
+    ASSERT_GT (size, 8 * piece);
+
+    const auto file = testsupport::TestEnvironment::makeTempFolder ("large-bank").getChildFile ("V73XX_Program Data.dat");
+    ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
+
+    auto expectBankOf = [] (const ObjectBank& bank, const juce::MemoryBlock& bytes)
+    {
+        ObjectBank fromBytes;
+        fromBytes.loadBank (ObjectType::program, bytes, 1, 8191);
+        EXPECT_EQ (bank.getBankImage(), bytes);
+        expectSameIndex (bank, fromBytes);
+    };
+
+    {
+        SCOPED_TRACE ("the start-up path");
+        ObjectBank bank;
+        EXPECT_TRUE (FactoryBanks::loadBank (bank, ObjectType::program, file));
+        expectBankOf (bank, image);
+        EXPECT_EQ (bank.listObjects (4, 0).size(), 2999); // the last has no record behind it to end it
+    }
+
+    struct Case
+    {
+        const char* what;
+        juce::int64 failFrom;
+        int bytesPerRead, failWith;
+        size_t claimed;
+    };
+    const Case cases[] = {
+        { "whole", size, std::numeric_limits<int>::max(), 0, (size_t) size },
+        { "more claimed than the file holds", size, std::numeric_limits<int>::max(), 0, (size_t) size + 100000 },
+        { "short reads", size, 100003, 0, (size_t) size },
+        { "fails at once", 0, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "fails inside the first piece", 1000, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "ends at a piece's end", piece, std::numeric_limits<int>::max(), 0, (size_t) size },
+        { "fails in the sixth piece", 5 * piece + 17, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "short reads, then ends", 7 * piece + 3, 70001, 0, (size_t) size },
+        { "fails one byte before the end", size - 1, std::numeric_limits<int>::max(), -1, (size_t) size },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto delivered = cutBlock (image, 0, (int) juce::jmin (c.failFrom, size));
+
+        FailingFileStream in (file, c.failFrom, c.bytesPerRead, c.failWith);
+        ObjectBank bank;
+        bank.loadBank (ObjectType::program, in, c.claimed, 1, 8191);
+        expectBankOf (bank, delivered);
     }
 }
