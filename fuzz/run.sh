@@ -76,8 +76,13 @@ run_one() {
     local limit="-max_total_time=$seconds"
     [ $long -eq 1 ] && limit="-runs=$(runs_of "$name")"
     # The repository's inputs are read, new ones go to the first folder.
+    # Leaks are checked once, when the run ends (LeakSanitizer then scans the
+    # whole process and fails the run), not after every input: the targets
+    # keep an engine between inputs, so libFuzzer would otherwise stop the
+    # world to scan for leaks after a good share of them. To find the input
+    # behind a leak, replay the corpus: fuzz_<target> -runs=0 -detect_leaks=1 <dirs>.
     "./build-fuzz/fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/fuzz_corpus/$name" \
-        "$limit" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
+        "$limit" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
         -artifact_prefix="build-fuzz/crashes/$name-" -print_final_stats=1 \
         > "build-fuzz/logs/$name.log" 2>&1 || status=$?
     printf '%-18s %s  %s\n' "$name" "$([ $status -eq 0 ] && echo ok || echo FAILED)" \

@@ -3,6 +3,7 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectImage.h"
+#include "object_model/ProgramLayout.h"
 #include "parameter_display/ParDes.h"
 #include "widgets/EngineHooks.h"
 
@@ -245,21 +246,23 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
 
     // The same number again keeps the channel's edits, unless the bank's copy
     // changed since (a receive or a write stored a new one).
-    const auto stored = model.programBank->getBank().extractObject (programNumber);
+    auto stored = model.programBank->getBank().extractObject (programNumber);
+    auto& loaded = loadedProgramImages[(size_t) channel];
 
-    if (programNumber == loadedProgram[(size_t) channel] && sameBlock (stored, loadedProgramImages[(size_t) channel]))
+    if (programNumber == loadedProgram[(size_t) channel] && sameBlock (stored, loaded))
         return;
 
     loadedProgram[(size_t) channel] = programNumber;
-    copyBlock (loadedProgramImages[(size_t) channel], stored);
-    installProgramImage (channel, stored);
+    loaded = std::move (stored);
 
+    // An installed image is the edit object's image byte for byte, so its
+    // common fields are read here rather than copied out of the edit object.
     // A program the bank lacks left the edit object empty: its fields read as
     // 0, so no row keeps what the previous program held.
-    const auto common = model.programEdits[channel]->getCommonSegment();
+    const auto installed = installProgramImage (channel, loaded);
 
-    const auto byteAt = [&common] (int k)
-    { return k < common.size() ? (int) common[k] : 0; };
+    const auto byteAt = [&loaded, installed] (int k)
+    { return installed ? (int) readByteAt (loaded, ProgramLayout::commonStart + k) : 0; };
     const auto signedByteAt = [&byteAt] (int k)
     { return (int) (juce::int8) byteAt (k); };
     const auto setSlot = [this, channel] (int slot, int value)
@@ -291,16 +294,19 @@ void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
         installProgramImage (channel, model.programBank->getBank().extractObject (programNumber));
 }
 
-void MidiCntrState::installProgramImage (int channel, const juce::MemoryBlock& image)
+bool MidiCntrState::installProgramImage (int channel, const juce::MemoryBlock& image)
 {
     if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
-        return;
+        return false;
 
     // An empty or malformed image is refused by the edit object.
     auto& edit = *model.programEdits[channel];
 
-    if (! edit.setProgramImage (image))
-        edit.clearProgramImage();
+    if (edit.setProgramImage (image))
+        return true;
+
+    edit.clearProgramImage();
+    return false;
 }
 
 //==============================================================================

@@ -302,6 +302,9 @@ public:
     std::array<juce::uint16, 16> inputProgram {};
     std::array<std::atomic<int>, 6> lastParameterAddress {};
     VP_HolderClass vpHolder;
+    // updateControllerAssignments' columns, under the model lock.
+    juce::Array<int> assignmentValues;
+    juce::StringArray assignmentNames;
     std::array<int, 16> loadedProgram {};
     RZ7Class model;
 
@@ -545,7 +548,8 @@ public:
 
 
 private:
-    void installProgramImage (int channel, const juce::MemoryBlock& image);
+    /** False when the edit object refused the image and was cleared. */
+    bool installProgramImage (int channel, const juce::MemoryBlock& image);
 
     // What each channel's load took from the bank, to tell a changed copy.
     std::array<juce::MemoryBlock, 16> loadedProgramImages;

@@ -38,14 +38,16 @@ void MidiCntrState::updateControllerAssignments (int channel)
     vpHolder.clearChannel (channel);
 
     // The holder writes into columns indexed by controller; they are copied
-    // into the channel's controller rows afterwards.
-    juce::Array<int> values;
-    values.resize (ChannelParamMap::controllersPerChannel);
-    juce::StringArray names;
-    names.ensureStorageAllocated (ChannelParamMap::controllersPerChannel); // one allocation, not one per name
+    // into the channel's controller rows afterwards. The columns are kept
+    // between calls (a program change runs this for its channel).
+    auto& values = assignmentValues;
+    auto& names = assignmentNames;
 
-    for (int i = 0; i < ChannelParamMap::controllersPerChannel; ++i)
-        names.add ({});
+    if (values.size() != ChannelParamMap::controllersPerChannel)
+    {
+        values.resize (ChannelParamMap::controllersPerChannel);
+        names.strings.resize (ChannelParamMap::controllersPerChannel);
+    }
 
     for (int row = 0; row < table.getAssignmentCount(); ++row)
     {
@@ -69,6 +71,9 @@ void MidiCntrState::updateControllerAssignments (int channel)
         if (add == nullptr)
             continue;
 
+        // A slot the holder does not write reads as empty, as a fresh column would.
+        values.set (controller, 0);
+        names.set (controller, {});
         (vpHolder.*add) (channel, controller, table.getEntryValue (row), table.getParameterName (row), values, names, 0);
         used[(size_t) controller] = true;
 

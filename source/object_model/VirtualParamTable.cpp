@@ -2,6 +2,8 @@
 
 #include "object_model/ObjectImage.h"
 
+#include <string>
+
 namespace
 {
 int signedByteAt (const juce::MemoryBlock& block, int index)
@@ -323,7 +325,9 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
     if (signedByteAt (bytes, start) < 15)
         ++start;
 
-    juce::String text;
+    // Gathered first and made a text once: every program load decodes all
+    // the texts, and a text grown by characters allocates for each one.
+    std::string text;
     const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
 
     for (juce::int64 i = juce::jmax (0, start); i < end; ++i)
@@ -331,8 +335,8 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
         const auto byte = readByteAt (bytes, (int) i);
 
         if (byte >= 1 && byte <= 0x7F)
-            text += juce::String::charToString ((juce::juce_wchar) byte);
+            text += (char) byte;
     }
 
-    return text;
+    return juce::String (text.data(), text.size());
 }

@@ -20,6 +20,31 @@ void append21 (juce::MemoryBlock& block, int value)
 
 int storedOr (int id, int value) { return id != 0 ? 32 : value; }
 
+// The short requests of a transfer, built in place: a block grown byte by
+// byte reallocates on every byte, and a bank receive sends two per object.
+struct RequestBytes
+{
+    RequestBytes (int code, int type, int id)
+    {
+        for (int value : { 0, 0, 0, 0, FIFO_Class::objectMessageKind, code, 0, type % 128, type / 128, id % 128, id / 128 })
+            add (value);
+    }
+
+    void add (int value) noexcept { bytes[size++] = (juce::uint8) value; }
+
+    void add21 (int value) noexcept
+    {
+        add (value % 128);
+        add ((value / 128) % 128);
+        add (value / 16384);
+    }
+
+    juce::MemoryBlock toBlock() const { return { bytes, size }; }
+
+    juce::uint8 bytes[24] {};
+    size_t size = 0;
+};
+
 constexpr int spoolEndOfExclusive = 0xf7;
 } // namespace
 
@@ -62,34 +87,24 @@ juce::MemoryBlock FIFO_Class::buildMultiInfoRequest (int id) { return buildReque
 //==============================================================================
 juce::MemoryBlock FIFO_Class::buildObjectHeader (int code, int type, int id)
 {
-    juce::MemoryBlock block;
-    for (int i = 0; i < 4; ++i)
-        appendByte (block, 0);
-
-    appendByte (block, objectMessageKind);
-    appendByte (block, code);
-    appendByte (block, 0);
-    appendByte (block, type % 128);
-    appendByte (block, type / 128);
-    appendByte (block, id % 128);
-    appendByte (block, id / 128);
-    return block;
+    const RequestBytes message (code, type, id);
+    return message.toBlock();
 }
 
 juce::MemoryBlock FIFO_Class::buildOpenObjectMessage (int type, int id)
 {
-    auto block = buildObjectHeader (openObject, type, id);
-    appendByte (block, spoolEndOfExclusive);
-    return block;
+    RequestBytes message (openObject, type, id);
+    message.add (spoolEndOfExclusive);
+    return message.toBlock();
 }
 
 juce::MemoryBlock FIFO_Class::buildDumpMessage (int type, int id, int pieceOffset, int length)
 {
-    auto block = buildObjectHeader (dump, type, id);
-    append21 (block, pieceOffset);
-    append21 (block, length);
-    appendByte (block, spoolEndOfExclusive);
-    return block;
+    RequestBytes message (dump, type, id);
+    message.add21 (pieceOffset);
+    message.add21 (length);
+    message.add (spoolEndOfExclusive);
+    return message.toBlock();
 }
 
 juce::MemoryBlock FIFO_Class::buildNameField (const juce::String& name)

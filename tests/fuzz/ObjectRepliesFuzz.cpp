@@ -33,13 +33,16 @@ void fuzzObjectReplies (const juce::uint8* data, size_t size)
     while (! in.isEmpty())
     {
         const auto route = in.byte();
-        const auto body = in.bytes ((size_t) in.word());
-        juce::MemoryBlock message;
+        const auto body = in.piece ((size_t) in.word());
+        // One block of the message's own size, so a read past it is caught.
+        const size_t prefix = (route & 1) != 0 ? 4 : 0;
+        juce::MemoryBlock message (prefix + body.size);
 
-        if ((route & 1) != 0)
-            message.append ("\x07\x46\x07\x00", 4);
+        if (prefix > 0)
+            message.copyFrom ("\x07\x46\x07\x00", 0, prefix);
 
-        message.append (body.getData(), body.getSize());
+        if (body.size > 0)
+            message.copyFrom (body.data, (int) prefix, body.size);
 
         switch ((route >> 1) % 3)
         {
