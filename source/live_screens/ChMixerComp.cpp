@@ -94,11 +94,25 @@ void ChMixerComp::renderBackgroundStage()
             g.drawText ("Alloc.", 2, 61, 34, 16, juce::Justification::centred, true);
         }
 
+        // The frame picture is clear but for its lines and captions: only
+        // those pixels are blended, as the renderer blends them.
+        {
+            const juce::Image::BitmapData from (strip, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (background, juce::Image::BitmapData::readWrite);
+
+            for (int i = 0; i < ChannelParamMap::numChannels; ++i)
+                for (int y = 0; y < from.height; ++y)
+                {
+                    const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+                    auto* out = to.getPixelPointer (MixButt::channelPitch * i, MixButt::height + y);
+
+                    for (int x = 0; x < from.width; ++x)
+                        if (in[x].getNativeARGB() != 0)
+                            reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)->blend (in[x]);
+                }
+        }
+
         juce::Graphics g (background);
-
-        for (int i = 0; i < ChannelParamMap::numChannels; ++i)
-            g.drawImageAt (strip, MixButt::channelPitch * i, MixButt::height);
-
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false));
         g.fillRect (0, 0, 976, 626);
     }
