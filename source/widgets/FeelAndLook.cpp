@@ -12,20 +12,6 @@ constexpr int bodyWidth = 1009;
 // kept; a large one is drawn once by its owner, which keeps it itself.
 constexpr int framedPanelsKept = 2;
 constexpr int largestKeptPanelPixels = 1 << 18;
-
-/** The renderer's blend of a premultiplied pixel at an opacity (1-256) over
-    an opaque one, the same sums a channel at a time: its own blend costs
-    several times as much a pixel. */
-inline void blendOverlayPixel (juce::uint8* to, const juce::uint8* from, juce::uint32 opacity)
-{
-    const auto keep = 256 - ((opacity * from[juce::PixelARGB::indexA]) >> 8);
-    const auto channel = [&] (int out, int in)
-    { to[out] = (juce::uint8) juce::jmin (255u, ((opacity * from[in]) >> 8) + ((to[out] * keep) >> 8)); };
-
-    channel (juce::PixelRGB::indexR, juce::PixelARGB::indexR);
-    channel (juce::PixelRGB::indexG, juce::PixelARGB::indexG);
-    channel (juce::PixelRGB::indexB, juce::PixelARGB::indexB);
-}
 } // namespace
 
 FeelAndLook::FeelAndLook()
@@ -246,11 +232,10 @@ void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
     SkinImages::scaleRows (panelOverlay, to.width, to.height, [&to, first, rest] (int y, const juce::PixelARGB* row)
     {
         auto* line = to.getLinePointer (y);
-        const auto* in = reinterpret_cast<const juce::uint8*> (row);
-        blendOverlayPixel (line, in, first);
+        reinterpret_cast<juce::PixelRGB*> (line)->blend (row[0], first);
 
         for (int x = 1; x < to.width; ++x)
-            blendOverlayPixel (line + x * to.pixelStride, in + x * (int) sizeof (juce::PixelARGB), rest);
+            reinterpret_cast<juce::PixelRGB*> (line + x * to.pixelStride)->blend (row[x], rest);
     });
 }
 
