@@ -139,10 +139,6 @@ void MainComp::paintOverChildren (juce::Graphics&)
 
 void MainComp::warmUp()
 {
-    // The mixer's backdrop, so that its first showing is quick.
-    if (mixer.get() != nullptr)
-        mixer.get()->prepareBackground();
-
     engine.feelAndLook.prepareTextureCells();
     warmUpFrom (0);
 }
@@ -160,8 +156,8 @@ void MainComp::warmUpFrom (int slice)
 
 bool MainComp::prepareSlice (int slice)
 {
-    // What the first screens a musician opens draw: the lists' backgrounds a
-    // size at a time, the parameter table's, the pictures of the selectors
+    // What the first screens a musician opens draw: the mixer's backdrop, so
+    // that its first showing is quick; the lists' backgrounds a size at a time, the parameter table's, the pictures of the selectors
     // and the mixer (of a picture kept in tiles, the tile that holds the
     // point given); then the glyphs.
     struct Picture
@@ -177,13 +173,22 @@ bool MainComp::prepareSlice (int slice)
         { "mixer_program_slot" }, { "mixer_caption_slot" }, { "fader_caps" }, { "knob_shadow" }, { "selector_box" },
         { "step_button" },   { "meter_scale" },       { "led_off" },         { "led_on" },
     };
-    constexpr int listSelectorSlice = DovGrid::usualBackdrops;
+    constexpr int firstBackdropSlice = ChMixerComp::backgroundSlices;
+    constexpr int listSelectorSlice = firstBackdropSlice + DovGrid::usualBackdrops;
     constexpr int tableSlice = listSelectorSlice + 1;
     constexpr int firstPictureSlice = tableSlice + 1;
     constexpr int firstGlyphSlice = firstPictureSlice + (int) std::size (shownSoon);
 
+    if (slice < firstBackdropSlice)
+    {
+        if (mixer.get() != nullptr)
+            mixer.get()->prepareBackgroundSlice (slice);
+
+        return true;
+    }
+
     if (slice < listSelectorSlice)
-        return DovGrid::prepareUsualBackdrop (slice);
+        return DovGrid::prepareUsualBackdrop (slice - firstBackdropSlice);
 
     if (slice == listSelectorSlice)
     {

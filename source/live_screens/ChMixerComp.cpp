@@ -31,55 +31,93 @@ ChMixerComp::~ChMixerComp()
 
 const juce::Image& ChMixerComp::getBackground()
 {
-    if (! background.isValid())
-        background = renderBackground (engine.feelAndLook);
+    while (backgroundStage < backgroundStages)
+        renderBackgroundStage();
 
     return background;
 }
 
 void ChMixerComp::prepareBackground()
 {
+    for (int slice = 0; prepareBackgroundSlice (slice); ++slice)
+    {
+    }
+}
+
+bool ChMixerComp::prepareBackgroundSlice (int slice)
+{
+    if (slice < backgroundStages)
+    {
+        // Strips painted already have their slices: the page is not needed.
+        if (! strips.getLast()->hasBackground())
+            while (backgroundStage <= slice)
+                renderBackgroundStage();
+
+        return true;
+    }
+
     for (auto* strip : strips)
         strip->prepareBackground();
 
     // Every strip has its slice: the page's picture is not needed any more.
     background = {};
+    backgroundStage = 0;
+    return false;
 }
 
-juce::Image ChMixerComp::renderBackground (FeelAndLook& look)
+void ChMixerComp::renderBackgroundStage()
 {
-    juce::Image strip (juce::Image::ARGB, Mixer_Channel::width, Mixer_Channel::height, true);
+    if (backgroundStage == 0)
     {
-        juce::Graphics g (strip);
-        g.setColour (juce::Colour (0xff5b5b5b));
-        g.drawRoundedRectangle (0.5f, 0.5f, 57.0f, 569.0f, 4.0f, 1.0f);
-
-        // The Insert, Aux 1 and Aux 2 groups and the pan knob.
-        g.drawRect (0, 0, 58, 56, 1);
-        g.drawRect (0, 78, 58, 108, 1);
-        g.drawRect (0, 185, 58, 108, 1);
-        g.drawRect (0, 292, 58, 83, 1);
-
-        g.setColour (juce::Colour (0xffbbbbbb));
-        g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
-        g.drawText ("Output", 12, 26, 34, 16, juce::Justification::centred, true);
-        g.drawText ("Alloc.", 2, 61, 34, 16, juce::Justification::centred, true);
+        // Opaque (the framed panel covers it), so kept as a picture the renderer copies.
+        background = juce::Image (juce::Image::RGB, 984, 682, true);
+        juce::Graphics g (background);
+        engine.feelAndLook.drawFramedPanel (g, 0, 0, 984, 682, 0x44000000);
     }
-
-    // Opaque (the framed panel covers it), so kept as a picture the renderer copies.
-    juce::Image page (juce::Image::RGB, 984, 682, true);
+    else
     {
-        juce::Graphics g (page);
-        look.drawFramedPanel (g, 0, 0, 984, 682, 0x44000000);
+        juce::Image strip (juce::Image::ARGB, Mixer_Channel::width, Mixer_Channel::height, true);
+        {
+            juce::Graphics g (strip);
+            g.setColour (juce::Colour (0xff5b5b5b));
+            g.drawRoundedRectangle (0.5f, 0.5f, 57.0f, 569.0f, 4.0f, 1.0f);
 
-        for (int i = 0; i < ChannelParamMap::numChannels; ++i)
-            g.drawImageAt (strip, MixButt::channelPitch * i, MixButt::height);
+            // The Insert, Aux 1 and Aux 2 groups and the pan knob.
+            g.drawRect (0, 0, 58, 56, 1);
+            g.drawRect (0, 78, 58, 108, 1);
+            g.drawRect (0, 185, 58, 108, 1);
+            g.drawRect (0, 292, 58, 83, 1);
 
+            g.setColour (juce::Colour (0xffbbbbbb));
+            g.setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
+            g.drawText ("Output", 12, 26, 34, 16, juce::Justification::centred, true);
+            g.drawText ("Alloc.", 2, 61, 34, 16, juce::Justification::centred, true);
+        }
+
+        // The frame picture is clear but for its lines and captions: only
+        // those pixels are blended, as the renderer blends them.
+        {
+            const juce::Image::BitmapData from (strip, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (background, juce::Image::BitmapData::readWrite);
+
+            for (int i = 0; i < ChannelParamMap::numChannels; ++i)
+                for (int y = 0; y < from.height; ++y)
+                {
+                    const auto* in = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+                    auto* out = to.getPixelPointer (MixButt::channelPitch * i, MixButt::height + y);
+
+                    for (int x = 0; x < from.width; ++x)
+                        if (in[x].getNativeARGB() != 0)
+                            reinterpret_cast<juce::PixelRGB*> (out + x * to.pixelStride)->blend (in[x]);
+                }
+        }
+
+        juce::Graphics g (background);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false));
         g.fillRect (0, 0, 976, 626);
     }
 
-    return page;
+    ++backgroundStage;
 }
 
 void ChMixerComp::createStrips()

@@ -55,14 +55,16 @@ public:
     bool isShown() const noexcept { return shown; }
     int getContentX() const noexcept { return contentX; }
 
-    /** The 984 x 682 backdrop: the framed panel, sixteen strip frames and the
-        shading; each strip copies its slice. */
-    static juce::Image renderBackground (FeelAndLook& look);
-
     /** Renders the backdrop and gives every strip its slice now, so that the
         first paint after the page is shown does not. Building the page does
         not render it: the page starts hidden. */
     void prepareBackground();
+
+    /** prepareBackground in parts of a few ms each (the framed panel, the
+        strip frames and shading, the strips' slices), so that a musician's
+        input is not held up while it is done. False after the last. */
+    bool prepareBackgroundSlice (int slice);
+    static constexpr int backgroundSlices = 3;
 
     /** "0007" for 7: at least four digits. */
     static juce::String programNumberText (int program);
@@ -77,12 +79,18 @@ public:
 private:
     void createStrips();
     const juce::Image& getBackground();
+    void renderBackgroundStage();
+
+    /** The 984 x 682 backdrop is the framed panel, then sixteen strip frames
+        and the shading over it; each strip copies its slice. */
+    static constexpr int backgroundStages = 2;
     void updateProgramDisplay (int row, int program);
     void refreshStripControls (int channel);
 
     MivaroAudioProcessor* processor;
     MidiCntrState& engine;
     juce::Image background;
+    int backgroundStage = 0; // of the backdrop rendered so far
     bool shown = false;
     juce::Rectangle<int> keptBounds;
     std::unique_ptr<MixButt> header;

@@ -202,12 +202,9 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
             pg.drawImage (panelBody, 5, by, dw, rows, 0, 0, sw, rows);
             by += rows;
         }
-
-        // The overlay scaled once to the panel's size: stretching it while
-        // blending costs several times as much.
-        pg.setColour (juce::Colour (overlayColour));
-        pg.drawImageAt (SkinImages::scaled (panelOverlay, w, h), 0, 0);
     }
+
+    blendOverlay (panel, juce::Colour (overlayColour).getAlpha());
 
     if (w * h <= largestKeptPanelPixels)
     {
@@ -218,6 +215,28 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
     }
 
     return panel;
+}
+
+void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
+{
+    if (opacity == 0 || ! panelOverlay.isValid())
+        return;
+
+    // Each stretched row blended as it is made, as the renderer blends a
+    // picture drawn at this opacity (its first pixel of a line a step
+    // stronger than the rest): neither the stretched picture nor a second
+    // pass over it.
+    const juce::Image::BitmapData to (panel, juce::Image::BitmapData::readWrite);
+    const auto first = (juce::uint32) opacity + 1, rest = (255 * first) >> 8;
+
+    SkinImages::scaleRows (panelOverlay, to.width, to.height, [&to, first, rest] (int y, const juce::PixelARGB* row)
+    {
+        auto* line = to.getLinePointer (y);
+        reinterpret_cast<juce::PixelRGB*> (line)->blend (row[0], first);
+
+        for (int x = 1; x < to.width; ++x)
+            reinterpret_cast<juce::PixelRGB*> (line + x * to.pixelStride)->blend (row[x], rest);
+    });
 }
 
 void FeelAndLook::drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight)

@@ -61,6 +61,7 @@ private:
     static void tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h);
     static void tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour);
     juce::Image framedPanel (int w, int h, juce::uint32 overlayColour);
+    void blendOverlay (juce::Image& panel, juce::uint8 opacity) const;
 
     // Textures 1 and 3 as one tile shows them (100 x 100), scaled once at
     // their first use: tiling copies them instead of scaling each tile.

@@ -286,3 +286,38 @@ TEST_F (MixerFixture, ABackdropPreparedAheadDrawsAsOneRenderedAtTheFirstPaint)
 
     EXPECT_TRUE (sameImage (renderComponent (*page), renderComponent (prepared)));
 }
+
+TEST_F (MixerFixture, ABackdropPreparedInPartsDrawsAsOneRenderedAtTheFirstPaintWhereverThePageIsShown)
+{
+    // The page may be painted before its backdrop's parts are all done, or
+    // after: the strips look the same either way, and the parts left do not
+    // change them.
+    const auto rendered = renderComponent (*page);
+
+    for (int painted = 0; painted <= ChMixerComp::backgroundSlices; ++painted)
+    {
+        SCOPED_TRACE (painted);
+        ChMixerComp prepared (processor.get());
+        prepared.layout (0, 64, 1024, 704);
+        prepared.show();
+        prepared.refreshProgramSlots();
+
+        int slice = 0;
+        for (; slice < painted; ++slice)
+            EXPECT_EQ (prepared.prepareBackgroundSlice (slice), slice + 1 < ChMixerComp::backgroundSlices);
+
+        EXPECT_TRUE (sameImage (rendered, renderComponent (prepared)));
+
+        for (; slice < ChMixerComp::backgroundSlices; ++slice)
+            prepared.prepareBackgroundSlice (slice);
+
+        for (int c = 0; c < ChannelParamMap::numChannels; ++c)
+            EXPECT_TRUE (prepared.getStrip (c).hasBackground()) << c;
+
+        const auto shown = renderComponent (prepared);
+        EXPECT_TRUE (sameImage (rendered, shown));
+
+        if (painted == 1)
+            saveRender (shown, "mixer_backdrop_painted_between_parts");
+    }
+}
