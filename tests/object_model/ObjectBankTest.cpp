@@ -22,7 +22,11 @@ juce::MemoryBlock filledBlock (int size, int value)
 {
     juce::MemoryBlock block;
     block.setSize ((size_t) size);
-    block.fillWith ((juce::uint8) value);
+
+    // An empty block has no data, and the framework would hand null to memset.
+    if (size > 0)
+        block.fillWith ((juce::uint8) value);
+
     return block;
 }
 
