@@ -157,9 +157,10 @@ void MainComp::warmUpFrom (int slice)
 bool MainComp::prepareSlice (int slice)
 {
     // What the first screens a musician opens draw: the mixer's backdrop, so
-    // that its first showing is quick; the lists' backgrounds a size at a time, the parameter table's, the pictures of the selectors
-    // and the mixer (of a picture kept in tiles, the tile that holds the
-    // point given); then the glyphs.
+    // that its first showing is quick; the lists' backgrounds a size at a
+    // time, the parameter table's, the pictures of the selectors and the
+    // mixer (of a picture kept in tiles, the tile that holds the point
+    // given); then the glyphs.
     struct Picture
     {
         const char* name;

@@ -11,11 +11,18 @@ void appendByte (juce::MemoryBlock& block, int value)
     block.append (&b, 1);
 }
 
+/** A 21-bit value as three septets, low first, each handed to add. */
+template <typename AddByte>
+void addSeptets21 (int value, AddByte&& add)
+{
+    add (value % 128);
+    add ((value / 128) % 128);
+    add (value / 16384);
+}
+
 void append21 (juce::MemoryBlock& block, int value)
 {
-    appendByte (block, value % 128);
-    appendByte (block, (value / 128) % 128);
-    appendByte (block, value / 16384);
+    addSeptets21 (value, [&block] (int b) { appendByte (block, b); });
 }
 
 int storedOr (int id, int value) { return id != 0 ? 32 : value; }
@@ -34,9 +41,7 @@ struct RequestBytes
 
     void add21 (int value) noexcept
     {
-        add (value % 128);
-        add ((value / 128) % 128);
-        add (value / 16384);
+        addSeptets21 (value, [this] (int b) { add (b); });
     }
 
     juce::MemoryBlock toBlock() const { return { bytes, size }; }

@@ -776,14 +776,6 @@ juce::Image getDecoded (const char* name)
     return picture;
 }
 
-juce::Image scaled (const juce::Image& picture, int width, int height)
-{
-    if (! picture.isValid() || width <= 0 || height <= 0)
-        return {};
-
-    return scaledAsDrawn (picture, width, height);
-}
-
 void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int, const juce::PixelARGB*)>& takeRow)
 {
     if (isScaledAsDrawn (picture, width, height))

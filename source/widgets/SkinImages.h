@@ -25,10 +25,6 @@ juce::Image get (const char* name);
     and scaled once, as drawing the whole picture at that size would scale it. */
 juce::Image getAtSize (const char* name, int width, int height);
 
-/** The picture (already decoded, as a holder keeps it) at another size, as
-    getAtSize scales it; not kept. */
-juce::Image scaled (const juce::Image& picture, int width, int height);
-
 /** The picture at another size as getAtSize scales it, handed over a row at
     a time as premultiplied pixels, for a caller that keeps something worked
     out from them rather than the scaled picture. */
