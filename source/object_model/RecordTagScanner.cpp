@@ -74,7 +74,6 @@ RecordTagScanner::RecordTagScanner (const BankFormat& f, int first, int last, in
       anchor (secondAnchorOf (f)),
       vectorBits (juce::jmin (bits, widestVectorBits()))
 {
-    tags.reserve ((size_t) juce::jmax (0, lastNumber - firstNumber + 1));
 }
 
 void RecordTagScanner::scan (const char* image, size_t available)
@@ -327,22 +326,26 @@ void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>&
         std::stable_sort (tags.begin(), tags.end(), byNumber);
 
     const int dataOffset = format.dataOffset;
-    std::vector<const Tag*> taken ((size_t) lastNumber + 2, nullptr);
     int searchPosition = 0;
-    auto tag = tags.cbegin();
+    size_t numTaken = 0;
 
-    for (int i = firstNumber; i <= lastNumber; ++i)
+    // Each number takes the first of its tags at or behind the object found
+    // before. The tags taken are moved to the front of the list, in number
+    // order, so nothing here is sized by the number range: a bank of a few
+    // records is indexed without going through thousands of empty numbers.
+    for (size_t i = 0; i < tags.size(); ++i)
     {
-        while (tag != tags.cend() && (tag->number < i || (tag->number == i && tag->position < searchPosition)))
-            ++tag;
+        const auto tag = tags[i];
 
-        if (tag != tags.cend() && tag->number == i)
-        {
-            searchPosition = tag->position + dataOffset;
-            offsetIndex.set (i, searchPosition);
-            taken[(size_t) i] = &*tag;
-        }
+        if (tag.position < searchPosition || (numTaken > 0 && tags[numTaken - 1].number == tag.number))
+            continue;
+
+        searchPosition = tag.position + dataOffset;
+        offsetIndex.set (tag.number, searchPosition);
+        tags[numTaken++] = tag;
     }
+
+    tags.resize (numTaken);
 
     // An object's extent is taken from the next record's begin tag. When the
     // bytes in front of that tag are not this record's end tags, something
@@ -352,16 +355,17 @@ void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>&
     brokenRecords.clearQuick();
     brokenRecords.insertMultiple (0, false, offsetIndex.size());
 
-    for (int n = juce::jmax (1, firstNumber); n < lastNumber && n + 1 < offsetIndex.size(); ++n)
+    for (size_t k = 0; k + 1 < tags.size(); ++k)
     {
-        const auto* record = taken[(size_t) n];
-        const auto* next = taken[(size_t) n + 1];
+        const auto& record = tags[k];
+        const auto& next = tags[k + 1];
+        const auto n = record.number;
 
-        if (record == nullptr || next == nullptr)
+        if (next.number != n + 1 || n < 1 || n >= lastNumber || n + 1 >= offsetIndex.size())
             continue;
 
-        const bool intact = next->position - tagBytes - innerLength >= record->position + dataOffset
-                            && next->endTagsBefore && record->innerTagBehind;
+        const bool intact = next.position - tagBytes - innerLength >= record.position + dataOffset
+                            && next.endTagsBefore && record.innerTagBehind;
 
         if (! intact)
             brokenRecords.set (n, true);
