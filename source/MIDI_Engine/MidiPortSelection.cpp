@@ -2,6 +2,7 @@
 
 #include "librarian/FileMan.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -53,6 +54,10 @@ void appendEscaped (juce::MemoryBlock& bytes, const juce::String& name)
 // an ordinary byte of an older file.
 juce::String decodeName (const char* data, size_t size)
 {
+    // Most names hold no escape: nothing to undo, so no copy to make.
+    if (std::memchr (data, escape, size) == nullptr)
+        return FileMan::textFromBytes (data, size);
+
     std::string name;
     name.reserve (size);
 
@@ -203,17 +208,28 @@ juce::File MidiPortSelection::getPortFile()
 void MidiPortSelection::updatePortFile (int mode)
 {
     ensureThreeNames();
+    const auto file = getPortFile();
 
-    if (! getPortFile().existsAsFile())
-        savePortNames();
+    if (! file.existsAsFile())
+        savePortNames (file);
 
     if (mode == 0)
-        loadPortNames();
+        loadPortNames (file);
     else if (mode == 1)
-        savePortNames();
+        savePortNames (file);
 }
 
 void MidiPortSelection::savePortNames()
+{
+    savePortNames (getPortFile());
+}
+
+void MidiPortSelection::loadPortNames()
+{
+    loadPortNames (getPortFile());
+}
+
+void MidiPortSelection::savePortNames (const juce::File& file)
 {
     ensureThreeNames();
 
@@ -226,14 +242,12 @@ void MidiPortSelection::savePortNames()
         bytes.append (separators + i, 1);
     }
 
-    FileMan::replaceFileWith (getPortFile(), bytes);
+    FileMan::replaceFileWith (file, bytes);
 }
 
-void MidiPortSelection::loadPortNames()
+void MidiPortSelection::loadPortNames (const juce::File& file)
 {
     ensureThreeNames();
-
-    const auto file = getPortFile();
 
     // A file far larger than three names is damaged: the names stay as they are.
     if (file.getSize() > FileMan::maximumSmallFileSize)
@@ -243,7 +257,7 @@ void MidiPortSelection::loadPortNames()
 
     if (data.getSize() <= 2)
     {
-        savePortNames();
+        savePortNames (file);
         return;
     }
 

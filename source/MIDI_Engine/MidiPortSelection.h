@@ -65,6 +65,9 @@ private:
     void selectPort (bool isInput, int index);
     void openPort (bool isInput, int index);
     void closePort (bool isInput);
+    /** The same with the port file's path made once by the caller. */
+    void savePortNames (const juce::File& file);
+    void loadPortNames (const juce::File& file);
 
     juce::MidiInputCallback& callback;
     std::shared_ptr<MidiPortBackend> backend;
