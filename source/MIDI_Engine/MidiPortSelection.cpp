@@ -210,13 +210,18 @@ void MidiPortSelection::updatePortFile (int mode)
     ensureThreeNames();
     const auto file = getPortFile();
 
+    // A save makes a missing file itself: written once, not twice.
+    if (mode == 1)
+    {
+        savePortNames (file);
+        return;
+    }
+
     if (! file.existsAsFile())
         savePortNames (file);
 
     if (mode == 0)
         loadPortNames (file);
-    else if (mode == 1)
-        savePortNames (file);
 }
 
 void MidiPortSelection::savePortNames()
