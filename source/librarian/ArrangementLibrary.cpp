@@ -93,14 +93,17 @@ juce::String entryName (const juce::MemoryBlock& entry)
     if (entry.getSize() < (size_t) entryHeaderSize)
         return {};
 
-    juce::String name;
+    // Gathered and made into a string once: a string per character cost an
+    // allocation per byte of every name the list shows.
+    juce::uint8 kept[entryNameSize];
+    size_t length = 0;
     const auto* bytes = static_cast<const juce::uint8*> (entry.getData());
 
     for (int i = 0; i < entryNameSize; ++i)
         if (bytes[i] >= 14)
-            name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+            kept[length++] = bytes[i];
 
-    return name.trim();
+    return FileMan::textFromLatin1Bytes (kept, length).trim();
 }
 
 void setEntryName (juce::MemoryBlock& entry, const juce::String& name)

@@ -289,14 +289,23 @@ juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
     if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
         return juce::String::fromUTF8 (bytes, (int) size);
 
+    return textFromLatin1Bytes (bytes, size);
+}
+
+juce::String FileMan::textFromLatin1Bytes (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max() / 2)
+        return {};
+
     // Built as UTF-8 in one pass: appending to a String character by character
     // measures the whole string each time.
-    juce::HeapBlock<char> utf8 (size * 2);
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    juce::HeapBlock<char> utf8 (numBytes * 2);
     auto* out = utf8.get();
 
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < numBytes; ++i)
     {
-        const auto b = (juce::uint8) bytes[i];
+        const auto b = bytes[i];
 
         if (b < 0x80)
         {
