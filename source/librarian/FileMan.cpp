@@ -77,15 +77,22 @@ FileMan::ReplaceQuestion& replaceQuestionRunner()
 } // namespace
 
 //==============================================================================
-juce::File FileMan::getDataDirectory() const
+namespace
+{
+struct DataFolders
+{
+    juce::File directory, folder;
+};
+
+DataFolders dataFoldersOfHome()
 {
     // JUCE reads the user-dirs file of $HOME on every lookup, and every data
-    // file's path starts here; the folder changes only with HOME.
+    // file's path starts here; the folders change only with HOME.
     struct Cache
     {
         std::mutex lock;
         std::string home;
-        juce::File folder;
+        DataFolders folders;
     };
 
     // Never destroyed: engines held in statics still save their files at exit.
@@ -95,13 +102,20 @@ juce::File FileMan::getDataDirectory() const
     const std::string_view currentHome (home != nullptr ? home : "");
     const std::lock_guard<std::mutex> guard (cache.lock);
 
-    if (cache.folder == juce::File() || currentHome != cache.home)
+    if (cache.folders.directory == juce::File() || currentHome != cache.home)
     {
-        cache.folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        cache.folders.directory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        cache.folders.folder = cache.folders.directory.getChildFile (dataFolderName);
         cache.home = currentHome;
     }
 
-    return cache.folder;
+    return cache.folders;
+}
+} // namespace
+
+juce::File FileMan::getDataDirectory() const
+{
+    return dataFoldersOfHome().directory;
 }
 
 juce::String FileMan::getAppDataFolder()
@@ -111,7 +125,7 @@ juce::String FileMan::getAppDataFolder()
 
 juce::File FileMan::getDataFolder() const
 {
-    return getDataDirectory().getChildFile (dataFolderName);
+    return dataFoldersOfHome().folder;
 }
 
 juce::File FileMan::getDataFile (const juce::String& fileName) const
@@ -193,7 +207,8 @@ bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& 
 
 juce::File FileMan::savingFileFor (const juce::File& file)
 {
-    return file.getSiblingFile (file.getFileName() + savingMark + juce::String (savingProcessId()));
+    // The same file as getSiblingFile gives, without taking the path apart.
+    return juce::File (file.getFullPathName() + savingMark + juce::String (savingProcessId()));
 }
 
 bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
