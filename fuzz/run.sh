@@ -61,6 +61,19 @@ max_len_of() {
     esac
 }
 
+# The address checker's options of a target. The file targets allocate for
+# every field they read and write, and the checker keeps an allocation's and a
+# release's call stack for each: 5 frames instead of 30 take about a tenth
+# less time per input. What it costs: a heap report shows 5 frames of where
+# the block was allocated and released (the faulting stack is whole); replay
+# the kept input without the option (fuzz_<target> <crash file>) for all.
+asan_options_of() {
+    case "$1" in
+        library_file|settings_file) echo "malloc_context_size=5" ;;
+        *)                          echo "" ;;
+    esac
+}
+
 # The inputs of a long run: the messages are cheap and many, the files few.
 runs_of() {
     case "$1" in
@@ -81,6 +94,7 @@ run_one() {
     # keep an engine between inputs, so libFuzzer would otherwise stop the
     # world to scan for leaks after a good share of them. To find the input
     # behind a leak, replay the corpus: fuzz_<target> -runs=0 -detect_leaks=1 <dirs>.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-$(asan_options_of "$name")}" \
     "./build-fuzz/fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/fuzz_corpus/$name" \
         "$limit" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
         -artifact_prefix="build-fuzz/crashes/$name-" -print_final_stats=1 \

@@ -139,6 +139,10 @@ public:
     /** The whole text; empty when the file is missing or holds fewer than 6 characters. */
     static juce::String readSettingsText (const juce::File& file);
 
+    /** splitSettingsText (readSettingsText (file), maxItems), without making
+        the whole text a string first. */
+    static juce::StringArray readSettingsItems (const juce::File& file, int maxItems);
+
     /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 

@@ -6,6 +6,7 @@
 
 #include "V7310Version.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,6 +17,47 @@ namespace
 const char* const itemOpen = "^|";
 const char* const itemClose = "|^";
 constexpr size_t markerLength = 2;
+
+/** The items of a settings text's bytes: UTF-8, or with latin1 one character
+    per byte. The markers are ASCII, so byte positions find the same items as
+    character positions, and a Latin-1 text's items are those of its UTF-8. */
+juce::StringArray splitSettingsBytes (std::string_view bytes, int maxItems, bool latin1)
+{
+    // A found marker is kept until the position passes it, so every byte is
+    // searched once (a damaged file of closing markers alone would otherwise
+    // be searched to its end per item).
+    constexpr auto none = std::string_view::npos;
+
+    juce::StringArray items;
+    size_t position = 0;
+    auto open = bytes.find (itemOpen);
+    auto close = bytes.find (itemClose);
+
+    while (position < bytes.size() && items.size() < maxItems)
+    {
+        if (open != none && open < position)
+            open = bytes.find (itemOpen, position);
+
+        if (close != none && close < position)
+            close = bytes.find (itemClose, position);
+
+        if (open == none || close == none || close == 0)
+            break;
+
+        const auto start = open + markerLength;
+
+        if (close <= start)
+            items.add (juce::String());
+        else if (latin1)
+            items.add (FileMan::textFromLatin1Bytes (bytes.data() + start, close - start));
+        else
+            items.add (juce::String::fromUTF8 (bytes.data() + start, (int) (close - start)));
+
+        position = close + 1;
+    }
+
+    return items;
+}
 } // namespace
 
 //==============================================================================
@@ -42,7 +84,7 @@ void MidiCntrState::readWriteSettings (int mode)
     {
         settingsNotice.clear();
         keepSettingsFile = false;
-        const auto items = splitSettingsText (readSettingsText (file), numSettingsItems);
+        const auto items = readSettingsItems (file, numSettingsItems);
 
         if (items.size() >= 3)
         {
@@ -130,36 +172,8 @@ void MidiCntrState::setDefaultSettings()
 
 juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text, int maxItems)
 {
-    // Worked on the UTF-8 bytes: the markers are ASCII, so byte positions find
-    // the same items as character positions. A found marker is kept until the
-    // position passes it, so every byte is searched once (a damaged file of
-    // closing markers alone would otherwise be searched to its end per item).
     const auto* raw = text.toRawUTF8();
-    const std::string_view bytes (raw, std::strlen (raw)); // getNumBytesAsUTF8 decodes every character
-    constexpr auto none = std::string_view::npos;
-
-    juce::StringArray items;
-    size_t position = 0;
-    auto open = bytes.find (itemOpen);
-    auto close = bytes.find (itemClose);
-
-    while (position < bytes.size() && items.size() < maxItems)
-    {
-        if (open != none && open < position)
-            open = bytes.find (itemOpen, position);
-
-        if (close != none && close < position)
-            close = bytes.find (itemClose, position);
-
-        if (open == none || close == none || close == 0)
-            break;
-
-        const auto start = open + markerLength;
-        items.add (close > start ? juce::String::fromUTF8 (bytes.data() + start, (int) (close - start)) : juce::String());
-        position = close + 1;
-    }
-
-    return items;
+    return splitSettingsBytes ({ raw, std::strlen (raw) }, maxItems, false); // getNumBytesAsUTF8 decodes every character
 }
 
 juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
@@ -183,6 +197,52 @@ juce::String MidiCntrState::readSettingsText (const juce::File& file)
     const auto bytes = FileMan::readSmallFile (file);
     const auto text = FileMan::textFromBytes (bytes.getData(), bytes.getSize());
     return text.getCharPointer().lengthUpTo (6) < 6 ? juce::String() : text;
+}
+
+juce::StringArray MidiCntrState::readSettingsItems (const juce::File& file, int maxItems)
+{
+    // Only the items become strings: a damaged file of 64 KB was made a
+    // string whole, searched and cut up, most of a load's time.
+    const auto content = FileMan::readSmallFile (file);
+    const auto* bytes = static_cast<const char*> (content.getData());
+
+    if (bytes == nullptr)
+        return {};
+
+    // The text ends at the first NUL, as textFromBytes ends it.
+    const auto* nul = static_cast<const char*> (std::memchr (bytes, 0, content.getSize()));
+    const std::string_view text (bytes, nul != nullptr ? (size_t) (nul - bytes) : content.getSize());
+
+    if (text.empty() || text.size() > (size_t) std::numeric_limits<int>::max() / 2)
+        return {};
+
+    const bool utf8 = juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size());
+
+    // The framework decodes overlong forms (lead bytes C0, C1, E0, F0) and
+    // leads of F8 and up to other characters, even to a NUL that ends the
+    // text; a file holding one goes the long way. Any other valid text is its
+    // own UTF-8.
+    const auto decodesElsewhere = [] (char c)
+    {
+        const auto b = (juce::uint8) c;
+        return b == 0xc0 || b == 0xc1 || b == 0xe0 || b == 0xf0 || b >= 0xf8;
+    };
+
+    if (utf8 && std::any_of (text.begin(), text.end(), decodesElsewhere))
+        return splitSettingsText (readSettingsText (file), maxItems);
+
+    // Fewer than 6 characters are no text; in UTF-8 a character is a byte
+    // that does not continue another.
+    int characters = 0;
+
+    for (size_t i = 0; i < text.size() && characters < 6; ++i)
+        if (! utf8 || ((juce::uint8) text[i] & 0xc0) != 0x80)
+            ++characters;
+
+    if (characters < 6)
+        return {};
+
+    return splitSettingsBytes (text, maxItems, ! utf8);
 }
 
 bool MidiCntrState::writeSettingsText (const juce::File& file, const juce::String& text)

@@ -5,6 +5,8 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectImage.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int loadLibraryDialog = 9;
@@ -40,6 +42,17 @@ bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& v
     return true;
 }
 
+void writeLengthField (juce::uint8* field, juce::int64 value) noexcept
+{
+    auto v = (juce::uint64) juce::jmax ((juce::int64) 0, value);
+
+    for (int k = 0; k < lengthFieldSize; ++k)
+    {
+        field[k] = (juce::uint8) (v % 128);
+        v /= 128;
+    }
+}
+
 juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 {
     if (c < 0x20)
@@ -52,15 +65,8 @@ juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 //==============================================================================
 juce::MemoryBlock encodeRecordLength (juce::int64 value)
 {
-    juce::MemoryBlock field ((size_t) lengthFieldSize, true);
-    auto v = (juce::uint64) juce::jmax ((juce::int64) 0, value);
-
-    for (int k = 0; k < lengthFieldSize; ++k)
-    {
-        field[k] = (char) (v % 128);
-        v /= 128;
-    }
-
+    juce::MemoryBlock field ((size_t) lengthFieldSize);
+    writeLengthField (static_cast<juce::uint8*> (field.getData()), value);
     return field;
 }
 
@@ -93,14 +99,17 @@ juce::String entryName (const juce::MemoryBlock& entry)
     if (entry.getSize() < (size_t) entryHeaderSize)
         return {};
 
-    juce::String name;
+    // Gathered and made into a string once: a string per character cost an
+    // allocation per byte of every name the list shows.
+    juce::uint8 kept[entryNameSize];
+    size_t length = 0;
     const auto* bytes = static_cast<const juce::uint8*> (entry.getData());
 
     for (int i = 0; i < entryNameSize; ++i)
         if (bytes[i] >= 14)
-            name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+            kept[length++] = bytes[i];
 
-    return name.trim();
+    return FileMan::textFromLatin1Bytes (kept, length).trim();
 }
 
 void setEntryName (juce::MemoryBlock& entry, const juce::String& name)
@@ -132,13 +141,30 @@ juce::MemoryBlock encodeRecord (const juce::MemoryBlock& entry)
 
 juce::MemoryBlock buildLibraryImage (const juce::OwnedArray<juce::MemoryBlock>& entries)
 {
-    juce::MemoryOutputStream image;
-    image << encodeRecordLength (entries.size());
+    // Sized once and written in place: a growing stream and a block per
+    // record cost more than the bytes.
+    auto size = (size_t) lengthFieldSize;
 
     for (const auto* entry : entries)
-        image << encodeRecord (*entry);
+        size += (size_t) lengthFieldSize + entry->getSize();
 
-    return image.getMemoryBlock();
+    juce::MemoryBlock image (size);
+    auto* out = static_cast<juce::uint8*> (image.getData());
+    writeLengthField (out, entries.size());
+    out += lengthFieldSize;
+
+    for (const auto* entry : entries)
+    {
+        writeLengthField (out, (juce::int64) entry->getSize());
+        out += lengthFieldSize;
+
+        if (entry->getSize() > 0)
+            std::memcpy (out, entry->getData(), entry->getSize());
+
+        out += entry->getSize();
+    }
+
+    return image;
 }
 
 juce::MemoryBlock buildLibraryImage (const DovFile& list)

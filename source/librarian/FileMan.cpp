@@ -77,15 +77,22 @@ FileMan::ReplaceQuestion& replaceQuestionRunner()
 } // namespace
 
 //==============================================================================
-juce::File FileMan::getDataDirectory() const
+namespace
+{
+struct DataFolders
+{
+    juce::File directory, folder;
+};
+
+DataFolders dataFoldersOfHome()
 {
     // JUCE reads the user-dirs file of $HOME on every lookup, and every data
-    // file's path starts here; the folder changes only with HOME.
+    // file's path starts here; the folders change only with HOME.
     struct Cache
     {
         std::mutex lock;
         std::string home;
-        juce::File folder;
+        DataFolders folders;
     };
 
     // Never destroyed: engines held in statics still save their files at exit.
@@ -95,13 +102,20 @@ juce::File FileMan::getDataDirectory() const
     const std::string_view currentHome (home != nullptr ? home : "");
     const std::lock_guard<std::mutex> guard (cache.lock);
 
-    if (cache.folder == juce::File() || currentHome != cache.home)
+    if (cache.folders.directory == juce::File() || currentHome != cache.home)
     {
-        cache.folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        cache.folders.directory = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        cache.folders.folder = cache.folders.directory.getChildFile (dataFolderName);
         cache.home = currentHome;
     }
 
-    return cache.folder;
+    return cache.folders;
+}
+} // namespace
+
+juce::File FileMan::getDataDirectory() const
+{
+    return dataFoldersOfHome().directory;
 }
 
 juce::String FileMan::getAppDataFolder()
@@ -111,7 +125,7 @@ juce::String FileMan::getAppDataFolder()
 
 juce::File FileMan::getDataFolder() const
 {
-    return getDataDirectory().getChildFile (dataFolderName);
+    return dataFoldersOfHome().folder;
 }
 
 juce::File FileMan::getDataFile (const juce::String& fileName) const
@@ -193,7 +207,8 @@ bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& 
 
 juce::File FileMan::savingFileFor (const juce::File& file)
 {
-    return file.getSiblingFile (file.getFileName() + savingMark + juce::String (savingProcessId()));
+    // The same file as getSiblingFile gives, without taking the path apart.
+    return juce::File (file.getFullPathName() + savingMark + juce::String (savingProcessId()));
 }
 
 bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
@@ -289,14 +304,23 @@ juce::String FileMan::textFromBytes (const void* data, size_t numBytes)
     if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
         return juce::String::fromUTF8 (bytes, (int) size);
 
+    return textFromLatin1Bytes (bytes, size);
+}
+
+juce::String FileMan::textFromLatin1Bytes (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max() / 2)
+        return {};
+
     // Built as UTF-8 in one pass: appending to a String character by character
     // measures the whole string each time.
-    juce::HeapBlock<char> utf8 (size * 2);
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    juce::HeapBlock<char> utf8 (numBytes * 2);
     auto* out = utf8.get();
 
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < numBytes; ++i)
     {
-        const auto b = (juce::uint8) bytes[i];
+        const auto b = bytes[i];
 
         if (b < 0x80)
         {

@@ -81,6 +81,9 @@ public:
         ends at the first NUL byte. Linear in the size. */
     static juce::String textFromBytes (const void* data, size_t numBytes);
 
+    /** One character per byte (codes 0 to 255), every byte taken. */
+    static juce::String textFromLatin1Bytes (const void* data, size_t numBytes);
+
     /** The settings, port-name and favourites files hold a few hundred bytes;
         one larger than this is damaged and is not read at all. */
     static constexpr juce::int64 maximumSmallFileSize = 64 * 1024;

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <optional>
+#include <string>
 
 using namespace testsupport;
 
@@ -344,6 +345,47 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
         EXPECT_EQ (fileBytes (file), bytesOfText (c.written)) << c.text;
     }
     EXPECT_EQ (MidiCntrState::readSettingsText (dataFolder().getChildFile ("missing")), "");
+}
+
+TEST_F (EngineFixture, SettingsItemsReadFromBytesAreThoseOfTheWholeText)
+{
+    // Loading splits the file's bytes; it must find what splitting the file's
+    // whole text finds, whatever the bytes are.
+    const auto file = dataFolder().getChildFile ("items.dat");
+    ASSERT_TRUE (dataFolder().createDirectory());
+    const auto latinCafe = juce::String::charToString ('C') + "af" + juce::String::charToString ((juce::juce_wchar) 0xe9);
+
+    const struct
+    {
+        std::string bytes;
+        int maxItems;
+        juce::StringArray expected;
+    } cases[] = {
+        { "^|a|^^||^^|bc|^", 100, { "a", "", "bc" } },
+        { "^|a|^^||^^|bc|^", 2, { "a", "" } },
+        { "^|Caf\xc3\xa9|^^|x|^", 100, { latinCafe, "x" } }, // UTF-8
+        { "^|Caf\xe9|^^|x|^", 100, { latinCafe, "x" } }, // a byte per character
+        { std::string ("^|ab|^\0^|b|^", 12), 100, { "ab" } }, // ends at a NUL
+        { "^|ab|", 100, {} }, // fewer than 6 characters
+        { "\xc3\xa9\xc3\xa9^||", 100, {} }, // 9 bytes, 5 characters
+        { "\xc3\xa9\xc3\xa9^||^", 100, { "" } },
+        // Forms the framework decodes to other characters go the long way.
+        { "^|ab|^\xc0\x80^|b|^", 100, { "ab", "b" } },
+        { "^|a|^\xf8\x80\x80\x80\x80^|b|^", 100, { "a", "b" } },
+        { "^|a\xc1\xbc^|b|^", 100, { juce::String (juce::CharPointer_UTF8 ("a\xc1\xbc^|b")) } },
+        { "", 100, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto items = MidiCntrState::readSettingsItems (file, c.maxItems);
+        EXPECT_EQ (items, MidiCntrState::splitSettingsText (MidiCntrState::readSettingsText (file), c.maxItems)) << c.bytes;
+
+        EXPECT_EQ (items, c.expected) << c.bytes << " gave " << items.joinIntoString (",");
+    }
+
+    EXPECT_TRUE (MidiCntrState::readSettingsItems (dataFolder().getChildFile ("missing"), 100).isEmpty());
 }
 
 //==============================================================================

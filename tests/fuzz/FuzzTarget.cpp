@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -172,8 +173,17 @@ void writeInputFile (const juce::File& file, const void* data, size_t size)
 
     if (fd < 0)
     {
-        std::error_code ignored;
-        std::filesystem::create_directories (std::filesystem::path (path).parent_path(), ignored);
+        // Mostly the data folder alone is missing (clearDataFolder removes
+        // it): one mkdir, the library's walk over the path only if that fails.
+        const auto slash = path.rfind ('/');
+        const auto folder = path.substr (0, slash == std::string::npos ? 0 : slash);
+
+        if (folder.empty() || ::mkdir (folder.c_str(), 0755) != 0)
+        {
+            std::error_code ignored;
+            std::filesystem::create_directories (std::filesystem::path (path).parent_path(), ignored);
+        }
+
         fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
 
