@@ -246,7 +246,7 @@ TEST (ApplicationProcess, SigtermQuitsThroughTheNormalCloseAndWritesTheSettings)
     ASSERT_TRUE (ended);
     EXPECT_EQ (atStart.size(), MidiCntrState::numSettingsItems);
     EXPECT_TRUE (WIFEXITED (app.status)) << "ended by the signal itself, not by its own close";
-    EXPECT_EQ (WIFEXITED (app.status) ? WEXITSTATUS (app.status) : -1, 0);
+    EXPECT_EQ (WIFEXITED (app.status) ? WEXITSTATUS (app.status) : -1, 0) << app.errorOutput();
     EXPECT_EQ (MidiCntrState::splitSettingsText (settings.loadFileAsString()).size(),
                MidiCntrState::numSettingsItems + MidiCntrState::numAppendedSettingsItems);
 }
