@@ -229,13 +229,31 @@ void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
     const juce::Image::BitmapData to (panel, juce::Image::BitmapData::readWrite);
     const auto first = (juce::uint32) opacity + 1, rest = (255 * first) >> 8;
 
+    // The renderer's blend written out a channel at a time on 16-bit sums:
+    // each channel min (255, picture * opacity / 256 + canvas * (256 - the
+    // picture's alpha at that opacity) / 256), with no call a pixel.
     SkinImages::scaleRows (panelOverlay, to.width, to.height, [&to, first, rest] (int y, const juce::PixelARGB* row)
     {
         auto* line = to.getLinePointer (y);
-        reinterpret_cast<juce::PixelRGB*> (line)->blend (row[0], first);
+        const auto* in = reinterpret_cast<const juce::uint8*> (row);
+        constexpr int r = juce::PixelRGB::indexR, g = juce::PixelRGB::indexG, b = juce::PixelRGB::indexB;
+        constexpr int ar = juce::PixelARGB::indexR, ag = juce::PixelARGB::indexG, ab = juce::PixelARGB::indexB, aa = juce::PixelARGB::indexA;
+        static_assert (sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4);
 
-        for (int x = 1; x < to.width; ++x)
-            reinterpret_cast<juce::PixelRGB*> (line + x * to.pixelStride)->blend (row[x], rest);
+        for (int x = 0; x < to.width; ++x, line += to.pixelStride, in += 4)
+        {
+            const auto share = (juce::uint16) (x == 0 ? first : rest);
+            const auto keep = (juce::uint16) (256 - ((share * in[aa]) >> 8));
+            const auto mix = [share, keep] (juce::uint8 picture, juce::uint8 canvas)
+            {
+                const auto c = ((share * picture) >> 8) + ((canvas * keep) >> 8);
+                return (juce::uint8) (c > 255 ? 255 : c);
+            };
+
+            line[r] = mix (in[ar], line[r]);
+            line[g] = mix (in[ag], line[g]);
+            line[b] = mix (in[ab], line[b]);
+        }
     });
 }
 

@@ -295,12 +295,13 @@ bool isScaledAsDrawn (const juce::Image& picture, int width, int height)
     framework's renderer draws it at its default quality: each pixel the 2 x 2
     mean weighted by its centre's position in 1/256 pixel, the outer half pixel
     averaged along the edge only, the corners copied. The same integer sums,
-    but each row's vertical part taken once a picture column instead of once a
-    shown pixel, and the position walk made once for all rows: the scaled list
-    background of a grid costs a small part of drawing it. Where the renderer
-    covers the far column only in part (a scale factor a float cannot hold)
-    its pixels differ from ours by a level or two. Opaque pictures are scaled
-    by the renderer itself, pixel for pixel. */
+    but a picture row's horizontal part taken once for all the shown rows that
+    lie between it and the next (16-bit sums, which lets the compiler do many
+    channels at once), so that each shown row is two of those rows weighted,
+    and the position walk made once for all rows. Where the renderer covers
+    the far column only in part (a scale factor a float cannot hold) its
+    pixels differ from ours by a level or two. Opaque pictures are scaled by
+    the renderer itself, pixel for pixel. */
 void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const RowTaker& takeRow)
 {
     const int sw = picture.getWidth(), sh = picture.getHeight();
@@ -324,24 +325,19 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
 
     for (int x = 1; x < width; ++x)
         columns[(size_t) x] = run.next();
+
     constexpr int channels = 4;
     const int maxX = sw - 1, maxY = sh - 1;
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
-    std::vector<juce::uint32> columnSums ((size_t) sw * 4);
     std::vector<juce::PixelARGB> row ((size_t) width);
 
     // The columns whose left neighbour and right one are both in the picture
     // (the walk only goes right, so they lie in one stretch).
-    std::vector<juce::uint32> columnOffsets ((size_t) width), columnWeights ((size_t) width);
     int interiorStart = width, interiorEnd = width;
 
     for (int x = 0; x < width; ++x)
     {
-        const int loResX = columns[(size_t) x] >> 8;
-        columnOffsets[(size_t) x] = (juce::uint32) juce::jmax (0, loResX) * 4;
-        columnWeights[(size_t) x] = (juce::uint32) (columns[(size_t) x] & 255);
-
-        if (juce::isPositiveAndBelow (loResX, maxX))
+        if (juce::isPositiveAndBelow (columns[(size_t) x] >> 8, maxX))
         {
             interiorStart = juce::jmin (interiorStart, x);
             interiorEnd = x + 1;
@@ -352,6 +348,38 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         if (! juce::isPositiveAndBelow (columns[(size_t) x] >> 8, maxX))
             interiorEnd = interiorStart; // not one stretch after all: the careful way
 
+    const int interiorCount = interiorEnd - interiorStart;
+
+    // The horizontal sums of the interior of a picture row, of two rows at a
+    // time: the rows a shown row lies between differ in parity.
+    std::vector<juce::uint16> rowSums[2];
+    int rowSumsOf[2] = { -1, -1 };
+
+    const auto horizontalSums = [&] (int pictureRow) -> const juce::uint16*
+    {
+        auto& sums = rowSums[pictureRow & 1];
+
+        if (rowSumsOf[pictureRow & 1] != pictureRow)
+        {
+            sums.resize ((size_t) interiorCount * channels);
+            const auto* line = from.getLinePointer (pictureRow);
+
+            for (int i = 0; i < interiorCount; ++i)
+            {
+                const auto* left = line + ((columns[(size_t) (interiorStart + i)] >> 8) * channels);
+                const auto subX = (juce::uint16) (columns[(size_t) (interiorStart + i)] & 255), rest = (juce::uint16) (256 - subX);
+                auto* sum = sums.data() + i * channels;
+
+                for (int k = 0; k < channels; ++k)
+                    sum[k] = (juce::uint16) (rest * left[k] + subX * left[k + channels]);
+            }
+
+            rowSumsOf[pictureRow & 1] = pictureRow;
+        }
+
+        return sums.data();
+    };
+
     for (int y = 0; y < height; ++y)
     {
         // The walk along a row keeps its height.
@@ -360,38 +388,28 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         const bool inside = juce::isPositiveAndBelow (loResY, maxY);
         const int edgeRow = loResY < 0 ? 0 : maxY;
         auto* out = reinterpret_cast<juce::uint8*> (row.data());
-
-        if (inside)
-        {
-            const auto* top = from.getLinePointer (loResY);
-            const auto* bottom = from.getLinePointer (loResY + 1);
-
-            for (int i = 0; i < sw * 4; ++i)
-                columnSums[(size_t) i] = (juce::uint32) ((256 - subY) * top[i] + subY * bottom[i]);
-        }
+        const int fastEnd = inside ? interiorEnd : 0;
 
         // Between the edge columns, on a row between the edge rows, each
-        // pixel is two column sums weighted: the loop without the edge cases.
-        const int fastEnd = inside ? interiorEnd : 0;
-        int x = 0;
+        // pixel is two rows' sums weighted: the loop without the edge cases.
+        if (interiorStart < fastEnd)
+        {
+            const auto* top = horizontalSums (loResY);
+            const auto* bottom = horizontalSums (loResY + 1);
+            const auto keepY = (juce::uint16) (256 - subY), takeY = (juce::uint16) subY;
+            auto* shown = out + interiorStart * channels;
 
-        for (; x < width; ++x, out += 4)
+            for (int i = 0; i < interiorCount * channels; ++i)
+                shown[i] = (juce::uint8) ((256 * 128 + (juce::uint32) keepY * top[i] + (juce::uint32) takeY * bottom[i]) >> 16);
+        }
+
+        for (int x = 0; x < width; ++x, out += 4)
         {
             if (x == interiorStart && x < fastEnd)
             {
-                for (; x < fastEnd; ++x, out += 4)
-                {
-                    const auto* left = columnSums.data() + columnOffsets[(size_t) x];
-                    const auto subX = columnWeights[(size_t) x], rest = 256 - subX;
-
-                    out[0] = (juce::uint8) ((256 * 128 + rest * left[0] + subX * left[4]) >> 16);
-                    out[1] = (juce::uint8) ((256 * 128 + rest * left[1] + subX * left[5]) >> 16);
-                    out[2] = (juce::uint8) ((256 * 128 + rest * left[2] + subX * left[6]) >> 16);
-                    out[3] = (juce::uint8) ((256 * 128 + rest * left[3] + subX * left[7]) >> 16);
-                }
-
-                if (x >= width)
-                    break;
+                x = fastEnd - 1;
+                out += (fastEnd - 1 - interiorStart) * channels;
+                continue;
             }
 
             const int hiResX = columns[(size_t) x];
@@ -403,14 +421,15 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
             {
                 if (inside)
                 {
-                    const auto* left = columnSums.data() + loResX * 4;
-                    const auto* right = left + 4;
+                    const auto* p = from.getPixelPointer (loResX, loResY);
+                    const auto* q = p + from.lineStride;
 
-                    out[0] = (juce::uint8) ((256 * 128 + (256 - subX) * left[0] + subX * right[0]) >> 16);
-                    out[1] = (juce::uint8) ((256 * 128 + (256 - subX) * left[1] + subX * right[1]) >> 16);
-                    out[2] = (juce::uint8) ((256 * 128 + (256 - subX) * left[2] + subX * right[2]) >> 16);
-                    out[3] = (juce::uint8) ((256 * 128 + (256 - subX) * left[3] + subX * right[3]) >> 16);
-                    continue;
+                    for (int k = 0; k < channels; ++k)
+                    {
+                        const auto left = (256 - (juce::uint32) subY) * p[k] + (juce::uint32) subY * q[k];
+                        const auto right = (256 - (juce::uint32) subY) * p[k + channels] + (juce::uint32) subY * q[k + channels];
+                        c[k] = (juce::uint8) ((256 * 128 + (256 - subX) * left + subX * right) >> 16);
+                    }
                 }
                 else
                 {
