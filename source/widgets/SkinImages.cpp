@@ -6,6 +6,10 @@
 
 #include <png.h>
 
+#if defined (__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -291,6 +295,75 @@ bool isScaledAsDrawn (const juce::Image& picture, int width, int height)
     return picture.getFormat() == juce::Image::ARGB && picture.getWidth() >= 2 && picture.getHeight() >= 2 && width >= 2 && height >= 2;
 }
 
+/** The sums below are kept less 32768 (their top bit flipped), so that
+    they fit signed 16 bits: then two of them weighted are one multiply-add. */
+constexpr juce::uint16 sumBias = 0x8000;
+
+/** Each of count columns of a picture line (4 bytes a pixel) as its left
+    pixel and the next weighted by 256 - weight and weight. */
+void weighColumns (const juce::uint8* line, const int* offsets, const juce::uint16* weights, int count, juce::uint16* sums) noexcept
+{
+    int i = 0;
+
+   #if defined (__SSE2__)
+    const auto zero = _mm_setzero_si128();
+    const auto bias = _mm_set1_epi32 (sumBias);
+    const auto pixelPair = [line, offsets, zero] (int column)
+    {
+        juce::uint32 left, right;
+        std::memcpy (&left, line + offsets[column], 4);
+        std::memcpy (&right, line + offsets[column] + 4, 4);
+        // Each channel of the left pixel beside the same of the right one.
+        return _mm_unpacklo_epi8 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) left), _mm_cvtsi32_si128 ((int) right)), zero);
+    };
+    const auto weightPair = [weights] (int column)
+    { return _mm_set1_epi32 ((int) (((juce::uint32) weights[column] << 16) | (256u - weights[column]))); };
+
+    for (; i + 2 <= count; i += 2)
+    {
+        const auto first = _mm_sub_epi32 (_mm_madd_epi16 (pixelPair (i), weightPair (i)), bias);
+        const auto second = _mm_sub_epi32 (_mm_madd_epi16 (pixelPair (i + 1), weightPair (i + 1)), bias);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (sums + i * 4), _mm_packs_epi32 (first, second));
+    }
+   #endif
+
+    for (; i < count; ++i)
+    {
+        const auto* left = line + offsets[i];
+        const auto subX = weights[i], rest = (juce::uint16) (256 - subX);
+
+        for (int k = 0; k < 4; ++k)
+            sums[i * 4 + k] = (juce::uint16) ((rest * left[k] + subX * left[k + 4]) ^ sumBias);
+    }
+}
+
+/** Two rows of such sums weighted by 256 - subY and subY, each channel
+    (128 * 256 + the sum) / 65536. */
+void weighRows (const juce::uint16* top, const juce::uint16* bottom, int subY, juce::uint8* out, int count) noexcept
+{
+    const auto keepY = (juce::uint32) (256 - subY), takeY = (juce::uint32) subY;
+    int i = 0;
+
+   #if defined (__SSE2__)
+    // The 32768s taken off come back with the rounding.
+    const auto weights = _mm_set1_epi32 ((int) ((takeY << 16) | keepY));
+    const auto bias = _mm_set1_epi32 (32768 * 256 + 128 * 256);
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto t = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (top + i));
+        const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bottom + i));
+        const auto lo = _mm_srli_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_unpacklo_epi16 (t, b), weights), bias), 16);
+        const auto hi = _mm_srli_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_unpackhi_epi16 (t, b), weights), bias), 16);
+        const auto words = _mm_packs_epi32 (lo, hi);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (words, words));
+    }
+   #endif
+
+    for (; i < count; ++i)
+        out[i] = (juce::uint8) ((256 * 128 + keepY * (juce::uint32) (top[i] ^ sumBias) + takeY * (juce::uint32) (bottom[i] ^ sumBias)) >> 16);
+}
+
 /** A picture with alpha drawn at another size onto a clear image as the
     framework's renderer draws it at its default quality: each pixel the 2 x 2
     mean weighted by its centre's position in 1/256 pixel, the outer half pixel
@@ -350,6 +423,16 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
 
     const int interiorCount = interiorEnd - interiorStart;
 
+    // Where each interior column's left picture pixel lies in a line, and its weight.
+    std::vector<int> interiorOffsets ((size_t) juce::jmax (0, interiorCount));
+    std::vector<juce::uint16> interiorWeights ((size_t) juce::jmax (0, interiorCount));
+
+    for (int i = 0; i < interiorCount; ++i)
+    {
+        interiorOffsets[(size_t) i] = (columns[(size_t) (interiorStart + i)] >> 8) * channels;
+        interiorWeights[(size_t) i] = (juce::uint16) (columns[(size_t) (interiorStart + i)] & 255);
+    }
+
     // The horizontal sums of the interior of a picture row, of two rows at a
     // time: the rows a shown row lies between differ in parity.
     std::vector<juce::uint16> rowSums[2];
@@ -362,18 +445,7 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         if (rowSumsOf[pictureRow & 1] != pictureRow)
         {
             sums.resize ((size_t) interiorCount * channels);
-            const auto* line = from.getLinePointer (pictureRow);
-
-            for (int i = 0; i < interiorCount; ++i)
-            {
-                const auto* left = line + ((columns[(size_t) (interiorStart + i)] >> 8) * channels);
-                const auto subX = (juce::uint16) (columns[(size_t) (interiorStart + i)] & 255), rest = (juce::uint16) (256 - subX);
-                auto* sum = sums.data() + i * channels;
-
-                for (int k = 0; k < channels; ++k)
-                    sum[k] = (juce::uint16) (rest * left[k] + subX * left[k + channels]);
-            }
-
+            weighColumns (from.getLinePointer (pictureRow), interiorOffsets.data(), interiorWeights.data(), interiorCount, sums.data());
             rowSumsOf[pictureRow & 1] = pictureRow;
         }
 
@@ -393,15 +465,7 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         // Between the edge columns, on a row between the edge rows, each
         // pixel is two rows' sums weighted: the loop without the edge cases.
         if (interiorStart < fastEnd)
-        {
-            const auto* top = horizontalSums (loResY);
-            const auto* bottom = horizontalSums (loResY + 1);
-            const auto keepY = (juce::uint16) (256 - subY), takeY = (juce::uint16) subY;
-            auto* shown = out + interiorStart * channels;
-
-            for (int i = 0; i < interiorCount * channels; ++i)
-                shown[i] = (juce::uint8) ((256 * 128 + (juce::uint32) keepY * top[i] + (juce::uint32) takeY * bottom[i]) >> 16);
-        }
+            weighRows (horizontalSums (loResY), horizontalSums (loResY + 1), subY, out + interiorStart * channels, interiorCount * channels);
 
         for (int x = 0; x < width; ++x, out += 4)
         {
