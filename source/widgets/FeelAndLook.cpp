@@ -282,7 +282,7 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
         }
     }
 
-    blendOverlay (panel, juce::Colour (overlayColour).getAlpha());
+    blendOverlay (panel, juce::Colour (overlayColour).getAlpha(), { 0, h });
 
     if (w * h <= largestKeptPanelPixels)
     {
@@ -295,7 +295,13 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
     return panel;
 }
 
-void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
+void FeelAndLook::blendFramedPanelOverlay (juce::Image& panel, juce::uint32 overlayColour, juce::Range<int> rows)
+{
+    loadPanelImages();
+    blendOverlay (panel, juce::Colour (overlayColour).getAlpha(), rows);
+}
+
+void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity, juce::Range<int> rows) const
 {
     if (opacity == 0 || ! panelOverlay.isValid())
         return;
@@ -307,7 +313,7 @@ void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
     const juce::Image::BitmapData to (panel, juce::Image::BitmapData::readWrite);
     const auto first = (juce::uint32) opacity + 1, rest = (255 * first) >> 8;
 
-    SkinImages::scaleRows (panelOverlay, to.width, to.height, [&to, first, rest] (int y, const juce::PixelARGB* row)
+    SkinImages::scaleRows (panelOverlay, to.width, to.height, rows, [&to, first, rest] (int y, const juce::PixelARGB* row)
                            { blendOverlayRow (to.getLinePointer (y), to.pixelStride, row, to.width, first, rest); });
 }
 

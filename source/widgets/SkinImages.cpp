@@ -375,7 +375,7 @@ void weighRows (const juce::uint16* top, const juce::uint16* bottom, int subY, j
     the far column only in part (a scale factor a float cannot hold) its
     pixels differ from ours by a level or two. Opaque pictures are scaled by
     the renderer itself, pixel for pixel. */
-void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const RowTaker& takeRow)
+void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, juce::Range<int> rows, const RowTaker& takeRow)
 {
     const int sw = picture.getWidth(), sh = picture.getHeight();
 
@@ -452,7 +452,7 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         return sums.data();
     };
 
-    for (int y = 0; y < height; ++y)
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
     {
         // The walk along a row keeps its height.
         const int hiResY = walkStart (1, y, width - 1, false).n;
@@ -537,7 +537,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
     }
 
     const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
-    scaleRowsAsDrawn (picture, width, height, [&to] (int y, const juce::PixelARGB* row)
+    scaleRowsAsDrawn (picture, width, height, { 0, height }, [&to] (int y, const juce::PixelARGB* row)
                       { std::memcpy (to.getLinePointer (y), row, (size_t) to.width * sizeof (juce::PixelARGB)); });
     return shown;
 }
@@ -861,17 +861,28 @@ juce::Image getDecoded (const char* name)
 
 void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int, const juce::PixelARGB*)>& takeRow)
 {
+    scaleRows (picture, width, height, { 0, height }, takeRow);
+}
+
+void scaleRows (const juce::Image& picture, int width, int height, juce::Range<int> rows,
+                const std::function<void (int, const juce::PixelARGB*)>& takeRow)
+{
+    rows = rows.getIntersectionWith ({ 0, juce::jmax (0, height) });
+
     if (isScaledAsDrawn (picture, width, height))
     {
-        scaleRowsAsDrawn (picture, width, height, takeRow);
+        scaleRowsAsDrawn (picture, width, height, rows, takeRow);
         return;
     }
+
+    if (rows.isEmpty())
+        return;
 
     const auto shown = scaledAsDrawn (picture, width, height);
     const juce::Image::BitmapData from (shown, juce::Image::BitmapData::readOnly);
     std::vector<juce::PixelARGB> row ((size_t) width);
 
-    for (int y = 0; y < height; ++y)
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
     {
         for (int x = 0; x < width; ++x)
             row[(size_t) x] = from.getPixelColour (x, y).getPixelARGB();
