@@ -67,12 +67,22 @@ bool ChMixerComp::prepareBackgroundSlice (int slice)
 
 void ChMixerComp::renderBackgroundStage()
 {
+    constexpr juce::uint32 overlayColour = 0x44000000;
+
     if (backgroundStage == 0)
     {
-        // Opaque (the framed panel covers it), so kept as a picture the renderer copies.
+        // Opaque (the framed panel covers it), so kept as a picture the renderer
+        // copies. Its overlay, the larger part of the work, follows in halves.
         background = juce::Image (juce::Image::RGB, 984, 682, true);
         juce::Graphics g (background);
-        engine.feelAndLook.drawFramedPanel (g, 0, 0, 984, 682, 0x44000000);
+        engine.feelAndLook.drawFramedPanel (g, 0, 0, 984, 682, 0);
+    }
+    else if (backgroundStage < 3)
+    {
+        const int half = background.getHeight() / 2;
+        engine.feelAndLook.blendFramedPanelOverlay (background, overlayColour,
+                                                     backgroundStage == 1 ? juce::Range<int> (0, half)
+                                                                          : juce::Range<int> (half, background.getHeight()));
     }
     else
     {

@@ -60,11 +60,12 @@ public:
         not render it: the page starts hidden. */
     void prepareBackground();
 
-    /** prepareBackground in parts of a few ms each (the framed panel, the
-        strip frames and shading, the strips' slices), so that a musician's
-        input is not held up while it is done. False after the last. */
+    /** prepareBackground in parts of a few ms each (the framed panel, its
+        overlay in halves, the strip frames and shading, the strips' slices),
+        so that a musician's input is not held up while it is done. False
+        after the last. */
     bool prepareBackgroundSlice (int slice);
-    static constexpr int backgroundSlices = 3;
+    static constexpr int backgroundSlices = 5;
 
     /** "0007" for 7: at least four digits. */
     static juce::String programNumberText (int program);
@@ -81,9 +82,10 @@ private:
     const juce::Image& getBackground();
     void renderBackgroundStage();
 
-    /** The 984 x 682 backdrop is the framed panel, then sixteen strip frames
-        and the shading over it; each strip copies its slice. */
-    static constexpr int backgroundStages = 2;
+    /** The 984 x 682 backdrop is the framed panel, its overlay blended in
+        two halves, then sixteen strip frames and the shading over it; each
+        strip copies its slice. */
+    static constexpr int backgroundStages = 4;
     void updateProgramDisplay (int row, int program);
     void refreshStripControls (int channel);
 

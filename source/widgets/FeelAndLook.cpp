@@ -2,6 +2,12 @@
 
 #include "widgets/SkinImages.h"
 
+#include <cstring>
+
+#if defined (__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int textureCell = 100; // textures are stored at 200 x 200 and drawn at half size
@@ -12,6 +18,78 @@ constexpr int bodyWidth = 1009;
 // kept; a large one is drawn once by its owner, which keeps it itself.
 constexpr int framedPanelsKept = 2;
 constexpr int largestKeptPanelPixels = 1 << 18;
+
+/** The renderer's blend of a row of premultiplied pixels onto an RGB line,
+    written out a channel at a time: each channel min (255, picture * share /
+    256 + canvas * (256 - the picture's alpha * share / 256) / 256), the first
+    pixel at its own share. With SSE2 four pixels at a time, on 16-bit lanes. */
+void blendOverlayRow (juce::uint8* line, int pixelStride, const juce::PixelARGB* row, int width, juce::uint32 first, juce::uint32 rest) noexcept
+{
+    static_assert (sizeof (juce::PixelARGB) == 4);
+    constexpr int r = juce::PixelRGB::indexR, g = juce::PixelRGB::indexG, b = juce::PixelRGB::indexB;
+    constexpr int ar = juce::PixelARGB::indexR, ag = juce::PixelARGB::indexG, ab = juce::PixelARGB::indexB, aa = juce::PixelARGB::indexA;
+    const auto* in = reinterpret_cast<const juce::uint8*> (row);
+
+    const auto blendOne = [line, pixelStride, in] (int x, juce::uint32 share)
+    {
+        auto* canvas = line + x * pixelStride;
+        const auto* picture = in + x * 4;
+        const auto keep = 256 - ((share * picture[aa]) >> 8);
+        const auto mix = [share, keep] (juce::uint32 p, juce::uint32 c)
+        {
+            const auto sum = ((share * p) >> 8) + ((c * keep) >> 8);
+            return (juce::uint8) (sum > 255 ? 255 : sum);
+        };
+
+        canvas[r] = mix (picture[ar], canvas[r]);
+        canvas[g] = mix (picture[ag], canvas[g]);
+        canvas[b] = mix (picture[ab], canvas[b]);
+    };
+
+    int x = 0;
+
+    if (width > 0)
+        blendOne (x++, first);
+
+   #if defined (__SSE2__) && JUCE_LITTLE_ENDIAN
+    // An RGB line holds blue, green, red as a premultiplied pixel's first
+    // three bytes do: each canvas pixel is widened to four bytes and back.
+    if (pixelStride == 3 && b == ab && g == ag && r == ar)
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto share = _mm_set1_epi16 ((short) rest);
+        const auto whole = _mm_set1_epi16 (256);
+
+        const auto blendPair = [&] (__m128i picture, __m128i canvas)
+        {
+            const auto shared = _mm_srli_epi16 (_mm_mullo_epi16 (picture, share), 8);
+            const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (shared, 0xff), 0xff);
+            const auto kept = _mm_srli_epi16 (_mm_mullo_epi16 (canvas, _mm_sub_epi16 (whole, alpha)), 8);
+            return _mm_add_epi16 (shared, kept);
+        };
+
+        for (; x + 4 <= width; x += 4)
+        {
+            alignas (16) juce::uint8 canvas[16] = {};
+
+            for (int i = 0; i < 4; ++i)
+                std::memcpy (canvas + i * 4, line + (x + i) * 3, 3);
+
+            const auto picture = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (in + x * 4));
+            const auto wide = _mm_load_si128 (reinterpret_cast<const __m128i*> (canvas));
+            const auto low = blendPair (_mm_unpacklo_epi8 (picture, zero), _mm_unpacklo_epi8 (wide, zero));
+            const auto high = blendPair (_mm_unpackhi_epi8 (picture, zero), _mm_unpackhi_epi8 (wide, zero));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (canvas), _mm_packus_epi16 (low, high));
+
+            for (int i = 0; i < 4; ++i)
+                std::memcpy (line + (x + i) * 3, canvas + i * 4, 3);
+        }
+    }
+   #endif
+
+    for (; x < width; ++x)
+        blendOne (x, rest);
+}
 } // namespace
 
 FeelAndLook::FeelAndLook()
@@ -204,7 +282,7 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
         }
     }
 
-    blendOverlay (panel, juce::Colour (overlayColour).getAlpha());
+    blendOverlay (panel, juce::Colour (overlayColour).getAlpha(), { 0, h });
 
     if (w * h <= largestKeptPanelPixels)
     {
@@ -217,7 +295,13 @@ juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
     return panel;
 }
 
-void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
+void FeelAndLook::blendFramedPanelOverlay (juce::Image& panel, juce::uint32 overlayColour, juce::Range<int> rows)
+{
+    loadPanelImages();
+    blendOverlay (panel, juce::Colour (overlayColour).getAlpha(), rows);
+}
+
+void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity, juce::Range<int> rows) const
 {
     if (opacity == 0 || ! panelOverlay.isValid())
         return;
@@ -229,14 +313,8 @@ void FeelAndLook::blendOverlay (juce::Image& panel, juce::uint8 opacity) const
     const juce::Image::BitmapData to (panel, juce::Image::BitmapData::readWrite);
     const auto first = (juce::uint32) opacity + 1, rest = (255 * first) >> 8;
 
-    SkinImages::scaleRows (panelOverlay, to.width, to.height, [&to, first, rest] (int y, const juce::PixelARGB* row)
-    {
-        auto* line = to.getLinePointer (y);
-        reinterpret_cast<juce::PixelRGB*> (line)->blend (row[0], first);
-
-        for (int x = 1; x < to.width; ++x)
-            reinterpret_cast<juce::PixelRGB*> (line + x * to.pixelStride)->blend (row[x], rest);
-    });
+    SkinImages::scaleRows (panelOverlay, to.width, to.height, rows, [&to, first, rest] (int y, const juce::PixelARGB* row)
+                           { blendOverlayRow (to.getLinePointer (y), to.pixelStride, row, to.width, first, rest); });
 }
 
 void FeelAndLook::drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight)

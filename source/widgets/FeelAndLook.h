@@ -20,6 +20,12 @@ public:
     void tileTexture1 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
     void tileTexture3 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
     void drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 overlayColour);
+
+    /** The overlay of a framed panel drawn with none, blended onto the rows
+        given of the image it fills: with every row done, the image is the
+        panel drawFramedPanel draws with that overlay. For a large panel
+        prepared a part at a time. */
+    void blendFramedPanelOverlay (juce::Image& panel, juce::uint32 overlayColour, juce::Range<int> rows);
     void drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight);
     void drawSelectionFrame (juce::Graphics& g, int x, int y, int w, int h);
     void drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text);
@@ -61,7 +67,7 @@ private:
     static void tileFrom (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h);
     static void tileAligned (juce::Graphics& g, const juce::Image& cell, int x, int y, int w, int h, juce::uint32 fillColour);
     juce::Image framedPanel (int w, int h, juce::uint32 overlayColour);
-    void blendOverlay (juce::Image& panel, juce::uint8 opacity) const;
+    void blendOverlay (juce::Image& panel, juce::uint8 opacity, juce::Range<int> rows) const;
 
     // Textures 1 and 3 as one tile shows them (100 x 100), scaled once at
     // their first use: tiling copies them instead of scaling each tile.

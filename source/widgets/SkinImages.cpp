@@ -6,6 +6,10 @@
 
 #include <png.h>
 
+#if defined (__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
@@ -291,17 +295,87 @@ bool isScaledAsDrawn (const juce::Image& picture, int width, int height)
     return picture.getFormat() == juce::Image::ARGB && picture.getWidth() >= 2 && picture.getHeight() >= 2 && width >= 2 && height >= 2;
 }
 
+/** The sums below are kept less 32768 (their top bit flipped), so that
+    they fit signed 16 bits: then two of them weighted are one multiply-add. */
+constexpr juce::uint16 sumBias = 0x8000;
+
+/** Each of count columns of a picture line (4 bytes a pixel) as its left
+    pixel and the next weighted by 256 - weight and weight. */
+void weighColumns (const juce::uint8* line, const int* offsets, const juce::uint16* weights, int count, juce::uint16* sums) noexcept
+{
+    int i = 0;
+
+   #if defined (__SSE2__)
+    const auto zero = _mm_setzero_si128();
+    const auto bias = _mm_set1_epi32 (sumBias);
+    const auto pixelPair = [line, offsets, zero] (int column)
+    {
+        juce::uint32 left, right;
+        std::memcpy (&left, line + offsets[column], 4);
+        std::memcpy (&right, line + offsets[column] + 4, 4);
+        // Each channel of the left pixel beside the same of the right one.
+        return _mm_unpacklo_epi8 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 ((int) left), _mm_cvtsi32_si128 ((int) right)), zero);
+    };
+    const auto weightPair = [weights] (int column)
+    { return _mm_set1_epi32 ((int) (((juce::uint32) weights[column] << 16) | (256u - weights[column]))); };
+
+    for (; i + 2 <= count; i += 2)
+    {
+        const auto first = _mm_sub_epi32 (_mm_madd_epi16 (pixelPair (i), weightPair (i)), bias);
+        const auto second = _mm_sub_epi32 (_mm_madd_epi16 (pixelPair (i + 1), weightPair (i + 1)), bias);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (sums + i * 4), _mm_packs_epi32 (first, second));
+    }
+   #endif
+
+    for (; i < count; ++i)
+    {
+        const auto* left = line + offsets[i];
+        const auto subX = weights[i], rest = (juce::uint16) (256 - subX);
+
+        for (int k = 0; k < 4; ++k)
+            sums[i * 4 + k] = (juce::uint16) ((rest * left[k] + subX * left[k + 4]) ^ sumBias);
+    }
+}
+
+/** Two rows of such sums weighted by 256 - subY and subY, each channel
+    (128 * 256 + the sum) / 65536. */
+void weighRows (const juce::uint16* top, const juce::uint16* bottom, int subY, juce::uint8* out, int count) noexcept
+{
+    const auto keepY = (juce::uint32) (256 - subY), takeY = (juce::uint32) subY;
+    int i = 0;
+
+   #if defined (__SSE2__)
+    // The 32768s taken off come back with the rounding.
+    const auto weights = _mm_set1_epi32 ((int) ((takeY << 16) | keepY));
+    const auto bias = _mm_set1_epi32 (32768 * 256 + 128 * 256);
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto t = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (top + i));
+        const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bottom + i));
+        const auto lo = _mm_srli_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_unpacklo_epi16 (t, b), weights), bias), 16);
+        const auto hi = _mm_srli_epi32 (_mm_add_epi32 (_mm_madd_epi16 (_mm_unpackhi_epi16 (t, b), weights), bias), 16);
+        const auto words = _mm_packs_epi32 (lo, hi);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (words, words));
+    }
+   #endif
+
+    for (; i < count; ++i)
+        out[i] = (juce::uint8) ((256 * 128 + keepY * (juce::uint32) (top[i] ^ sumBias) + takeY * (juce::uint32) (bottom[i] ^ sumBias)) >> 16);
+}
+
 /** A picture with alpha drawn at another size onto a clear image as the
     framework's renderer draws it at its default quality: each pixel the 2 x 2
     mean weighted by its centre's position in 1/256 pixel, the outer half pixel
     averaged along the edge only, the corners copied. The same integer sums,
-    but each row's vertical part taken once a picture column instead of once a
-    shown pixel, and the position walk made once for all rows: the scaled list
-    background of a grid costs a small part of drawing it. Where the renderer
-    covers the far column only in part (a scale factor a float cannot hold)
-    its pixels differ from ours by a level or two. Opaque pictures are scaled
-    by the renderer itself, pixel for pixel. */
-void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const RowTaker& takeRow)
+    but a picture row's horizontal part taken once for all the shown rows that
+    lie between it and the next (16-bit sums, which lets the compiler do many
+    channels at once), so that each shown row is two of those rows weighted,
+    and the position walk made once for all rows. Where the renderer covers
+    the far column only in part (a scale factor a float cannot hold) its
+    pixels differ from ours by a level or two. Opaque pictures are scaled by
+    the renderer itself, pixel for pixel. */
+void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, juce::Range<int> rows, const RowTaker& takeRow)
 {
     const int sw = picture.getWidth(), sh = picture.getHeight();
 
@@ -324,24 +398,19 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
 
     for (int x = 1; x < width; ++x)
         columns[(size_t) x] = run.next();
+
     constexpr int channels = 4;
     const int maxX = sw - 1, maxY = sh - 1;
     const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
-    std::vector<juce::uint32> columnSums ((size_t) sw * 4);
     std::vector<juce::PixelARGB> row ((size_t) width);
 
     // The columns whose left neighbour and right one are both in the picture
     // (the walk only goes right, so they lie in one stretch).
-    std::vector<juce::uint32> columnOffsets ((size_t) width), columnWeights ((size_t) width);
     int interiorStart = width, interiorEnd = width;
 
     for (int x = 0; x < width; ++x)
     {
-        const int loResX = columns[(size_t) x] >> 8;
-        columnOffsets[(size_t) x] = (juce::uint32) juce::jmax (0, loResX) * 4;
-        columnWeights[(size_t) x] = (juce::uint32) (columns[(size_t) x] & 255);
-
-        if (juce::isPositiveAndBelow (loResX, maxX))
+        if (juce::isPositiveAndBelow (columns[(size_t) x] >> 8, maxX))
         {
             interiorStart = juce::jmin (interiorStart, x);
             interiorEnd = x + 1;
@@ -352,7 +421,38 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         if (! juce::isPositiveAndBelow (columns[(size_t) x] >> 8, maxX))
             interiorEnd = interiorStart; // not one stretch after all: the careful way
 
-    for (int y = 0; y < height; ++y)
+    const int interiorCount = interiorEnd - interiorStart;
+
+    // Where each interior column's left picture pixel lies in a line, and its weight.
+    std::vector<int> interiorOffsets ((size_t) juce::jmax (0, interiorCount));
+    std::vector<juce::uint16> interiorWeights ((size_t) juce::jmax (0, interiorCount));
+
+    for (int i = 0; i < interiorCount; ++i)
+    {
+        interiorOffsets[(size_t) i] = (columns[(size_t) (interiorStart + i)] >> 8) * channels;
+        interiorWeights[(size_t) i] = (juce::uint16) (columns[(size_t) (interiorStart + i)] & 255);
+    }
+
+    // The horizontal sums of the interior of a picture row, of two rows at a
+    // time: the rows a shown row lies between differ in parity.
+    std::vector<juce::uint16> rowSums[2];
+    int rowSumsOf[2] = { -1, -1 };
+
+    const auto horizontalSums = [&] (int pictureRow) -> const juce::uint16*
+    {
+        auto& sums = rowSums[pictureRow & 1];
+
+        if (rowSumsOf[pictureRow & 1] != pictureRow)
+        {
+            sums.resize ((size_t) interiorCount * channels);
+            weighColumns (from.getLinePointer (pictureRow), interiorOffsets.data(), interiorWeights.data(), interiorCount, sums.data());
+            rowSumsOf[pictureRow & 1] = pictureRow;
+        }
+
+        return sums.data();
+    };
+
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
     {
         // The walk along a row keeps its height.
         const int hiResY = walkStart (1, y, width - 1, false).n;
@@ -360,38 +460,20 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
         const bool inside = juce::isPositiveAndBelow (loResY, maxY);
         const int edgeRow = loResY < 0 ? 0 : maxY;
         auto* out = reinterpret_cast<juce::uint8*> (row.data());
-
-        if (inside)
-        {
-            const auto* top = from.getLinePointer (loResY);
-            const auto* bottom = from.getLinePointer (loResY + 1);
-
-            for (int i = 0; i < sw * 4; ++i)
-                columnSums[(size_t) i] = (juce::uint32) ((256 - subY) * top[i] + subY * bottom[i]);
-        }
+        const int fastEnd = inside ? interiorEnd : 0;
 
         // Between the edge columns, on a row between the edge rows, each
-        // pixel is two column sums weighted: the loop without the edge cases.
-        const int fastEnd = inside ? interiorEnd : 0;
-        int x = 0;
+        // pixel is two rows' sums weighted: the loop without the edge cases.
+        if (interiorStart < fastEnd)
+            weighRows (horizontalSums (loResY), horizontalSums (loResY + 1), subY, out + interiorStart * channels, interiorCount * channels);
 
-        for (; x < width; ++x, out += 4)
+        for (int x = 0; x < width; ++x, out += 4)
         {
             if (x == interiorStart && x < fastEnd)
             {
-                for (; x < fastEnd; ++x, out += 4)
-                {
-                    const auto* left = columnSums.data() + columnOffsets[(size_t) x];
-                    const auto subX = columnWeights[(size_t) x], rest = 256 - subX;
-
-                    out[0] = (juce::uint8) ((256 * 128 + rest * left[0] + subX * left[4]) >> 16);
-                    out[1] = (juce::uint8) ((256 * 128 + rest * left[1] + subX * left[5]) >> 16);
-                    out[2] = (juce::uint8) ((256 * 128 + rest * left[2] + subX * left[6]) >> 16);
-                    out[3] = (juce::uint8) ((256 * 128 + rest * left[3] + subX * left[7]) >> 16);
-                }
-
-                if (x >= width)
-                    break;
+                x = fastEnd - 1;
+                out += (fastEnd - 1 - interiorStart) * channels;
+                continue;
             }
 
             const int hiResX = columns[(size_t) x];
@@ -403,14 +485,15 @@ void scaleRowsAsDrawn (const juce::Image& picture, int width, int height, const 
             {
                 if (inside)
                 {
-                    const auto* left = columnSums.data() + loResX * 4;
-                    const auto* right = left + 4;
+                    const auto* p = from.getPixelPointer (loResX, loResY);
+                    const auto* q = p + from.lineStride;
 
-                    out[0] = (juce::uint8) ((256 * 128 + (256 - subX) * left[0] + subX * right[0]) >> 16);
-                    out[1] = (juce::uint8) ((256 * 128 + (256 - subX) * left[1] + subX * right[1]) >> 16);
-                    out[2] = (juce::uint8) ((256 * 128 + (256 - subX) * left[2] + subX * right[2]) >> 16);
-                    out[3] = (juce::uint8) ((256 * 128 + (256 - subX) * left[3] + subX * right[3]) >> 16);
-                    continue;
+                    for (int k = 0; k < channels; ++k)
+                    {
+                        const auto left = (256 - (juce::uint32) subY) * p[k] + (juce::uint32) subY * q[k];
+                        const auto right = (256 - (juce::uint32) subY) * p[k + channels] + (juce::uint32) subY * q[k + channels];
+                        c[k] = (juce::uint8) ((256 * 128 + (256 - subX) * left + subX * right) >> 16);
+                    }
                 }
                 else
                 {
@@ -454,7 +537,7 @@ juce::Image scaledAsDrawn (const juce::Image& picture, int width, int height)
     }
 
     const juce::Image::BitmapData to (shown, juce::Image::BitmapData::writeOnly);
-    scaleRowsAsDrawn (picture, width, height, [&to] (int y, const juce::PixelARGB* row)
+    scaleRowsAsDrawn (picture, width, height, { 0, height }, [&to] (int y, const juce::PixelARGB* row)
                       { std::memcpy (to.getLinePointer (y), row, (size_t) to.width * sizeof (juce::PixelARGB)); });
     return shown;
 }
@@ -778,17 +861,28 @@ juce::Image getDecoded (const char* name)
 
 void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int, const juce::PixelARGB*)>& takeRow)
 {
+    scaleRows (picture, width, height, { 0, height }, takeRow);
+}
+
+void scaleRows (const juce::Image& picture, int width, int height, juce::Range<int> rows,
+                const std::function<void (int, const juce::PixelARGB*)>& takeRow)
+{
+    rows = rows.getIntersectionWith ({ 0, juce::jmax (0, height) });
+
     if (isScaledAsDrawn (picture, width, height))
     {
-        scaleRowsAsDrawn (picture, width, height, takeRow);
+        scaleRowsAsDrawn (picture, width, height, rows, takeRow);
         return;
     }
+
+    if (rows.isEmpty())
+        return;
 
     const auto shown = scaledAsDrawn (picture, width, height);
     const juce::Image::BitmapData from (shown, juce::Image::BitmapData::readOnly);
     std::vector<juce::PixelARGB> row ((size_t) width);
 
-    for (int y = 0; y < height; ++y)
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
     {
         for (int x = 0; x < width; ++x)
             row[(size_t) x] = from.getPixelColour (x, y).getPixelARGB();

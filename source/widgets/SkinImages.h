@@ -30,6 +30,11 @@ juce::Image getAtSize (const char* name, int width, int height);
     out from them rather than the scaled picture. */
 void scaleRows (const juce::Image& picture, int width, int height, const std::function<void (int y, const juce::PixelARGB* row)>& takeRow);
 
+/** The same for the rows in the range given only, so that the work can be
+    spread over several idle slices. */
+void scaleRows (const juce::Image& picture, int width, int height, juce::Range<int> rows,
+                const std::function<void (int y, const juce::PixelARGB* row)>& takeRow);
+
 /** The picture with all its pixels decoded now, for a caller that holds it
     so that its first drawing does not decode it. */
 juce::Image getDecoded (const char* name);

@@ -256,6 +256,53 @@ TEST_F (Skin, FramedPanelOverlayLooksAsStretchedWhileDrawn)
     }
 }
 
+TEST_F (Skin, FramedPanelOverlayIsBlendedWithTheRenderersOwnPixelBlend)
+{
+    // The panel without overlay, each row of the stretched overlay then
+    // blended onto it by the framework's pixel blend at the overlay's opacity
+    // (the first pixel of a line a step stronger): the same pixels, at
+    // widths that end in part groups and at the weakest and strongest
+    // opacities.
+    struct Case
+    {
+        int w, h;
+        juce::uint32 overlay;
+    };
+    const auto overlay = SkinImages::get ("panel_overlay");
+
+    for (auto c : { Case { 984, 682, 0x44000000 }, Case { 900, 60, 0xcc000000 }, Case { 37, 23, 0xff000000 },
+                    Case { 6, 9, 0x01000000 }, Case { 333, 77, 0x80000000 } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        juce::Image shown (juce::Image::RGB, c.w, c.h, true), expected (juce::Image::RGB, c.w, c.h, true);
+        {
+            juce::Graphics g (shown);
+            look.drawFramedPanel (g, 0, 0, c.w, c.h, c.overlay);
+        }
+        {
+            juce::Graphics g (expected);
+            look.drawFramedPanel (g, 0, 0, c.w, c.h, 0);
+        }
+
+        const auto first = (juce::uint32) juce::Colour (c.overlay).getAlpha() + 1, rest = (255 * first) >> 8;
+        {
+            const juce::Image::BitmapData to (expected, juce::Image::BitmapData::readWrite);
+            SkinImages::scaleRows (overlay, c.w, c.h, [&to, first, rest] (int y, const juce::PixelARGB* row)
+            {
+                for (int x = 0; x < to.width; ++x)
+                    reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (x, y))->blend (row[x], x == 0 ? first : rest);
+            });
+        }
+
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (Skin, FramedPanelBodyCoversEveryHeight)
 {
     // 118 rows: a full first band would run over the bottom edge

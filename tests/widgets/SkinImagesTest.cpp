@@ -236,6 +236,70 @@ TEST (SkinImages, PicturesWithAlphaKeptAtAnotherSizeLookAsTheRendererDrawsThem)
     }
 }
 
+TEST (SkinImages, ScaledRowsOfNoisePicturesAreTheRenderersPixelForPixelAtWholeFactors)
+{
+    // Noise in every channel, so that any channel or pixel the scaler mixes
+    // up shows; odd sizes, so that the rows end in part blocks. At these
+    // factors a float holds the renderer's steps exactly: every pixel is the
+    // renderer's but for the far column, which it covers a shade short.
+    struct Case
+    {
+        int pictureWidth, pictureHeight, width, height;
+    };
+    juce::Random random (7310);
+
+    for (auto c : { Case { 37, 21, 74, 42 }, { 37, 21, 148, 84 }, { 41, 23, 328, 184 }, { 64, 40, 32, 20 },
+                    { 129, 7, 258, 28 }, { 3, 3, 6, 12 }, { 477, 127, 954, 508 } })
+    {
+        SCOPED_TRACE (juce::String (c.pictureWidth) + " x " + juce::String (c.pictureHeight) + " at " + juce::String (c.width)
+                      + " x " + juce::String (c.height));
+        juce::Image picture (juce::Image::ARGB, c.pictureWidth, c.pictureHeight, false, juce::SoftwareImageType());
+        {
+            const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < c.pictureHeight; ++y)
+                for (int x = 0; x < c.pictureWidth; ++x)
+                {
+                    auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                    pixel->setARGB ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                    (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256));
+                    pixel->premultiply();
+                }
+        }
+
+        juce::Image drawn (juce::Image::ARGB, c.width, c.height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (drawn);
+            g.drawImage (picture, 0, 0, c.width, c.height, 0, 0, c.pictureWidth, c.pictureHeight);
+        }
+
+        const juce::Image::BitmapData theirs (drawn, juce::Image::BitmapData::readOnly);
+        int rows = 0, differing = 0, worstFarColumn = 0;
+
+        SkinImages::scaleRows (picture, c.width, c.height, [&] (int y, const juce::PixelARGB* row)
+        {
+            ++rows;
+            EXPECT_EQ (y, rows - 1);
+            const auto* ours = reinterpret_cast<const juce::uint8*> (row);
+
+            for (int x = 0; x < c.width; ++x)
+                for (int k = 0; k < 4; ++k)
+                {
+                    const int off = std::abs (ours[x * 4 + k] - theirs.getPixelPointer (x, y)[k]);
+
+                    if (x == c.width - 1)
+                        worstFarColumn = juce::jmax (worstFarColumn, off);
+                    else
+                        differing += off != 0 ? 1 : 0;
+                }
+        });
+
+        EXPECT_EQ (rows, c.height);
+        EXPECT_EQ (differing, 0);
+        EXPECT_LE (worstFarColumn, 2);
+    }
+}
+
 TEST (SkinImages, EveryPictureIsDecodedAsTheFrameworksDecoderDecodesIt)
 {
     // Pictures with alpha come premultiplied as the framework stores them;
