@@ -1,5 +1,7 @@
 #include "MIDI_Engine/DrumPadBlock.h"
 
+#include "object_model/ObjectImage.h"
+
 namespace DrumPadBlock
 {
 int readByte (const juce::MemoryBlock& block, int position)
@@ -29,13 +31,7 @@ void writeWord (juce::MemoryBlock& block, int position, int value)
 
 juce::String readName (const juce::MemoryBlock& block, int position)
 {
-    juce::String name;
-
-    for (int i = 0; i < nameLength; ++i)
-        if (const auto c = readByte (block, position + i); c > 0 && c < 128)
-            name += juce::String::charToString ((juce::juce_wchar) c);
-
-    return name;
+    return asciiText (nameLength, [&block, position] (int i) { return readByte (block, position + i); });
 }
 
 void writeName (juce::MemoryBlock& block, int position, const juce::String& name)

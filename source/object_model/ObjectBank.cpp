@@ -460,16 +460,8 @@ juce::String ObjectBank::getObjectName (int n) const
     if (sizeOf (n) <= 24 || ! isInsideImage (entry (n), nameLength))
         return {};
 
-    // Gathered and made into a string once: a string grows by a copy per character.
-    char characters[nameLength + 1] = {};
-    size_t count = 0;
     const auto* bytes = reinterpret_cast<const juce::uint8*> (imageData()) + entry (n);
-
-    for (int i = 0; i < nameLength; ++i)
-        if (bytes[i] >= 0x01 && bytes[i] <= 0x7f)
-            characters[count++] = (char) bytes[i];
-
-    return juce::String (characters, count);
+    return asciiText (nameLength, [bytes] (int i) { return bytes[i]; });
 }
 
 juce::String ObjectBank::getObjectCategoryName (int n) const

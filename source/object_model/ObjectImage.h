@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 /** The byte at the index of the block; 0 when the index lies outside it.
     Every field reader of the object images goes through this, so a short or
     damaged image can never be read past its end. */
@@ -14,6 +16,33 @@ void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
 /** a == b, for the same reason: JUCE's comparison hands memcmp the null data
     pointers of two empty blocks. */
 bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
+
+/** The characters 1 to 127 among the numBytes bytes byteAt (0 to numBytes - 1)
+    gives, as one string: names and texts in the images are padded with 0 and
+    hold nothing else. Gathered first and made a string once, since a string
+    grown by characters allocates for each one. */
+template <typename ByteAt>
+juce::String asciiText (int numBytes, ByteAt&& byteAt)
+{
+    constexpr int onStack = 64;
+    char local[onStack];
+    std::string longer;
+    auto* characters = local;
+
+    if (numBytes > onStack)
+    {
+        longer.resize ((size_t) numBytes);
+        characters = longer.data();
+    }
+
+    size_t count = 0;
+
+    for (int i = 0; i < numBytes; ++i)
+        if (const auto byte = (int) byteAt (i); byte >= 1 && byte <= 127)
+            characters[count++] = (char) byte;
+
+    return juce::String (characters, count);
+}
 
 /** The bytes of one object or segment (a program, a layer, a setup, a zone ...)
     with big-endian field access.

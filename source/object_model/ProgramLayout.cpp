@@ -89,19 +89,7 @@ Segments locateSegments (const ByteReader& read, int limit)
 
 juce::String readName (const ByteReader& read, int position)
 {
-    // ASCII only, gathered and made into a string once.
-    char characters[nameLength + 1] = {};
-    int count = 0;
-
-    for (int i = 0; i < nameLength; ++i)
-    {
-        const auto byte = read (position + i);
-
-        if (byte >= 1 && byte <= 127)
-            characters[count++] = (char) byte;
-    }
-
-    return juce::String (characters, (size_t) count);
+    return asciiText (nameLength, [&read, position] (int i) { return read (position + i); });
 }
 } // namespace ProgramLayout
 

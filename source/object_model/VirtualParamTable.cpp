@@ -325,18 +325,12 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
     if (signedByteAt (bytes, start) < 15)
         ++start;
 
-    // Gathered first and made a text once: every program load decodes all
-    // the texts, and a text grown by characters allocates for each one.
-    std::string text;
+    // Every program load decodes all the texts.
+    const auto first = juce::jmax (0, start);
     const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
 
-    for (juce::int64 i = juce::jmax (0, start); i < end; ++i)
-    {
-        const auto byte = readByteAt (bytes, (int) i);
+    if (end <= first)
+        return {};
 
-        if (byte >= 1 && byte <= 0x7F)
-            text += (char) byte;
-    }
-
-    return juce::String (text.data(), text.size());
+    return asciiText ((int) (end - first), [&bytes, first] (int i) { return readByteAt (bytes, first + i); });
 }
