@@ -121,7 +121,8 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
     const juce::ScopedLock bankLock (bank.getLock());
     parseChain (n);
 
-    if (findChainBase (n) < 0 || descriptionStart <= 0)
+    // The parse leaves no description start for a chain without a body.
+    if (descriptionStart <= 0)
         return {};
 
     const auto length = getDescriptionSegmentLength (n);

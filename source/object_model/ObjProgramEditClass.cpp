@@ -84,8 +84,12 @@ bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
     image.assign (newImage);
     monoSampleXfade = 0;
 
+    // Each layer record lies wholly inside the image (checked above), so it is
+    // copied from there without a block of its own.
+    const auto* imageBytes = static_cast<const char*> (image.getBlock().getData());
+
     for (int i = 0; i < layerCount; ++i)
-        layers[i]->setImage (image.copyRange (getLayerOffset (i), layerRecordSize));
+        layers[i]->setImage (imageBytes + getLayerOffset (i), (size_t) layerRecordSize);
 
     return true;
 }
@@ -208,30 +212,40 @@ bool ObjProgramEditClass::setCommonBlock (const juce::MemoryBlock& commonAndName
             // The layers the image holds stay; the others come from the layer
             // objects (the instrument sends them as layers); the segments behind
             // the layers move with the new end of the layer area.
-            const auto& old = image.getBlock();
-            const auto oldValid = ProgramLayout::isValidLayerCount (oldCount) && image.getSize() >= getLayerOffset (oldCount);
-            auto rebuilt = image.copyRange (0, ProgramLayout::firstLayerByte);
-            rebuilt.setSize ((size_t) ProgramLayout::firstLayerByte, true);
+            // Built in one zeroed block: a short record or header is padded
+            // with zeros, and the byte after fewer than 32 layers is 0.
+            const auto* old = static_cast<const char*> (image.getBlock().getData());
+            const auto oldSize = image.getSize();
+            const auto oldValid = ProgramLayout::isValidLayerCount (oldCount) && oldSize >= getLayerOffset (oldCount);
+            const auto tail = oldValid ? ProgramLayout::getDescriptionStart (oldCount) : oldSize;
+            const auto tailLength = juce::jmax (0, oldSize - tail);
+            const auto layersEnd = ProgramLayout::getDescriptionStart (newCount);
+
+            juce::MemoryBlock rebuilt ((size_t) (layersEnd + tailLength), true);
+            auto* out = static_cast<char*> (rebuilt.getData());
+
+            if (oldSize > 0)
+                std::memcpy (out, old, (size_t) juce::jmin (oldSize, ProgramLayout::firstLayerByte));
 
             for (int k = 0; k < newCount; ++k)
             {
-                const auto record = oldValid && k < oldCount ? image.copyRange (getLayerOffset (k), layerRecordSize)
-                                                             : layers[k]->getImageBlock();
-                juce::MemoryBlock padded (record);
-                padded.setSize ((size_t) layerRecordSize, true);
-                rebuilt.append (padded.getData(), padded.getSize());
+                auto* record = out + getLayerOffset (k);
+
+                if (oldValid && k < oldCount)
+                {
+                    std::memcpy (record, old + getLayerOffset (k), (size_t) layerRecordSize);
+                }
+                else
+                {
+                    const auto layerImage = layers[k]->getImageBlock();
+
+                    if (! layerImage.isEmpty())
+                        std::memcpy (record, layerImage.getData(), juce::jmin (layerImage.getSize(), (size_t) layerRecordSize));
+                }
             }
 
-            if (newCount < ProgramLayout::maxLayers)
-                rebuilt.append ("\0", 1);
-
-            if (oldValid)
-            {
-                const auto tail = ProgramLayout::getDescriptionStart (oldCount);
-
-                if (tail < image.getSize())
-                    rebuilt.append (static_cast<const char*> (old.getData()) + tail, (size_t) (image.getSize() - tail));
-            }
+            if (tailLength > 0)
+                std::memcpy (out + layersEnd, old + tail, (size_t) tailLength);
 
             image.assign (rebuilt);
         }

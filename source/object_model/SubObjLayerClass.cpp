@@ -16,6 +16,13 @@ int SubObjLayerClass::setImage (const juce::MemoryBlock& bytes)
     return image.getSize();
 }
 
+int SubObjLayerClass::setImage (const void* data, size_t numBytes)
+{
+    const juce::ScopedLock sl (lock);
+    image.assign (data, numBytes);
+    return image.getSize();
+}
+
 int SubObjLayerClass::copyImageTo (juce::MemoryBlock& out) const
 {
     const juce::ScopedLock sl (lock);

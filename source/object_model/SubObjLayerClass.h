@@ -16,6 +16,9 @@ public:
 
     /** The layer image becomes a copy of the bytes; returns their number. */
     int setImage (const juce::MemoryBlock& bytes);
+    /** The image becomes a copy of numBytes bytes at data; a layer image of
+        the same size keeps its storage. */
+    int setImage (const void* data, size_t numBytes);
     /** out becomes a copy of the image; returns its length. */
     int copyImageTo (juce::MemoryBlock& out) const;
     juce::MemoryBlock getImageBlock() const;

@@ -361,9 +361,6 @@ void PlugBank::completeWithFactoryPrograms()
     if (have >= (size_t) bankSize)
         return;
 
-    PlugBank factory;
-    factory.fillFactoryPrograms();
-
     bankData.setSize ((size_t) bankSize);
-    bankData.copyFrom (static_cast<const char*> (factory.bankData.getData()) + have, (int) have, (size_t) bankSize - have);
+    bankData.copyFrom (static_cast<const char*> (factoryBank().getData()) + have, (int) have, (size_t) bankSize - have);
 }

@@ -178,6 +178,9 @@ public:
     const juce::MemoryBlock& getCurrentRecord() const noexcept { return currentRecord; }
 
 private:
+    /** The 64 factory records, built once. */
+    static const juce::MemoryBlock& factoryBank();
+
     //==============================================================================
     using ValueReader = std::function<int (int row)>;
     using ValueWriter = std::function<void (int row, int value)>;

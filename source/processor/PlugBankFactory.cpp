@@ -124,10 +124,24 @@ juce::MemoryBlock PlugBank::getFactoryProgram (int slot)
     return { static_cast<const char*> (file.getData()) + programFileHeaderSize + programChunkHeaderSize, (size_t) recordSize };
 }
 
+const juce::MemoryBlock& PlugBank::factoryBank()
+{
+    // Made of constants only, so built once: a bank that fails to load is
+    // filled often, and its 64 records are a program file each to build.
+    static const juce::MemoryBlock bank = []
+    {
+        juce::MemoryBlock b ((size_t) bankSize);
+
+        for (int slot = 0; slot < numSlots; ++slot)
+            b.copyFrom (getFactoryProgram (slot).getData(), slot * recordSize, (size_t) recordSize);
+
+        return b;
+    }();
+
+    return bank;
+}
+
 void PlugBank::fillFactoryPrograms()
 {
-    bankData.reset();
-
-    for (int slot = 0; slot < numSlots; ++slot)
-        bankData.append (getFactoryProgram (slot).getData(), (size_t) recordSize);
+    bankData = factoryBank();
 }

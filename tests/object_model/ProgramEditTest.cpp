@@ -221,6 +221,34 @@ TEST (ProgramEdit, CommonBlockFromTheInstrumentKeepsTheSegmentsReadable)
     }
 }
 
+TEST (ProgramEdit, CommonBlockOnAnEmptyEditBuildsTheLayersFromTheLayerObjects)
+{
+    // No program taken yet: the header is the common block and name on zeros,
+    // each layer comes from its layer object (a short or empty one padded with
+    // zeros), and the byte after the layers is 0.
+    ObjProgramEditClass edit;
+    const auto full = seededBlock (318, 5);
+    const auto part = seededBlock (100, 6);
+    edit.getLayer (0)->setImage (full);
+    edit.getLayer (1)->setImage (part);
+
+    auto common = seededBlock (133, 7);
+    common[60 - 25] = 3;
+    const auto name = seededBlock (20, 8);
+    common.append (name.getData(), name.getSize());
+
+    ASSERT_TRUE (edit.setCommonBlock (common, false));
+    const auto image = edit.getProgramImage();
+    ASSERT_EQ ((int) image.getSize(), 249 + 3 * 318 + 1);
+
+    juce::MemoryBlock expected ((size_t) image.getSize(), true);
+    expected.copyFrom (name.getData(), 0, 20);
+    expected.copyFrom (common.getData(), 25, 133);
+    expected.copyFrom (full.getData(), 249, 318);
+    expected.copyFrom (part.getData(), 249 + 318, 100);
+    EXPECT_EQ (image, expected);
+}
+
 TEST (ProgramEdit, FlagAndSendSettersKeepTheOtherBits)
 {
     ObjProgramEditClass edit;
