@@ -58,6 +58,13 @@ juce::StringArray splitSettingsBytes (std::string_view bytes, int maxItems, bool
 
     return items;
 }
+
+/** The text of a settings file's bytes; empty when it holds fewer than 6 characters. */
+juce::String settingsTextOf (const juce::MemoryBlock& bytes)
+{
+    const auto text = FileMan::textFromBytes (bytes.getData(), bytes.getSize());
+    return text.getCharPointer().lengthUpTo (6) < 6 ? juce::String() : text;
+}
 } // namespace
 
 //==============================================================================
@@ -194,9 +201,7 @@ juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
 
 juce::String MidiCntrState::readSettingsText (const juce::File& file)
 {
-    const auto bytes = FileMan::readSmallFile (file);
-    const auto text = FileMan::textFromBytes (bytes.getData(), bytes.getSize());
-    return text.getCharPointer().lengthUpTo (6) < 6 ? juce::String() : text;
+    return settingsTextOf (FileMan::readSmallFile (file));
 }
 
 juce::StringArray MidiCntrState::readSettingsItems (const juce::File& file, int maxItems)
@@ -229,7 +234,7 @@ juce::StringArray MidiCntrState::readSettingsItems (const juce::File& file, int 
     };
 
     if (utf8 && std::any_of (text.begin(), text.end(), decodesElsewhere))
-        return splitSettingsText (readSettingsText (file), maxItems);
+        return splitSettingsText (settingsTextOf (content), maxItems);
 
     // Fewer than 6 characters are no text; in UTF-8 a character is a byte
     // that does not continue another.
