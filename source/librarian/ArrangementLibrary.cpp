@@ -132,13 +132,6 @@ juce::MemoryBlock entryState (const juce::MemoryBlock& entry)
     return { static_cast<const char*> (entry.getData()) + entryHeaderSize, entry.getSize() - (size_t) entryHeaderSize };
 }
 
-juce::MemoryBlock encodeRecord (const juce::MemoryBlock& entry)
-{
-    auto record = encodeRecordLength ((juce::int64) entry.getSize());
-    record.append (entry.getData(), entry.getSize());
-    return record;
-}
-
 juce::MemoryBlock buildLibraryImage (const juce::OwnedArray<juce::MemoryBlock>& entries)
 {
     // Sized once and written in place: a growing stream and a block per

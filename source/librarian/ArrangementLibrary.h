@@ -58,11 +58,9 @@ void setEntryName (juce::MemoryBlock& entry, const juce::String& name);
 /** Bytes 300 to the end (empty for an entry of 300 bytes or less). */
 juce::MemoryBlock entryState (const juce::MemoryBlock& entry);
 
-/** The entry's length field followed by its bytes; an empty entry is a length
-    field of 0, so the count still matches the records that follow. */
-juce::MemoryBlock encodeRecord (const juce::MemoryBlock& entry);
-
-/** The whole file image; a count of 0 alone for no entries. */
+/** The whole file image: the count, then each entry's length field and
+    bytes (an empty entry is a length field of 0, so the count still matches
+    the records); a count of 0 alone for no entries. */
 juce::MemoryBlock buildLibraryImage (const juce::OwnedArray<juce::MemoryBlock>& entries);
 juce::MemoryBlock buildLibraryImage (const DovFile& list);
 
