@@ -38,6 +38,7 @@ inline const char* const screenNames[] = {
     "midi_setup_page",
     "receive_panel",
     "value_popup",
+    "about_panel",
 };
 
 /** What one process measured, one line on its standard output: "RESULT

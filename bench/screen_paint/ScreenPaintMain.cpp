@@ -355,6 +355,12 @@ bool makeCase (const juce::String& name, Case& c)
         c.open = [] (MainComp& hub) { hub.midiSetupCommand (MIDI_Setup::receiveCommand, 0); };
         c.shown = [] (MainComp& hub) { return hub.isTransferPanelShown(); };
     }
+    else if (name == "about_panel")
+    {
+        // As the splash shows it at start, but opened from the bar, without its timer.
+        c.open = barButton (AppBar::aboutButton);
+        c.shown = [] (MainComp& hub) { return hub.isAboutShowing(); };
+    }
     else if (name == "value_popup")
     {
         c.before = openProgramEditorFirst;

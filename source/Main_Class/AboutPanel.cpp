@@ -110,7 +110,15 @@ void AboutPanel::paint (juce::Graphics& g)
 {
     const int x0 = getPictureLeft();
 
-    g.fillAll (juce::Colour (0xff000000));
+    {
+        // Black goes around an opaque picture only, not under it too.
+        const juce::Graphics::ScopedSaveState state (g);
+
+        if (background.isValid() && ! background.hasAlphaChannel())
+            g.excludeClipRegion ({ x0, 0, pictureWidth, pictureHeight });
+
+        g.fillAll (juce::Colour (0xff000000));
+    }
 
     if (background.isValid())
         g.drawImage (background, x0, 0, pictureWidth, pictureHeight, 0, 0, background.getWidth(), background.getHeight());

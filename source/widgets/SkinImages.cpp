@@ -26,6 +26,11 @@ struct PngFacts
 {
     int width = 0, height = 0;
     bool hasAlpha = false;
+
+    /** A copy of the picture at the size it is shown at, a PNG of its own
+        kept in a "haLF" chunk before the pixels; null when there is none. */
+    const juce::uint8* shownCopy = nullptr;
+    size_t shownCopySize = 0;
 };
 
 juce::uint32 bigEndian32 (const juce::uint8* p)
@@ -66,6 +71,12 @@ std::optional<PngFacts> readPngFacts (const void* data, size_t size)
 
         if (length > size - chunk - 12)
             break;
+
+        if (std::memcmp (type, "haLF", 4) == 0)
+        {
+            facts.shownCopy = bytes + chunk + 8;
+            facts.shownCopySize = length;
+        }
 
         chunk += 12 + length;
     }
@@ -557,6 +568,10 @@ struct SkinSource
     int width = 0, height = 0, tileWidth = 0, tileHeight = 0;
     bool hasAlpha = false;
 
+    /** An opaque picture's copy at the size it is shown at (see PngFacts);
+        its area is its size, empty when there is none. */
+    Tile shownCopy { nullptr, 0, {} };
+
     bool isTiled() const noexcept { return tiles.size() > 1; }
 
     /** The tile holding the whole area, or null. */
@@ -746,10 +761,17 @@ private:
         {
             const auto& png = source.tiles.front();
 
-            // An opaque picture goes straight to its shown size, halved if need be.
+            // An opaque picture goes straight to its shown size: its copy kept
+            // at that size when it has one, else halved if need be.
             if (pixelFormat == juce::Image::RGB)
+            {
+                if (const auto& copy = source.shownCopy; copy.area.getWidth() == width && copy.area.getHeight() == height)
+                    if (auto picture = decodePngRows (copy.data, copy.size, width, height); picture.isValid())
+                        return picture;
+
                 if (auto picture = decodePngRows (png.data, png.size, width, height); picture.isValid())
                     return picture;
+            }
 
             return toShownSize (decodePng (png.data, png.size, pixelFormat, source.width, source.height));
         }
@@ -804,6 +826,11 @@ std::optional<SkinSource> findSource (const char* name)
         source.height = source.tileHeight = facts->height;
         source.hasAlpha = facts->hasAlpha;
         source.tiles.push_back ({ reinterpret_cast<const juce::uint8*> (data), (size_t) size, { facts->width, facts->height } });
+
+        if (facts->shownCopy != nullptr && ! facts->hasAlpha)
+            if (const auto copy = readPngFacts (facts->shownCopy, facts->shownCopySize); copy && ! copy->hasAlpha)
+                source.shownCopy = { facts->shownCopy, facts->shownCopySize, { copy->width, copy->height } };
+
         return source;
     }
 

@@ -11,7 +11,9 @@
     the picture's width and height and the tile width and height as 32-bit
     big-endian numbers, then each tile row by row, left to right, as its
     length in bytes (32-bit big-endian) followed by the PNG; the last column
-    and row hold what is left). */
+    and row hold what is left). An opaque <name>.png shown at one smaller
+    size only may carry a copy drawn at that size, a PNG of its own in a
+    private "haLF" chunk before its pixels (other decoders pass over it). */
 namespace SkinImages
 {
 /** The picture <name>, shared through the framework's image cache by every
@@ -22,7 +24,8 @@ namespace SkinImages
 juce::Image get (const char* name);
 
 /** The same picture kept at the size it is shown at: decoded when first drawn
-    and scaled once, as drawing the whole picture at that size would scale it. */
+    and scaled once, as drawing the whole picture at that size would scale it
+    (or its stored copy at that size decoded instead). */
 juce::Image getAtSize (const char* name, int width, int height);
 
 /** The picture at another size as getAtSize scales it, handed over a row at

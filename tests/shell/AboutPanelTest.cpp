@@ -129,6 +129,16 @@ TEST_F (AboutPanelFixture, PictureKeptAtItsShownSizeLooksAsTheWholePictureDrawnT
                 ++differing;
 
     EXPECT_EQ (differing, 0);
+
+    // Around the picture: black, every pixel of it painted.
+    const juce::Rectangle<int> picture (left, 0, 1024, 768);
+    int notBlack = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (! picture.contains (x, y) && shown.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                ++notBlack;
+
+    EXPECT_EQ (notBlack, 0);
 }
 
 TEST_F (AboutPanelFixture, WithoutAnAnswerTheSplashShowsNotConnectedAndKeepsTheSavedPorts)

@@ -196,6 +196,48 @@ TEST (SkinImages, OpaquePicturesAreDecodedAndScaledAsTheFrameworkWouldDoIt)
     }
 }
 
+TEST (SkinImages, TheAboutPictureCarriesItsHalfSizeCopyDrawnAsTheRendererDrawsTheWhole)
+{
+#if V7310_HAS_RESOURCES
+    // The chunks of the PNG read here on their own, as SkinImages.h describes them.
+    int size = 0;
+    const auto* png = BinaryData::getNamedResource ("about_png", size);
+    ASSERT_NE (png, nullptr);
+    juce::MemoryInputStream in (png, (size_t) size, false);
+    in.skipNextBytes (8);
+    juce::Image copy;
+    bool copyBeforePixels = false, pixelsSeen = false;
+
+    while (in.getNumBytesRemaining() >= 12)
+    {
+        const auto length = (juce::int64) (juce::uint32) in.readIntBigEndian();
+        char type[5] = {};
+        in.read (type, 4);
+        ASSERT_LE (length + 4, in.getNumBytesRemaining());
+
+        if (juce::String (type) == "haLF")
+        {
+            juce::MemoryBlock bytes;
+            in.readIntoMemoryBlock (bytes, (ssize_t) length);
+            copy = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+            copyBeforePixels = ! pixelsSeen;
+        }
+        else
+        {
+            pixelsSeen = pixelsSeen || juce::String (type) == "IDAT";
+            in.skipNextBytes (length);
+        }
+
+        in.skipNextBytes (4); // CRC
+    }
+
+    ASSERT_TRUE (copy.isValid());
+    EXPECT_TRUE (copyBeforePixels);
+    EXPECT_FALSE (copy.hasAlphaChannel());
+    EXPECT_TRUE (testsupport::sameImage (copy.convertedToFormat (juce::Image::RGB), frameworkDecodedPicture ("about", 1024, 768)));
+#endif
+}
+
 TEST (SkinImages, PicturesWithAlphaKeptAtAnotherSizeLookAsTheRendererDrawsThem)
 {
     // Grown and shrunk, by whole and odd factors, at the sizes the list grids

@@ -38,8 +38,9 @@ void failPngWrite (png_structp, png_const_charp message)
 /** The picture as an 8-bit PNG, RGBA (not premultiplied) when it has alpha,
     else RGB. Rows are stored unfiltered: they take a few per cent more room
     but decode two to three times faster, and the widgets decode pictures
-    when they first draw them. */
-juce::MemoryBlock encodePng (const Image& image)
+    when they first draw them. A shown copy (a PNG of its own) goes into a
+    "haLF" chunk before the pixels. */
+juce::MemoryBlock encodePng (const Image& image, const juce::MemoryBlock* shownCopy = nullptr)
 {
     juce::MemoryBlock bytes;
     auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, failPngWrite, nullptr);
@@ -53,6 +54,10 @@ juce::MemoryBlock encodePng (const Image& image)
     png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level (png, 9);
     png_write_info (png, info);
+
+    if (shownCopy != nullptr)
+        png_write_chunk (png, reinterpret_cast<png_const_bytep> ("haLF"), static_cast<png_const_bytep> (shownCopy->getData()),
+                         shownCopy->getSize());
 
     const Image::BitmapData pixels (image, Image::BitmapData::readOnly);
     std::vector<png_byte> row ((size_t) w * (alpha ? 4 : 3));
@@ -80,16 +85,37 @@ juce::MemoryBlock encodePng (const Image& image)
     return bytes;
 }
 
-void save (const Image& image, const juce::String& name)
+void saveBytes (const juce::MemoryBlock& png, const juce::String& name)
 {
     auto file = outputFolder.getChildFile (name + ".png");
-    const auto png = encodePng (image);
     if (! file.replaceWithData (png.getData(), png.getSize()))
     {
         std::cerr << "cannot write " << file.getFullPathName() << std::endl;
         std::exit (1);
     }
     ++written;
+}
+
+void save (const Image& image, const juce::String& name)
+{
+    saveBytes (encodePng (image), name);
+}
+
+/** An opaque picture that is only ever shown at one smaller size, carrying a
+    copy drawn at that size as the renderer draws the whole picture there, so
+    that showing it decodes the copy only: a quarter of the rows at half size,
+    and no scaling. SkinImages reads the copy when asked for that size. */
+void saveWithShownCopy (const Image& image, const juce::String& name, int shownWidth, int shownHeight)
+{
+    jassert (! image.hasAlphaChannel());
+    auto shown = makeImage (shownWidth, shownHeight, false);
+    {
+        Graphics g (shown);
+        g.drawImage (image, 0, 0, shownWidth, shownHeight, 0, 0, image.getWidth(), image.getHeight());
+    }
+
+    const auto copy = encodePng (shown);
+    saveBytes (encodePng (image, &copy), name);
 }
 
 /** A picture that widgets draw a cell at a time, written as its grid of tiles,
@@ -1054,7 +1080,7 @@ void aboutPicture()
         g.setFont (juce::Font ("Liberation Sans", 64.0f, juce::Font::plain));
         g.drawText ("61 CONTROLLER", 1188, 620, 760, 90, juce::Justification::centredLeft, false);
     }
-    save (img, "about");
+    saveWithShownCopy (img, "about", w / 2, h / 2);
 }
 // organ drawbars: 32 x 151, a rod marked 8 to 1 above a handle of the
 // drawbar's colour (brown the sub-octaves, white the octaves, black the rest)
