@@ -67,9 +67,24 @@ max_len_of() {
 # less time per input. What it costs: a heap report shows 5 frames of where
 # the block was allocated and released (the faulting stack is whole); replay
 # the kept input without the option (fuzz_<target> <crash file>) for all.
+#
+# The processor state and the bank files make and free hundreds of small
+# blocks per input (value texts, names, listings, bank indexes), and the
+# checker holds every freed block back (256 MB by default) before it is used
+# again, so each input ran on memory that had fallen out of the caches, much of
+# it freshly mapped; these targets also took 5 frames as above, and their
+# freed memory is kept in the process instead of being handed back to the
+# system every few seconds (which unmapped it only for the next inputs to fault
+# it in again). A 16 MB hold-back ran them about 1.6 to 1.8 times as fast. What
+# it costs: a freed block is still caught when used during the same input or
+# the next hundred or so (an input frees well under 200 KB), but no longer when
+# a stale pointer is used thousands of inputs later; and the process keeps the
+# memory it once used (far under the 4 GB limit below).
 asan_options_of() {
     case "$1" in
         library_file|settings_file) echo "malloc_context_size=5" ;;
+        processor_state|bank_file)
+            echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;
         *)                          echo "" ;;
     esac
 }

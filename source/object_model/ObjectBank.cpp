@@ -609,15 +609,44 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
     constexpr int firstUserNumber = 4096;
     juce::Array<int> numbers;
 
+    // Goes through the numbers from..to, reading each index entry once: a
+    // record's end is where the next one starts, so the entry read as the end
+    // of one number is the start of the next. A listing reads thousands.
+    auto eachRecord = [&] (int from, int to, auto&& visit)
+    {
+        auto next = entry (from);
+
+        for (int n = from; n <= to; ++n)
+        {
+            const auto start = next;
+            next = entry (n + 1);
+            const auto hasRecord = start != 0 && ! isBroken (n);
+            visit (n, start, hasRecord ? next - start : 0, hasRecord);
+        }
+    };
+
     // Room for the whole range at once: grown number by number, a list of
     // thousands was moved again and again.
     auto addRange = [&] (int from, int to, bool validOnly)
     {
         numbers.ensureStorageAllocated (juce::jmax (0, to - from + 1));
 
-        for (int n = from; n <= to; ++n)
-            if (! validOnly || sizeOf (n) > validObjectSize)
+        if (! validOnly)
+        {
+            for (int n = from; n <= to; ++n)
                 numbers.add (n);
+
+            return;
+        }
+
+        // The size as sizeOf gives it, from the span.
+        const auto adjustment = lengthAdjustment - recordTrailer;
+
+        eachRecord (from, to, [&] (int n, int, int span, bool hasRecord)
+                    {
+                        if (hasRecord && span + adjustment > validObjectSize)
+                            numbers.add (n);
+                    });
     };
 
     switch (mode)
@@ -638,9 +667,15 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
         case 2:
             numbers.ensureStorageAllocated (juce::jmax (0, indexEnd));
 
-            for (int n = 0; n < indexEnd; ++n)
-                if (readByteUnlocked (n, categoryOffset) == argument)
-                    numbers.add (n);
+            // The category byte as readByteUnlocked reads it: 0 for a record
+            // under 50 bytes.
+            eachRecord (0, indexEnd - 1, [&] (int n, int start, int span, bool)
+                        {
+                            const auto category = span < minimumSpanForBytes ? 0 : (int) imageByte (start + categoryOffset);
+
+                            if (category == argument)
+                                numbers.add (n);
+                        });
             break;
 
         case 4:

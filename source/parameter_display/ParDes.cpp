@@ -63,7 +63,7 @@ juce::String ParDes::getParameterValueText (int formatId, int value) const
 
     switch (formatId)
     {
-        case 744: return "Bank " + number (int64 (value) + 1);
+        case 744: return numberBetween ("Bank ", int64 (value) + 1, "");
         case 777: return noteNameText (value);
         case 778: return onOffText (value);
         case 779: return value < 0 ? juce::String ("OFF") : number (value);
@@ -78,13 +78,15 @@ juce::String ParDes::getParameterValueText (int formatId, int value) const
 
 juce::String ParDes::getObjectValueText (int formatId, int value) const
 {
+    // The fixed texts are made once and shared: a host reads these rows'
+    // texts after every program change.
+    static const juce::String currentProgram ("Current Program"), none ("NONE"), editedArp ("Edited Arp");
+
     if (value <= 0)
-        return (formatId == 2103 || formatId == 2104) ? "Current Program" : "NONE";
+        return (formatId == 2103 || formatId == 2104) ? currentProgram : none;
 
     if (formatId == 2900 && value == 1)
-        return "Edited Arp";
-
-    const auto prefix = number (value) + " ";
+        return editedArp;
 
     for (const auto& format : objectFormats)
     {
@@ -93,10 +95,19 @@ juce::String ParDes::getObjectValueText (int formatId, int value) const
 
         const auto name = objectNameLookup != nullptr ? objectNameLookup (format.objectType, value)
                                                       : juce::String();
-        return format.withNumber ? prefix + name : name;
+
+        if (! format.withNumber)
+            return name;
+
+        juce::String text;
+        text.preallocateBytes (24 + name.getNumBytesAsUTF8());
+        text += int64 (value);
+        text += ' ';
+        text += name;
+        return text;
     }
 
-    return prefix;
+    return numberWith (value, " ");
 }
 
 juce::String ParDes::emptyValueText (int)

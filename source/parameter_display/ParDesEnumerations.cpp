@@ -115,7 +115,9 @@ juce::String inputChannelTexts (int value, const InputTexts& texts)
 
 juce::String ParDes::onOffText (int value)
 {
-    return value == 0 ? "OFF" : "ON";
+    // Shared, not made per call: half of a channel strip's rows are switches.
+    static const juce::String off ("OFF"), on ("ON");
+    return value == 0 ? off : on;
 }
 
 juce::String ParDes::prgPostPreText (int value) { return makeList (0, prgPostPre).textOrEmpty (value); }

@@ -118,7 +118,7 @@ juce::String ParDes::zoneParamValueText (int formatId, int value)
         case 107:
             if (value == 0)
                 return "< 0 >";
-            return (value > 0 ? "R: " : "L: ") + number (magnitude (value));
+            return numberBetween (value > 0 ? "R: " : "L: ", magnitude (value), "");
         case 108: return decibels (value);
         case 109: return listOr (makeList (0, drumRemap), value, decibels);
         case 117:

@@ -1,6 +1,7 @@
 #include "parameter_display/ParDesText.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace pardes
 {
@@ -11,7 +12,19 @@ juce::String number (int64 value)
 
 juce::String numberWith (int64 value, const char* suffix)
 {
-    return number (value) + suffix;
+    return numberBetween ("", value, suffix);
+}
+
+juce::String numberBetween (const char* prefix, int64 value, const char* suffix)
+{
+    // One block for the whole text: a host reads every row's text after each
+    // program change, and a text made in steps allocates at every step.
+    juce::String text;
+    text.preallocateBytes (std::strlen (prefix) + 24 + std::strlen (suffix));
+    text += prefix;
+    text += value;
+    text += suffix;
+    return text;
 }
 
 juce::String fixedDecimal (int64 thousandths, int decimals)

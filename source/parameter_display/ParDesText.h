@@ -17,6 +17,9 @@ juce::String number (int64 value);
 /** The number followed by a suffix taken literally (" dB", "%" ...). */
 juce::String numberWith (int64 value, const char* suffix);
 
+/** The number between two texts taken literally ("Bank " 3, "R: " 5 ...). */
+juce::String numberBetween (const char* prefix, int64 value, const char* suffix);
+
 /** x given in thousandths, written with exactly 1, 2 or 3 decimals, rounded to
     the nearest (halves away from zero). */
 juce::String fixedDecimal (int64 thousandths, int decimals);

@@ -106,9 +106,9 @@ private:
     const int type;
 };
 
-/** Loads the file into the bank and goes through it; true when programs
-    were taken into channel 1. */
-bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, const juce::File& file)
+/** Loads the file into the bank, goes through it and lists it in one
+    selector mode (0 to 2); true when programs were taken into channel 1. */
+bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, int listingMode, const juce::File& file)
 {
     const auto fileUsed = FactoryBanks::loadBank (bank, type, file);
 
@@ -148,8 +148,9 @@ bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, const juce
         }
     }
 
-    for (int mode : { 0, 1, 2 })
-        bank.listObjects (mode, taken % 2);
+    // A selector lists the bank once, in the mode it shows; the input picks
+    // the mode, so every mode is reached across inputs.
+    bank.listObjects (listingMode, taken % 2);
 
     return type == ObjectType::program && taken > 0;
 }
@@ -161,7 +162,8 @@ void releaseBankFileHolders()
 }
 
 //==============================================================================
-// A type byte picks the bank; the rest is its user data file. It is loaded as
+// A type byte picks the bank (and, above the number of types, the mode the
+// bank is listed in); the rest is its user data file. It is loaded as
 // at start-up, every object read, programs and setups taken into the edit
 // objects, and the bank's image must load back to the same objects. Programs
 // and setups go into a bank of the model (a spare holder put in place for the
@@ -172,8 +174,12 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     auto& engine = sharedEngine();
     auto& model = engine.model;
 
+    static const auto numTypes = FactoryBanks::getBankTypes().size();
+
     InputReader in (data, size);
-    const auto type = bankTypeOf (in.byte());
+    const auto pick = in.byte();
+    const auto type = bankTypeOf (pick);
+    const auto listingMode = (pick / numTypes) % 3;
 
     if (model.getBankOfType (type) == nullptr)
         return;
@@ -192,7 +198,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
         const SpareBankInPlace spare (model, type);
         ObjectBank ownBank;
         const auto inModel = type == ObjectType::program || type == ObjectType::setup;
-        programsTaken = loadBankFile (engine, inModel ? *model.getBankOfType (type) : ownBank, type, file);
+        programsTaken = loadBankFile (engine, inModel ? *model.getBankOfType (type) : ownBank, type, listingMode, file);
     }
 
     // Channel 1's program again, from the factory bank now back in place.

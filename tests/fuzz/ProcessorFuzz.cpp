@@ -154,10 +154,12 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
     readEveryProgramSlot (processor);
     processor.setCurrentProgram (program);
 
-    // The rows a loaded program fills, as a host shows them.
+    // The rows a loaded program fills, as a host shows them: it asks for the
+    // number of rows once, then reads each.
     const auto& map = engine.getParamMap();
+    const int rows = processor.getNumParameters();
 
-    for (int row = 0; row < processor.getNumParameters(); ++row)
+    for (int row = 0; row < rows; ++row)
     {
         processor.getParameter (row);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BankImageWriter.h"
+#include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 #include "support/ByteBlocks.h"
 
@@ -234,6 +235,54 @@ TEST (ObjectBank, ListsByMode)
     EXPECT_TRUE (zero.contains (2));
     EXPECT_FALSE (zero.contains (1));
     EXPECT_EQ (zero.size(), end - 4);
+}
+
+TEST (ObjectBank, ListingsAgreeWithTheObjectReaders)
+{
+    // Every factory bank, whole, cut short and with a stretch overwritten (so
+    // records lose their ends): each listing holds exactly the numbers the
+    // per-object readers pick.
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        const auto factory = FactoryBanks::getFactoryImage (type);
+        auto damaged = factory;
+        damaged.fillWith (0x41);
+        damaged.copyFrom (factory.getData(), 0, factory.getSize() / 3);
+        damaged.copyFrom (juce::addBytesToPointer (factory.getData(), factory.getSize() / 2),
+                          (int) (factory.getSize() / 2), factory.getSize() - factory.getSize() / 2);
+
+        const std::pair<const char*, juce::MemoryBlock> images[] = {
+            { "whole", factory },
+            { "cut short", juce::MemoryBlock (factory.getData(), factory.getSize() * 2 / 3) },
+            { "overwritten", damaged },
+        };
+
+        for (const auto& [what, image] : images)
+        {
+            SCOPED_TRACE (juce::String (type) + " " + what);
+            ObjectBank bank;
+            bank.loadBank (type, image, 1, FactoryBanks::getLastNumber (type));
+            const auto end = bank.getIndexEnd();
+
+            auto numbersWhere = [] (int from, int to, auto&& keep)
+            {
+                juce::Array<int> a;
+                for (int n = from; n <= to; ++n)
+                    if (keep (n))
+                        a.add (n);
+                return a;
+            };
+
+            auto valid = [&] (int n) { return bank.getObjectSize (n) > 20; };
+            EXPECT_EQ (bank.listObjects (4, 0), numbersWhere (1, end, valid));
+            EXPECT_EQ (bank.listObjects (1, 0), numbersWhere (0, 4095, valid));
+            EXPECT_EQ (bank.listObjects (1, 1), numbersWhere (4096, end, valid));
+
+            for (int category : { 0, 1, 5, 0x41 })
+                EXPECT_EQ (bank.listObjects (2, category),
+                           numbersWhere (0, end - 1, [&] (int n) { return bank.readCategoryByte (n) == category; }));
+        }
+    }
 }
 
 TEST (ObjectBank, AnEmptyBankHasNothing)
