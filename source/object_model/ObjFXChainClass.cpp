@@ -115,7 +115,7 @@ int ObjFXChainClass::getDescriptionSegmentLength (int n, int midiChannel) const
     return getDescriptionSegmentLength (n);
 }
 
-juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
+int ObjFXChainClass::parseDescriptionSegment (int n)
 {
     const juce::ScopedLock sl (lock);
     const juce::ScopedLock bankLock (bank.getLock());
@@ -123,14 +123,16 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
 
     // The parse leaves no description start for a chain without a body.
     if (descriptionStart <= 0)
-        return {};
+        return 0;
 
     const auto length = getDescriptionSegmentLength (n);
+    return descriptionStart + length > bank.getObjectSize (n) ? 0 : length;
+}
 
-    if (descriptionStart + length > bank.getObjectSize (n))
-        return {};
-
-    return bank.copyObjectBytes (n, descriptionStart, length);
+juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
+{
+    return withDescriptionSegment (n, [] (const juce::uint8* bytes, size_t numBytes)
+                                   { return bytes == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (bytes, numBytes); });
 }
 
 int ObjFXChainClass::getEffectCount() const
