@@ -245,39 +245,24 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
         return;
 
     // The same number again keeps the channel's edits, unless the bank's copy
-    // changed since (a receive or a write stored a new one). The bank's bytes
-    // are compared and copied where they lie.
+    // changed since (a receive or a write stored a new one).
+    auto stored = model.programBank->getBank().extractObject (programNumber);
     auto& loaded = loadedProgramImages[(size_t) channel];
-    const auto sameNumber = programNumber == loadedProgram[(size_t) channel];
 
-    const auto unchanged = model.programBank->getBank().withObjectBytes (
-        programNumber,
-        [&loaded, sameNumber] (const juce::uint8* bytes, size_t numBytes)
-        {
-            if (sameNumber && numBytes == loaded.size()
-                && (numBytes == 0 || std::memcmp (bytes, loaded.data(), numBytes) == 0))
-                return true;
-
-            loaded.assign (bytes, bytes + numBytes);
-            return false;
-        });
-
-    if (unchanged)
+    if (programNumber == loadedProgram[(size_t) channel] && sameBlock (stored, loaded))
         return;
 
     loadedProgram[(size_t) channel] = programNumber;
+    loaded = std::move (stored);
 
     // An installed image is the edit object's image byte for byte, so its
     // common fields are read here rather than copied out of the edit object.
     // A program the bank lacks left the edit object empty: its fields read as
     // 0, so no row keeps what the previous program held.
-    const auto installed = installProgramImage (channel, loaded.data(), loaded.size());
+    const auto installed = installProgramImage (channel, loaded);
 
     const auto byteAt = [&loaded, installed] (int k)
-    {
-        const auto position = (size_t) (ProgramLayout::commonStart + k);
-        return installed && position < loaded.size() ? (int) loaded[position] : 0;
-    };
+    { return installed ? (int) readByteAt (loaded, ProgramLayout::commonStart + k) : 0; };
     const auto signedByteAt = [&byteAt] (int k)
     { return (int) (juce::int8) byteAt (k); };
     const auto setSlot = [this, channel] (int slot, int value)
@@ -306,13 +291,10 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
 void MidiCntrState::copyBankProgramToChannel (int channel, int programNumber)
 {
     if (programNumber >= 1)
-    {
-        const auto image = model.programBank->getBank().extractObject (programNumber);
-        installProgramImage (channel, image.getData(), image.getSize());
-    }
+        installProgramImage (channel, model.programBank->getBank().extractObject (programNumber));
 }
 
-bool MidiCntrState::installProgramImage (int channel, const void* image, size_t numBytes)
+bool MidiCntrState::installProgramImage (int channel, const juce::MemoryBlock& image)
 {
     if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
         return false;
@@ -320,7 +302,7 @@ bool MidiCntrState::installProgramImage (int channel, const void* image, size_t 
     // An empty or malformed image is refused by the edit object.
     auto& edit = *model.programEdits[channel];
 
-    if (edit.setProgramImage (image, numBytes))
+    if (edit.setProgramImage (image))
         return true;
 
     edit.clearProgramImage();

@@ -16,7 +16,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <vector>
 
 /** The device-state object: the one object through which every screen reaches
     the instrument, the object model and the persistent settings. Exactly one
@@ -318,18 +317,7 @@ public:
     std::atomic<bool> portScanRunning { false };
     std::atomic<bool> deviceFound { false };
     int selectedFavourite = 0;
-    /** The SysEx being put together from its pieces. Its storage is kept
-        between messages, as most of them are alike in length. */
-    struct SysexAssembly
-    {
-        std::vector<juce::uint8> bytes;
-
-        size_t getSize() const noexcept { return bytes.size(); }
-        bool isEmpty() const noexcept { return bytes.empty(); }
-        void reset() noexcept { bytes.clear(); }
-    };
-
-    SysexAssembly sysexBuffer;
+    juce::MemoryBlock sysexBuffer;
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
 
@@ -565,17 +553,13 @@ public:
 
 private:
     /** False when the edit object refused the image and was cleared. */
-    bool installProgramImage (int channel, const void* image, size_t numBytes);
+    bool installProgramImage (int channel, const juce::MemoryBlock& image);
 
-    // What each channel's load took from the bank, to tell a changed copy;
-    // kept with its storage, as the next load copies into it again.
-    std::array<std::vector<juce::uint8>, 16> loadedProgramImages;
+    // What each channel's load took from the bank, to tell a changed copy.
+    std::array<juce::MemoryBlock, 16> loadedProgramImages;
 
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
-    /** The buffered bytes as a block; the buffer is left empty. Under sysexLock. */
-    juce::MemoryBlock takeSysexBuffer();
-    static constexpr size_t keptSysexCapacity = 64 * 1024;
 
     juce::CriticalSection modelLock;
     juce::CriticalSection sysexLock;

@@ -12,16 +12,9 @@ void MidiCntrState::applyChannelFxChains (int channel, int insertChain, int aux1
     auto& edit = *model.programEdits[channel];
 
     edit.decodeVirtualParameters();
-
-    // Each chain's descriptions are decoded where they lie in the chain bank,
-    // as extractFxChain would give them.
-    const std::pair<int, int> chains[] = { { VirtualParamTable::insertGroup, insertChain },
-                                           { VirtualParamTable::aux1Group, aux1Chain },
-                                           { VirtualParamTable::aux2Group, aux2Chain } };
-
-    for (const auto& [group, chain] : chains)
-        model.fxChains->withDescriptionSegment (chain, [&edit, group = group] (const juce::uint8* bytes, size_t numBytes)
-                                                { edit.setChainParameters (group, bytes, numBytes); });
+    edit.setInsertChainParameters (extractFxChain (insertChain, channel));
+    edit.setAux1ChainParameters (extractFxChain (aux1Chain, channel));
+    edit.setAux2ChainParameters (extractFxChain (aux2Chain, channel));
 
     updateControllerAssignments (channel);
 }

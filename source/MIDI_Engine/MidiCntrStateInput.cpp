@@ -90,64 +90,45 @@ void MidiCntrState::appendToSysexBuffer (const juce::uint8* data, int size, bool
 
     {
         const juce::ScopedLock sl (sysexLock);
-        auto& buffer = sysexBuffer.bytes;
 
         if (startsMessage)
         {
-            buffer.assign (data, data + size);
+            sysexBuffer.replaceAll (data, (size_t) size);
         }
         else
         {
-            if (buffer.empty() || isRealTimeByte (data[0]))
+            if (sysexBuffer.isEmpty() || isRealTimeByte (data[0]))
                 return; // nothing open, or a clock tick between the pieces
 
             if (data[0] >= 0x80 && data[0] != 0xf7)
             {
-                buffer.clear(); // a new status byte ends the SysEx unfinished
+                sysexBuffer.reset(); // a new status byte ends the SysEx unfinished
                 return;
             }
 
-            if ((int) buffer.size() + size > maxSysexSize)
+            if ((int) sysexBuffer.getSize() + size > maxSysexSize)
             {
-                buffer.clear();
+                sysexBuffer.reset();
                 return;
             }
 
-            buffer.insert (buffer.end(), data, data + size);
+            sysexBuffer.append (data, (size_t) size);
         }
 
-        const auto n = buffer.size();
+        const auto n = (int) sysexBuffer.getSize();
 
-        if (n == 0 || buffer.front() != 0xf0 || buffer.back() != 0xf7)
+        if (n == 0 || byteAt (sysexBuffer, 0) != 0xf0 || byteAt (sysexBuffer, n - 1) != 0xf7)
         {
-            if ((int) n > maxSysexSize)
-                buffer.clear();
+            if (n > maxSysexSize)
+                sysexBuffer.reset();
 
             return;
         }
 
-        complete = takeSysexBuffer();
+        complete.swapWith (sysexBuffer);
     }
 
     handleSysexMessage (complete);
-}
-
-juce::MemoryBlock MidiCntrState::takeSysexBuffer()
-{
-    // The message gets a block of its own; the buffer keeps its storage unless
-    // an unusually long message made it large.
-    auto& buffer = sysexBuffer.bytes;
-    juce::MemoryBlock taken;
-
-    if (! buffer.empty())
-        taken.replaceAll (buffer.data(), buffer.size());
-
-    buffer.clear();
-
-    if (buffer.capacity() > keptSysexCapacity)
-        std::vector<juce::uint8>().swap (buffer);
-
-    return taken;
 }
 
 void MidiCntrState::dispatchBufferedSysex (bool requireEnd)
@@ -156,18 +137,13 @@ void MidiCntrState::dispatchBufferedSysex (bool requireEnd)
 
     {
         const juce::ScopedLock sl (sysexLock);
-        const auto& buffer = sysexBuffer.bytes;
-
-        if (buffer.empty() || (requireEnd && (buffer.front() != 0xf0 || buffer.back() != 0xf7)))
-        {
-            sysexBuffer.reset(); // nothing to dispatch; the unfinished bytes go
-            return;
-        }
-
-        taken = takeSysexBuffer();
+        taken.swapWith (sysexBuffer);
     }
 
-    handleSysexMessage (taken);
+    const auto n = (int) taken.getSize();
+
+    if (n > 0 && (! requireEnd || (byteAt (taken, 0) == 0xf0 && byteAt (taken, n - 1) == 0xf7)))
+        handleSysexMessage (taken);
 }
 
 //==============================================================================

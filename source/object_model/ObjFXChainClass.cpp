@@ -115,7 +115,7 @@ int ObjFXChainClass::getDescriptionSegmentLength (int n, int midiChannel) const
     return getDescriptionSegmentLength (n);
 }
 
-int ObjFXChainClass::parseDescriptionSegment (int n)
+juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
 {
     const juce::ScopedLock sl (lock);
     const juce::ScopedLock bankLock (bank.getLock());
@@ -123,16 +123,14 @@ int ObjFXChainClass::parseDescriptionSegment (int n)
 
     // The parse leaves no description start for a chain without a body.
     if (descriptionStart <= 0)
-        return 0;
+        return {};
 
     const auto length = getDescriptionSegmentLength (n);
-    return descriptionStart + length > bank.getObjectSize (n) ? 0 : length;
-}
 
-juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
-{
-    return withDescriptionSegment (n, [] (const juce::uint8* bytes, size_t numBytes)
-                                   { return bytes == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (bytes, numBytes); });
+    if (descriptionStart + length > bank.getObjectSize (n))
+        return {};
+
+    return bank.copyObjectBytes (n, descriptionStart, length);
 }
 
 int ObjFXChainClass::getEffectCount() const

@@ -55,16 +55,6 @@ public:
         segment of chain n, empty when the chain has no base or the segment does
         not lie inside the chain. */
     juce::MemoryBlock copyDescriptionSegment (int n);
-    /** The same segment handed to fn (bytes, numBytes) where it lies in the
-        bank (nullptr and 0 for an empty one), under both locks. */
-    template <typename Fn>
-    decltype (auto) withDescriptionSegment (int n, Fn&& fn)
-    {
-        const juce::ScopedLock sl (lock);
-        const juce::ScopedLock bankLock (bank.getLock());
-        const auto length = parseDescriptionSegment (n);
-        return bank.withObjectBytes (n, descriptionStart, length, std::forward<Fn> (fn));
-    }
 
     int getEffectCount() const;
     juce::Array<int> getEntryPositions() const;
@@ -105,9 +95,6 @@ public:
     ObjectBank bank;
 
 private:
-    /** Parses chain n; the length of its description segment, 0 when there is
-        none or it does not lie inside the chain. */
-    int parseDescriptionSegment (int n);
     void walkChain (int n, bool keepPositions);
     void clearParse();
 

@@ -71,28 +71,17 @@ void ObjProgramEditClass::queue (int code, bool notify)
 //==============================================================================
 bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
 {
-    return setProgramImage (newImage.getData(), newImage.getSize());
-}
-
-bool ObjProgramEditClass::setProgramImage (const void* newImage, size_t numBytes)
-{
     // Checked before anything is copied: a program from a file or the instrument
     // whose layer count does not fit its bytes is dropped whole.
-    if (newImage == nullptr || numBytes <= (size_t) ProgramLayout::layerCountByte)
-        return false;
-
-    const auto layerCount = (int) static_cast<const juce::int8*> (newImage)[ProgramLayout::layerCountByte];
+    const auto bytes = ProgramLayout::readerFor (newImage);
+    const auto layerCount = (int) (juce::int8) bytes (ProgramLayout::layerCountByte);
 
     if (! ProgramLayout::isValidLayerCount (layerCount)
-        || numBytes < (size_t) ProgramLayout::getLayerOffset (layerCount))
+        || (int) newImage.getSize() < ProgramLayout::getLayerOffset (layerCount))
         return false;
 
     const juce::ScopedLock sl (lock);
-
-    if (image.isEmpty() && spareImage.getSize() == numBytes)
-        image.swapWith (spareImage);
-
-    image.assign (newImage, numBytes);
+    image.assign (newImage);
     monoSampleXfade = 0;
 
     // Each layer record lies wholly inside the image (checked above), so it is
@@ -108,13 +97,7 @@ bool ObjProgramEditClass::setProgramImage (const void* newImage, size_t numBytes
 void ObjProgramEditClass::clearProgramImage()
 {
     const juce::ScopedLock sl (lock);
-
-    // The storage is kept for a program of the same size, as a channel going
-    // back to its program after a missing one loads.
-    if (spareImage.isEmpty())
-        image.swapWith (spareImage);
-
-    image.clear();
+    image.assign (juce::MemoryBlock());
 
     for (auto* layer : layers)
         layer->setImage ({});
@@ -675,43 +658,46 @@ void ObjProgramEditClass::setAssignmentSource (int entry, int value)
 
 void ObjProgramEditClass::decodeVirtualParameters()
 {
-    // Decoded where the segments lie in the image, under its lock.
-    const juce::ScopedLock sl (lock);
-    const auto segments = locate();
-    const auto* bytes = static_cast<const juce::uint8*> (image.getBlock().getData());
-    const auto present = [] (int start, int length, int minimum) { return start >= 0 && length >= minimum; };
+    juce::MemoryBlock description, assignments;
 
-    // Without a description segment neither decoder runs, and the table keeps
-    // what it decoded for the program before. A located segment lies inside
-    // the image.
-    if (! present (segments.descriptionStart, segments.descriptionLength, ProgramLayout::minimumSegmentLength))
-        return;
+    {
+        const juce::ScopedLock sl (lock);
+        int length = 0;
+        const auto start = presentSegmentStart (Segment::description, &length);
 
-    virtualParams->decodeDescriptions (bytes + segments.descriptionStart, (size_t) segments.descriptionLength);
+        // Without a description segment neither decoder runs, and the table keeps
+        // what it decoded for the program before.
+        if (start < 0)
+            return;
 
-    if (present (segments.assignmentStart, segments.assignmentLength, ProgramLayout::minimumSegmentLength))
-        virtualParams->decodeAssignments (bytes + segments.assignmentStart, (size_t) segments.assignmentLength);
-}
+        description = image.copyRange (start, length);
 
-void ObjProgramEditClass::setChainParameters (int group, const void* block, size_t numBytes)
-{
-    if (numBytes > 9)
-        virtualParams->decodeChainDescriptions (group, block, numBytes);
+        if (const auto aStart = presentSegmentStart (Segment::assignment, &length); aStart >= 0)
+            assignments = image.copyRange (aStart, length);
+    }
+
+    virtualParams->decodeDescriptions (description);
+
+    if (! assignments.isEmpty())
+        virtualParams->decodeAssignments (assignments);
 }
 
 void ObjProgramEditClass::setInsertChainParameters (const juce::MemoryBlock& block)
 {
-    setChainParameters (VirtualParamTable::insertGroup, block.getData(), block.getSize());
+    if (block.getSize() > 9)
+        virtualParams->decodeInsertChainDescriptions (block);
 }
 
 void ObjProgramEditClass::setAux1ChainParameters (const juce::MemoryBlock& block)
 {
-    setChainParameters (VirtualParamTable::aux1Group, block.getData(), block.getSize());
+    if (block.getSize() > 9)
+        virtualParams->decodeAux1ChainDescriptions (block);
 }
 
 void ObjProgramEditClass::setAux2ChainParameters (const juce::MemoryBlock& block)
 {
-    setChainParameters (VirtualParamTable::aux2Group, block.getData(), block.getSize());
+    if (block.getSize() > 9)
+        virtualParams->decodeAux2ChainDescriptions (block);
 }
 
 int ObjProgramEditClass::toDeviceCharacter (const juce::String& character)

@@ -55,7 +55,6 @@ public:
         outside 1-32 or the image is too short to hold that many layers. Queues no
         update code. */
     bool setProgramImage (const juce::MemoryBlock& image);
-    bool setProgramImage (const void* image, size_t numBytes);
 
     /** Empties the image and the layer objects, as at construction: the
         channel holds no program the local bank could give it. */
@@ -217,9 +216,6 @@ public:
     void setInsertChainParameters (const juce::MemoryBlock& block);
     void setAux1ChainParameters (const juce::MemoryBlock& block);
     void setAux2ChainParameters (const juce::MemoryBlock& block);
-    /** The same for a chain's block where it lies; group is the table's
-        insert, Aux 1 or Aux 2 group. */
-    void setChainParameters (int group, const void* block, size_t numBytes);
 
     VirtualParamTable& getVirtualParamTable() noexcept { return *virtualParams; }
 
@@ -270,7 +266,6 @@ private:
     UpdateCodeQueue updateCodes;
     juce::MemoryBlock infoSegment;
     ObjectImage image;
-    juce::MemoryBlock spareImage; // an emptied image's storage
     int monoSampleXfade = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjProgramEditClass)

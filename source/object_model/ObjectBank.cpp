@@ -427,41 +427,17 @@ juce::MemoryBlock ObjectBank::imageRange (int position, int numBytes) const
     return { imageData() + position, (size_t) numBytes };
 }
 
-const juce::uint8* ObjectBank::objectRangeBytes (int n, int start, int count, size_t& numBytes) const noexcept
-{
-    const auto position = (juce::int64) entry (n) + start;
-    numBytes = 0;
-
-    if (spanOf (n) < minimumSpanForWords || count <= 0 || position < 0 || position > std::numeric_limits<int>::max()
-        || ! isInsideImage ((int) position, count))
-        return nullptr;
-
-    numBytes = (size_t) count;
-    return reinterpret_cast<const juce::uint8*> (imageData()) + position;
-}
-
 juce::MemoryBlock ObjectBank::copyObjectBytes (int n, int start, int count) const
 {
-    return withObjectBytes (n, start, count, [] (const juce::uint8* bytes, size_t numBytes)
-                            { return bytes == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (bytes, numBytes); });
-}
-
-const juce::uint8* ObjectBank::objectBytes (int n, size_t& numBytes) const noexcept
-{
-    const auto size = sizeOf (n);
-    numBytes = 0;
-
-    if (size < 24 || ! isInsideImage (entry (n), size))
-        return nullptr;
-
-    numBytes = (size_t) size;
-    return reinterpret_cast<const juce::uint8*> (imageData()) + entry (n);
+    const juce::ScopedLock sl (lock);
+    return spanOf (n) < minimumSpanForWords ? juce::MemoryBlock() : imageRange (entry (n) + start, count);
 }
 
 juce::MemoryBlock ObjectBank::extractObject (int n) const
 {
-    return withObjectBytes (n, [] (const juce::uint8* bytes, size_t numBytes)
-                            { return bytes == nullptr ? juce::MemoryBlock() : juce::MemoryBlock (bytes, numBytes); });
+    const juce::ScopedLock sl (lock);
+    const auto size = sizeOf (n);
+    return size < 24 ? juce::MemoryBlock() : imageRange (entry (n), size);
 }
 
 juce::MemoryBlock ObjectBank::copyObject (int n) const

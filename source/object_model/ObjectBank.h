@@ -130,30 +130,9 @@ public:
     int getSubCategoryNumber (int n) const;
     /** count bytes from byte start of object n; empty when any of them lies outside. */
     juce::MemoryBlock copyObjectBytes (int n, int start, int count) const;
-    /** Calls fn (bytes, numBytes) with the bytes copyObjectBytes would copy,
-        where they lie (nullptr and 0 for an empty block), under the bank's lock. */
-    template <typename Fn>
-    decltype (auto) withObjectBytes (int n, int start, int count, Fn&& fn) const
-    {
-        const juce::ScopedLock sl (lock);
-        size_t numBytes = 0;
-        const auto* bytes = objectRangeBytes (n, start, count, numBytes);
-        return fn (bytes, numBytes);
-    }
 
     /** A copy of the object's bytes; empty unless valid and at least 24 bytes. */
     juce::MemoryBlock extractObject (int n) const;
-    /** Calls fn (bytes, numBytes) with the bytes extractObject would copy, where
-        they lie in the bank image (nullptr and 0 for an empty block), under the
-        bank's lock: for a reader that needs no copy of its own. */
-    template <typename Fn>
-    decltype (auto) withObjectBytes (int n, Fn&& fn) const
-    {
-        const juce::ScopedLock sl (lock);
-        size_t numBytes = 0;
-        const auto* bytes = objectBytes (n, numBytes);
-        return fn (bytes, numBytes);
-    }
     /** A copy of the object's bytes whenever it has any. */
     juce::MemoryBlock copyObject (int n) const;
     /** The object's bytes behind its 20-byte name. */
@@ -207,8 +186,6 @@ private:
     bool isInsideImage (int position, int numBytes) const noexcept;
     juce::uint8 imageByte (int position) const noexcept;
     juce::MemoryBlock imageRange (int position, int numBytes) const;
-    const juce::uint8* objectBytes (int n, size_t& numBytes) const noexcept;
-    const juce::uint8* objectRangeBytes (int n, int start, int count, size_t& numBytes) const noexcept;
     int readByteUnlocked (int n, int k) const noexcept;
     void removeObjectUnlocked (int n);
     /** Sets the type's geometry and the index: from the compact index when it

@@ -89,9 +89,6 @@ public:
     bool isEmpty() const noexcept { return data.isEmpty(); }
     const juce::MemoryBlock& getBlock() const noexcept { return data; }
     void clear() { data.reset(); }
-    /** Exchanges the image's bytes with the block's: an owner that empties
-        the image can keep its storage for the next image of the same size. */
-    void swapWith (juce::MemoryBlock& block) noexcept { data.swapWith (block); }
 
     bool operator== (const ObjectImage& other) const noexcept { return sameBlock (data, other.data); }
     bool operator!= (const ObjectImage& other) const noexcept { return ! sameBlock (data, other.data); }

@@ -11,30 +11,14 @@ SubObjLayerClass::~SubObjLayerClass() = default;
 
 int SubObjLayerClass::setImage (const juce::MemoryBlock& bytes)
 {
-    return setImage (bytes.getData(), bytes.getSize());
+    const juce::ScopedLock sl (lock);
+    image.assign (bytes);
+    return image.getSize();
 }
 
 int SubObjLayerClass::setImage (const void* data, size_t numBytes)
 {
     const juce::ScopedLock sl (lock);
-
-    // A layer emptied (its channel's program is missing) keeps the record's
-    // storage, which the next program's layer takes again.
-    if (data == nullptr || numBytes == 0)
-    {
-        if (image.isEmpty())
-            return 0; // nothing to release: a program's load empties all 32 layers
-
-        if (spareStorage.isEmpty())
-            image.swapWith (spareStorage);
-
-        image.clear();
-        return 0;
-    }
-
-    if (image.isEmpty() && spareStorage.getSize() == numBytes)
-        image.swapWith (spareStorage);
-
     image.assign (data, numBytes);
     return image.getSize();
 }

@@ -16,8 +16,8 @@ public:
 
     /** The layer image becomes a copy of the bytes; returns their number. */
     int setImage (const juce::MemoryBlock& bytes);
-    /** The image becomes a copy of numBytes bytes at data (empty for none); a
-        layer image of the same size keeps its storage, also across an empty one. */
+    /** The image becomes a copy of numBytes bytes at data; a layer image of
+        the same size keeps its storage. */
     int setImage (const void* data, size_t numBytes);
     /** out becomes a copy of the image; returns its length. */
     int copyImageTo (juce::MemoryBlock& out) const;
@@ -48,7 +48,6 @@ private:
 
     const juce::CriticalSection& lock;
     ObjectImage image;
-    juce::MemoryBlock spareStorage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubObjLayerClass)
 };

@@ -2,43 +2,18 @@
 
 #include "object_model/ObjectImage.h"
 
-#include <limits>
+#include <string>
 
 namespace
 {
-// The segments are read where they lie; every read checks the segment's size.
-struct ParamSegmentBytes
+int signedByteAt (const juce::MemoryBlock& block, int index)
 {
-    const juce::uint8* data;
-    int size;
-
-    int byteAt (int index) const noexcept { return index >= 0 && index < size ? (int) data[index] : 0; }
-    int signedByteAt (int index) const noexcept { return (int) (juce::int8) byteAt (index); }
-    int be16At (int index) const noexcept { return (byteAt (index) << 8) | byteAt (index + 1); }
-};
-
-ParamSegmentBytes paramSegmentOf (const void* data, size_t numBytes) noexcept
-{
-    // Segments are measured in ints by their callers; a larger block is cut there.
-    return { static_cast<const juce::uint8*> (data),
-             data == nullptr ? 0 : (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()) };
+    return (int) (juce::int8) readByteAt (block, index);
 }
 
-juce::String decodeParamText (const ParamSegmentBytes& bytes, int start, int length)
+int be16At (const juce::MemoryBlock& block, int index)
 {
-    // A leading control or high byte is a prefix, not text: the text begins one
-    // byte later, and the field keeps its length, so the byte behind it is read.
-    if (bytes.signedByteAt (start) < 15)
-        ++start;
-
-    // Every program load decodes all the texts.
-    const auto first = juce::jmax (0, start);
-    const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.size);
-
-    if (end <= first)
-        return {};
-
-    return asciiText ((int) (end - first), [&bytes, first] (int i) { return bytes.data[first + i]; });
+    return (readByteAt (block, index) << 8) | readByteAt (block, index + 1);
 }
 } // namespace
 
@@ -67,16 +42,16 @@ void VirtualParamTable::initTables()
     }
 }
 
-void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size)
+void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment)
 {
     group.count = 0;
 
-    if (size < 20)
+    if (segment.getSize() < 20)
         return;
 
-    const ParamSegmentBytes segment { data, size };
-    group.header = segment.be16At (0);
-    const auto claimed = segment.be16At (2);
+    group.header = be16At (segment, 0);
+    const auto claimed = be16At (segment, 2);
+    const auto size = (int) segment.getSize();
     int position = 4;
     int decoded = 0;
 
@@ -87,14 +62,14 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8*
         if (position + 8 > size)
             break;
 
-        const auto length = segment.be16At (position + 6);
+        const auto length = be16At (segment, position + 6);
 
         if (position + 8 + length > size)
             break;
 
-        const auto id = segment.be16At (position + 2);
-        const auto value = segment.be16At (position + 4);
-        const auto text = decodeParamText (segment, position + 8, length);
+        const auto id = be16At (segment, position + 2);
+        const auto value = be16At (segment, position + 4);
+        const auto text = decodeText (segment, position + 8, length);
 
         if (decoded < group.ids.size())
         {
@@ -115,44 +90,34 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8*
     group.count = decoded;
 }
 
-void VirtualParamTable::decodeGroupLocked (int group, const void* segment, size_t numBytes)
+void VirtualParamTable::decodeGroupLocked (int group, const juce::MemoryBlock& segment)
 {
-    if (! juce::isPositiveAndBelow (group, (int) juce::numElementsInArray (groups)))
-        return;
-
-    const auto bytes = paramSegmentOf (segment, numBytes);
     const juce::ScopedLock sl (lock);
-    decodeGroup (groups[group], bytes.data, bytes.size);
+    decodeGroup (groups[group], segment);
 }
 
-void VirtualParamTable::decodeDescriptions (const juce::MemoryBlock& segment) { decodeDescriptions (segment.getData(), segment.getSize()); }
-void VirtualParamTable::decodeInsertChainDescriptions (const juce::MemoryBlock& segment) { decodeChainDescriptions (insertGroup, segment.getData(), segment.getSize()); }
-void VirtualParamTable::decodeAux1ChainDescriptions (const juce::MemoryBlock& segment) { decodeChainDescriptions (aux1Group, segment.getData(), segment.getSize()); }
-void VirtualParamTable::decodeAux2ChainDescriptions (const juce::MemoryBlock& segment) { decodeChainDescriptions (aux2Group, segment.getData(), segment.getSize()); }
+void VirtualParamTable::decodeDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (programGroup, segment); }
+void VirtualParamTable::decodeInsertChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (insertGroup, segment); }
+void VirtualParamTable::decodeAux1ChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (aux1Group, segment); }
+void VirtualParamTable::decodeAux2ChainDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (aux2Group, segment); }
 
 void VirtualParamTable::decodeAssignments (const juce::MemoryBlock& segment)
 {
-    decodeAssignments (segment.getData(), segment.getSize());
-}
-
-void VirtualParamTable::decodeAssignments (const void* data, size_t numBytes)
-{
-    const auto segment = paramSegmentOf (data, numBytes);
     const juce::ScopedLock sl (lock);
     assignmentCount = 0;
 
-    if (segment.size < 6)
+    if (segment.getSize() < 6)
         return;
 
-    assignmentHeader = segment.be16At (0);
+    assignmentHeader = be16At (segment, 0);
 
     // Only entries that lie wholly inside the segment are taken.
-    const auto count = juce::jmin (segment.be16At (2), (segment.size - 4) / 4);
+    const auto count = juce::jmin (be16At (segment, 2), ((int) segment.getSize() - 4) / 4);
 
     for (int k = 0; k < count; ++k)
     {
         const auto base = 4 + 4 * k;
-        const int fields[] = { segment.signedByteAt (base), segment.signedByteAt (base + 1), segment.signedByteAt (base + 2), segment.signedByteAt (base + 3) };
+        const int fields[] = { signedByteAt (segment, base), signedByteAt (segment, base + 1), signedByteAt (segment, base + 2), signedByteAt (segment, base + 3) };
         juce::Array<int>* lists[] = { &subsystems, &parameterIds, &entryValues, &sources };
 
         for (int f = 0; f < 4; ++f)
@@ -355,5 +320,17 @@ juce::String VirtualParamTable::getControlSourceName (int controller)
 
 juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int start, int length)
 {
-    return decodeParamText (paramSegmentOf (bytes.getData(), bytes.getSize()), start, length);
+    // A leading control or high byte is a prefix, not text: the text begins one
+    // byte later, and the field keeps its length, so the byte behind it is read.
+    if (signedByteAt (bytes, start) < 15)
+        ++start;
+
+    // Every program load decodes all the texts.
+    const auto first = juce::jmax (0, start);
+    const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
+
+    if (end <= first)
+        return {};
+
+    return asciiText ((int) (end - first), [&bytes, first] (int i) { return readByteAt (bytes, first + i); });
 }

@@ -24,12 +24,6 @@ public:
     void decodeAux1ChainDescriptions (const juce::MemoryBlock& segment);
     void decodeAux2ChainDescriptions (const juce::MemoryBlock& segment);
 
-    /** The same decoders over bytes where they lie (a program or chain image),
-        so a load decodes without a copy of each segment. */
-    void decodeDescriptions (const void* segment, size_t numBytes) { decodeGroupLocked (programGroup, segment, numBytes); }
-    void decodeAssignments (const void* segment, size_t numBytes);
-    void decodeChainDescriptions (int group, const void* segment, size_t numBytes) { decodeGroupLocked (group, segment, numBytes); }
-
     int getAssignmentCount() const;
     int getSubsystem (int row) const;
     int getParameterId (int row) const;
@@ -67,8 +61,8 @@ private:
         int header = 0;
     };
 
-    static void decodeGroup (DescriptionGroup& group, const juce::uint8* segment, int size);
-    void decodeGroupLocked (int group, const void* segment, size_t numBytes);
+    static void decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment);
+    void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
 
     DescriptionGroup groups[4];
 
