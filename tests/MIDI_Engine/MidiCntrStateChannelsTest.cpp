@@ -98,12 +98,34 @@ TEST_F (EngineFixture, AChannelNeverShowsAnotherProgramsData)
     for (int s : { ChannelParamMap::insertChainSlot, ChannelParamMap::aux1ChainSlot, ChannelParamMap::aux2ChainSlot })
         EXPECT_EQ (slot (s), 0);
 
-    // Back to the first, edited locally: the same number keeps the edit...
+    // Back to the first: the stored program whole, its layers too (the
+    // emptied channel kept its storage, not its bytes)...
+    const auto storedFirst = bank.extractObject (first);
+    const auto expectStoredFirst = [&] (const char* when)
+    {
+        EXPECT_EQ (edit.getProgramImage(), storedFirst) << when;
+
+        for (int layer = 0; layer < edit.getLayerCount(); ++layer)
+            EXPECT_EQ (edit.getLayer (layer)->getImageBlock(),
+                       juce::MemoryBlock (storedFirst.begin() + ObjProgramEditClass::getLayerOffset (layer),
+                                          (size_t) ObjProgramEditClass::layerRecordSize))
+                << when << ", layer " << layer;
+    };
+
     engine->loadChannelProgram (first, 3);
+    expectStoredFirst ("after a missing program");
+
+    // ...edited locally, the same number keeps the edit...
     edit.setGlobalsFlag (1 - edit.getGlobalsFlag());
+    edit.getLayer (0)->setLevel (edit.getLayer (0)->getLevel() ^ 1);
     const auto edited = edit.getProgramImage();
     engine->loadChannelProgram (first, 3);
     EXPECT_EQ (edit.getProgramImage(), edited);
+
+    // ...another program and back gives the stored one again, not the edit...
+    engine->loadChannelProgram (second, 3);
+    engine->loadChannelProgram (first, 3);
+    expectStoredFirst ("after another program");
 
     // ...until the bank holds another copy of it (a receive stored one).
     auto received = bank.extractObject (second);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "BankImageWriter.h"
+#include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjFXChainClass.h"
+#include "support/EngineFixture.h"
 
 #include <map>
 #include <vector>
@@ -248,4 +250,52 @@ TEST (ObjFXChainClass, ReceivedChainsAreNotKept)
     EXPECT_EQ (fx.takeChainReply (makeChain ({ { 1, 1 } }), 0, 3), 0);
     EXPECT_EQ (fx.takeChainPartReply (makeChain ({ { 1, 1 } }), 0, 3), 0);
     EXPECT_EQ (fx.bank.getBankImage(), before);
+}
+
+// A channel's program decodes its three chains' descriptions from the chain
+// bank; a chain without any (none, empty, missing) leaves its group as it was.
+namespace
+{
+class ChainDescriptionsEngine : public testsupport::EngineFixture
+{
+};
+} // namespace
+
+TEST_F (ChainDescriptionsEngine, AChannelDecodesTheDescriptionsOfItsChains)
+{
+    auto engine = startEngine();
+    loadChains (*engine->model.fxChains, { { 1, makeChain ({ { 150, 3 } }, { { 7, "Feedback" }, { 9, "Mix" } }) },
+                                           { 2, makeChain ({ { 151, 1 } }, { { 3, "Depth Amount" } }) },
+                                           { 3, makeChain ({}, { { 4, "Rate" }, { 5, "Tone" }, { 6, "Width" } }) },
+                                           { 5, makeChain ({ { 152, 2 } }) } });
+    const auto& table = engine->model.programEdits[2]->getVirtualParamTable();
+    const juce::StringArray one { "Feedback", "Mix" }, two { "Depth Amount" }, three { "Rate", "Tone", "Width" };
+
+    const struct
+    {
+        int insert, aux1, aux2;
+        juce::StringArray insertTexts, aux1Texts, aux2Texts;
+    } cases[] = {
+        { 1, 2, 3, one, two, three },
+        { 3, 1, 2, three, one, two },
+        { 5, 0, 4, three, one, two }, // an empty segment, no chain, an empty record
+    };
+
+    for (const auto& c : cases)
+    {
+        engine->applyChannelFxChains (2, c.insert, c.aux1, c.aux2);
+
+        const std::pair<int, const juce::StringArray*> groups[] = { { VirtualParamTable::insertGroup, &c.insertTexts },
+                                                                    { VirtualParamTable::aux1Group, &c.aux1Texts },
+                                                                    { VirtualParamTable::aux2Group, &c.aux2Texts } };
+
+        for (const auto& [group, texts] : groups)
+        {
+            juce::StringArray decoded;
+            for (int i = 0; i < table.getDescriptionCount (group); ++i)
+                decoded.add (table.getDescriptionText (group, i));
+
+            EXPECT_EQ (decoded, *texts) << "chains " << c.insert << " " << c.aux1 << " " << c.aux2 << ", group " << group;
+        }
+    }
 }
