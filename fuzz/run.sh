@@ -67,10 +67,16 @@ max_len_of() {
 # less time per input. What it costs: a heap report shows 5 frames of where
 # the block was allocated and released (the faulting stack is whole); replay
 # the kept input without the option (fuzz_<target> <crash file>) for all.
+# They also hold released blocks back for 16 MB of releases instead of 256 MB:
+# an input releases 20-150 KB, so a block is still held for a hundred inputs
+# or more, while the default hands out fresh memory for the first ten
+# thousand, and its page faults and cache misses took nearly half of each
+# input's time. What it costs: a block used again after more than 16 MB of
+# releases (a hundred inputs and more later) may no longer be reported.
 asan_options_of() {
     case "$1" in
-        library_file|settings_file) echo "malloc_context_size=5" ;;
-        *)                          echo "" ;;
+        library_file|settings_file|preset_bank_file) echo "malloc_context_size=5:quarantine_size_mb=16" ;;
+        *)                                            echo "" ;;
     esac
 }
 

@@ -384,6 +384,14 @@ int ObjectBank::readByte (int n, int k) const
     return readByteUnlocked (n, k);
 }
 
+void ObjectBank::readBytes (int n, int k, juce::uint8* out, int count) const
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int i = 0; i < count; ++i)
+        out[i] = (juce::uint8) readByteUnlocked (n, k + i);
+}
+
 int ObjectBank::readWord (int n, int k) const
 {
     const juce::ScopedLock sl (lock);
