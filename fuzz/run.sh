@@ -68,24 +68,24 @@ max_len_of() {
 # the block was allocated and released (the faulting stack is whole); replay
 # the kept input without the option (fuzz_<target> <crash file>) for all.
 #
-# The processor state and the bank files make and free hundreds of small
-# blocks per input (value texts, names, listings, bank indexes), and the
-# checker holds every freed block back (256 MB by default) before it is used
-# again, so each input ran on memory that had fallen out of the caches, much of
-# it freshly mapped; these targets also took 5 frames as above, and their
-# freed memory is kept in the process instead of being handed back to the
-# system every few seconds (which unmapped it only for the next inputs to fault
-# it in again). A 16 MB hold-back ran them about 1.6 to 1.8 times as fast. What
-# it costs: a freed block is still caught when used during the same input or
-# the next hundred or so (an input frees well under 200 KB), but no longer when
-# a stale pointer is used thousands of inputs later; and the process keeps the
-# memory it once used (far under the 4 GB limit below).
+# The file and state targets also hold released blocks back for 16 MB of
+# releases instead of the default 256 MB. An input makes and frees hundreds
+# of small blocks (value texts, names, listings, bank indexes: 20-200 KB in
+# all), and with the default each input ran on memory fresh to the process or
+# fallen out of the caches; page faults and cache misses took nearly half of
+# its time, and a 16 MB hold-back ran them 1.2 to 1.8 times as fast. The
+# processor state and bank targets also keep their freed memory instead of
+# handing it back to the system every few seconds, which unmapped it only for
+# the next inputs to fault it in again. What it costs: a freed block is still
+# caught when used during the same input or the next hundred or so, but no
+# longer when a stale pointer is used thousands of inputs later; and those
+# processes keep the memory they once used (far under the 4 GB limit below).
 asan_options_of() {
     case "$1" in
-        library_file|settings_file) echo "malloc_context_size=5" ;;
+        library_file|settings_file|preset_bank_file) echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         processor_state|bank_file)
             echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;
-        *)                          echo "" ;;
+        *)                                            echo "" ;;
     esac
 }
 

@@ -272,7 +272,7 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
 
     juce::MemoryBlock image;
 
-    if (! file.loadFileAsData (image))
+    if (! FileMan::loadWholeFile (file, image))
     {
         problem = "could not be read";
         return LibraryLoad::refused;
@@ -330,7 +330,7 @@ bool libraryFileMatches (const DovFile& list, const juce::File& file)
         return false;
 
     juce::MemoryBlock content;
-    return file.loadFileAsData (content) && sameBlock (content, buildLibraryImage (list));
+    return FileMan::loadWholeFile (file, content) && sameBlock (content, buildLibraryImage (list));
 }
 
 //==============================================================================

@@ -262,6 +262,20 @@ juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
 }
 
+bool FileMan::loadWholeFile (const juce::File& file, juce::MemoryBlock& content)
+{
+    const auto size = file.getSize();
+
+    if (size <= 0)
+    {
+        content.reset();
+        return file.existsAsFile();
+    }
+
+    content = FactoryBanks::readDataFile (file, size);
+    return (juce::int64) content.getSize() == size;
+}
+
 juce::File FileMan::damagedCopyOf (const juce::File& file)
 {
     auto copy = file.getSiblingFile (file.getFileName() + ".damaged");

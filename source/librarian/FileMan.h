@@ -92,6 +92,11 @@ public:
         or larger than maximumSmallFileSize. */
     static juce::MemoryBlock readSmallFile (const juce::File& file);
 
+    /** What File::loadFileAsData gives (false for a missing file or one not
+        read whole), read into a block sized once: the framework's loader
+        grows a stream's block as it reads. */
+    static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& content);
+
     /** Where a damaged file is kept before it is first replaced: beside it,
         its name followed by ".damaged" (numbered when that name is taken). */
     static juce::File damagedCopyOf (const juce::File& file);

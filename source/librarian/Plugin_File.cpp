@@ -80,7 +80,7 @@ bool Plugin_File::readWholeFile (const juce::File& file, juce::MemoryBlock& cont
         return false;
     }
 
-    if (file.getSize() > largestPresetFile || ! file.loadFileAsData (content))
+    if (file.getSize() > largestPresetFile || ! FileMan::loadWholeFile (file, content))
     {
         problem = file.getSize() > largestPresetFile ? "is too large" : "could not be read";
         return false;

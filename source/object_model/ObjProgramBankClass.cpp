@@ -20,7 +20,10 @@ ProgramLayout::ByteReader ObjProgramBankClass::readerFor (int n) const
 
 juce::String ObjProgramBankClass::getProgramName (int n) const
 {
-    return ProgramLayout::readName (readerFor (n), 0);
+    // Under one lock: the preview and the slot lists ask for many names at once.
+    juce::uint8 name[ProgramLayout::nameLength];
+    bank.readBytes (n, 0, name, ProgramLayout::nameLength);
+    return asciiText (ProgramLayout::nameLength, [&name] (int i) { return name[i]; });
 }
 
 void ObjProgramBankClass::copyProgramName (int n, juce::MemoryBlock& out) const

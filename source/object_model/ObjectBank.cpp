@@ -384,6 +384,16 @@ int ObjectBank::readByte (int n, int k) const
     return readByteUnlocked (n, k);
 }
 
+void ObjectBank::readBytes (int n, int k, juce::uint8* out, int count) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto readable = spanOf (n) >= minimumSpanForBytes;
+    const auto start = entry (n) + k;
+
+    for (int i = 0; i < count; ++i)
+        out[i] = readable ? imageByte (start + i) : 0;
+}
+
 int ObjectBank::readWord (int n, int k) const
 {
     const juce::ScopedLock sl (lock);

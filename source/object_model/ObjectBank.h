@@ -121,6 +121,9 @@ public:
     /** Byte k of object n; 0 unless the record spans 50 bytes or more and the byte
         lies in the bank image. */
     int readByte (int n, int k) const;
+    /** Bytes k to k + count - 1 of object n into out, each as readByte gives it,
+        under one lock: names are read a byte at a time. */
+    void readBytes (int n, int k, juce::uint8* out, int count) const;
     /** Big-endian 16 bits at byte k of object n; 0 unless the record spans 20 bytes. */
     int readWord (int n, int k) const;
     int readCategoryByte (int n) const;

@@ -44,7 +44,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
 
     check (writeLibraryFile (list, file), "a library that was read could not be written back");
     juce::MemoryBlock kept;
-    const bool keptBeside = file.getSiblingFile (file.getFileName() + ".damaged").loadFileAsData (kept);
+    const bool keptBeside = FileMan::loadWholeFile (file.getSiblingFile (file.getFileName() + ".damaged"), kept);
     check (result == LibraryLoad::damaged ? keptBeside && kept.getSize() == size && (size == 0 || std::memcmp (kept.getData(), data, size) == 0) : ! keptBeside,
            "a damaged library was not kept beside as it was before it was written over");
 

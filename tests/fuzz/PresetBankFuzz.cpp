@@ -130,11 +130,11 @@ void fuzzPresetBankFile (const juce::uint8* data, size_t size)
     // The list wrote the preset bank file when it went: it must read back.
     juce::MemoryBlock saved, state;
     juce::String problem;
-    check (files.getPresetBankFile().loadFileAsData (saved), "the preset bank file was not written");
+    check (FileMan::loadWholeFile (files.getPresetBankFile(), saved), "the preset bank file was not written");
     check (PresetFileFormat::extractBank (saved.getData(), saved.getSize(), state, problem) == PresetFileFormat::BankRead::whole, "the preset bank file the program wrote is not read whole");
 
     juce::MemoryBlock kept;
-    const bool keptBeside = files.getDataFile ("v7310PresetBank.dat.damaged").loadFileAsData (kept);
+    const bool keptBeside = FileMan::loadWholeFile (files.getDataFile ("v7310PresetBank.dat.damaged"), kept);
     check (mode == 2 && ! presetFileWhole ? keptBeside && sameBlock (kept, content) : ! keptBeside, "a preset bank file not read whole was not kept beside as it was");
 
     settleEngine (processor.getEngine());
