@@ -337,7 +337,17 @@ int ObjectBank::sizeOf (int n) const noexcept
     if (start == 0 || isBroken (n))
         return 0;
 
-    return juce::jmax (0, entry (n + 1) + lengthAdjustment - recordTrailer - start);
+    return sizeFromSpan (entry (n + 1) - start);
+}
+
+int ObjectBank::sizeFromSpan (int span) const noexcept
+{
+    return juce::jmax (0, span + lengthAdjustment - recordTrailer);
+}
+
+int ObjectBank::byteFromSpan (int start, int span, int k) const noexcept
+{
+    return span < minimumSpanForBytes ? 0 : (int) imageByte (start + k);
 }
 
 bool ObjectBank::isInsideImage (int position, int numBytes) const noexcept
@@ -372,10 +382,7 @@ int ObjectBank::getObjectOffset (int n) const
 //==============================================================================
 int ObjectBank::readByteUnlocked (int n, int k) const noexcept
 {
-    if (spanOf (n) < minimumSpanForBytes)
-        return 0;
-
-    return imageByte (entry (n) + k);
+    return byteFromSpan (entry (n), spanOf (n), k);
 }
 
 int ObjectBank::readByte (int n, int k) const
@@ -387,11 +394,11 @@ int ObjectBank::readByte (int n, int k) const
 void ObjectBank::readBytes (int n, int k, juce::uint8* out, int count) const
 {
     const juce::ScopedLock sl (lock);
-    const auto readable = spanOf (n) >= minimumSpanForBytes;
-    const auto start = entry (n) + k;
+    const auto start = entry (n);
+    const auto span = spanOf (n);
 
     for (int i = 0; i < count; ++i)
-        out[i] = readable ? imageByte (start + i) : 0;
+        out[i] = (juce::uint8) byteFromSpan (start, span, k + i);
 }
 
 int ObjectBank::readWord (int n, int k) const
@@ -649,12 +656,9 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
             return;
         }
 
-        // The size as sizeOf gives it, from the span.
-        const auto adjustment = lengthAdjustment - recordTrailer;
-
         eachRecord (from, to, [&] (int n, int, int span, bool hasRecord)
                     {
-                        if (hasRecord && span + adjustment > validObjectSize)
+                        if (hasRecord && sizeFromSpan (span) > validObjectSize)
                             numbers.add (n);
                     });
     };
@@ -677,13 +681,9 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
         case 2:
             numbers.ensureStorageAllocated (juce::jmax (0, indexEnd));
 
-            // The category byte as readByteUnlocked reads it: 0 for a record
-            // under 50 bytes.
             eachRecord (0, indexEnd - 1, [&] (int n, int start, int span, bool)
                         {
-                            const auto category = span < minimumSpanForBytes ? 0 : (int) imageByte (start + categoryOffset);
-
-                            if (category == argument)
+                            if (byteFromSpan (start, span, categoryOffset) == argument)
                                 numbers.add (n);
                         });
             break;

@@ -186,6 +186,10 @@ private:
     int entry (int n) const noexcept;
     int spanOf (int n) const noexcept;
     int sizeOf (int n) const noexcept;
+    /** The object size of a record spanning span bytes, as sizeOf gives it. */
+    int sizeFromSpan (int span) const noexcept;
+    /** Byte k of a record at start spanning span bytes, as readByteUnlocked gives it. */
+    int byteFromSpan (int start, int span, int k) const noexcept;
     bool isInsideImage (int position, int numBytes) const noexcept;
     juce::uint8 imageByte (int position) const noexcept;
     juce::MemoryBlock imageRange (int position, int numBytes) const;
