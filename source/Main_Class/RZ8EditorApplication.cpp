@@ -19,10 +19,6 @@ RZ8EditorApplication::RZ8EditorApplication()
     // Before anything writes: a save at quit must be able to fail and say so.
     std::signal (SIGXFSZ, SIG_IGN);
 #endif
-
-    // Read while the framework starts up: most of its start is spent waiting
-    // for a child process it runs to find the display's scale.
-    DefaultLook::startResolvingFace();
 }
 
 const juce::String RZ8EditorApplication::getApplicationName() { return applicationName; }

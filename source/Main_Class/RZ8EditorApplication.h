@@ -63,9 +63,8 @@ public:
     };
 
 private:
-    // Made once the display is open; its font look-up is started on a thread
-    // of its own when the application is made (done on this thread before the
-    // framework's own start, it made that start slower).
+    // Made once the display is open: its font look-up, done before the
+    // framework's own start (which runs a child process), made that start slower.
     std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.

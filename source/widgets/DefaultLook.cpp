@@ -3,9 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
-#include <future>
-#include <mutex>
-#include <system_error>
 
 namespace
 {
@@ -50,80 +47,34 @@ FaceMatch matchFamily (const char* family)
     return result;
 }
 
-/** The face "Arial" is drawn with: Arial itself when installed, else its
-    metric twin when that is, else the name as asked. */
-FaceMatch resolveArialFace()
-{
-    FaceMatch found { arialName, {} };
-
-    for (auto* candidate : { arialName, arialStandIn })
-    {
-        auto match = matchFamily (candidate);
-
-        if (match.family.equalsIgnoreCase (candidate))
-        {
-            found = match;
-            break;
-        }
-    }
-
-    // Nothing else in the program reads the font configuration: let go of it
-    // now rather than hold its caches (and leak them) to the end.
-    FcFini();
-    return found;
-}
-
-/** A look-up started ahead of the face's first use, while the framework starts. */
-struct EarlyFaceLookup
-{
-    std::mutex lock;
-    std::future<FaceMatch> pending;
-    bool taken = false;
-};
-
-EarlyFaceLookup& earlyFaceLookup()
-{
-    static EarlyFaceLookup early;
-    return early;
-}
-
-/** Resolved once: the early look-up's answer when one was started. */
+/** The face "Arial" is drawn with, resolved once: Arial itself when installed,
+    else its metric twin when that is, else the name as asked. */
 const FaceMatch& arialFace()
 {
     static const FaceMatch face = []
     {
-        std::future<FaceMatch> pending;
+        FaceMatch found { arialName, {} };
+
+        for (auto* candidate : { arialName, arialStandIn })
         {
-            auto& early = earlyFaceLookup();
-            const std::lock_guard<std::mutex> hold (early.lock);
-            early.taken = true;
-            pending = std::move (early.pending);
+            auto match = matchFamily (candidate);
+
+            if (match.family.equalsIgnoreCase (candidate))
+            {
+                found = match;
+                break;
+            }
         }
 
-        return pending.valid() ? pending.get() : resolveArialFace();
+        // Nothing else in the program reads the font configuration: let go
+        // of it now rather than hold its caches (and leak them) to the end.
+        FcFini();
+        return found;
     }();
 
     return face;
 }
 } // namespace
-
-void DefaultLook::startResolvingFace()
-{
-    auto& early = earlyFaceLookup();
-    const std::lock_guard<std::mutex> hold (early.lock);
-
-    if (early.taken || early.pending.valid())
-        return;
-
-    try
-    {
-        early.pending = std::async (std::launch::async, resolveArialFace);
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the face is resolved where it is first needed.
-    }
-}
 
 DefaultLook::DefaultLook()
 {

@@ -12,12 +12,6 @@ class DefaultLook : public juce::LookAndFeel_V2
 public:
     DefaultLook();
 
-    /** Starts resolving the face "Arial" is drawn with on a thread of its own
-        (reading the font configuration takes a while), so that it runs while
-        the framework starts; its first use waits for the answer. Harmless to
-        call more than once or not at all. */
-    static void startResolvingFace();
-
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     /** The face name "Arial" is drawn with on this machine. */
