@@ -122,9 +122,8 @@ void ChMixerComp::renderBackgroundStage()
                 }
         }
 
-        juce::Graphics g (background);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false));
-        g.fillRect (0, 0, 976, 626);
+        FeelAndLook::fillLinearGradient (background, { 0, 0, 976, 626 },
+                                         juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false));
     }
 
     ++backgroundStage;

@@ -2,6 +2,7 @@
 
 #include "widgets/SkinImages.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined (__SSE2__)
@@ -321,6 +322,82 @@ void FeelAndLook::drawBlackBacking (juce::Graphics& g, int x, int y, int w, int 
 {
     g.setColour (juce::Colour (0xff000000));
     g.fillRect (x - (w - innerWidth) / 2, y - (h - innerHeight) / 2, w, h);
+}
+
+void FeelAndLook::fillLinearGradient (juce::Image& image, juce::Rectangle<int> area, const juce::ColourGradient& gradient)
+{
+    area = area.getIntersection (image.getBounds());
+
+    if (area.isEmpty())
+        return;
+
+    // The renderer samples the gradient at pixel centres, half a pixel along.
+    auto moved = gradient;
+    const auto toCentres = juce::AffineTransform::translation (-0.5f, -0.5f);
+    moved.point1.applyTransform (toCentres);
+    moved.point2.applyTransform (toCentres);
+    const auto p1 = moved.point1, p2 = moved.point2;
+
+    // Its own path for these; a slanted gradient is the one worth a table.
+    if (image.getFormat() != juce::Image::RGB || moved.isRadial || std::abs (p1.x - p2.x) < 0.001f
+        || std::abs (p1.y - p2.y) < 0.001f)
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (gradient);
+        g.fillRect (area);
+        return;
+    }
+
+    juce::HeapBlock<juce::PixelARGB> colours;
+    const int last = moved.createLookupTable ({}, colours) - 1;
+
+    // The renderer's steps along a line, in 12-bit fixed point, and each
+    // line's start, worked out as it works them out.
+    constexpr int scaleBits = 12;
+    double grad = (p2.getY() - p1.y) / (double) (p1.x - p2.x);
+    const double yTerm = p1.getY() - p1.x / grad;
+    const int scale = juce::roundToInt ((double) ((juce::int64) last << scaleBits) / (yTerm * grad - (p2.y * grad - p2.x)));
+    grad *= scale;
+
+    // Its pixel blend, min (255, colour + canvas * (256 - alpha) / 256) a
+    // channel at a time, as a table of every canvas value for each colour.
+    std::vector<juce::uint8> blended ((size_t) (last + 1) * 3 * 256);
+
+    for (int i = 0; i <= last; ++i)
+    {
+        const auto colour = colours[i];
+        const auto keep = (juce::uint32) (256 - colour.getAlpha());
+        auto* table = blended.data() + (size_t) i * 3 * 256;
+
+        for (juce::uint32 c = 0; c < 256; ++c)
+        {
+            const auto mix = [c, keep] (juce::uint32 channel)
+            {
+                const auto sum = channel + ((c * keep) >> 8);
+                return (juce::uint8) (sum > 255 ? 255 : sum);
+            };
+
+            table[c] = mix (colour.getRed());
+            table[256 + c] = mix (colour.getGreen());
+            table[512 + c] = mix (colour.getBlue());
+        }
+    }
+
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const int start = juce::roundToInt ((y - yTerm) * grad);
+        int position = area.getX() * scale - start;
+        auto* pixel = to.getPixelPointer (area.getX(), y);
+
+        for (int x = area.getX(); x < area.getRight(); ++x, position += scale, pixel += to.pixelStride)
+        {
+            const auto* table = blended.data() + (size_t) juce::jlimit (0, last, position >> scaleBits) * 3 * 256;
+            auto* canvas = reinterpret_cast<juce::PixelRGB*> (pixel);
+            canvas->setARGB (255, table[canvas->getRed()], table[256 + canvas->getGreen()], table[512 + canvas->getBlue()]);
+        }
+    }
 }
 
 void FeelAndLook::drawSelectionFrame (juce::Graphics& g, int x, int y, int w, int h)

@@ -27,6 +27,12 @@ public:
         prepared a part at a time. */
     void blendFramedPanelOverlay (juce::Image& panel, juce::uint32 overlayColour, juce::Range<int> rows);
     void drawBlackBacking (juce::Graphics& g, int x, int y, int w, int h, int innerWidth, int innerHeight);
+
+    /** Fills the area of an opaque (RGB) image with a linear gradient: the
+        pixels a Graphics on that image fills it with, at a fraction of the
+        work, as each of the gradient's few colours blends a channel through
+        a table. Other images and gradients are filled through a Graphics. */
+    static void fillLinearGradient (juce::Image& image, juce::Rectangle<int> area, const juce::ColourGradient& gradient);
     void drawSelectionFrame (juce::Graphics& g, int x, int y, int w, int h);
     void drawTexturedCaption (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text);
 

@@ -496,3 +496,59 @@ TEST_F (Skin, FaderCapPicksItsDesignAndOnlyTheShadowFollowsThePress)
     EXPECT_LT (shade.getRed(), 0x19); // a faint shadow, no cap
     EXPECT_GT (shade.getRed(), 0x10);
 }
+
+TEST_F (Skin, LinearGradientFillHasTheRenderersPixels)
+{
+    // Filled over a canvas with every channel value in it, beside the same
+    // canvas filled through a Graphics: the mixer's shading, gradients
+    // running back, steeply, from outside the area, with opaque and clear
+    // ends and more than two colours, an area past the image's edge, and
+    // straight gradients and a clear image (the renderer's own path).
+    struct Case
+    {
+        juce::ColourGradient gradient;
+        juce::Rectangle<int> area;
+        int width = 320, height = 240;
+        juce::Image::PixelFormat format = juce::Image::RGB;
+    };
+    auto threeColours = juce::ColourGradient (juce::Colour (0x80ff0000), 10.0f, 5.0f, juce::Colour (0xff0000ff), 300.0f, 90.0f, false);
+    threeColours.addColour (0.3, juce::Colour (0x2000ff00));
+
+    const Case cases[] = {
+        { juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false), { 0, 0, 976, 626 }, 984, 682 },
+        { juce::ColourGradient (juce::Colour (0xff102030), 300.0f, 200.0f, juce::Colour (0x00ffffff), 20.0f, 10.0f, false), { 5, 7, 290, 180 }, 301, 197 },
+        { juce::ColourGradient (juce::Colour (0x40ffffff), 100.0f, 0.0f, juce::Colour (0xc0000000), 103.5f, 250.0f, false), { 0, 0, 320, 240 } },
+        { juce::ColourGradient (juce::Colour (0xffffffff), -50.0f, -80.0f, juce::Colour (0x01010101), 900.0f, 700.0f, false), { 30, 20, 400, 400 }, 320, 240 },
+        { threeColours, { 0, 0, 320, 240 } },
+        { juce::ColourGradient (juce::Colour (0x1ac3c3c3), 0.0f, 0.0f, juce::Colour (0x68030403), 0.0f, 200.0f, false), { 0, 0, 320, 240 } },
+        { juce::ColourGradient (juce::Colour (0x1ac3c3c3), 0.0f, 50.0f, juce::Colour (0x68030403), 200.0f, 50.0f, false), { 0, 0, 320, 240 } },
+        { juce::ColourGradient (juce::Colour (0x1ac3c3c3), 40.0f, 232.0f, juce::Colour (0x68030403), 1168.0f, 616.0f, false), { 0, 0, 320, 240 }, 320, 240, juce::Image::ARGB },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area.toString() + " from " + c.gradient.point1.toString() + " to " + c.gradient.point2.toString());
+        const int w = c.width, h = c.height;
+        juce::Image filled (c.format, w, h, true, juce::SoftwareImageType());
+        {
+            const juce::Image::BitmapData pixels (filled, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) (x * 7 + y), (juce::uint8) (y * 3 + x / 5), (juce::uint8) (x ^ y), (juce::uint8) 255));
+        }
+        auto expected = filled.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.setGradientFill (c.gradient);
+            g.fillRect (c.area);
+        }
+        FeelAndLook::fillLinearGradient (filled, c.area, c.gradient);
+
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += filled.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
