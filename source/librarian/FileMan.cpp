@@ -15,6 +15,7 @@
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
+ #include <fcntl.h>
  #include <unistd.h>
 #endif
 
@@ -168,6 +169,51 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
     if (file.isDirectory())
         return fail ("a folder has that name");
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    {
+        // Straight to the system: made only where nothing is (a file or link
+        // left by an earlier process of the same id goes first), and the count
+        // written is the size, so neither needs a look of its own. Saves are
+        // frequent, and each look is a walk along the whole path.
+        const auto tempPath = temp.getFullPathName();
+        const auto create = [&tempPath] { return ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
+        auto fd = create();
+
+        if (fd < 0 && errno == EEXIST && temp.deleteFile())
+            fd = create();
+
+        if (fd < 0)
+            return fail ("temporary file not created");
+
+        const auto* bytes = static_cast<const char*> (data);
+        size_t written = 0;
+        bool failed = false;
+
+        while (written < numBytes)
+        {
+            const auto n = ::write (fd, bytes + written, numBytes - written);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                failed = n < 0;
+                break;
+            }
+
+            written += (size_t) n;
+        }
+
+        failed = ::close (fd) != 0 || failed;
+
+        if (failed)
+            return fail ("write failed");
+
+        if (written != numBytes)
+            return fail ("short write");
+    }
+#else
     // One left by an earlier process of the same id; the stream would append to it.
     if (temp.exists() && ! temp.deleteFile())
         return fail ("temporary file not created");
@@ -190,6 +236,7 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
 
     if (temp.getSize() != (juce::int64) numBytes)
         return fail ("short write");
+#endif
 
     // A rename: the file is the old one or the new one, never a part of either.
     // The system's own, which replaces in one step; the framework's checks
