@@ -131,7 +131,20 @@ juce::File FileMan::getDataFolder() const
 
 juce::File FileMan::getDataFile (const juce::String& fileName) const
 {
-    return getDataFolder().getChildFile (fileName);
+    const auto folder = getDataFolder();
+
+#if ! JUCE_WINDOWS
+    // A plain name is joined on as it stands: the framework takes every path
+    // it builds apart again, a good part of reading a small file. Anything
+    // it could read otherwise (dots, a home mark, separators) goes its way.
+    const auto& folderPath = folder.getFullPathName();
+
+    if (fileName.isNotEmpty() && ! fileName.startsWithChar ('.') && ! fileName.startsWithChar ('~')
+        && ! fileName.containsAnyOf ("/\\") && folderPath.startsWithChar ('/') && ! folderPath.endsWithChar ('/'))
+        return juce::File::createFileWithoutCheckingPath (folderPath + "/" + fileName);
+#endif
+
+    return folder.getChildFile (fileName);
 }
 
 juce::File FileMan::getBankDataFile (int objectType) const
@@ -338,12 +351,32 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
     const auto copy = damagedCopyOf (file);
 
     // Copied by the system, without the framework's stream buffers and link checks.
-    std::error_code error;
+    // A signal arriving during the copy interrupts it (the system's copy is
+    // not restarted, and hosts and timers do send signals): the part copied
+    // goes and the copy starts again, rather than the save failing.
+    if (file.existsAsFile())
+    {
+        const auto from = file.getFullPathName().toStdString();
+        const auto to = copy.getFullPathName().toStdString();
 
-    if (file.existsAsFile()
-        && std::filesystem::copy_file (file.getFullPathName().toStdString(), copy.getFullPathName().toStdString(), error)
-        && copy.getSize() == file.getSize())
-        return copy;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            std::error_code error;
+
+            if (std::filesystem::copy_file (from, to, error))
+            {
+                if (copy.getSize() == file.getSize())
+                    return copy;
+
+                break;
+            }
+
+            if (error != std::errc::interrupted)
+                break;
+
+            copy.deleteFile();
+        }
+    }
 
     copy.deleteFile();
     juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");

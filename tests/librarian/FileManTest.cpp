@@ -63,6 +63,11 @@ TEST (FileMan, DataFilesLieInTheDataFolderOfTheApplicationDataDirectory)
         EXPECT_EQ (file, fm.getDataDirectory().getChildFile (FileMan::getAppDataFolder() + name)) << name;
     }
 
+    // Any name, plain or not, names the file the framework's path rules give.
+    for (const char* name : { "Plain.dat", "with space", "ends in a dot.", ".hidden", "..", "../Up.dat",
+                              "./Here.dat", "sub/Inner.dat", "sub//x/", "~", "~/x", "" })
+        EXPECT_EQ (fm.getDataFile (name).getFullPathName(), folder.getChildFile (name).getFullPathName()) << name;
+
     // The getters create nothing.
     EXPECT_FALSE (folder.exists());
 }
