@@ -74,7 +74,7 @@ void MidiCntrState::readWriteSettings (int mode)
     const auto file = FileMan().getSettingsFile();
     bool created = false;
 
-    if (! file.existsAsFile())
+    if (! FileMan::isExistingFile (file))
     {
         // A save after the file vanished keeps this session's settings.
         if (mode == 1)
@@ -128,7 +128,7 @@ bool MidiCntrState::saveSettingsFile()
 {
     const auto file = FileMan().getSettingsFile();
 
-    if (keepSettingsFile && file.existsAsFile())
+    if (keepSettingsFile && FileMan::isExistingFile (file))
     {
         if (FileMan::keepDamagedCopy (file) == juce::File())
             return false;
@@ -189,6 +189,12 @@ juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
     // Joined as bytes: a String grows by exactly each append, so a file of
     // long items was copied over and over.
     std::string text;
+    size_t length = 0;
+
+    for (const auto& item : items)
+        length += 2 * markerLength + std::strlen (item.toRawUTF8());
+
+    text.reserve (length); // one block instead of one per doubling
 
     for (const auto& item : items)
     {

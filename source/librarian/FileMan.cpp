@@ -16,6 +16,7 @@
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
  #include <fcntl.h>
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -317,6 +318,16 @@ int FileMan::removeInterruptedSaves() const
     return removed;
 }
 
+bool FileMan::isExistingFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+    return file.getFullPathName().isNotEmpty() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISDIR (info.st_mode);
+#else
+    return file.existsAsFile();
+#endif
+}
+
 juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
 {
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
@@ -329,7 +340,7 @@ bool FileMan::loadWholeFile (const juce::File& file, juce::MemoryBlock& content)
     if (size <= 0)
     {
         content.reset();
-        return file.existsAsFile();
+        return isExistingFile (file);
     }
 
     content = FactoryBanks::readDataFile (file, size);
@@ -354,7 +365,7 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
     // A signal arriving during the copy interrupts it (the system's copy is
     // not restarted, and hosts and timers do send signals): the part copied
     // goes and the copy starts again, rather than the save failing.
-    if (file.existsAsFile())
+    if (isExistingFile (file))
     {
         const auto from = file.getFullPathName().toStdString();
         const auto to = copy.getFullPathName().toStdString();
