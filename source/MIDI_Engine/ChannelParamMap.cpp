@@ -168,9 +168,8 @@ int ChannelParamMap::getValue (int row) const noexcept
 
 int ChannelParamMap::clampToRange (int row, int value) const noexcept
 {
-    const auto low = getMinimum (row);
-    const auto high = getMaximum (row);
-    return low <= high ? juce::jlimit (low, high, value) : value;
+    const auto range = getRange (row);
+    return range.minimum <= range.maximum ? juce::jlimit (range.minimum, range.maximum, value) : value;
 }
 
 bool ChannelParamMap::setValue (int row, int value) noexcept

@@ -181,6 +181,18 @@ public:
     int getMinimum (int row) const noexcept { return readColumn (minimums, row); }
     int getMaximum (int row) const noexcept { return readColumn (maximums, row); }
     int getFormatId (int row) const noexcept { return readColumn (formatIds, row); }
+
+    struct Range
+    {
+        int minimum, maximum;
+    };
+
+    /** Minimum and maximum with one check of the row (0 and 0 for a row that
+        does not exist): a host reads them for every row, again and again. */
+    Range getRange (int row) const noexcept
+    {
+        return isValidRow (row) ? Range { minimums[(size_t) row], maximums[(size_t) row] } : Range { 0, 0 };
+    }
     bool isEnabled (int row) const noexcept { return isValidRow (row) && enabled[(size_t) row]; }
 
     int getValue (int row) const noexcept;

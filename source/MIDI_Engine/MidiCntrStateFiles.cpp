@@ -7,6 +7,7 @@
 #include "V7310Version.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,7 +74,7 @@ void MidiCntrState::readWriteSettings (int mode)
     const auto file = FileMan().getSettingsFile();
     bool created = false;
 
-    if (! file.existsAsFile())
+    if (! FileMan::isExistingFile (file))
     {
         // A save after the file vanished keeps this session's settings.
         if (mode == 1)
@@ -127,7 +128,7 @@ bool MidiCntrState::saveSettingsFile()
 {
     const auto file = FileMan().getSettingsFile();
 
-    if (keepSettingsFile && file.existsAsFile())
+    if (keepSettingsFile && FileMan::isExistingFile (file))
     {
         if (FileMan::keepDamagedCopy (file) == juce::File())
             return false;
@@ -188,6 +189,12 @@ juce::String MidiCntrState::joinSettingsText (const juce::StringArray& items)
     // Joined as bytes: a String grows by exactly each append, so a file of
     // long items was copied over and over.
     std::string text;
+    size_t length = 0;
+
+    for (const auto& item : items)
+        length += 2 * markerLength + std::strlen (item.toRawUTF8());
+
+    text.reserve (length); // one block instead of one per doubling
 
     for (const auto& item : items)
     {
@@ -227,13 +234,25 @@ juce::StringArray MidiCntrState::readSettingsItems (const juce::File& file, int 
     // leads of F8 and up to other characters, even to a NUL that ends the
     // text; a file holding one goes the long way. Any other valid text is its
     // own UTF-8.
-    const auto decodesElsewhere = [] (char c)
+    // A table and no branch per byte: five comparisons a byte were a good
+    // part of reading a long file.
+    static const auto decodesElsewhere = []
     {
-        const auto b = (juce::uint8) c;
-        return b == 0xc0 || b == 0xc1 || b == 0xe0 || b == 0xf0 || b >= 0xf8;
-    };
+        std::array<juce::uint8, 256> table {};
 
-    if (utf8 && std::any_of (text.begin(), text.end(), decodesElsewhere))
+        for (int b : { 0xc0, 0xc1, 0xe0, 0xf0, 0xf8, 0xf9, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe, 0xff })
+            table[(size_t) b] = 1;
+
+        return table;
+    }();
+
+    juce::uint8 anyDecodesElsewhere = 0;
+
+    if (utf8)
+        for (const auto c : text)
+            anyDecodesElsewhere |= decodesElsewhere[(juce::uint8) c];
+
+    if (anyDecodesElsewhere != 0)
         return splitSettingsText (settingsTextOf (content), maxItems);
 
     // Fewer than 6 characters are no text; in UTF-8 a character is a byte

@@ -309,7 +309,7 @@ void loadBuiltInLibrary (DovFile& list)
 bool writeLibraryFile (DovFile& list, const juce::File& file)
 {
     // The damaged file may hold more than could be read from it.
-    if (file == list.damagedFile && file.existsAsFile())
+    if (file == list.damagedFile && FileMan::isExistingFile (file))
     {
         if (FileMan::keepDamagedCopy (file) == juce::File())
             return false;

@@ -15,6 +15,8 @@
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
+ #include <fcntl.h>
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -130,7 +132,20 @@ juce::File FileMan::getDataFolder() const
 
 juce::File FileMan::getDataFile (const juce::String& fileName) const
 {
-    return getDataFolder().getChildFile (fileName);
+    const auto folder = getDataFolder();
+
+#if ! JUCE_WINDOWS
+    // A plain name is joined on as it stands: the framework takes every path
+    // it builds apart again, a good part of reading a small file. Anything
+    // it could read otherwise (dots, a home mark, separators) goes its way.
+    const auto& folderPath = folder.getFullPathName();
+
+    if (fileName.isNotEmpty() && ! fileName.startsWithChar ('.') && ! fileName.startsWithChar ('~')
+        && ! fileName.containsAnyOf ("/\\") && folderPath.startsWithChar ('/') && ! folderPath.endsWithChar ('/'))
+        return juce::File::createFileWithoutCheckingPath (folderPath + "/" + fileName);
+#endif
+
+    return folder.getChildFile (fileName);
 }
 
 juce::File FileMan::getBankDataFile (int objectType) const
@@ -168,6 +183,51 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
     if (file.isDirectory())
         return fail ("a folder has that name");
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    {
+        // Straight to the system: made only where nothing is (a file or link
+        // left by an earlier process of the same id goes first), and the count
+        // written is the size, so neither needs a look of its own. Saves are
+        // frequent, and each look is a walk along the whole path.
+        const auto tempPath = temp.getFullPathName();
+        const auto create = [&tempPath] { return ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
+        auto fd = create();
+
+        if (fd < 0 && errno == EEXIST && temp.deleteFile())
+            fd = create();
+
+        if (fd < 0)
+            return fail ("temporary file not created");
+
+        const auto* bytes = static_cast<const char*> (data);
+        size_t written = 0;
+        bool failed = false;
+
+        while (written < numBytes)
+        {
+            const auto n = ::write (fd, bytes + written, numBytes - written);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+            {
+                failed = n < 0;
+                break;
+            }
+
+            written += (size_t) n;
+        }
+
+        failed = ::close (fd) != 0 || failed;
+
+        if (failed)
+            return fail ("write failed");
+
+        if (written != numBytes)
+            return fail ("short write");
+    }
+#else
     // One left by an earlier process of the same id; the stream would append to it.
     if (temp.exists() && ! temp.deleteFile())
         return fail ("temporary file not created");
@@ -190,6 +250,7 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
 
     if (temp.getSize() != (juce::int64) numBytes)
         return fail ("short write");
+#endif
 
     // A rename: the file is the old one or the new one, never a part of either.
     // The system's own, which replaces in one step; the framework's checks
@@ -257,6 +318,16 @@ int FileMan::removeInterruptedSaves() const
     return removed;
 }
 
+bool FileMan::isExistingFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+    return file.getFullPathName().isNotEmpty() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISDIR (info.st_mode);
+#else
+    return file.existsAsFile();
+#endif
+}
+
 juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
 {
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
@@ -269,7 +340,7 @@ bool FileMan::loadWholeFile (const juce::File& file, juce::MemoryBlock& content)
     if (size <= 0)
     {
         content.reset();
-        return file.existsAsFile();
+        return isExistingFile (file);
     }
 
     content = FactoryBanks::readDataFile (file, size);
@@ -291,12 +362,32 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
     const auto copy = damagedCopyOf (file);
 
     // Copied by the system, without the framework's stream buffers and link checks.
-    std::error_code error;
+    // A signal arriving during the copy interrupts it (the system's copy is
+    // not restarted, and hosts and timers do send signals): the part copied
+    // goes and the copy starts again, rather than the save failing.
+    if (isExistingFile (file))
+    {
+        const auto from = file.getFullPathName().toStdString();
+        const auto to = copy.getFullPathName().toStdString();
 
-    if (file.existsAsFile()
-        && std::filesystem::copy_file (file.getFullPathName().toStdString(), copy.getFullPathName().toStdString(), error)
-        && copy.getSize() == file.getSize())
-        return copy;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            std::error_code error;
+
+            if (std::filesystem::copy_file (from, to, error))
+            {
+                if (copy.getSize() == file.getSize())
+                    return copy;
+
+                break;
+            }
+
+            if (error != std::errc::interrupted)
+                break;
+
+            copy.deleteFile();
+        }
+    }
 
     copy.deleteFile();
     juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");

@@ -92,6 +92,10 @@ public:
         or larger than maximumSmallFileSize. */
     static juce::MemoryBlock readSmallFile (const juce::File& file);
 
+    /** File::existsAsFile with one look at the file instead of two: the
+        files read and saved on every change ask it again and again. */
+    static bool isExistingFile (const juce::File& file);
+
     /** What File::loadFileAsData gives (false for a missing file or one not
         read whole), read into a block sized once: the framework's loader
         grows a stream's block as it reads. */

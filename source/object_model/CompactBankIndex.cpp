@@ -99,7 +99,7 @@ juce::MemoryBlock CompactBankIndex::write (int objectType, const juce::Array<int
 }
 
 bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, size_t imageSize, int firstNumber, int lastIndexed,
-                             juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
+                             juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords, int* numRecords)
 {
     if (data == nullptr || numBytes < compactIndexHeaderSize || firstNumber < 1 || lastIndexed < firstNumber
         || offsetIndex.size() <= lastIndexed
@@ -118,6 +118,7 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
     const auto limit = (juce::int64) imageSize + 64;
     std::vector<int> entries ((size_t) (lastIndexed - firstNumber + 1), 0);
     juce::int64 previous = 0;
+    int records = 0;
 
     for (auto& entry : entries)
     {
@@ -133,7 +134,8 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
             if (previous > limit)
                 return false;
 
-            entry = (int) previous;
+            entry = (int) previous; // above 0: every step is
+            ++records;
         }
     }
 
@@ -171,6 +173,9 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
 
     for (auto n : broken)
         brokenRecords.set (n, true);
+
+    if (numRecords != nullptr)
+        *numRecords = records;
 
     return true;
 }

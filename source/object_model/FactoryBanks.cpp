@@ -2,6 +2,10 @@
 
 #include "object_model/ObjectBank.h"
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
 #if V7310_HAS_RESOURCES
 #include <BinaryData.h>
 #endif
@@ -145,10 +149,25 @@ juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int6
 
 size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize)
 {
-    if (! file.existsAsFile() || ! in.openedOk())
+    if (! in.openedOk())
+        return 0;
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // One look at the opened file instead of three (exists, is a folder, size):
+    // every data and settings file is read through here.
+    struct stat info;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
+        return 0;
+
+    const auto size = (juce::int64) info.st_size;
+#else
+    if (! file.existsAsFile())
         return 0;
 
     const auto size = in.getTotalLength();
+#endif
+
     return size > 0 && size <= maximumSize ? (size_t) size : 0;
 }
 

@@ -175,6 +175,7 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
                                    const void* compactIndex, size_t compactIndexSize)
 {
     objectType = type;
+    recordCount = -1;
     categoryOffset = subCategoryOffset = lengthAdjustment = recordTrailer = dataOffset = 0;
 
     if (const auto* format = BankFormat::forType (type))
@@ -198,8 +199,9 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
         offsetIndex.add (0); // the entry of last + 1, which only marks where object last ends
 
     // A compact index made for exactly this image spares searching (and reading) it.
+    // Either way the records are counted as they are set, not afterwards.
     if (compactIndex != nullptr && BankFormat::forType (type) != nullptr
-        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords))
+        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords, &recordCount))
         return;
 
     std::unique_ptr<RecordTagScanner> ownScanner;
@@ -211,7 +213,7 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
     }
 
     if (scanned != nullptr)
-        scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
+        recordCount = scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
 }
 
 ObjectBank::IndexRange ObjectBank::indexRange (int firstNumber, int lastNumber) noexcept
@@ -237,6 +239,7 @@ void ObjectBank::clear()
 {
     const juce::ScopedLock sl (lock);
     ++changeCount;
+    recordCount = -1;
     bankImage.reset();
     staticImage = nullptr;
     staticImageSize = 0;
@@ -284,13 +287,20 @@ int ObjectBank::getIndexEntry (int n) const
 int ObjectBank::getNumRecords() const
 {
     const juce::ScopedLock sl (lock);
-    int count = 0;
 
-    for (auto e : offsetIndex)
-        if (e != 0)
-            ++count;
+    // Counted once per index: only a load or a shift of the entries changes
+    // which numbers have one, and a load is checked for records at once.
+    if (recordCount < 0)
+    {
+        int count = 0;
 
-    return count;
+        for (const auto* e = offsetIndex.begin(); e != offsetIndex.end(); ++e)
+            count += *e != 0 ? 1 : 0;
+
+        recordCount = count;
+    }
+
+    return recordCount;
 }
 
 //==============================================================================
@@ -629,11 +639,28 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
     // Goes through the numbers from..to, reading each index entry once: a
     // record's end is where the next one starts, so the entry read as the end
     // of one number is the start of the next. A listing reads thousands.
+    //
+    // Where number and successor both lie in the index (and the broken marks
+    // cover it), the entries are read in place: bounds checked once for the
+    // range instead of twice per number. Numbers beyond go the checked way.
     auto eachRecord = [&] (int from, int to, auto&& visit)
     {
+        const auto* offsets = offsetIndex.begin();
+        const auto* broken = brokenRecords.begin();
+        const auto numEntries = offsetIndex.size();
+        const auto inPlaceEnd = from < 0 || brokenRecords.size() < numEntries ? from : juce::jmin (to + 1, numEntries - 1);
         auto next = entry (from);
+        int n = from;
 
-        for (int n = from; n <= to; ++n)
+        for (; n < inPlaceEnd; ++n)
+        {
+            const auto start = next;
+            next = offsets[n + 1];
+            const auto hasRecord = start != 0 && ! broken[n];
+            visit (n, start, hasRecord ? next - start : 0, hasRecord);
+        }
+
+        for (; n <= to; ++n)
         {
             const auto start = next;
             next = entry (n + 1);
@@ -656,9 +683,12 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
             return;
         }
 
+        // sizeFromSpan (span) > validObjectSize, with the sum taken once.
+        const auto shortestSpan = validObjectSize - lengthAdjustment + recordTrailer;
+
         eachRecord (from, to, [&] (int n, int, int span, bool hasRecord)
                     {
-                        if (hasRecord && sizeFromSpan (span) > validObjectSize)
+                        if (hasRecord && span > shortestSpan)
                             numbers.add (n);
                     });
     };
@@ -782,6 +812,7 @@ void ObjectBank::shiftOffsets (int first, int delta)
 {
     const juce::ScopedLock sl (lock);
     ++changeCount;
+    recordCount = -1;
 
     for (int i = juce::jmax (0, first); i < offsetIndex.size(); ++i)
         if (auto& value = offsetIndex.getReference (i); value != 0)

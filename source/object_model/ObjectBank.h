@@ -221,6 +221,7 @@ private:
     int objectType = 0;
     juce::Array<int> offsetIndex;
     juce::Array<bool> brokenRecords; // records whose end tags are not where the next record begins
+    mutable int recordCount = -1;    // numbers with an entry, -1 until counted
     int indexEnd = 0;
     int categoryOffset = 0;
     int subCategoryOffset = 0;

@@ -15,6 +15,20 @@ constexpr int kindChannelProgram = ChannelParamMap::kindProgram;
 constexpr int kindSelectedSetup = ChannelParamMap::kindSelectedSetup;
 constexpr int kindInsertChain = ChannelParamMap::kindInsertChain;
 constexpr int kindAux2Chain = ChannelParamMap::kindAux2Chain;
+
+// A value as a host sees it, 0..1 over the row's range. Hosts read every row
+// again and again, so it works on the map alone.
+float normalisedIn (const ChannelParamMap& map, int row, int value)
+{
+    const auto range = map.getRange (row);
+    const float minimum = (float) range.minimum;
+    const float maximum = (float) range.maximum;
+
+    if (maximum <= minimum)
+        return 0.0f;
+
+    return ((float) value - minimum) / (maximum - minimum);
+}
 } // namespace
 
 //==============================================================================
@@ -156,19 +170,13 @@ void MivaroAudioProcessor::applyLoadedProgram()
 
 float MivaroAudioProcessor::normalisedValue (int row) const
 {
-    return normalisedValue (row, engine.getParamMap().getValue (row));
+    const auto& map = engine.getParamMap();
+    return normalisedIn (map, row, map.getValue (row));
 }
 
 float MivaroAudioProcessor::normalisedValue (int row, int value) const
 {
-    const auto& map = engine.getParamMap();
-    const float minimum = (float) map.getMinimum (row);
-    const float maximum = (float) map.getMaximum (row);
-
-    if (maximum <= minimum)
-        return 0.0f;
-
-    return ((float) value - minimum) / (maximum - minimum);
+    return normalisedIn (engine.getParamMap(), row, value);
 }
 
 void MivaroAudioProcessor::notifyHostOfParameter (int row, int value)
@@ -292,7 +300,8 @@ float MivaroAudioProcessor::getParameter (int index)
     if (index < 0 || index >= parameterCount)
         return 0.0f;
 
-    return normalisedValue (index);
+    const auto& map = engine.getParamMap();
+    return normalisedIn (map, index, map.getValue (index));
 }
 
 const juce::String MivaroAudioProcessor::getParameterText (int index)

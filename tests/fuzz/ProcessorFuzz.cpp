@@ -110,7 +110,12 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
 {
     auto& processor = sharedProcessor();
     auto& engine = sharedEngine();
-    restoreStartValues();
+
+    // Every input ends with the start values restored, and the processor is
+    // only shared with other targets' inputs in the corpus test, which
+    // releases it after each target: restoring here as well was a second
+    // pass over every row for nothing.
+    startValues();
 
     InputReader in (data, size);
     const auto operation = in.byte();

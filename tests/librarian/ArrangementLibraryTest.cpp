@@ -12,6 +12,9 @@
 #include "FactoryGenerator.h"
 #endif
 
+#include <csignal>
+#include <sys/time.h>
+
 using namespace testsupport;
 
 namespace
@@ -357,6 +360,45 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     // Only once: the next write keeps no second copy.
     ASSERT_TRUE (writeLibraryFile (list, damagedFile));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+// A signal arriving while the damaged file is copied beside it (a host's or
+// a timer's, its handler set without restarting calls, as fuzzers and some
+// hosts set theirs) interrupts the system's copy; the save must go on.
+TEST (ArrangementLibrary, ADamagedLibraryIsKeptAndWrittenWhileSignalsArrive)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("signals");
+    const auto file = folder.getChildFile ("damaged.v73xx_arrlib");
+    const auto good = libraryOf ({ "One", "Two" });
+    juce::MemoryBlock damaged (good);
+    damaged.setSize (64 * 1024, true); // the zeros after the entries damage it
+
+    struct sigaction interrupting {}, previous {};
+    interrupting.sa_handler = [] (int) {};
+    ASSERT_EQ (::sigaction (SIGALRM, &interrupting, &previous), 0);
+    itimerval every50us { { 0, 50 }, { 0, 50 } }, previousTimer {};
+    ASSERT_EQ (::setitimer (ITIMER_REAL, &every50us, &previousTimer), 0);
+
+    int failed = 0;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        folder.getChildFile (file.getFileName() + ".damaged").deleteFile();
+        ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+
+        DovFile list (file);
+        juce::String problem;
+        ASSERT_EQ (loadLibraryFile (list, file, problem), LibraryLoad::damaged);
+
+        if (! writeLibraryFile (list, file)
+            || libraryFileBytes (folder.getChildFile (file.getFileName() + ".damaged")) != damaged
+            || libraryFileBytes (file) != good)
+            ++failed;
+    }
+
+    ::setitimer (ITIMER_REAL, &previousTimer, nullptr);
+    ::sigaction (SIGALRM, &previous, nullptr);
+    EXPECT_EQ (failed, 0) << "of 300 saves";
 }
 
 TEST (ArrangementLibrary, BuiltInLibraryHoldsOurArrangementsOfFactoryPrograms)

@@ -63,6 +63,11 @@ TEST (FileMan, DataFilesLieInTheDataFolderOfTheApplicationDataDirectory)
         EXPECT_EQ (file, fm.getDataDirectory().getChildFile (FileMan::getAppDataFolder() + name)) << name;
     }
 
+    // Any name, plain or not, names the file the framework's path rules give.
+    for (const char* name : { "Plain.dat", "with space", "ends in a dot.", ".hidden", "..", "../Up.dat",
+                              "./Here.dat", "sub/Inner.dat", "sub//x/", "~", "~/x", "" })
+        EXPECT_EQ (fm.getDataFile (name).getFullPathName(), folder.getChildFile (name).getFullPathName()) << name;
+
     // The getters create nothing.
     EXPECT_FALSE (folder.exists());
 }
@@ -133,6 +138,24 @@ TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
     ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("new")));
     EXPECT_EQ (file.loadFileAsString(), "new");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // A link left under the temporary name is removed, never written through:
+    // the file it names elsewhere keeps its bytes.
+    const auto elsewhere = TestEnvironment::makeTempFolder ("saving-elsewhere").getChildFile ("other.dat");
+
+    for (const bool symbolic : { true, false })
+    {
+        SCOPED_TRACE (symbolic ? "symbolic link" : "hard link");
+        ASSERT_TRUE (elsewhere.replaceWithText ("another file's bytes"));
+        const auto from = elsewhere.getFullPathName().toRawUTF8();
+        const auto to = temp.getFullPathName().toRawUTF8();
+        ASSERT_EQ (symbolic ? ::symlink (from, to) : ::link (from, to), 0);
+
+        ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("newer")));
+        EXPECT_EQ (file.loadFileAsString(), "newer");
+        EXPECT_EQ (elsewhere.loadFileAsString(), "another file's bytes");
+        EXPECT_FALSE (temp.exists() || temp.isSymbolicLink());
+    }
 }
 
 // What a save cut off by a kill leaves: a file named as the temporary files

@@ -252,11 +252,24 @@ void expectIndexEquals (const ObjectBank& bank, const SlowIndex& expected, int l
 {
     ASSERT_EQ (bank.getIndexEnd(), lastNumber + 1);
 
+    int records = 0;
+    juce::Array<int> valid;
+
     for (int n = 0; n <= lastNumber + 1; ++n)
     {
         EXPECT_EQ (bank.getIndexEntry (n), expected.entries[(size_t) n]) << "entry " << n;
         EXPECT_EQ (bank.getObjectSize (n), expected.sizes[(size_t) n]) << "size " << n;
+        records += expected.entries[(size_t) n] != 0 ? 1 : 0;
+
+        if (n >= 1 && expected.sizes[(size_t) n] > 20)
+            valid.add (n);
     }
+
+    // The count and the listings come from the index, not from the search.
+    EXPECT_EQ (bank.getNumRecords(), records);
+    EXPECT_EQ (bank.listObjects (4, 0), valid);
+    EXPECT_EQ (bank.listObjects (1, 0), valid);
+    EXPECT_TRUE (bank.listObjects (1, 1).isEmpty());
 }
 } // namespace
 
@@ -406,11 +419,20 @@ void expectSameIndex (const ObjectBank& bank, const ObjectBank& searched)
 {
     ASSERT_EQ (bank.getIndexEnd(), searched.getIndexEnd());
 
+    int records = 0;
+
     for (int n = 0; n <= searched.getIndexEnd(); ++n)
     {
         ASSERT_EQ (bank.getIndexEntry (n), searched.getIndexEntry (n)) << "entry " << n;
         ASSERT_EQ (bank.getObjectSize (n), searched.getObjectSize (n)) << "size " << n;
+        records += searched.getIndexEntry (n) != 0 ? 1 : 0;
     }
+
+    EXPECT_EQ (bank.getNumRecords(), records);
+    EXPECT_EQ (searched.getNumRecords(), records);
+
+    for (int argument : { 0, 1 })
+        EXPECT_EQ (bank.listObjects (1, argument), searched.listObjects (1, argument));
 }
 } // namespace
 
