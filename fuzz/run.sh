@@ -80,8 +80,19 @@ max_len_of() {
 # caught when used during the same input or the next hundred or so, but no
 # longer when a stale pointer is used thousands of inputs later; and those
 # processes keep the memory they once used (far under the 4 GB limit below).
+#
+# midi_input takes the same 5 frames and 16 MB hold-back. A program change
+# loads a program into its channel, which copies the program and its segments
+# and decodes their texts: a few dozen blocks of up to some KB made and freed
+# per message, hundreds per input. With the default hold-back the process grew
+# to about 500 MB and each input ran on memory fresh to it (page faults, and
+# the fill of each new block), and keeping 30 frames per block was about a
+# tenth of the time. What it costs: as for the file targets above, a heap
+# report shows 5 frames of where the block was made and released, and a freed
+# block used again a great many inputs later is no longer caught.
 asan_options_of() {
     case "$1" in
+        midi_input)                                   echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         library_file|settings_file|preset_bank_file) echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         processor_state|bank_file)
             echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;

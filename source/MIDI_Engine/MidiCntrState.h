@@ -309,6 +309,7 @@ public:
     // updateControllerAssignments' columns, under the model lock.
     juce::Array<int> assignmentValues;
     juce::StringArray assignmentNames;
+    std::vector<VirtualParamTable::Assignment> assignmentRows;
     std::array<int, 16> loadedProgram {};
     RZ7Class model;
 

@@ -30,7 +30,11 @@ void MidiCntrState::updateControllerAssignments (int channel)
         return;
 
     const juce::ScopedLock sl (modelLock);
-    const auto& table = model.programEdits[channel]->getVirtualParamTable();
+    const juce::ScopedLock holderLock (vpHolder.getLock());
+
+    // The rows are taken in one step rather than field by field.
+    auto& rows = assignmentRows;
+    model.programEdits[channel]->getVirtualParamTable().copyAssignments (rows);
 
     std::array<bool, 128> used {};
     used[0] = used[32] = true; // bank select is never assigned
@@ -49,9 +53,9 @@ void MidiCntrState::updateControllerAssignments (int channel)
         names.strings.resize (ChannelParamMap::controllersPerChannel);
     }
 
-    for (int row = 0; row < table.getAssignmentCount(); ++row)
+    for (const auto& row : rows)
     {
-        const auto controller = table.getControllerSource (row);
+        const auto controller = row.source;
 
         if (controller < 0 || controller > 127 || used[(size_t) controller])
             continue;
@@ -59,7 +63,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
         using Add = void (VP_HolderClass::*) (int, int, int, const juce::String&, juce::Array<int>&, juce::StringArray&, int);
         Add add = nullptr;
 
-        switch (table.getSubsystem (row))
+        switch (row.subsystem)
         {
             case 1: add = &VP_HolderClass::addSynthAssignment; break;
             case 4: add = &VP_HolderClass::addInsertAssignment; break;
@@ -74,7 +78,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
         // A slot the holder does not write reads as empty, as a fresh column would.
         values.set (controller, 0);
         names.set (controller, {});
-        (vpHolder.*add) (channel, controller, table.getEntryValue (row), table.getParameterName (row), values, names, 0);
+        (vpHolder.*add) (channel, controller, row.value, row.name, values, names, 0);
         used[(size_t) controller] = true;
 
         const auto mapRow = ChannelParamMap::controllerRow (channel, controller);

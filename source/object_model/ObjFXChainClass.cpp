@@ -22,8 +22,13 @@ int ObjFXChainClass::findChainBase (int n) const
     if (! bank.isValid (n))
         return -1;
 
+    // The searched bytes and the two in front of them, read in one go.
+    constexpr int first = firstBaseSearch - 2;
+    juce::uint8 bytes[lastBaseSearch - first + 1];
+    bank.readBytes (n, first, bytes, (int) sizeof (bytes));
+
     for (int i = firstBaseSearch; i <= lastBaseSearch; ++i)
-        if (bank.readByte (n, i) == baseByte && bank.readByte (n, i - 1) == 0 && bank.readByte (n, i - 2) == 0)
+        if (bytes[i - first] == baseByte && bytes[i - first - 1] == 0 && bytes[i - first - 2] == 0)
             return i;
 
     return -1;
@@ -115,12 +120,8 @@ int ObjFXChainClass::getDescriptionSegmentLength (int n, int midiChannel) const
     return getDescriptionSegmentLength (n);
 }
 
-juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
+juce::MemoryBlock ObjFXChainClass::copyParsedDescriptionSegment (int n) const
 {
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock bankLock (bank.getLock());
-    parseChain (n);
-
     // The parse leaves no description start for a chain without a body.
     if (descriptionStart <= 0)
         return {};
@@ -131,6 +132,52 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
         return {};
 
     return bank.copyObjectBytes (n, descriptionStart, length);
+}
+
+juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock bankLock (bank.getLock());
+
+    // Only valid chains are kept: the numbers a program names are outside
+    // input, and any other number parses to nothing (as walkChain finds).
+    if (! bank.isValid (n))
+    {
+        clearParse();
+        return {};
+    }
+
+    if (const auto change = (juce::int64) bank.getChangeCount(); change != parsedAtChange)
+    {
+        parsedChains.clear();
+        parsedAtChange = change;
+    }
+
+    if (const auto found = parsedChains.find (n); found != parsedChains.end())
+    {
+        const auto& parsed = found->second;
+        effectCount = parsed.effectCount;
+        entryPositions.clearQuick();
+        entryPositions.addArray (parsed.entryPositions);
+        effectIds.clearQuick();
+        effectIds.addArray (parsed.effectIds);
+        entrySizes.clearQuick();
+        entrySizes.addArray (parsed.entrySizes);
+        descriptionStart = parsed.descriptionStart;
+        return parsed.segment;
+    }
+
+    parseChain (n);
+
+    ParsedChain parsed;
+    parsed.effectCount = effectCount;
+    parsed.entryPositions = entryPositions;
+    parsed.effectIds = effectIds;
+    parsed.entrySizes = entrySizes;
+    parsed.descriptionStart = descriptionStart;
+    parsed.segment = copyParsedDescriptionSegment (n);
+
+    return parsedChains.emplace (n, std::move (parsed)).first->second.segment;
 }
 
 int ObjFXChainClass::getEffectCount() const

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <unordered_map>
+
 /** The local FX chains (object type 156): a chain's effects and where its
     description segment lies, the effect categories of every chain, and the
     hooks for chains the instrument sends (which are not kept).
@@ -53,7 +55,8 @@ public:
 
     /** The engine's extraction in one step under the lock: the description
         segment of chain n, empty when the chain has no base or the segment does
-        not lie inside the chain. */
+        not lie inside the chain. Leaves the parse results as parseChain (n)
+        does. */
     juce::MemoryBlock copyDescriptionSegment (int n);
 
     int getEffectCount() const;
@@ -95,8 +98,19 @@ public:
     ObjectBank bank;
 
 private:
+    /** A chain's parse results and description segment, as parseChain and
+        copyDescriptionSegment leave and give them. */
+    struct ParsedChain
+    {
+        int effectCount = 0;
+        juce::Array<int> entryPositions, effectIds, entrySizes;
+        int descriptionStart = 0;
+        juce::MemoryBlock segment;
+    };
+
     void walkChain (int n, bool keepPositions);
     void clearParse();
+    juce::MemoryBlock copyParsedDescriptionSegment (int n) const;
 
     juce::CriticalSection lock;
     juce::int64 categorisedAtChange = -1; // the bank's change count the lists were sorted at
@@ -106,6 +120,11 @@ private:
     juce::Array<int> effectIds;
     juce::Array<int> entrySizes;
     int descriptionStart = 0;
+
+    // Every program load asks for its three chains' segments; the bank seldom
+    // changes, so each valid chain is parsed once per change count.
+    std::unordered_map<int, ParsedChain> parsedChains;
+    juce::int64 parsedAtChange = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ObjFXChainClass)
 };

@@ -100,7 +100,7 @@ void ObjProgramEditClass::clearProgramImage()
     image.assign (juce::MemoryBlock());
 
     for (auto* layer : layers)
-        layer->setImage ({});
+        layer->clearImage();
 }
 
 juce::MemoryBlock ObjProgramEditClass::getProgramImage() const
@@ -474,7 +474,11 @@ int ObjProgramEditClass::getAssignmentSegmentLength() const { return locate().as
 
 int ObjProgramEditClass::presentSegmentStart (Segment which, int* length, int minimumLength) const
 {
-    const auto s = locate();
+    return presentSegmentStart (locate(), which, length, minimumLength);
+}
+
+int ObjProgramEditClass::presentSegmentStart (const ProgramLayout::Segments& s, Segment which, int* length, int minimumLength)
+{
     const auto start = which == Segment::description ? s.descriptionStart : s.assignmentStart;
     const auto size = which == Segment::description ? s.descriptionLength : s.assignmentLength;
 
@@ -662,8 +666,9 @@ void ObjProgramEditClass::decodeVirtualParameters()
 
     {
         const juce::ScopedLock sl (lock);
+        const auto located = locate(); // both segments in one walk
         int length = 0;
-        const auto start = presentSegmentStart (Segment::description, &length);
+        const auto start = presentSegmentStart (located, Segment::description, &length);
 
         // Without a description segment neither decoder runs, and the table keeps
         // what it decoded for the program before.
@@ -672,7 +677,7 @@ void ObjProgramEditClass::decodeVirtualParameters()
 
         description = image.copyRange (start, length);
 
-        if (const auto aStart = presentSegmentStart (Segment::assignment, &length); aStart >= 0)
+        if (const auto aStart = presentSegmentStart (located, Segment::assignment, &length); aStart >= 0)
             assignments = image.copyRange (aStart, length);
     }
 

@@ -244,6 +244,9 @@ private:
     /** Start and length of a segment the edit object treats as present, else -1. */
     int presentSegmentStart (Segment which, int* length = nullptr,
                              int minimumLength = ProgramLayout::minimumSegmentLength) const;
+    /** The same, of segments already located. */
+    static int presentSegmentStart (const ProgramLayout::Segments& located, Segment which, int* length,
+                                    int minimumLength = ProgramLayout::minimumSegmentLength);
     /** Image position of a field of width bytes at k of a present segment, else -1. */
     int segmentPosition (Segment which, int k, int width) const;
     int readSegment (Segment which, int k, int width) const;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <string>
 
 /** The byte at the index of the block; 0 when the index lies outside it.
@@ -17,12 +18,13 @@ void copyBlock (juce::MemoryBlock& destination, const juce::MemoryBlock& source)
     pointers of two empty blocks. */
 bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept;
 
-/** The characters 1 to 127 among the numBytes bytes byteAt (0 to numBytes - 1)
-    gives, as one string: names and texts in the images are padded with 0 and
+/** Makes target the characters 1 to 127 among the numBytes bytes byteAt (0 to
+    numBytes - 1) gives: names and texts in the images are padded with 0 and
     hold nothing else. Gathered first and made a string once, since a string
-    grown by characters allocates for each one. */
+    grown by characters allocates for each one; a target that already holds
+    that text is left as it is (a program load decodes texts mostly unchanged). */
 template <typename ByteAt>
-juce::String asciiText (int numBytes, ByteAt&& byteAt)
+void assignAsciiText (juce::String& target, int numBytes, ByteAt&& byteAt)
 {
     constexpr int onStack = 64;
     char local[onStack];
@@ -41,7 +43,20 @@ juce::String asciiText (int numBytes, ByteAt&& byteAt)
         if (const auto byte = (int) byteAt (i); byte >= 1 && byte <= 127)
             characters[count++] = (char) byte;
 
-    return juce::String (characters, count);
+    if (target.getNumBytesAsUTF8() == count && (count == 0 || std::memcmp (target.toRawUTF8(), characters, count) == 0))
+        return;
+
+    target = juce::String (characters, count);
+}
+
+/** The characters 1 to 127 among the numBytes bytes byteAt gives, as one string
+    (see assignAsciiText). */
+template <typename ByteAt>
+juce::String asciiText (int numBytes, ByteAt&& byteAt)
+{
+    juce::String text;
+    assignAsciiText (text, numBytes, std::forward<ByteAt> (byteAt));
+    return text;
 }
 
 /** The bytes of one object or segment (a program, a layer, a setup, a zone ...)

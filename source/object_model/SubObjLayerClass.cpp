@@ -11,16 +11,35 @@ SubObjLayerClass::~SubObjLayerClass() = default;
 
 int SubObjLayerClass::setImage (const juce::MemoryBlock& bytes)
 {
-    const juce::ScopedLock sl (lock);
-    image.assign (bytes);
-    return image.getSize();
+    return setImage (bytes.getData(), bytes.getSize());
 }
 
 int SubObjLayerClass::setImage (const void* data, size_t numBytes)
 {
     const juce::ScopedLock sl (lock);
+
+    if (data == nullptr || numBytes == 0)
+    {
+        clearImage();
+        return 0;
+    }
+
+    if (image.isEmpty() && (size_t) spare.getSize() == numBytes)
+        std::swap (image, spare);
+
     image.assign (data, numBytes);
     return image.getSize();
+}
+
+void SubObjLayerClass::clearImage()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (image.isEmpty())
+        return;
+
+    std::swap (image, spare);
+    image.clear();
 }
 
 int SubObjLayerClass::copyImageTo (juce::MemoryBlock& out) const

@@ -19,6 +19,9 @@ public:
     /** The image becomes a copy of numBytes bytes at data; a layer image of
         the same size keeps its storage. */
     int setImage (const void* data, size_t numBytes);
+    /** Empties the image; its storage is kept for the next image of its size
+        (a channel's layers are emptied and filled again program after program). */
+    void clearImage();
     /** out becomes a copy of the image; returns its length. */
     int copyImageTo (juce::MemoryBlock& out) const;
     juce::MemoryBlock getImageBlock() const;
@@ -48,6 +51,7 @@ private:
 
     const juce::CriticalSection& lock;
     ObjectImage image;
+    ObjectImage spare; // the storage of the image emptied last
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubObjLayerClass)
 };

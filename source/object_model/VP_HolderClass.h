@@ -15,6 +15,9 @@ class VP_HolderClass
 public:
     VP_HolderClass();
 
+    /** The lock every call takes; hold it to make a channel's rebuild one step. */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
     static constexpr int numChannels = 16;
     static constexpr int slotsPerChannel = 128;
 

@@ -69,20 +69,21 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::Memory
 
         const auto id = be16At (segment, position + 2);
         const auto value = be16At (segment, position + 4);
-        const auto text = decodeText (segment, position + 8, length);
 
         if (decoded < group.ids.size())
         {
             group.ids.set (decoded, id);
             group.values.set (decoded, value > 127 ? -1 : value);
-            group.texts.set (decoded, text);
         }
         else
         {
             group.ids.add (id);
             group.values.add (value > 127 ? -1 : value);
-            group.texts.add (text);
+            group.texts.add ({});
         }
+
+        // The text decoded where it is kept: loads often bring texts it holds.
+        decodeTextInto (group.texts.getReference (decoded), segment, position + 8, length);
 
         position += 8 + length;
     }
@@ -174,10 +175,29 @@ juce::String VirtualParamTable::getDescriptionText (int group, int index) const
     return group >= 0 && group < 4 && index >= 0 && index < groups[group].count ? groups[group].texts[index] : juce::String();
 }
 
+void VirtualParamTable::copyAssignments (std::vector<Assignment>& out) const
+{
+    const juce::ScopedLock sl (lock);
+    out.resize ((size_t) assignmentCount);
+
+    for (int row = 0; row < assignmentCount; ++row)
+    {
+        auto& a = out[(size_t) row];
+        a.subsystem = subsystems[row];
+        a.source = sources[row];
+        a.value = entryValues[row];
+        a.name = parameterNameOf (row);
+    }
+}
+
 juce::String VirtualParamTable::getParameterName (int row) const
 {
     const juce::ScopedLock sl (lock);
+    return parameterNameOf (row);
+}
 
+juce::String VirtualParamTable::parameterNameOf (int row) const
+{
     if (assignmentCount == 0 || row < 0 || row >= assignmentCount)
         return {};
 
@@ -320,6 +340,13 @@ juce::String VirtualParamTable::getControlSourceName (int controller)
 
 juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int start, int length)
 {
+    juce::String text;
+    decodeTextInto (text, bytes, start, length);
+    return text;
+}
+
+void VirtualParamTable::decodeTextInto (juce::String& target, const juce::MemoryBlock& bytes, int start, int length)
+{
     // A leading control or high byte is a prefix, not text: the text begins one
     // byte later, and the field keeps its length, so the byte behind it is read.
     if (signedByteAt (bytes, start) < 15)
@@ -330,7 +357,12 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
     const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
 
     if (end <= first)
-        return {};
+    {
+        target = {};
+        return;
+    }
 
-    return asciiText ((int) (end - first), [&bytes, first] (int i) { return readByteAt (bytes, first + i); });
+    // first to end lies inside the block.
+    const auto* text = static_cast<const juce::uint8*> (bytes.getData()) + first;
+    assignAsciiText (target, (int) (end - first), [text] (int i) { return text[i]; });
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 /** The decoded virtual parameters of one program being edited: the descriptions
     of the program and of its insert, Aux 1 and Aux 2 FX chains, and the program's
     controller assignments.
@@ -23,6 +25,17 @@ public:
     void decodeInsertChainDescriptions (const juce::MemoryBlock& segment);
     void decodeAux1ChainDescriptions (const juce::MemoryBlock& segment);
     void decodeAux2ChainDescriptions (const juce::MemoryBlock& segment);
+
+    /** An assignment row with the name getParameterName gives it. */
+    struct Assignment
+    {
+        int subsystem = 0, source = -1, value = -1;
+        juce::String name;
+    };
+
+    /** The assignment rows, first to last, taken under one lock into out
+        (whose storage is used again). */
+    void copyAssignments (std::vector<Assignment>& out) const;
 
     int getAssignmentCount() const;
     int getSubsystem (int row) const;
@@ -47,6 +60,8 @@ public:
     /** Text of a description entry; see the cpp for the leading-byte rule.
         Nothing is read outside the block. */
     static juce::String decodeText (const juce::MemoryBlock& bytes, int start, int length);
+    /** The same text into target, left alone when it already holds it. */
+    static void decodeTextInto (juce::String& target, const juce::MemoryBlock& bytes, int start, int length);
 
     static constexpr int viewerRows = 39;
     static constexpr int programGroup = 0, insertGroup = 1, aux1Group = 2, aux2Group = 3;
@@ -62,6 +77,7 @@ private:
     };
 
     static void decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment);
+    juce::String parameterNameOf (int row) const;
     void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
 
     DescriptionGroup groups[4];

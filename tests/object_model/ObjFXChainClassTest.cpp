@@ -299,3 +299,110 @@ TEST_F (ChainDescriptionsEngine, AChannelDecodesTheDescriptionsOfItsChains)
         }
     }
 }
+
+// The segments are kept between loads: asked for in any order they are what a
+// fresh parse gives, they leave that parse behind for the getters, and they
+// follow the bank once it changes.
+TEST (ObjFXChainClass, SegmentsAskedAgainAreTheChainsAsTheBankHoldsThem)
+{
+    ObjFXChainClass fx;
+    loadChains (fx, { { 1, makeChain ({ { 150, 3 } }, { { 7, "Feedback" } }) },
+                      { 2, makeChain ({ { 151, 1 }, { 1, 2 } }, { { 3, "Depth" }, { 4, "Rate" } }) },
+                      { 4, makeChain ({}) },
+                      { 6, makeChain ({ { 150, 3 } }, {}, 0x80) } });
+
+    const auto expectFreshParse = [&fx] (int chain, const juce::String& when)
+    {
+        const auto segment = fx.copyDescriptionSegment (chain);
+        const auto count = fx.getEffectCount();
+        const auto positions = fx.getEntryPositions();
+        const auto ids = fx.getEffectIds();
+        const auto sizes = fx.getEntrySizes();
+        const auto start = fx.getDescriptionStart();
+
+        fx.parseChain (chain);
+        EXPECT_EQ (count, fx.getEffectCount()) << when;
+        EXPECT_EQ (positions, fx.getEntryPositions()) << when;
+        EXPECT_EQ (ids, fx.getEffectIds()) << when;
+        EXPECT_EQ (sizes, fx.getEntrySizes()) << when;
+        EXPECT_EQ (start, fx.getDescriptionStart()) << when;
+
+        const auto length = start > 0 ? fx.getDescriptionSegmentLength (chain) : 0;
+        EXPECT_EQ (segment, start > 0 ? fx.bank.copyObjectBytes (chain, start, length) : juce::MemoryBlock()) << when;
+        return segment;
+    };
+
+    for (int round = 0; round < 3; ++round)
+        for (int chain : { 1, 2, 3, 4, 6, 2, 1, 9000, -1, 1 })
+            expectFreshParse (chain, "round " + juce::String (round) + ", chain " + juce::String (chain));
+
+    const auto textOf = [] (const juce::MemoryBlock& segment)
+    { return segment.getSize() > 12 ? juce::String (static_cast<const char*> (segment.getData()) + 12, (size_t) segment.getSize() - 12) : juce::String(); };
+    EXPECT_EQ (textOf (fx.copyDescriptionSegment (1)), "Feedback");
+
+    // A chain stored over the old one...
+    ASSERT_TRUE (fx.bank.replaceObject (1, makeChain ({ { 152, 2 }, { 3, 1 } }, { { 9, "Level" } })));
+    EXPECT_EQ (textOf (expectFreshParse (1, "stored")), "Level");
+    EXPECT_EQ (fx.getEffectIds(), juce::Array<int> ({ 152, 3 }));
+
+    // ...a whole bank loaded, a chain removed.
+    loadChains (fx, { { 1, makeChain ({ { 153, 1 } }, { { 5, "Tone" } }) }, { 2, makeChain ({}) } });
+    EXPECT_EQ (textOf (expectFreshParse (1, "loaded")), "Tone");
+    EXPECT_EQ (expectFreshParse (2, "loaded").getSize(), 4u);
+    fx.bank.removeObject (1);
+    EXPECT_TRUE (expectFreshParse (1, "removed").isEmpty());
+}
+
+// Through the MIDI input: a chain stored or received after a program was
+// loaded is what the next load of that program decodes. (A segment of under
+// 20 bytes decodes to no entries, hence the longer texts.)
+TEST_F (ChainDescriptionsEngine, TheNextLoadDecodesTheChainAsTheBankHoldsItNow)
+{
+    auto engine = startEngine();
+    engine->inputMuted = false;
+    auto& programs = engine->model.programBank->getBank();
+    const auto& table = engine->model.programEdits[3]->getVirtualParamTable();
+
+    const auto insertChainOf = [&programs] (int program)
+    {
+        const auto image = programs.extractObject (program);
+        return (int) readByteAt (image, ProgramLayout::commonStart + 84) * 256 + readByteAt (image, ProgramLayout::commonStart + 85);
+    };
+
+    // Two stored programs of the first 128, the first naming an insert chain.
+    int first = 0, second = 0;
+    for (int n = 1; n < 128 && second == 0; ++n)
+        if (programs.isValid (n) && first == 0 && insertChainOf (n) > 0)
+            first = n;
+        else if (programs.isValid (n) && first != 0)
+            second = n;
+    ASSERT_GT (second, 0);
+    const auto chain = insertChainOf (first);
+
+    const auto load = [&] (int program)
+    { engine->handleIncomingMidiMessage (nullptr, juce::MidiMessage::programChange (4, program)); };
+    const auto insertTexts = [&table]
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < table.getDescriptionCount (VirtualParamTable::insertGroup); ++i)
+            texts.add (table.getDescriptionText (VirtualParamTable::insertGroup, i));
+        return texts;
+    };
+
+    auto& fx = *engine->model.fxChains;
+    loadChains (fx, { { chain, makeChain ({ { 150, 3 } }, { { 7, "Before Storing" } }) } });
+    load (second);
+    load (first);
+    ASSERT_EQ (engine->getChannelProgram (3), first);
+    EXPECT_EQ (insertTexts(), juce::StringArray ({ "Before Storing" }));
+
+    ASSERT_TRUE (fx.bank.replaceObject (chain, makeChain ({ { 150, 3 } }, { { 7, "Stored" }, { 8, "Since" } })));
+    load (second);
+    load (first);
+    EXPECT_EQ (insertTexts(), juce::StringArray ({ "Stored", "Since" }));
+
+    loadChains (fx, { { chain, makeChain ({ { 151, 1 } }, { { 3, "Received" } }) } });
+    load (second);
+    load (first);
+    EXPECT_EQ (insertTexts(), juce::StringArray ({ "Received" }));
+}
