@@ -99,7 +99,7 @@ juce::MemoryBlock CompactBankIndex::write (int objectType, const juce::Array<int
 }
 
 bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, size_t imageSize, int firstNumber, int lastIndexed,
-                             juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords, int* numRecords)
+                             juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
 {
     if (data == nullptr || numBytes < compactIndexHeaderSize || firstNumber < 1 || lastIndexed < firstNumber
         || offsetIndex.size() <= lastIndexed
@@ -118,7 +118,6 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
     const auto limit = (juce::int64) imageSize + 64;
     std::vector<int> entries ((size_t) (lastIndexed - firstNumber + 1), 0);
     juce::int64 previous = 0;
-    int records = 0;
 
     for (auto& entry : entries)
     {
@@ -134,8 +133,7 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
             if (previous > limit)
                 return false;
 
-            entry = (int) previous; // above 0: every step is
-            ++records;
+            entry = (int) previous;
         }
     }
 
@@ -173,9 +171,6 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
 
     for (auto n : broken)
         brokenRecords.set (n, true);
-
-    if (numRecords != nullptr)
-        *numRecords = records;
 
     return true;
 }

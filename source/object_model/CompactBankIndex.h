@@ -23,8 +23,7 @@ struct CompactBankIndex
     /** Sets entries firstNumber to lastIndexed of the index (which holds them
         all, 0 elsewhere) and the broken flags from the compact form. Returns
         false and changes nothing unless the data is a whole, well-formed index
-        of exactly that type and range for an image of exactly that size.
-        numRecords, when given, takes how many entries it set to a record. */
+        of exactly that type and range for an image of exactly that size. */
     static bool read (const void* data, size_t numBytes, int objectType, size_t imageSize, int firstNumber, int lastIndexed,
-                      juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords, int* numRecords = nullptr);
+                      juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
 };

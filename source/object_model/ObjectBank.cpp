@@ -199,9 +199,8 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
         offsetIndex.add (0); // the entry of last + 1, which only marks where object last ends
 
     // A compact index made for exactly this image spares searching (and reading) it.
-    // Either way the records are counted as they are set, not afterwards.
     if (compactIndex != nullptr && BankFormat::forType (type) != nullptr
-        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords, &recordCount))
+        && CompactBankIndex::read (compactIndex, compactIndexSize, type, imageSize(), range.first, indexEnd, offsetIndex, brokenRecords))
         return;
 
     std::unique_ptr<RecordTagScanner> ownScanner;
@@ -213,7 +212,7 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
     }
 
     if (scanned != nullptr)
-        recordCount = scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
+        scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
 }
 
 ObjectBank::IndexRange ObjectBank::indexRange (int firstNumber, int lastNumber) noexcept

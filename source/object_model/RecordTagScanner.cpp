@@ -312,7 +312,7 @@ bool RecordTagScanner::endTagsStandBefore (const char* image, size_t q, int numb
            && (innerLength == 0 || std::memcmp (endTag - innerTagBytes, format.innerEndTag, (size_t) innerTagBytes) == 0);
 }
 
-int RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
+void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
 {
     if (size >= (size_t) tagBytes)
         scanUpTo (image, size, size - (size_t) tagBytes + 1);
@@ -328,7 +328,6 @@ int RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& 
     const int dataOffset = format.dataOffset;
     int searchPosition = 0;
     size_t numTaken = 0;
-    int numSet = 0;
 
     // Each number takes the first of its tags at or behind the object found
     // before. The tags taken are moved to the front of the list, in number
@@ -342,14 +341,7 @@ int RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& 
             continue;
 
         searchPosition = tag.position + dataOffset;
-
         offsetIndex.set (tag.number, searchPosition);
-
-        // The numbers taken differ, so each entry set above 0 inside the
-        // index is one more record.
-        if (searchPosition > 0 && juce::isPositiveAndBelow (tag.number, offsetIndex.size()))
-            ++numSet;
-
         tags[numTaken++] = tag;
     }
 
@@ -378,6 +370,4 @@ int RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& 
         if (! intact)
             brokenRecords.set (n, true);
     }
-
-    return numSet;
 }
