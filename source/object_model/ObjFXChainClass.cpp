@@ -36,11 +36,23 @@ int ObjFXChainClass::findChainBase (int n) const
 
 void ObjFXChainClass::clearParse()
 {
-    effectCount = 0;
-    entryPositions.clearQuick();
-    effectIds.clearQuick();
-    entrySizes.clearQuick();
-    descriptionStart = 0;
+    parse.effectCount = 0;
+    parse.entryPositions.clearQuick();
+    parse.effectIds.clearQuick();
+    parse.entrySizes.clearQuick();
+    parse.descriptionStart = 0;
+}
+
+void ObjFXChainClass::Parse::copyTo (Parse& target) const
+{
+    target.effectCount = effectCount;
+    target.entryPositions.clearQuick();
+    target.entryPositions.addArray (entryPositions);
+    target.effectIds.clearQuick();
+    target.effectIds.addArray (effectIds);
+    target.entrySizes.clearQuick();
+    target.entrySizes.addArray (entrySizes);
+    target.descriptionStart = descriptionStart;
 }
 
 void ObjFXChainClass::walkChain (int n, bool keepPositions)
@@ -72,17 +84,17 @@ void ObjFXChainClass::walkChain (int n, bool keepPositions)
 
         if (keepPositions)
         {
-            entryPositions.add (p);
-            entrySizes.add (size);
+            parse.entryPositions.add (p);
+            parse.entrySizes.add (size);
         }
 
-        effectIds.add (bank.readWord (n, p));
+        parse.effectIds.add (bank.readWord (n, p));
         p += size;
     }
 
     // A negative count byte gives no entries, so the count callers see is 0.
-    effectCount = effectIds.size();
-    descriptionStart = p;
+    parse.effectCount = parse.effectIds.size();
+    parse.descriptionStart = p;
 }
 
 void ObjFXChainClass::parseChain (int n)
@@ -98,7 +110,7 @@ void ObjFXChainClass::readFxIds (int n)
 int ObjFXChainClass::getDescriptionSegmentLength (int n) const
 {
     const juce::ScopedLock sl (lock);
-    const auto d = descriptionStart;
+    const auto d = parse.descriptionStart;
     const auto count = bank.readByte (n, d + 3);
 
     if (count == 0)
@@ -123,15 +135,15 @@ int ObjFXChainClass::getDescriptionSegmentLength (int n, int midiChannel) const
 juce::MemoryBlock ObjFXChainClass::copyParsedDescriptionSegment (int n) const
 {
     // The parse leaves no description start for a chain without a body.
-    if (descriptionStart <= 0)
+    if (parse.descriptionStart <= 0)
         return {};
 
     const auto length = getDescriptionSegmentLength (n);
 
-    if (descriptionStart + length > bank.getObjectSize (n))
+    if (parse.descriptionStart + length > bank.getObjectSize (n))
         return {};
 
-    return bank.copyObjectBytes (n, descriptionStart, length);
+    return bank.copyObjectBytes (n, parse.descriptionStart, length);
 }
 
 juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
@@ -156,25 +168,14 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
     if (const auto found = parsedChains.find (n); found != parsedChains.end())
     {
         const auto& parsed = found->second;
-        effectCount = parsed.effectCount;
-        entryPositions.clearQuick();
-        entryPositions.addArray (parsed.entryPositions);
-        effectIds.clearQuick();
-        effectIds.addArray (parsed.effectIds);
-        entrySizes.clearQuick();
-        entrySizes.addArray (parsed.entrySizes);
-        descriptionStart = parsed.descriptionStart;
+        parsed.parse.copyTo (parse);
         return parsed.segment;
     }
 
     parseChain (n);
 
     ParsedChain parsed;
-    parsed.effectCount = effectCount;
-    parsed.entryPositions = entryPositions;
-    parsed.effectIds = effectIds;
-    parsed.entrySizes = entrySizes;
-    parsed.descriptionStart = descriptionStart;
+    parse.copyTo (parsed.parse);
     parsed.segment = copyParsedDescriptionSegment (n);
 
     return parsedChains.emplace (n, std::move (parsed)).first->second.segment;
@@ -183,31 +184,31 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
 int ObjFXChainClass::getEffectCount() const
 {
     const juce::ScopedLock sl (lock);
-    return effectCount;
+    return parse.effectCount;
 }
 
 juce::Array<int> ObjFXChainClass::getEntryPositions() const
 {
     const juce::ScopedLock sl (lock);
-    return entryPositions;
+    return parse.entryPositions;
 }
 
 juce::Array<int> ObjFXChainClass::getEffectIds() const
 {
     const juce::ScopedLock sl (lock);
-    return effectIds;
+    return parse.effectIds;
 }
 
 juce::Array<int> ObjFXChainClass::getEntrySizes() const
 {
     const juce::ScopedLock sl (lock);
-    return entrySizes;
+    return parse.entrySizes;
 }
 
 int ObjFXChainClass::getDescriptionStart() const
 {
     const juce::ScopedLock sl (lock);
-    return descriptionStart;
+    return parse.descriptionStart;
 }
 
 //==============================================================================
@@ -240,7 +241,7 @@ void ObjFXChainClass::categorizeChains()
         if (k >= maxCategorisedEffects)
             continue;
 
-        for (auto id : effectIds)
+        for (auto id : parse.effectIds)
             for (auto category : getCategoriesOfCode (getAlgorithmCode (id)))
                 categoryLists[category - 1].add (n);
     }

@@ -98,13 +98,22 @@ public:
     ObjectBank bank;
 
 private:
-    /** A chain's parse results and description segment, as parseChain and
-        copyDescriptionSegment leave and give them. */
-    struct ParsedChain
+    /** What parsing a chain leaves for the getters. */
+    struct Parse
     {
         int effectCount = 0;
         juce::Array<int> entryPositions, effectIds, entrySizes;
         int descriptionStart = 0;
+
+        /** Copies into target, whose arrays keep their storage. */
+        void copyTo (Parse& target) const;
+    };
+
+    /** A chain's parse and description segment, as copyDescriptionSegment
+        leaves and gives them. */
+    struct ParsedChain
+    {
+        Parse parse;
         juce::MemoryBlock segment;
     };
 
@@ -115,11 +124,7 @@ private:
     juce::CriticalSection lock;
     juce::int64 categorisedAtChange = -1; // the bank's change count the lists were sorted at
     juce::Array<int> categoryLists[numCategories];
-    int effectCount = 0;
-    juce::Array<int> entryPositions;
-    juce::Array<int> effectIds;
-    juce::Array<int> entrySizes;
-    int descriptionStart = 0;
+    Parse parse; // of the chain parsed last
 
     // Every program load asks for its three chains' segments; the bank seldom
     // changes, so each valid chain is parsed once per change count.
