@@ -68,10 +68,7 @@ void MidiCntrState::initialiseEngine()
     spools.add (new Spool_Mem());
     spools.add (new Spool_Mem());
 
-    for (auto type : FactoryBanks::getBankTypes())
-        model.loadFactoryBank (type);
-
-    markBanksWritten();
+    loadBanks();
 
     model.setupBank->loadSetupIntoMulti (1, *model.multiEdit);
 

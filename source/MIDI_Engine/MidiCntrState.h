@@ -131,6 +131,17 @@ public:
     juce::String takeSettingsNotice();
     void setDefaultSettings();
 
+    /** Loads every type's bank from its data file, or the factory bank when
+        the file holds none of its objects. Such a file is damaged: a notice
+        tells the user, the factory bank is written over it at the next save,
+        and before that the file is kept beside as a ".damaged" copy. A file
+        read only in part is kept beside too before a save replaces it. */
+    void loadBanks();
+
+    /** The notices about damaged bank data files, once: empty when there are
+        none or they were taken already. */
+    juce::StringArray takeBankNotices();
+
     /** The items of a settings text, the first maxItems only: loading keeps no
         more, and a damaged file may hold a million. */
     static juce::StringArray splitSettingsText (const juce::String& text, int maxItems = std::numeric_limits<int>::max());
@@ -592,6 +603,9 @@ private:
     bool keepFavouritesFile = false;
     juce::String settingsNotice;
     bool keepSettingsFile = false;
+    juce::StringArray bankNotices;
+    // The types whose data file is kept beside before it is first replaced.
+    juce::Array<int> keepBankFiles;
     // The settings as start-up left them or as last written.
     juce::StringArray storedSettings;
     // Each bank's change count when it was last loaded or written.

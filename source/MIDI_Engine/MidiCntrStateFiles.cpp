@@ -397,6 +397,55 @@ bool MidiCntrState::setFavourite (int slot, int kind, int number)
 }
 
 //==============================================================================
+void MidiCntrState::loadBanks()
+{
+    FileMan fileMan;
+    bankNotices.clear();
+    keepBankFiles.clear();
+    juce::Array<int> replaced;
+
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        const auto file = fileMan.getBankDataFile (type);
+
+        if (model.loadFactoryBank (type))
+        {
+            // A read that failed part-way holds less than the file: a save
+            // would drop the rest.
+            if ((juce::int64) model.getBankOfType (type)->getBankImageSize() < file.getSize())
+                keepBankFiles.add (type);
+        }
+        else if (FileMan::isExistingFile (file) && file.getSize() > 0)
+        {
+            // An empty file holds nothing to lose, and a bank cleared at
+            // exit leaves one.
+            auto notice = file.getFileName() + " is damaged: the factory " + FactoryBanks::getKindName (type) + " bank is in use.";
+
+            // The arpeggiator presets are never written: their file stays as it is.
+            if (type != ObjectType::arpPreset)
+            {
+                replaced.add (type);
+                keepBankFiles.add (type);
+                notice << " The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+            }
+
+            bankNotices.add (notice);
+        }
+    }
+
+    markBanksWritten();
+
+    // The factory bank goes over a damaged file at the next save, changed or
+    // not, so that the next start finds a whole bank and tells nothing more.
+    for (auto type : replaced)
+        writtenBankChanges.erase (type);
+}
+
+juce::StringArray MidiCntrState::takeBankNotices()
+{
+    return std::exchange (bankNotices, {});
+}
+
 juce::StringArray MidiCntrState::saveUserDataFiles()
 {
     FileMan fileMan;
@@ -417,6 +466,18 @@ juce::StringArray MidiCntrState::saveUserDataFiles()
             continue;
 
         const auto file = fileMan.getBankDataFile (type);
+
+        // What the damaged file held may still be wanted: it is kept first.
+        if (keepBankFiles.contains (type) && FileMan::isExistingFile (file))
+        {
+            if (FileMan::keepDamagedCopy (file) == juce::File())
+            {
+                failed.add (file.getFileName());
+                continue;
+            }
+
+            keepBankFiles.removeFirstMatchingValue (type);
+        }
 
         if (writeDataFile (bank->getBankImage(), file))
             writtenBankChanges[type] = changes;

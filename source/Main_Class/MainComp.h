@@ -283,7 +283,7 @@ public:
     SaveGuard& getSaveGuard() noexcept { return saveGuard; }
 
     /** Tells, once, what the engine found wrong in its files at start-up (a
-        damaged settings file); the end of the start-up splash calls it. */
+        damaged settings or bank data file); the end of the start-up splash calls it. */
     void tellEngineNotices();
 
     //==============================================================================

@@ -362,8 +362,11 @@ void MainComp::quit()
 
 void MainComp::tellEngineNotices()
 {
-    const auto notice = engine.takeSettingsNotice();
+    // One box for all of them, apart: a second notice would take the first one's place.
+    juce::StringArray notices (engine.takeSettingsNotice());
+    notices.addArray (engine.takeBankNotices());
+    notices.removeEmptyStrings();
 
-    if (notice.isNotEmpty())
-        saveGuard.tell (notice);
+    if (! notices.isEmpty())
+        saveGuard.tell (notices.joinIntoString ("\n\n"));
 }

@@ -18,21 +18,22 @@ struct BankFiles
     int lastNumber;
     const char* dataFileName;
     const char* resourceFileName;
+    const char* kindName;
 };
 
 // In the order the engine loads them at start-up.
 const BankFiles bankFiles[] = {
-    { ObjectType::program, 8191, "V73XX_Program Data.dat", "factory_program.bank" },
-    { ObjectType::setup, 8191, "V73XX_Multi Data.dat", "factory_setup.bank" },
-    { ObjectType::fxChain, 8192, "V73XX_FX Chain Data.dat", "factory_fxchain.bank" },
-    { ObjectType::multiInfo, 8192, "V73XX_Multi Info Data.dat", "factory_multiinfo.bank" },
-    { ObjectType::keyMap, 8192, "V73XX_KeyMap_Data.dat", "factory_keymap.bank" },
-    { ObjectType::intonationTable, 127, "V73XX_Pat_Int_Data.dat", "factory_intonation.bank" },
-    { ObjectType::shiftPattern, 8191, "V73XX_Pat_Shift_Data.dat", "factory_shiftpattern.bank" },
-    { ObjectType::velocityPattern, 8191, "V73XX_Pat_Vel_Data.dat", "factory_velocitypattern.bank" },
-    { ObjectType::arpPreset, 8191, "V73XX_Arp_Data.dat", "factory_arp.bank" },
-    { ObjectType::song, 8191, "V73XX_Song_Data.dat", "factory_song.bank" },
-    { ObjectType::algorithm, 2560, "V73XX_Alg Data.dat", "factory_algorithm.bank" },
+    { ObjectType::program, 8191, "V73XX_Program Data.dat", "factory_program.bank", "Program" },
+    { ObjectType::setup, 8191, "V73XX_Multi Data.dat", "factory_setup.bank", "Multi" },
+    { ObjectType::fxChain, 8192, "V73XX_FX Chain Data.dat", "factory_fxchain.bank", "FX Chain" },
+    { ObjectType::multiInfo, 8192, "V73XX_Multi Info Data.dat", "factory_multiinfo.bank", "Multi Info" },
+    { ObjectType::keyMap, 8192, "V73XX_KeyMap_Data.dat", "factory_keymap.bank", "Key Map" },
+    { ObjectType::intonationTable, 127, "V73XX_Pat_Int_Data.dat", "factory_intonation.bank", "Intonation Table" },
+    { ObjectType::shiftPattern, 8191, "V73XX_Pat_Shift_Data.dat", "factory_shiftpattern.bank", "Shift Pattern" },
+    { ObjectType::velocityPattern, 8191, "V73XX_Pat_Vel_Data.dat", "factory_velocitypattern.bank", "Velocity Pattern" },
+    { ObjectType::arpPreset, 8191, "V73XX_Arp_Data.dat", "factory_arp.bank", "Arp Preset" },
+    { ObjectType::song, 8191, "V73XX_Song_Data.dat", "factory_song.bank", "Song" },
+    { ObjectType::algorithm, 2560, "V73XX_Alg Data.dat", "factory_algorithm.bank", "Algorithm" },
 };
 
 const BankFiles* filesOf (int objectType) noexcept
@@ -65,6 +66,12 @@ juce::String FactoryBanks::getDataFileName (int objectType)
 {
     const auto* f = filesOf (objectType);
     return f != nullptr ? juce::String (f->dataFileName) : juce::String();
+}
+
+juce::String FactoryBanks::getKindName (int objectType)
+{
+    const auto* f = filesOf (objectType);
+    return f != nullptr ? juce::String (f->kindName) : juce::String();
 }
 
 juce::String FactoryBanks::getResourceFileName (int objectType)

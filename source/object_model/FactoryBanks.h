@@ -18,6 +18,9 @@ struct FactoryBanks
     /** The user data file name of a type, e.g. "V73XX_Program Data.dat". */
     static juce::String getDataFileName (int objectType);
 
+    /** What the user knows a type's objects as, e.g. "Program", "Multi". */
+    static juce::String getKindName (int objectType);
+
     /** The file name of a type's factory image under resources/factory/. */
     static juce::String getResourceFileName (int objectType);
 

@@ -47,8 +47,9 @@ public:
 
     /** Loads a type's bank from its data file, or from its factory image when
         the file yields no object of the type (missing, empty, unreadable or
-        garbage). Any type without a data file changes nothing. */
-    void loadFactoryBank (int objectType);
+        garbage). Any type without a data file changes nothing. True when the
+        data file was used. */
+    bool loadFactoryBank (int objectType);
 
     /** The whole content of one data file; empty when there is nothing to read. */
     juce::MemoryBlock readProgramDataFile();

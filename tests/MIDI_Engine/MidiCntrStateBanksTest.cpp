@@ -249,3 +249,124 @@ TEST_F (EngineFixture, WidgetsFindTheBanksOfTheEngine)
     EXPECT_EQ (EngineHooks::multiInfoOf (engine.get()), &engine->model.multiInfo);
     EXPECT_EQ (EngineHooks::setupBankOf (nullptr), nullptr);
 }
+
+// A bank data file that holds none of its objects is damaged: the factory bank
+// is in use, the user is told once, and at the next save the file is kept
+// beside byte for byte (never over an earlier copy) before the factory bank
+// replaces it. A file that loads in part is written back whole and kept
+// nowhere; an empty one tells nothing.
+TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
+{
+    juce::MemoryBlock random (5000);
+    juce::Random rng (7);
+    for (size_t i = 0; i < random.getSize(); ++i)
+        random[i] = (char) rng.nextInt (256);
+
+    const auto programs = factoryBankImage (ObjectType::program);
+    const juce::MemoryBlock half (programs.getData(), programs.getSize() / 2);
+
+    struct Case
+    {
+        const char* name;
+        int type;
+        juce::MemoryBlock content;
+        const char* notice; // empty: none
+        const char* keptAs; // empty: nothing kept
+        bool earlierCopy = false;
+    };
+
+    const Case cases[] = {
+        { "random bytes", ObjectType::program, random,
+          "V73XX_Program Data.dat is damaged: the factory Program bank is in use. The old file is kept as V73XX_Program Data.dat.damaged at the next save.",
+          "V73XX_Program Data.dat.damaged" },
+        { "another type's bank, kept beside an earlier copy", ObjectType::setup, factoryBankImage (ObjectType::song),
+          "V73XX_Multi Data.dat is damaged: the factory Multi bank is in use. The old file is kept as V73XX_Multi Data.dat (2).damaged at the next save.",
+          "V73XX_Multi Data.dat (2).damaged", true },
+        { "cut before its first record", ObjectType::keyMap, juce::MemoryBlock (factoryBankImage (ObjectType::keyMap).getData(), 12),
+          "V73XX_KeyMap_Data.dat is damaged: the factory Key Map bank is in use. The old file is kept as V73XX_KeyMap_Data.dat.damaged at the next save.",
+          "V73XX_KeyMap_Data.dat.damaged" },
+        { "arpeggiator presets, never written", ObjectType::arpPreset, random,
+          "V73XX_Arp_Data.dat is damaged: the factory Arp Preset bank is in use.", "" },
+        { "cut in half", ObjectType::program, half, "", "" },
+        { "empty", ObjectType::song, {}, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+        const auto file = FileMan().getBankDataFile (c.type);
+        const auto earlier = file.getSiblingFile (file.getFileName() + ".damaged");
+        const juce::MemoryBlock earlierBytes ("from before", 11);
+        writeDataFile (file, c.content);
+
+        if (c.earlierCopy)
+            writeDataFile (earlier, earlierBytes);
+
+        const juce::String notice (c.notice);
+        juce::MemoryBlock inUse;
+
+        {
+            auto engine = startEngine();
+            EXPECT_EQ (engine->takeBankNotices(), notice.isEmpty() ? juce::StringArray() : juce::StringArray (notice));
+            EXPECT_TRUE (engine->takeBankNotices().isEmpty()) << "told once";
+            EXPECT_EQ (engine->takeSettingsNotice(), juce::String());
+
+            auto& bank = *engine->model.getBankOfType (c.type);
+
+            if (notice.isNotEmpty())
+            {
+                EXPECT_EQ (bank.getBankImage(), factoryBankImage (c.type));
+            }
+            else if (c.content.getSize() > 0)
+            {
+                // A change of this session; the bytes past the last whole record stay.
+                ASSERT_EQ (bank.getBankImage(), c.content);
+                bank.removeObject (bank.listObjects (4, 0).getFirst());
+            }
+
+            if (juce::String (c.keptAs).isNotEmpty())
+            {
+                // No room for the copy: the damaged file is not written over.
+                ScopedFileSizeLimit fullDisk (3);
+                EXPECT_EQ (engine->saveUserDataFiles(), juce::StringArray (file.getFileName()));
+            }
+
+            EXPECT_EQ (fileBytes (file), c.content) << "untouched until a save";
+            engine->shutdownEngine();
+            inUse = bank.getBankImage();
+        }
+
+        if (c.earlierCopy)
+        {
+            EXPECT_EQ (fileBytes (earlier), earlierBytes);
+        }
+
+        const auto kept = dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged");
+
+        if (juce::String (c.keptAs).isNotEmpty())
+        {
+            EXPECT_EQ (fileBytes (file.getSiblingFile (c.keptAs)), c.content);
+            EXPECT_EQ (fileBytes (file), factoryBankImage (c.type));
+        }
+        else
+        {
+            EXPECT_EQ (kept.size(), 0);
+            EXPECT_EQ (fileBytes (file), c.content.isEmpty() || c.type == ObjectType::arpPreset ? c.content : inUse);
+        }
+
+        if (c.content.getSize() > 0 && notice.isEmpty())
+        {
+            const auto written = fileBytes (file);
+            const auto tail = c.content.getSize() - 600;
+            ASSERT_GT (written.getSize(), 600u);
+            EXPECT_EQ (juce::MemoryBlock (written.begin() + written.getSize() - 600, 600), juce::MemoryBlock (c.content.begin() + tail, 600));
+        }
+
+        // The next start finds what was written, tells nothing and keeps nothing more.
+        auto engine = startEngine();
+        EXPECT_EQ (engine->takeBankNotices(), c.type == ObjectType::arpPreset ? juce::StringArray (notice) : juce::StringArray());
+        engine->shutdownEngine();
+        EXPECT_EQ (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").size(), kept.size());
+    }
+}

@@ -221,6 +221,56 @@ TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
                MidiCntrState::numSettingsItems + MidiCntrState::numAppendedSettingsItems);
 }
 
+// Damaged bank data files are told in the same box as a damaged settings
+// file, each on its own line, once; the quit keeps each beside before the
+// factory bank is written over it.
+TEST_F (ConnectedHubFixture, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
+{
+    processor = nullptr;
+    FileMan fileMan;
+    const juce::MemoryBlock damaged ("^|two|^^|items|^", 16);
+    const juce::MemoryBlock garbage ("no bank at all, only garbage", 28);
+    writeDataFile (fileMan.getSettingsFile(), damaged);
+    writeDataFile (fileMan.getProgramDataFile(), garbage);
+    writeDataFile (fileMan.getFxChainDataFile(), garbage);
+    processor = std::make_unique<MivaroAudioProcessor> (fake);
+
+    auto& hub = makeHub (true);
+    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
+    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub.getSaveGuard().getNoticeBox();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isVisible());
+    EXPECT_EQ (notice->getText(), "tavripv73xx.dat is damaged: the default settings are in use. "
+                                  "The old file is kept as tavripv73xx.dat.damaged at the next save.\n\n"
+                                  "V73XX_Program Data.dat is damaged: the factory Program bank is in use. "
+                                  "The old file is kept as V73XX_Program Data.dat.damaged at the next save.\n\n"
+                                  "V73XX_FX Chain Data.dat is damaged: the factory FX Chain bank is in use. "
+                                  "The old file is kept as V73XX_FX Chain Data.dat.damaged at the next save.");
+    saveRender (renderComponent (hub), "bank_damaged_notice");
+
+    TransferDialogFixture::click (*notice->getOkButton());
+    pumpMessages (30);
+    EXPECT_FALSE (notice->isVisible());
+
+    ownedHub = nullptr;
+    auto& again = makeHub();
+    EXPECT_EQ (again.getSaveGuard().getNoticeBox(), nullptr);
+
+    again.winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_EQ (quits, 1);
+
+    for (const auto& file : { fileMan.getProgramDataFile(), fileMan.getFxChainDataFile() })
+    {
+        EXPECT_EQ (fileBytes (file.getSiblingFile (file.getFileName() + ".damaged")), garbage);
+        EXPECT_GT (file.getSize(), (juce::int64) garbage.getSize()) << "the factory bank";
+    }
+}
+
 // The session manager ends programs with SIGTERM: the application started as
 // a child process (on this test's display and data folder) quits through its
 // normal close and writes the settings, 87 items at shut-down where the
