@@ -19,6 +19,29 @@ const char* const itemOpen = "^|";
 const char* const itemClose = "|^";
 constexpr size_t markerLength = 2;
 
+/** Where the two-byte marker first stands at or after from, or npos. The
+    library's search compares each candidate through memcmp, and a damaged
+    file may be all candidates; a byte compare does. */
+size_t findMarker (std::string_view bytes, const char* marker, size_t from)
+{
+    while (from + 1 < bytes.size())
+    {
+        const auto* hit = static_cast<const char*> (std::memchr (bytes.data() + from, marker[0], bytes.size() - from - 1));
+
+        if (hit == nullptr)
+            break;
+
+        const auto at = (size_t) (hit - bytes.data());
+
+        if (bytes[at + 1] == marker[1])
+            return at;
+
+        from = at + 1;
+    }
+
+    return std::string_view::npos;
+}
+
 /** The items of a settings text's bytes: UTF-8, or with latin1 one character
     per byte. The markers are ASCII, so byte positions find the same items as
     character positions, and a Latin-1 text's items are those of its UTF-8. */
@@ -31,16 +54,16 @@ juce::StringArray splitSettingsBytes (std::string_view bytes, int maxItems, bool
 
     juce::StringArray items;
     size_t position = 0;
-    auto open = bytes.find (itemOpen);
-    auto close = bytes.find (itemClose);
+    auto open = findMarker (bytes, itemOpen, 0);
+    auto close = findMarker (bytes, itemClose, 0);
 
     while (position < bytes.size() && items.size() < maxItems)
     {
         if (open != none && open < position)
-            open = bytes.find (itemOpen, position);
+            open = findMarker (bytes, itemOpen, position);
 
         if (close != none && close < position)
-            close = bytes.find (itemClose, position);
+            close = findMarker (bytes, itemClose, position);
 
         if (open == none || close == none || close == 0)
             break;
@@ -71,18 +94,19 @@ juce::String settingsTextOf (const juce::MemoryBlock& bytes)
 //==============================================================================
 void MidiCntrState::readWriteSettings (int mode)
 {
+    // A save writes this session's settings whether the file is there or
+    // vanished: no look at it first.
+    if (mode == 1)
+    {
+        saveSettingsFile();
+        return;
+    }
+
     const auto file = FileMan().getSettingsFile();
     bool created = false;
 
     if (! FileMan::isExistingFile (file))
     {
-        // A save after the file vanished keeps this session's settings.
-        if (mode == 1)
-        {
-            saveSettingsFile();
-            return;
-        }
-
         setDefaultSettings();
         writeSettingsText (file, joinSettingsText (settings));
         created = true;
@@ -117,10 +141,6 @@ void MidiCntrState::readWriteSettings (int mode)
 
         while (settings.size() < numSettingsItems)
             settings.add ("0");
-    }
-    else if (mode == 1)
-    {
-        saveSettingsFile();
     }
 }
 

@@ -20,6 +20,10 @@
  #include <unistd.h>
 #endif
 
+#if JUCE_LINUX
+ #include <sys/sendfile.h>
+#endif
+
 namespace
 {
 const juce::String dataFolderName ("Mivaro V7310");
@@ -177,21 +181,25 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
         return false;
     };
 
-    if (! file.getParentDirectory().createDirectory())
-        return fail ("no folder");
-
-    if (file.isDirectory())
-        return fail ("a folder has that name");
-
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     {
         // Straight to the system: made only where nothing is (a file or link
         // left by an earlier process of the same id goes first), and the count
         // written is the size, so neither needs a look of its own. Saves are
-        // frequent, and each look is a walk along the whole path.
+        // frequent, and each look is a walk along the whole path. The folder
+        // is made only when the file cannot be, and a folder of the file's
+        // name is refused by the rename.
         const auto tempPath = temp.getFullPathName();
         const auto create = [&tempPath] { return ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
         auto fd = create();
+
+        if (fd < 0 && errno == ENOENT)
+        {
+            if (! file.getParentDirectory().createDirectory())
+                return fail ("no folder");
+
+            fd = create();
+        }
 
         if (fd < 0 && errno == EEXIST && temp.deleteFile())
             fd = create();
@@ -228,6 +236,12 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
             return fail ("short write");
     }
 #else
+    if (! file.getParentDirectory().createDirectory())
+        return fail ("no folder");
+
+    if (file.isDirectory())
+        return fail ("a folder has that name");
+
     // One left by an earlier process of the same id; the stream would append to it.
     if (temp.exists() && ! temp.deleteFile())
         return fail ("temporary file not created");
@@ -361,6 +375,52 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
 {
     const auto copy = damagedCopyOf (file);
 
+#if JUCE_LINUX
+    // One open of each file and the system's copy between them: the copy is
+    // whole when it holds as many bytes as the opened file. A signal
+    // arriving during the copy (hosts and timers do send them) only makes
+    // it go on from where it stopped.
+    const auto in = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+    if (in >= 0)
+    {
+        struct stat info;
+        bool whole = false;
+
+        if (::fstat (in, &info) == 0 && S_ISREG (info.st_mode))
+        {
+            const auto to = copy.getFullPathName();
+            const auto out = ::open (to.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+
+            if (out >= 0)
+            {
+                off_t offset = 0;
+
+                while (offset < info.st_size)
+                {
+                    const auto n = ::sendfile (out, in, &offset, (size_t) (info.st_size - offset));
+
+                    if (n < 0 && errno == EINTR)
+                        continue;
+
+                    if (n <= 0)
+                        break;
+                }
+
+                whole = offset == info.st_size;
+                whole = ::close (out) == 0 && whole;
+
+                if (! whole)
+                    ::unlink (to.toRawUTF8());
+            }
+        }
+
+        ::close (in);
+
+        if (whole)
+            return copy;
+    }
+#else
     // Copied by the system, without the framework's stream buffers and link checks.
     // A signal arriving during the copy interrupts it (the system's copy is
     // not restarted, and hosts and timers do send signals): the part copied
@@ -390,6 +450,8 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file)
     }
 
     copy.deleteFile();
+#endif
+
     juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
     return {};
 }

@@ -1,5 +1,6 @@
 #include "object_model/CompactBankIndex.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -163,8 +164,9 @@ bool CompactBankIndex::read (const void* data, size_t numBytes, int objectType, 
     if (! in.atEnd())
         return false;
 
-    for (size_t i = 0; i < entries.size(); ++i)
-        offsetIndex.set (firstNumber + (int) i, entries[i]);
+    // In one copy: the index was checked to hold them all, and a set per
+    // entry checks each again.
+    std::copy (entries.begin(), entries.end(), offsetIndex.begin() + firstNumber);
 
     brokenRecords.clearQuick();
     brokenRecords.insertMultiple (0, false, offsetIndex.size());

@@ -211,8 +211,10 @@ void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, Re
         scanned = ownScanner.get();
     }
 
+    // The search counts the records it indexes, so a load's check for any
+    // record needs no pass over thousands of entries.
     if (scanned != nullptr)
-        scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
+        recordCount = scanned->finish (imageData(), imageSize(), offsetIndex, brokenRecords);
 }
 
 ObjectBank::IndexRange ObjectBank::indexRange (int firstNumber, int lastNumber) noexcept
@@ -684,11 +686,36 @@ juce::Array<int> ObjectBank::listObjects (int mode, int argument) const
 
         // sizeFromSpan (span) > validObjectSize, with the sum taken once.
         const auto shortestSpan = validObjectSize - lengthAdjustment + recordTrailer;
+        const auto* offsets = offsetIndex.begin();
+        const auto* broken = brokenRecords.begin();
+        const auto numEntries = offsetIndex.size();
+        const auto inPlaceEnd = from < 0 || brokenRecords.size() < numEntries ? from : juce::jmin (to + 1, numEntries - 1);
+        int n = from;
 
-        eachRecord (from, to, [&] (int n, int, int span, bool hasRecord)
+        // As eachRecord goes, but most numbers of a listing have no record:
+        // eight of them are passed over with one test of their entries.
+        while (n < inPlaceEnd)
+        {
+            if (n + 8 <= inPlaceEnd
+                && (offsets[n] | offsets[n + 1] | offsets[n + 2] | offsets[n + 3]
+                    | offsets[n + 4] | offsets[n + 5] | offsets[n + 6] | offsets[n + 7]) == 0)
+            {
+                n += 8;
+                continue;
+            }
+
+            const auto start = offsets[n];
+
+            if (start != 0 && ! broken[n] && offsets[n + 1] - start > shortestSpan)
+                numbers.add (n);
+
+            ++n;
+        }
+
+        eachRecord (n, to, [&] (int number, int, int span, bool hasRecord)
                     {
                         if (hasRecord && span > shortestSpan)
-                            numbers.add (n);
+                            numbers.add (number);
                     });
     };
 

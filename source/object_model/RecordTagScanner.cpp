@@ -312,7 +312,7 @@ bool RecordTagScanner::endTagsStandBefore (const char* image, size_t q, int numb
            && (innerLength == 0 || std::memcmp (endTag - innerTagBytes, format.innerEndTag, (size_t) innerTagBytes) == 0);
 }
 
-void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
+int RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords)
 {
     if (size >= (size_t) tagBytes)
         scanUpTo (image, size, size - (size_t) tagBytes + 1);
@@ -328,6 +328,7 @@ void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>&
     const int dataOffset = format.dataOffset;
     int searchPosition = 0;
     size_t numTaken = 0;
+    int numEntries = 0;
 
     // Each number takes the first of its tags at or behind the object found
     // before. The tags taken are moved to the front of the list, in number
@@ -341,6 +342,11 @@ void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>&
             continue;
 
         searchPosition = tag.position + dataOffset;
+
+        // Each number once, into an index of zeros: the entries that are set.
+        if (searchPosition != 0 && tag.number < offsetIndex.size())
+            ++numEntries;
+
         offsetIndex.set (tag.number, searchPosition);
         tags[numTaken++] = tag;
     }
@@ -370,4 +376,6 @@ void RecordTagScanner::finish (const char* image, size_t size, juce::Array<int>&
         if (! intact)
             brokenRecords.set (n, true);
     }
+
+    return numEntries;
 }

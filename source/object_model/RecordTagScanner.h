@@ -40,8 +40,9 @@ public:
     /** Looks at the rest of the whole image (size bytes), then sets the entries
         firstNumber to lastIndexedNumber of the index (which must hold them all,
         left 0 where no record is found) and sizes the broken flags like it.
-        The last call: it uses up the tags found. */
-    void finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
+        The last call: it uses up the tags found. Returns how many entries it
+        set. */
+    int finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
 
 private:
     struct Tag

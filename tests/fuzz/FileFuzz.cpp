@@ -187,7 +187,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     if (spareBankHolders() == nullptr)
         spareBankHolders() = std::make_unique<SpareBankHolders>();
 
-    clearDataFolder();
+    emptyDataFolder();
     const auto file = FileMan().getBankDataFile (type);
     const auto content = in.piece (in.remaining());
     writeInputFile (file, content.data, content.size);
@@ -219,7 +219,7 @@ void fuzzSettingsFile (const juce::uint8* data, size_t size)
     auto& engine = sharedEngine();
     InputReader in (data, size);
 
-    clearDataFolder();
+    emptyDataFolder();
     const auto file = FileMan().getSettingsFile();
     writeFile (file, fileContent (in));
 

@@ -91,66 +91,83 @@ namespace
 /** Removes everything inside the open folder. The entries are read into a
     buffer on the stack: the library's directory reading allocates a large
     block per folder, a good part of a small input's time under the address
-    checker. Passes repeat until one finds nothing, as removing entries while
-    reading them may skip some. */
+    checker. All of them are read before any is removed, since removing
+    entries while reading them may skip some; only a folder holding more than
+    the buffer does is read again. */
 void removeFolderContents (int folder)
 {
     alignas (8) char entries[8192];
 
-    for (bool removed = true; removed;)
+    for (;;)
     {
-        removed = false;
-        ::lseek (folder, 0, SEEK_SET);
+        long size = 0;
+        bool whole = false;
 
         for (;;)
         {
-            const auto got = ::syscall (SYS_getdents64, folder, entries, sizeof (entries));
+            const auto got = ::syscall (SYS_getdents64, folder, entries + size, sizeof (entries) - (size_t) size);
 
-            if (got <= 0)
+            // Full (the next entry does not fit), or unreadable: once more after these.
+            if (got < 0)
                 break;
 
-            for (long at = 0; at < got;)
+            if (got == 0)
             {
-                struct Entry
+                whole = true;
+                break;
+            }
+
+            size += got;
+        }
+
+        bool removed = false;
+
+        for (long at = 0; at < size;)
+        {
+            struct Entry
+            {
+                juce::uint64 inode;
+                juce::int64 offset;
+                unsigned short length;
+                unsigned char type;
+                char name[1];
+            };
+
+            const auto* entry = reinterpret_cast<const Entry*> (entries + at);
+            at += entry->length;
+            const auto* name = entry->name;
+
+            if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+                continue;
+
+            if (::unlinkat (folder, name, 0) == 0)
+            {
+                removed = true;
+            }
+            else if (errno == EISDIR)
+            {
+                const auto inner = ::openat (folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+                if (inner >= 0)
                 {
-                    juce::uint64 inode;
-                    juce::int64 offset;
-                    unsigned short length;
-                    unsigned char type;
-                    char name[1];
-                };
+                    removeFolderContents (inner);
+                    ::close (inner);
+                }
 
-                const auto* entry = reinterpret_cast<const Entry*> (entries + at);
-                at += entry->length;
-                const auto* name = entry->name;
-
-                if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
-                    continue;
-
-                if (::unlinkat (folder, name, 0) == 0)
-                {
+                if (::unlinkat (folder, name, AT_REMOVEDIR) == 0)
                     removed = true;
-                }
-                else if (errno == EISDIR)
-                {
-                    const auto inner = ::openat (folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-
-                    if (inner >= 0)
-                    {
-                        removeFolderContents (inner);
-                        ::close (inner);
-                    }
-
-                    if (::unlinkat (folder, name, AT_REMOVEDIR) == 0)
-                        removed = true;
-                }
             }
         }
+
+        // Read in part, and nothing of it could go: nothing more will.
+        if (whole || ! removed)
+            break;
+
+        ::lseek (folder, 0, SEEK_SET);
     }
 }
-} // namespace
 
-void clearDataFolder()
+void emptyFolder (bool keepFolder)
 {
     const auto path = FileMan().getDataFolder().getFullPathName().toStdString();
     const auto folder = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -160,7 +177,20 @@ void clearDataFolder()
 
     removeFolderContents (folder);
     ::close (folder);
-    ::rmdir (path.c_str());
+
+    if (! keepFolder)
+        ::rmdir (path.c_str());
+}
+} // namespace
+
+void clearDataFolder()
+{
+    emptyFolder (false);
+}
+
+void emptyDataFolder()
+{
+    emptyFolder (true);
 }
 
 void writeInputFile (const juce::File& file, const void* data, size_t size)

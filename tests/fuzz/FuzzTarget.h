@@ -84,6 +84,10 @@ private:
     before every input that reads files. */
 void clearDataFolder();
 
+/** The same, the folder itself kept: for inputs whose file goes into it
+    at once, which would only make it again. */
+void emptyDataFolder();
+
 /** Puts an input's bytes into a file as they are (an empty input makes an
     empty file), its folder made as needed. */
 void writeInputFile (const juce::File& file, const void* data, size_t size);

@@ -31,15 +31,6 @@ const std::vector<int>& startValues()
     return values;
 }
 
-void restoreStartValues()
-{
-    auto& map = sharedEngine().getParamMap();
-    const auto& values = startValues();
-
-    for (int row = 0; row < (int) values.size(); ++row)
-        map.setValue (row, values[(size_t) row]);
-}
-
 void restoreStartValues (const std::vector<int>& rows)
 {
     auto& map = sharedEngine().getParamMap();
@@ -143,7 +134,7 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
 
         default:
         {
-            clearDataFolder();
+            emptyDataFolder();
             const auto file = FileMan().getDataFile ("state.fxb");
             writeInputFile (file, chunk.getData(), chunk.getSize());
 
@@ -160,19 +151,38 @@ void fuzzProcessorState (const juce::uint8* data, size_t size)
     processor.setCurrentProgram (program);
 
     // The rows a loaded program fills, as a host shows them: it asks for the
-    // number of rows once, then reads each.
-    const auto& map = engine.getParamMap();
+    // number of rows once, then reads each. A row at its start value (and
+    // after a row at its start value, since a program number's text reads
+    // the bank row before it) reads as at the first input, the same code on
+    // the same values: from then on only the rows this input changed are
+    // read, and only they are restored.
+    auto& map = engine.getParamMap();
     const int rows = processor.getNumParameters();
+    const auto& values = startValues();
+    static bool everyRowRead = false;
+    static std::vector<int> changed;
+    changed.clear();
+    bool previousChanged = false;
 
     for (int row = 0; row < rows; ++row)
     {
+        const bool rowChanged = row >= (int) values.size() || map.getValue (row) != values[(size_t) row];
+
+        if (rowChanged)
+            changed.push_back (row);
+
+        if (everyRowRead && ! rowChanged && ! previousChanged)
+            continue;
+
+        previousChanged = rowChanged;
         processor.getParameter (row);
 
         if (map.getGroup (row) == ChannelParamMap::stripGroup)
             processor.getParameterText (row);
     }
 
-    restoreStartValues();
+    everyRowRead = true;
+    restoreStartValues (changed);
     settleEngine (engine);
 }
 } // namespace fuzz
