@@ -74,9 +74,10 @@ max_len_of() {
 # all), and with the default each input ran on memory fresh to the process or
 # fallen out of the caches; page faults and cache misses took nearly half of
 # its time, and a 16 MB hold-back ran them 1.2 to 1.8 times as fast. The
-# processor state and bank targets also keep their freed memory instead of
-# handing it back to the system every few seconds, which unmapped it only for
-# the next inputs to fault it in again. What it costs: a freed block is still
+# processor state, bank and settings targets also keep their freed memory
+# instead of handing it back to the system every few seconds, which unmapped
+# it only for the next inputs to fault it in again (a settings input makes
+# and frees a megabyte file image). What it costs: a freed block is still
 # caught when used during the same input or the next hundred or so, but no
 # longer when a stale pointer is used thousands of inputs later; and those
 # processes keep the memory they once used (far under the 4 GB limit below).
@@ -93,8 +94,8 @@ max_len_of() {
 asan_options_of() {
     case "$1" in
         midi_input)                                   echo "malloc_context_size=5:quarantine_size_mb=16" ;;
-        library_file|settings_file|preset_bank_file) echo "malloc_context_size=5:quarantine_size_mb=16" ;;
-        processor_state|bank_file)
+        library_file|preset_bank_file)               echo "malloc_context_size=5:quarantine_size_mb=16" ;;
+        processor_state|bank_file|settings_file)
             echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;
         *)                                            echo "" ;;
     esac
