@@ -1,5 +1,7 @@
 #include "widgets/DefaultLook.h"
 
+#include "widgets/FaceOutlines.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -16,7 +18,54 @@ struct FaceMatch
 {
     juce::String family;
     juce::File file;
+
+    /** Every face of the family, with the file and index it is in. */
+    struct Style
+    {
+        juce::String style;
+        juce::File file;
+        int index = 0;
+    };
+
+    std::vector<Style> styles;
 };
+
+std::vector<FaceMatch::Style> listStyles (const juce::String& family)
+{
+    std::vector<FaceMatch::Style> styles;
+    auto* pattern = FcPatternCreate();
+    auto* wanted = FcObjectSetBuild (FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+
+    if (pattern != nullptr && wanted != nullptr
+        && FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8())))
+    {
+        if (auto* faces = FcFontList (nullptr, pattern, wanted))
+        {
+            for (int i = 0; i < faces->nfont; ++i)
+            {
+                FcChar8* style = nullptr;
+                FcChar8* file = nullptr;
+                int index = 0;
+
+                if (FcPatternGetString (faces->fonts[i], FC_STYLE, 0, &style) == FcResultMatch
+                    && FcPatternGetString (faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch
+                    && FcPatternGetInteger (faces->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+                    styles.push_back ({ juce::String::fromUTF8 (reinterpret_cast<const char*> (style)),
+                                        juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (file))), index });
+            }
+
+            FcFontSetDestroy (faces);
+        }
+    }
+
+    if (wanted != nullptr)
+        FcObjectSetDestroy (wanted);
+
+    if (pattern != nullptr)
+        FcPatternDestroy (pattern);
+
+    return styles;
+}
 
 FaceMatch matchFamily (const char* family)
 {
@@ -53,7 +102,7 @@ const FaceMatch& arialFace()
 {
     static const FaceMatch face = []
     {
-        FaceMatch found { arialName, {} };
+        FaceMatch found { arialName, {}, {} };
 
         for (auto* candidate : { arialName, arialStandIn })
         {
@@ -62,6 +111,7 @@ const FaceMatch& arialFace()
             if (match.family.equalsIgnoreCase (candidate))
             {
                 found = match;
+                found.styles = listStyles (found.family);
                 break;
             }
         }
@@ -73,6 +123,48 @@ const FaceMatch& arialFace()
     }();
 
     return face;
+}
+/** The printable ASCII characters and the ellipsis a cut text ends in. */
+const juce::String& shownCharacters()
+{
+    static const juce::String characters = []
+    {
+        juce::String all;
+
+        for (int c = 0x20; c < 0x7f; ++c)
+            all << juce::String::charToString ((juce::juce_wchar) c);
+
+        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
+    }();
+
+    return characters;
+}
+
+/** The face of the style the framework opens for the resolved family: the one
+    face of that style (its name in any case) in the font folder it reads, when
+    that folder is the resolved face's own. */
+const FaceMatch::Style* fileOfStyle (const juce::String& style)
+{
+    const auto& face = arialFace();
+    const auto folder = face.file.getParentDirectory();
+
+    if (! face.file.existsAsFile() || juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}) != folder.getFullPathName())
+        return nullptr;
+
+    const FaceMatch::Style* found = nullptr;
+
+    for (const auto& candidate : face.styles)
+    {
+        if (candidate.style.equalsIgnoreCase (style) && candidate.file.isAChildOf (folder))
+        {
+            if (found != nullptr || ! candidate.file.hasFileExtension ("ttf;pfb;pcf;otf"))
+                return nullptr;
+
+            found = &candidate;
+        }
+    }
+
+    return found;
 }
 } // namespace
 
@@ -119,24 +211,19 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
     juce::Font substitute (font);
     substitute.setTypefaceName (mapped);
     auto typeface = juce::Typeface::createSystemTypefaceFor (substitute);
+
+    if (auto* custom = dynamic_cast<juce::CustomTypeface*> (typeface.get()); custom != nullptr && mapped == arialFace().family)
+        if (const auto* file = fileOfStyle (style))
+            FaceOutlines::load (*custom, file->file, file->index, mapped, style, shownCharacters());
+
     sharedFaces.push_back ({ mapped, style, typeface });
     return typeface;
 }
 
 bool DefaultLook::prepareGlyphSlice (int slice)
 {
-    // The printable ASCII characters and the ellipsis a cut text ends in, in
-    // "Arial" and in the default face (which the framework loads apart),
-    // plain and bold.
-    static const juce::String characters = []
-    {
-        juce::String all;
-
-        for (int c = 0x20; c < 0x7f; ++c)
-            all << juce::String::charToString ((juce::juce_wchar) c);
-
-        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
-    }();
+    // In "Arial" and in the default face, plain and bold.
+    const auto& characters = shownCharacters();
     const int slicesPerFace = (characters.length() + glyphsPerSlice - 1) / glyphsPerSlice;
 
     if (slice < 0 || slice >= 4 * slicesPerFace)
