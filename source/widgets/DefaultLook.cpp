@@ -124,6 +124,7 @@ const FaceMatch& arialFace()
 
     return face;
 }
+
 /** The printable ASCII characters and the ellipsis a cut text ends in. */
 const juce::String& shownCharacters()
 {
@@ -203,6 +204,7 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
         return LookAndFeel_V2::getTypefaceForFont (font);
 
     const auto style = font.getTypefaceStyle();
+    const juce::ScopedLock hold (facesLock);
 
     for (const auto& shared : sharedFaces)
         if (shared.name == mapped && shared.style == style)
@@ -211,28 +213,58 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
     juce::Font substitute (font);
     substitute.setTypefaceName (mapped);
     auto typeface = juce::Typeface::createSystemTypefaceFor (substitute);
+    bool loadedAhead = false;
 
     if (auto* custom = dynamic_cast<juce::CustomTypeface*> (typeface.get()); custom != nullptr && mapped == arialFace().family)
         if (const auto* file = fileOfStyle (style))
-            FaceOutlines::load (*custom, file->file, file->index, mapped, style, shownCharacters());
+            loadedAhead = FaceOutlines::load (*custom, file->file, file->index, mapped, style, shownCharacters());
 
-    sharedFaces.push_back ({ mapped, style, typeface });
+    sharedFaces.push_back ({ mapped, style, typeface, loadedAhead });
     return typeface;
+}
+
+bool DefaultLook::wasLoadedAhead (const juce::Typeface* typeface)
+{
+    const juce::ScopedLock hold (facesLock);
+
+    for (const auto& shared : sharedFaces)
+        if (shared.typeface.get() == typeface)
+            return shared.loadedAhead;
+
+    return false;
 }
 
 bool DefaultLook::prepareGlyphSlice (int slice)
 {
-    // In "Arial" and in the default face, plain and bold.
+    // In "Arial" and in the default face, plain and bold. Faces whose
+    // characters were loaded as their typeface was made cost next to nothing:
+    // all of them are measured whole in the first slice, the others a few
+    // characters a slice after it.
     const auto& characters = shownCharacters();
     const int slicesPerFace = (characters.length() + glyphsPerSlice - 1) / glyphsPerSlice;
+    auto* look = dynamic_cast<DefaultLook*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    std::vector<juce::Font> slowFaces;
 
-    if (slice < 0 || slice >= 4 * slicesPerFace)
+    for (int face = 0; face < 4; ++face)
+    {
+        const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
+        const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
+
+        if (look == nullptr || ! look->wasLoadedAhead (font.getTypefacePtr().get()))
+            slowFaces.push_back (font);
+        else if (slice == 0)
+            juce::ignoreUnused (font.getStringWidthFloat (characters));
+    }
+
+    if (slice == 0)
+        return true;
+
+    const int part = slice - 1;
+
+    if (part < 0 || part >= (int) slowFaces.size() * slicesPerFace)
         return false;
 
-    const int face = slice / slicesPerFace;
-    const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
-    const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
-    const int start = (slice % slicesPerFace) * glyphsPerSlice;
-    juce::ignoreUnused (font.getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
+    const int start = (part % slicesPerFace) * glyphsPerSlice;
+    juce::ignoreUnused (slowFaces[(size_t) (part / slicesPerFace)].getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
     return true;
 }
