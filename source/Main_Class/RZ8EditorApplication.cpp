@@ -76,6 +76,10 @@ bool RZ8EditorApplication::hasDisplay()
 
 void RZ8EditorApplication::initialise (const juce::String&)
 {
+    // The session manager's SIGTERM quits as the close button does; in place
+    // before the engine starts writing.
+    terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
+
     // The engine (settings, banks, ports) is built on a worker while the
     // framework opens the display, which is mostly waiting. Only when a local
     // display server is there: a start that ends for want of one reads and
@@ -99,9 +103,6 @@ void RZ8EditorApplication::initialise (const juce::String&)
         quit();
         return;
     }
-
-    // The session manager's SIGTERM quits as the close button does.
-    terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
     look = std::make_unique<DefaultLook>();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
