@@ -6,9 +6,53 @@
 
 #include "V7310Version.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <limits>
+#include <thread>
+
+namespace
+{
+/** True when DISPLAY names a display on this machine (":n" or ":n.s") whose
+    server accepts a connection on its socket. */
+bool localDisplayListening()
+{
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    const auto number = display.substring (1).upToFirstOccurrenceOf (".", false, false);
+
+    if (! display.startsWithChar (':') || number.isEmpty() || ! number.containsOnly ("0123456789"))
+        return false;
+
+    const auto path = "/tmp/.X11-unix/X" + number;
+
+    // The abstract name the server also listens on, then the file.
+    for (const size_t offset : { (size_t) 1, (size_t) 0 })
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path + offset, path.toRawUTF8(), sizeof (address.sun_path) - 1 - offset);
+        const auto length = (socklen_t) (offsetof (sockaddr_un, sun_path) + offset + std::strlen (address.sun_path + offset));
+        const int socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+        if (socket < 0)
+            return false;
+
+        const bool connected = ::connect (socket, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+        ::close (socket);
+
+        if (connected)
+            return true;
+    }
+
+    return false;
+}
+} // namespace
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
 const char* const RZ8EditorApplication::applicationVersion = V7310_VERSION;
@@ -32,8 +76,27 @@ bool RZ8EditorApplication::hasDisplay()
 
 void RZ8EditorApplication::initialise (const juce::String&)
 {
+    // The session manager's SIGTERM quits as the close button does; in place
+    // before the engine starts writing.
+    terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
+
+    // The engine (settings, banks, ports) is built on a worker while the
+    // framework opens the display, which is mostly waiting. Only when a local
+    // display server is there: a start that ends for want of one reads and
+    // writes no files.
+    std::unique_ptr<MivaroAudioProcessor> processor;
+    std::thread builder;
+
+    if (localDisplayListening())
+        builder = std::thread ([&processor] { processor = std::make_unique<MivaroAudioProcessor>(); });
+
+    const bool displayFound = hasDisplay();
+
+    if (builder.joinable())
+        builder.join();
+
     // Without a display the window code would dereference a null display.
-    if (! hasDisplay())
+    if (! displayFound)
     {
         std::cerr << applicationName << ": no display found (set DISPLAY, or run under xvfb-run)" << std::endl;
         setApplicationReturnValue (1);
@@ -41,12 +104,9 @@ void RZ8EditorApplication::initialise (const juce::String&)
         return;
     }
 
-    // The session manager's SIGTERM quits as the close button does.
-    terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
-
     look = std::make_unique<DefaultLook>();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
-    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), std::move (processor));
 }
 
 void RZ8EditorApplication::shutdown()
@@ -77,11 +137,16 @@ void RZ8EditorApplication::systemRequestedQuit()
 
 //==============================================================================
 RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend)
+    : MainWindow (name, std::make_unique<MivaroAudioProcessor> (std::move (backend)))
+{
+}
+
+RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::unique_ptr<MivaroAudioProcessor> built)
     : DocumentWindow (name,
                       juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                       0)
 {
-    processor = std::make_unique<MivaroAudioProcessor> (std::move (backend));
+    processor = built != nullptr ? std::move (built) : std::make_unique<MivaroAudioProcessor>();
 
     auto* hub = new MainComp (*processor);
     setContentOwned (hub, false);

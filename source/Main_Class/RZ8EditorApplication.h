@@ -40,6 +40,9 @@ public:
             given, the default one when none is, then the hub. */
         explicit MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend = nullptr);
 
+        /** The same around a processor already built, or the default one when none is. */
+        MainWindow (const juce::String& name, std::unique_ptr<MivaroAudioProcessor> built);
+
         /** The hub goes first (it shuts the engine down), then the processor. */
         ~MainWindow() override;
 

@@ -1,5 +1,7 @@
 #include "widgets/DefaultLook.h"
 
+#include "widgets/FaceOutlines.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -16,7 +18,54 @@ struct FaceMatch
 {
     juce::String family;
     juce::File file;
+
+    /** Every face of the family, with the file and index it is in. */
+    struct Style
+    {
+        juce::String style;
+        juce::File file;
+        int index = 0;
+    };
+
+    std::vector<Style> styles;
 };
+
+std::vector<FaceMatch::Style> listStyles (const juce::String& family)
+{
+    std::vector<FaceMatch::Style> styles;
+    auto* pattern = FcPatternCreate();
+    auto* wanted = FcObjectSetBuild (FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+
+    if (pattern != nullptr && wanted != nullptr
+        && FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8())))
+    {
+        if (auto* faces = FcFontList (nullptr, pattern, wanted))
+        {
+            for (int i = 0; i < faces->nfont; ++i)
+            {
+                FcChar8* style = nullptr;
+                FcChar8* file = nullptr;
+                int index = 0;
+
+                if (FcPatternGetString (faces->fonts[i], FC_STYLE, 0, &style) == FcResultMatch
+                    && FcPatternGetString (faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch
+                    && FcPatternGetInteger (faces->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+                    styles.push_back ({ juce::String::fromUTF8 (reinterpret_cast<const char*> (style)),
+                                        juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (file))), index });
+            }
+
+            FcFontSetDestroy (faces);
+        }
+    }
+
+    if (wanted != nullptr)
+        FcObjectSetDestroy (wanted);
+
+    if (pattern != nullptr)
+        FcPatternDestroy (pattern);
+
+    return styles;
+}
 
 FaceMatch matchFamily (const char* family)
 {
@@ -53,7 +102,7 @@ const FaceMatch& arialFace()
 {
     static const FaceMatch face = []
     {
-        FaceMatch found { arialName, {} };
+        FaceMatch found { arialName, {}, {} };
 
         for (auto* candidate : { arialName, arialStandIn })
         {
@@ -62,6 +111,7 @@ const FaceMatch& arialFace()
             if (match.family.equalsIgnoreCase (candidate))
             {
                 found = match;
+                found.styles = listStyles (found.family);
                 break;
             }
         }
@@ -73,6 +123,49 @@ const FaceMatch& arialFace()
     }();
 
     return face;
+}
+
+/** The printable ASCII characters and the ellipsis a cut text ends in. */
+const juce::String& shownCharacters()
+{
+    static const juce::String characters = []
+    {
+        juce::String all;
+
+        for (int c = 0x20; c < 0x7f; ++c)
+            all << juce::String::charToString ((juce::juce_wchar) c);
+
+        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
+    }();
+
+    return characters;
+}
+
+/** The face of the style the framework opens for the resolved family: the one
+    face of that style (its name in any case) in the font folder it reads, when
+    that folder is the resolved face's own. */
+const FaceMatch::Style* fileOfStyle (const juce::String& style)
+{
+    const auto& face = arialFace();
+    const auto folder = face.file.getParentDirectory();
+
+    if (! face.file.existsAsFile() || juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}) != folder.getFullPathName())
+        return nullptr;
+
+    const FaceMatch::Style* found = nullptr;
+
+    for (const auto& candidate : face.styles)
+    {
+        if (candidate.style.equalsIgnoreCase (style) && candidate.file.isAChildOf (folder))
+        {
+            if (found != nullptr || ! candidate.file.hasFileExtension ("ttf;pfb;pcf;otf"))
+                return nullptr;
+
+            found = &candidate;
+        }
+    }
+
+    return found;
 }
 } // namespace
 
@@ -111,6 +204,7 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
         return LookAndFeel_V2::getTypefaceForFont (font);
 
     const auto style = font.getTypefaceStyle();
+    const juce::ScopedLock hold (facesLock);
 
     for (const auto& shared : sharedFaces)
         if (shared.name == mapped && shared.style == style)
@@ -119,33 +213,58 @@ juce::Typeface::Ptr DefaultLook::getTypefaceForFont (const juce::Font& font)
     juce::Font substitute (font);
     substitute.setTypefaceName (mapped);
     auto typeface = juce::Typeface::createSystemTypefaceFor (substitute);
-    sharedFaces.push_back ({ mapped, style, typeface });
+    bool loadedAhead = false;
+
+    if (auto* custom = dynamic_cast<juce::CustomTypeface*> (typeface.get()); custom != nullptr && mapped == arialFace().family)
+        if (const auto* file = fileOfStyle (style))
+            loadedAhead = FaceOutlines::load (*custom, file->file, file->index, mapped, style, shownCharacters());
+
+    sharedFaces.push_back ({ mapped, style, typeface, loadedAhead });
     return typeface;
+}
+
+bool DefaultLook::wasLoadedAhead (const juce::Typeface* typeface)
+{
+    const juce::ScopedLock hold (facesLock);
+
+    for (const auto& shared : sharedFaces)
+        if (shared.typeface.get() == typeface)
+            return shared.loadedAhead;
+
+    return false;
 }
 
 bool DefaultLook::prepareGlyphSlice (int slice)
 {
-    // The printable ASCII characters and the ellipsis a cut text ends in, in
-    // "Arial" and in the default face (which the framework loads apart),
-    // plain and bold.
-    static const juce::String characters = []
-    {
-        juce::String all;
-
-        for (int c = 0x20; c < 0x7f; ++c)
-            all << juce::String::charToString ((juce::juce_wchar) c);
-
-        return all + juce::String::charToString ((juce::juce_wchar) 0x2026);
-    }();
+    // In "Arial" and in the default face, plain and bold. Faces whose
+    // characters were loaded as their typeface was made cost next to nothing:
+    // all of them are measured whole in the first slice, the others a few
+    // characters a slice after it.
+    const auto& characters = shownCharacters();
     const int slicesPerFace = (characters.length() + glyphsPerSlice - 1) / glyphsPerSlice;
+    auto* look = dynamic_cast<DefaultLook*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    std::vector<juce::Font> slowFaces;
 
-    if (slice < 0 || slice >= 4 * slicesPerFace)
+    for (int face = 0; face < 4; ++face)
+    {
+        const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
+        const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
+
+        if (look == nullptr || ! look->wasLoadedAhead (font.getTypefacePtr().get()))
+            slowFaces.push_back (font);
+        else if (slice == 0)
+            juce::ignoreUnused (font.getStringWidthFloat (characters));
+    }
+
+    if (slice == 0)
+        return true;
+
+    const int part = slice - 1;
+
+    if (part < 0 || part >= (int) slowFaces.size() * slicesPerFace)
         return false;
 
-    const int face = slice / slicesPerFace;
-    const auto style = (face & 1) != 0 ? juce::Font::bold : juce::Font::plain;
-    const juce::Font font = face < 2 ? juce::Font (arialName, 14.0f, style) : juce::Font (14.0f, style);
-    const int start = (slice % slicesPerFace) * glyphsPerSlice;
-    juce::ignoreUnused (font.getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
+    const int start = (part % slicesPerFace) * glyphsPerSlice;
+    juce::ignoreUnused (slowFaces[(size_t) (part / slicesPerFace)].getStringWidthFloat (characters.substring (start, start + glyphsPerSlice)));
     return true;
 }

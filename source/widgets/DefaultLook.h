@@ -29,7 +29,14 @@ private:
     {
         juce::String name, style;
         juce::Typeface::Ptr typeface;
+        bool loadedAhead = false; // its shown characters loaded as it was made
     };
+
+    /** True when the typeface is one of ours whose shown characters were
+        loaded as it was made. */
+    bool wasLoadedAhead (const juce::Typeface* typeface);
+
+    juce::CriticalSection facesLock;
 
     std::vector<SharedFace> sharedFaces;
 

@@ -2,6 +2,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/DefaultLook.h"
+#include "widgets/FaceOutlines.h"
+
+#include <fontconfig/fontconfig.h>
 
 namespace
 {
@@ -22,6 +25,32 @@ struct TextPanel : juce::Component
 juce::Image render (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
+
+/** The file and face index the system's font configuration gives for a family and style. */
+std::pair<juce::File, int> fontFileOf (const juce::String& family, const juce::String& style)
+{
+    std::pair<juce::File, int> found { {}, 0 };
+    auto* pattern = FcPatternCreate();
+    FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
+    FcPatternAddString (pattern, FC_STYLE, reinterpret_cast<const FcChar8*> (style.toRawUTF8()));
+    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute (pattern);
+    FcResult outcome = FcResultNoMatch;
+
+    if (auto* match = FcFontMatch (nullptr, pattern, &outcome))
+    {
+        FcChar8* file = nullptr;
+
+        if (FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch)
+            found.first = juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (file)));
+
+        FcPatternGetInteger (match, FC_INDEX, 0, &found.second);
+        FcPatternDestroy (match);
+    }
+
+    FcPatternDestroy (pattern);
+    return found;
 }
 
 int countTextPixels (const juce::Image& img)
@@ -96,4 +125,64 @@ TEST (DefaultLook, ArialAndTheDefaultFaceShareOneTypeface)
             differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_EQ (differing, 0);
+}
+
+// Characters loaded ahead into the framework's typeface are what it would have
+// loaded itself: the same outline and advance, and the same kerning against
+// every character that follows (loaded ahead too, or later by the framework).
+TEST (DefaultLook, CharactersLoadedAheadMatchTheFrameworksOwnLoading)
+{
+    const auto family = DefaultLook::resolveTypefaceName ("Arial");
+    juce::String ahead, followers;
+
+    for (juce::juce_wchar c = 0x20; c < 0x7f; ++c)
+        ahead << juce::String::charToString (c);
+
+    // The ellipsis, and a character the face does not have.
+    ahead << juce::String::charToString (0x2026) << juce::String::charToString (0x4e00);
+
+    for (juce::juce_wchar c = 0xa0; c < 0x180; ++c)
+        followers << juce::String::charToString (c);
+
+    followers = ahead + followers;
+
+    for (const juce::String style : { "Regular", "Bold" })
+    {
+        const auto [file, index] = fontFileOf (family, style);
+        ASSERT_TRUE (file.existsAsFile()) << style;
+
+        const juce::Font font (family, 14.0f, style == "Bold" ? juce::Font::bold : juce::Font::plain);
+        const auto own = juce::Typeface::createSystemTypefaceFor (font);
+        const auto loaded = juce::Typeface::createSystemTypefaceFor (font);
+        auto* loadedInto = dynamic_cast<juce::CustomTypeface*> (loaded.get());
+        ASSERT_NE (loadedInto, nullptr);
+
+        // Another face's file, or a name the file does not have, is refused.
+        EXPECT_FALSE (FaceOutlines::load (*loadedInto, file, index, family + " Narrow", style, ahead));
+        EXPECT_FALSE (FaceOutlines::load (*loadedInto, file, index, family, style == "Bold" ? "Regular" : "Bold", ahead));
+        ASSERT_TRUE (FaceOutlines::load (*loadedInto, file, index, family, style, ahead));
+
+        int compared = 0;
+
+        for (auto c = ahead.getCharPointer(); ! c.isEmpty();)
+        {
+            const auto character = c.getAndAdvance();
+            juce::Path ownShape, loadedShape;
+            own->getOutlineForGlyph ((int) character, ownShape);
+            loaded->getOutlineForGlyph ((int) character, loadedShape);
+            ASSERT_EQ (ownShape.toString(), loadedShape.toString()) << style << " " << (int) character;
+
+            for (auto f = followers.getCharPointer(); ! f.isEmpty();)
+            {
+                const auto pair = juce::String::charToString (character) + juce::String::charToString (f.getAndAdvance());
+                ASSERT_EQ (own->getStringWidth (pair), loaded->getStringWidth (pair)) << style << " " << pair;
+                ++compared;
+            }
+        }
+
+        EXPECT_EQ (compared, ahead.length() * followers.length());
+
+        // Kerning is there to compare: some pairs are drawn narrower than their characters.
+        EXPECT_LT (own->getStringWidth ("AV"), own->getStringWidth ("A") + own->getStringWidth ("V"));
+    }
 }
