@@ -92,7 +92,13 @@ max_len_of() {
 # block used again a great many inputs later is no longer caught.
 # midi_input also keeps its freed memory: the checker handed it back every
 # few seconds and the next inputs faulted it in again (madvise and page faults
-# were about a twentieth of the time); measured 4% more inputs a second.
+# were about a twentieth of the time); measured 4% more inputs a second. And
+# its new blocks are not filled with a marker byte: a program load makes
+# blocks of some KB (the program, its segments) and the checker wrote up to
+# 4 KB of each before the program wrote it again; 11% more inputs a second.
+# What it costs: a read of memory never written gives what the block held
+# before instead of the marker, so such a fault may not show the same way on
+# replay (the checker reports neither case).
 #
 # The host targets take the 5 frames and 16 MB hold-back as well: every host
 # parameter read makes its name and value text, and the MIDI an input sends
@@ -101,7 +107,7 @@ max_len_of() {
 asan_options_of() {
     case "$1" in
         midi_input)
-            echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;
+            echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:max_malloc_fill_size=0" ;;
         host_parameters|host_midi)                    echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         library_file|settings_file|preset_bank_file) echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         processor_state|bank_file)
