@@ -11,7 +11,8 @@
 # --long runs each target to a count of inputs instead of a time: 10,000,000
 # for MIDI, host parameters and object replies, 1,000,000 for the files and
 # state chunks. FUZZ_JOBS sets how
-# many run at once (default 2).
+# many run at once (default 2), BUILD_JOBS how many files compile at once
+# (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,8 @@ jobs="${FUZZ_JOBS:-2}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DV7310_FUZZ=ON -DV7310_BUILD_TESTS=OFF -DV7310_BUILD_BENCH=OFF
-cmake --build build-fuzz --target v7310_fuzzers
+# The machine is shared: at most BUILD_JOBS compile at once (default 3).
+cmake --build build-fuzz --target v7310_fuzzers -j "${BUILD_JOBS:-3}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
