@@ -11,7 +11,8 @@
 # --long runs each target to a count of inputs instead of a time: 10,000,000
 # for MIDI, host parameters and object replies, 1,000,000 for the files and
 # state chunks. FUZZ_JOBS sets how
-# many run at once (default 2).
+# many run at once (default 2), BUILD_JOBS how many files compile at once
+# (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +32,8 @@ jobs="${FUZZ_JOBS:-2}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DV7310_FUZZ=ON -DV7310_BUILD_TESTS=OFF -DV7310_BUILD_BENCH=OFF
-cmake --build build-fuzz --target v7310_fuzzers
+# The machine is shared: at most BUILD_JOBS compile at once (default 3).
+cmake --build build-fuzz --target v7310_fuzzers -j "${BUILD_JOBS:-3}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -91,13 +93,46 @@ max_len_of() {
 # tenth of the time. What it costs: as for the file targets above, a heap
 # report shows 5 frames of where the block was made and released, and a freed
 # block used again a great many inputs later is no longer caught.
+# midi_input also keeps its freed memory: the checker handed it back every
+# few seconds and the next inputs faulted it in again (madvise and page faults
+# were about a twentieth of the time); measured 4% more inputs a second. And
+# its new blocks are not filled with a marker byte: a program load makes
+# blocks of some KB (the program, its segments) and the checker wrote up to
+# 4 KB of each before the program wrote it again; 11% more inputs a second.
+# What it costs: a read of memory never written gives what the block held
+# before instead of the marker, so such a fault may not show the same way on
+# replay (the checker reports neither case).
+#
+# The host targets take the 5 frames and 16 MB hold-back as well: every host
+# parameter read makes its name and value text, and the MIDI an input sends
+# goes through buffers made per message. host_parameters ran 6% faster with
+# them, host_midi 7%. What it costs: as for the targets above.
 asan_options_of() {
     case "$1" in
-        midi_input)                                   echo "malloc_context_size=5:quarantine_size_mb=16" ;;
+        midi_input)
+            echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:max_malloc_fill_size=0" ;;
+        host_parameters|host_midi)                    echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         library_file|preset_bank_file)               echo "malloc_context_size=5:quarantine_size_mb=16" ;;
         processor_state|bank_file|settings_file)
             echo "malloc_context_size=5:quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1" ;;
         *)                                            echo "" ;;
+    esac
+}
+
+# libFuzzer's own options of a target. host_parameters runs without the
+# entropic input choice: its corpus reaches everything the target can reach,
+# so no new feature comes in, and this libFuzzer (clang 14) trims its list of
+# rare features only when one does. The list then holds every feature of the
+# corpus and is searched at each feature an input hits: nearly half of the
+# time went there, and without it the target ran 2.2 times as fast. What it
+# costs: inputs are chosen evenly instead of by their rare features, which for
+# a target whose corpus covers all of it steers nothing. midi_input and
+# host_midi keep it: both still find new features now and then, and without
+# it they ran 30% and 20% slower (same-load pairs).
+fuzzer_options_of() {
+    case "$1" in
+        host_parameters) echo "-entropic=0" ;;
+        *)               echo "" ;;
     esac
 }
 
@@ -124,6 +159,7 @@ run_one() {
     ASAN_OPTIONS="${ASAN_OPTIONS:-$(asan_options_of "$name")}" \
     "./build-fuzz/fuzz/fuzz_$name" "build-fuzz/corpus/$name" "tests/fuzz_corpus/$name" \
         "$limit" -detect_leaks=0 -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$name")" \
+        $(fuzzer_options_of "$name") \
         -artifact_prefix="build-fuzz/crashes/$name-" -print_final_stats=1 \
         > "build-fuzz/logs/$name.log" 2>&1 || status=$?
     printf '%-18s %s  %s\n' "$name" "$([ $status -eq 0 ] && echo ok || echo FAILED)" \

@@ -158,6 +158,7 @@ void ChannelParamMap::build()
         column[i].store (startValues[i], std::memory_order_relaxed);
 
     values.swap (column);
+    controllerHostNames.resize (names.size());
 }
 
 //==============================================================================
@@ -205,6 +206,7 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
 
     const juce::ScopedLock sl (nameLock);
     names[(size_t) row] = name;
+    controllerHostNames[(size_t) row] = {};
     return true;
 }
 
@@ -232,10 +234,23 @@ juce::String ChannelParamMap::getParameterName (int row, const NameTables& table
 
 juce::String ChannelParamMap::getHostParameterName (int row, const NameTables& tables) const
 {
-    auto name = getParameterName (row, tables);
     const auto group = getGroup (row);
 
-    if (group == stripGroup || group == controllerGroup)
+    if (group == controllerGroup)
+    {
+        const juce::ScopedLock sl (nameLock);
+        auto& cached = controllerHostNames[(size_t) row];
+
+        // Never empty once made: it ends in the channel.
+        if (cached.isEmpty())
+            cached = getParameterName (row, tables) + " Ch." + juce::String (getChannel (row) + 1);
+
+        return cached;
+    }
+
+    auto name = getParameterName (row, tables);
+
+    if (group == stripGroup)
         name << " Ch." << (getChannel (row) + 1);
 
     return name;

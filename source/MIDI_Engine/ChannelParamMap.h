@@ -276,10 +276,14 @@ private:
     std::vector<std::atomic<int>> values;
     std::vector<int> formatIds;
     std::vector<juce::String> names;
+    // A controller row's host name, made when first asked after its name was
+    // set: a host lists the names of all rows again and again.
+    mutable std::vector<juce::String> controllerHostNames;
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
 
     // Controller names are written by program changes on the MIDI thread.
+    // Both name columns are read and written under it.
     juce::CriticalSection nameLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChannelParamMap)

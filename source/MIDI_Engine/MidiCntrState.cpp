@@ -19,6 +19,29 @@ const ChannelParamMap::NameTables& nameTables()
 }
 
 constexpr int statusDeviceOffline = 4 << 24;
+
+// Everything queued, leaving the queue empty. It keeps its storage, which
+// would otherwise grow again step by step with the next events, unless a
+// backlog made it large (storage only grows with the count).
+template <typename Word>
+juce::Array<Word> takeAll (juce::Array<Word>& queue)
+{
+    constexpr int keptCapacity = 1024;
+    juce::Array<Word> taken;
+
+    if (queue.isEmpty())
+        return taken;
+
+    if (queue.size() > keptCapacity)
+    {
+        taken.swapWith (queue);
+        return taken;
+    }
+
+    taken.addArray (queue);
+    queue.clearQuick();
+    return taken;
+}
 } // namespace
 
 //==============================================================================
@@ -183,7 +206,7 @@ void MidiCntrState::closeInputPort()
 
     // A SysEx the closed input left unfinished is dropped.
     const juce::ScopedLock sl (sysexLock);
-    sysexBuffer.reset();
+    dropSysexBuffer();
 }
 void MidiCntrState::openOutputPort (int index) { portSelection.openOutputPort (index); }
 void MidiCntrState::closeOutputPort() { portSelection.closeOutputPort(); }
@@ -198,6 +221,9 @@ juce::String MidiCntrState::getParameterName (int row) const
 
 juce::String MidiCntrState::getHostParameterName (int row) const
 {
+    if (juce::isPositiveAndBelow (row, (int) fixedHostNames.size()) && fixedHostNames[(size_t) row].isNotEmpty())
+        return fixedHostNames[(size_t) row];
+
     return paramMap.getHostParameterName (row, nameTables());
 }
 
@@ -231,6 +257,11 @@ void MidiCntrState::releaseMidiState()
 void MidiCntrState::buildChannelParamMap()
 {
     paramMap.build();
+    fixedHostNames.assign ((size_t) paramMap.getNumRows(), {});
+
+    for (int row = 0; row < paramMap.getNumRows(); ++row)
+        if (paramMap.getGroup (row) != ChannelParamMap::controllerGroup)
+            fixedHostNames[(size_t) row] = paramMap.getHostParameterName (row, nameTables());
 }
 
 //==============================================================================
@@ -372,18 +403,14 @@ void MidiCntrState::notifyListenersNow()
 
 juce::Array<int> MidiCntrState::takeStatusEvents()
 {
-    juce::Array<int> taken;
     const juce::ScopedLock sl (queueLock);
-    taken.swapWith (eventQueue);
-    return taken;
+    return takeAll (eventQueue);
 }
 
 juce::Array<juce::int64> MidiCntrState::takeParameterEvents()
 {
-    juce::Array<juce::int64> taken;
     const juce::ScopedLock sl (queueLock);
-    taken.swapWith (parameterEventQueue);
-    return taken;
+    return takeAll (parameterEventQueue);
 }
 
 //==============================================================================

@@ -329,7 +329,11 @@ public:
     std::atomic<bool> portScanRunning { false };
     std::atomic<bool> deviceFound { false };
     int selectedFavourite = 0;
-    juce::MemoryBlock sysexBuffer;
+    // The SysEx being put together from its pieces, under sysexLock.
+    std::vector<juce::uint8> sysexBuffer;
+    // The host names of the strip and global rows, which never change: a host
+    // lists them again and again. Controller rows' are left empty here.
+    std::vector<juce::String> fixedHostNames;
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
 
@@ -572,6 +576,11 @@ private:
 
     void appendToSysexBuffer (const juce::uint8* data, int size, bool startsMessage);
     void dispatchBufferedSysex (bool requireEnd);
+
+    /** Empties the SysEx buffer (under sysexLock); its storage stays for the
+        next message up to this size. */
+    void dropSysexBuffer();
+    static constexpr size_t keptSysexCapacity = 64 * 1024;
 
     juce::CriticalSection modelLock;
     juce::CriticalSection sysexLock;

@@ -36,7 +36,7 @@ void MidiCntrState::handleIncomingMidiMessage (juce::MidiInput*, const juce::Mid
         // A channel message is a new status byte: a SysEx still open was cut short.
         {
             const juce::ScopedLock sl (sysexLock);
-            sysexBuffer.reset();
+            dropSysexBuffer();
         }
 
         if (message.isNoteOnOrOff() || message.isAllNotesOff())
@@ -93,42 +93,53 @@ void MidiCntrState::appendToSysexBuffer (const juce::uint8* data, int size, bool
 
         if (startsMessage)
         {
-            sysexBuffer.replaceAll (data, (size_t) size);
+            sysexBuffer.assign (data, data + size);
         }
         else
         {
-            if (sysexBuffer.isEmpty() || isRealTimeByte (data[0]))
+            if (sysexBuffer.empty() || isRealTimeByte (data[0]))
                 return; // nothing open, or a clock tick between the pieces
 
             if (data[0] >= 0x80 && data[0] != 0xf7)
             {
-                sysexBuffer.reset(); // a new status byte ends the SysEx unfinished
+                dropSysexBuffer(); // a new status byte ends the SysEx unfinished
                 return;
             }
 
-            if ((int) sysexBuffer.getSize() + size > maxSysexSize)
+            if ((int) sysexBuffer.size() + size > maxSysexSize)
             {
-                sysexBuffer.reset();
+                dropSysexBuffer();
                 return;
             }
 
-            sysexBuffer.append (data, (size_t) size);
+            sysexBuffer.insert (sysexBuffer.end(), data, data + size);
         }
 
-        const auto n = (int) sysexBuffer.getSize();
+        const auto n = sysexBuffer.size();
 
-        if (n == 0 || byteAt (sysexBuffer, 0) != 0xf0 || byteAt (sysexBuffer, n - 1) != 0xf7)
+        if (n == 0 || sysexBuffer.front() != 0xf0 || sysexBuffer.back() != 0xf7)
         {
-            if (n > maxSysexSize)
-                sysexBuffer.reset();
+            if (n > (size_t) maxSysexSize)
+                dropSysexBuffer();
 
             return;
         }
 
-        complete.swapWith (sysexBuffer);
+        complete.replaceAll (sysexBuffer.data(), n);
+        dropSysexBuffer();
     }
 
     handleSysexMessage (complete);
+}
+
+void MidiCntrState::dropSysexBuffer()
+{
+    // The storage is kept for the next message, unless an unusually long one
+    // made it large.
+    if (sysexBuffer.capacity() > keptSysexCapacity)
+        std::vector<juce::uint8>().swap (sysexBuffer);
+    else
+        sysexBuffer.clear();
 }
 
 void MidiCntrState::dispatchBufferedSysex (bool requireEnd)
@@ -137,12 +148,17 @@ void MidiCntrState::dispatchBufferedSysex (bool requireEnd)
 
     {
         const juce::ScopedLock sl (sysexLock);
-        taken.swapWith (sysexBuffer);
+
+        if (sysexBuffer.empty())
+            return;
+
+        taken.replaceAll (sysexBuffer.data(), sysexBuffer.size());
+        dropSysexBuffer();
     }
 
     const auto n = (int) taken.getSize();
 
-    if (n > 0 && (! requireEnd || (byteAt (taken, 0) == 0xf0 && byteAt (taken, n - 1) == 0xf7)))
+    if (! requireEnd || (byteAt (taken, 0) == 0xf0 && byteAt (taken, n - 1) == 0xf7))
         handleSysexMessage (taken);
 }
 

@@ -22,6 +22,10 @@ std::pair<int, int> splitOffsetValue (int value) noexcept
 
 void addTriples (juce::MidiBuffer& buffer, const MidiCntrState::ControllerTriples& triples)
 {
+    // Room for all of them at once rather than a few regrowths on the way: a
+    // time stamp, a length and three bytes each.
+    buffer.ensureSize ((size_t) buffer.data.size() + triples.size() / 3 * (sizeof (juce::int32) + sizeof (juce::uint16) + 3));
+
     for (size_t i = 0; i < triples.size(); i += 3)
         buffer.addEvent (juce::MidiMessage::controllerEvent (triples[i] + 1, triples[i + 1] & 0x7f, triples[i + 2] & 0x7f), 0);
 }

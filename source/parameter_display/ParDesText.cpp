@@ -2,11 +2,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pardes
 {
 juce::String number (int64 value)
 {
+    // The texts of the values a data byte can hold are made once and shared:
+    // a host reads every controller row's text, and nearly all are 0..127.
+    constexpr int64 lowest = -128, highest = 255;
+    static const auto shared = []
+    {
+        std::vector<juce::String> texts;
+
+        for (auto v = lowest; v <= highest; ++v)
+            texts.push_back (juce::String (v));
+
+        return texts;
+    }();
+
+    if (value >= lowest && value <= highest)
+        return shared[(size_t) (value - lowest)];
+
     return juce::String (value);
 }
 

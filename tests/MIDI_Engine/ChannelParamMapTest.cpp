@@ -344,6 +344,7 @@ TEST_F (ChannelParamMapBuilt, DisplayAndHostNames)
 TEST_F (ChannelParamMapBuilt, AControllerAssignmentNamesItsRowOnlyThere)
 {
     const auto t = nameTables();
+    EXPECT_EQ (map.getHostParameterName (257, t), "MIDI 1 Ch.1");
     ASSERT_TRUE (map.setControllerName (257, "Filter Cutoff"));
     ASSERT_TRUE (map.setValue (257, -1));
 
@@ -355,6 +356,7 @@ TEST_F (ChannelParamMapBuilt, AControllerAssignmentNamesItsRowOnlyThere)
     // cleared again, the row falls back to its controller number
     map.setControllerName (257, {});
     EXPECT_EQ (map.getParameterName (257, t), "MIDI 1");
+    EXPECT_EQ (map.getHostParameterName (257, t), "MIDI 1 Ch.1");
 
     // strip and global names are fixed
     EXPECT_FALSE (map.setControllerName (0, "X"));

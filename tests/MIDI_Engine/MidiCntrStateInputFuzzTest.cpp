@@ -62,5 +62,5 @@ TEST_F (EngineFixture, RandomBytesIntoTheInputCallback)
         }
     }
 
-    EXPECT_LE ((int) engine->sysexBuffer.getSize(), MidiCntrState::maxSysexSize);
+    EXPECT_LE ((int) engine->sysexBuffer.size(), MidiCntrState::maxSysexSize);
 }

@@ -177,7 +177,7 @@ TEST_F (InputFixture, OversizedAndPartialSysexIsNeverDispatched)
     pieces.push_back (raw (bytes ({ 0x00, 0x00, 0x00, 0xf7 })));
     feed (pieces);
     EXPECT_EQ (engine->getDeviceName(), "");
-    EXPECT_TRUE (engine->sysexBuffer.isEmpty());
+    EXPECT_TRUE (engine->sysexBuffer.empty());
 
     // A partial callback drops an unfinished message instead of dispatching it.
     feed ({ raw (slice (v7310Reply(), 0, 14)) });

@@ -166,15 +166,20 @@ TEST_F (EngineFixture, ParameterNamesForScreensAndHost)
     EXPECT_EQ (engine->getHostParameterName (2305), "Playing Mode");
     EXPECT_EQ (engine->getParameterName (2314), "");
 
+    EXPECT_EQ (engine->getHostParameterName (256 + 2 * 128 + 74), "MIDI 74 Ch.3");
     ASSERT_TRUE (engine->getParamMap().setControllerName (256 + 2 * 128 + 74, "Cutoff"));
     EXPECT_EQ (engine->getParameterName (256 + 2 * 128 + 74), "Cutoff");
     EXPECT_EQ (engine->getHostParameterName (256 + 2 * 128 + 74), "Cutoff Ch.3");
 
-    for (int row = 0; row < engine->getParamMap().getNumRows(); ++row)
+    // Every row: the display name, and the channel for the per-channel rows.
+    const auto& map = engine->getParamMap();
+
+    for (int row = 0; row < map.getNumRows(); ++row)
     {
-        const auto host = engine->getHostParameterName (row);
         const bool perChannel = row < ChannelParamMap::firstGlobalRow;
-        EXPECT_EQ (host.contains (" Ch."), perChannel) << row;
+        const auto expected = engine->getParameterName (row)
+                              + (perChannel ? " Ch." + juce::String (map.getChannel (row) + 1) : juce::String());
+        EXPECT_EQ (engine->getHostParameterName (row), expected) << row;
     }
 }
 

@@ -66,7 +66,7 @@ void fuzzMidiInput (const juce::uint8* data, size_t size)
 {
     auto& engine = sharedEngine();
     settleEngine (engine);
-    engine.sysexBuffer.reset();
+    engine.sysexBuffer.clear();
 
     InputReader in (data, size);
 
@@ -94,7 +94,7 @@ void fuzzMidiInput (const juce::uint8* data, size_t size)
             engine.handleIncomingMidiMessage (nullptr, juce::MidiMessage (piece.data, (int) piece.size));
         }
 
-        check (engine.sysexBuffer.getSize() <= (size_t) MidiCntrState::maxSysexSize, "the SysEx buffer grew past its limit");
+        check (engine.sysexBuffer.size() <= (size_t) MidiCntrState::maxSysexSize, "the SysEx buffer grew past its limit");
     }
 
     checkQueuedEvents (engine);
