@@ -173,6 +173,23 @@ TEST_F (ConnectedHubFixture, TheQuitBoxSpeaksOfAChangeOnlyWhenThereIsOne)
     saveRender (shown, "quit_settings_not_written");
 }
 
+namespace
+{
+// What the start-up splash holds back: the click that ends it shows the
+// notice box, and the box is then the one shown.
+Message_Box* noticeAfterTheSplash (MainComp& hub)
+{
+    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
+    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub.getSaveGuard().getNoticeBox();
+    EXPECT_TRUE (notice != nullptr && notice->isVisible());
+    return notice;
+}
+} // namespace
+
 // A settings file that gives no settings: the defaults are in use and the
 // user is told so once, in a box over the main window when the start-up
 // splash has ended. The damaged file is kept beside before it is replaced.
@@ -187,15 +204,8 @@ TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
 
     auto& hub = makeHub (true);
     ASSERT_TRUE (hub.isAboutShowing());
-    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
-
-    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
-    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
-    pumpMessages (30);
-
-    auto* notice = hub.getSaveGuard().getNoticeBox();
+    auto* notice = noticeAfterTheSplash (hub);
     ASSERT_NE (notice, nullptr);
-    EXPECT_TRUE (notice->isVisible());
     EXPECT_EQ (notice->getBounds(), hub.getLocalBounds());
     EXPECT_EQ (notice->getText(), "tavripv73xx.dat is damaged: the default settings are in use. "
                                   "The old file is kept as tavripv73xx.dat.damaged at the next save.");
@@ -236,14 +246,8 @@ TEST_F (ConnectedHubFixture, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
     processor = std::make_unique<MivaroAudioProcessor> (fake);
 
     auto& hub = makeHub (true);
-    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
-    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
-    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
-    pumpMessages (30);
-
-    auto* notice = hub.getSaveGuard().getNoticeBox();
+    auto* notice = noticeAfterTheSplash (hub);
     ASSERT_NE (notice, nullptr);
-    EXPECT_TRUE (notice->isVisible());
     EXPECT_EQ (notice->getText(), "tavripv73xx.dat is damaged: the default settings are in use. "
                                   "The old file is kept as tavripv73xx.dat.damaged at the next save.\n\n"
                                   "V73XX_Program Data.dat is damaged: the factory Program bank is in use. "
