@@ -190,10 +190,28 @@ Message_Box* noticeAfterTheSplash (MainComp& hub)
 }
 } // namespace
 
+// The notices of files found damaged at start-up, told under the splash.
+class DamagedFileNotice : public ConnectedHubFixture
+{
+protected:
+    // Once: a hub built again on the same engine tells nothing, and closing
+    // it quits (which saves).
+    void quitFromAHubBuiltAgain()
+    {
+        ownedHub = nullptr;
+        auto& again = makeHub();
+        EXPECT_EQ (again.getSaveGuard().getNoticeBox(), nullptr);
+
+        again.winToolCommand (WinMovCan::closeCommand);
+        pumpMessages (30);
+        EXPECT_EQ (quits, 1);
+    }
+};
+
 // A settings file that gives no settings: the defaults are in use and the
 // user is told so once, in a box over the main window when the start-up
 // splash has ended. The damaged file is kept beside before it is replaced.
-TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
+TEST_F (DamagedFileNotice, ADamagedSettingsFileIsToldOnceAndKeptAside)
 {
     processor = nullptr;
     const auto settingsFile = FileMan().getSettingsFile();
@@ -218,14 +236,7 @@ TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
     EXPECT_FALSE (notice->isVisible());
     EXPECT_EQ (fileBytes (settingsFile), damaged) << "nothing written over it yet";
 
-    // Once: a hub built again on the same engine tells nothing.
-    ownedHub = nullptr;
-    auto& again = makeHub();
-    EXPECT_EQ (again.getSaveGuard().getNoticeBox(), nullptr);
-
-    again.winToolCommand (WinMovCan::closeCommand);
-    pumpMessages (30);
-    EXPECT_EQ (quits, 1);
+    quitFromAHubBuiltAgain();
     EXPECT_EQ (fileBytes (settingsFile.getSiblingFile ("tavripv73xx.dat.damaged")), damaged);
     EXPECT_EQ (MidiCntrState::splitSettingsText (settingsFile.loadFileAsString()).size(),
                MidiCntrState::numSettingsItems + MidiCntrState::numAppendedSettingsItems);
@@ -234,7 +245,7 @@ TEST_F (ConnectedHubFixture, ADamagedSettingsFileIsToldOnceAndKeptAside)
 // Damaged bank data files are told in the same box as a damaged settings
 // file, each on its own line, once; the quit keeps each beside before the
 // factory bank is written over it.
-TEST_F (ConnectedHubFixture, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
+TEST_F (DamagedFileNotice, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
 {
     processor = nullptr;
     FileMan fileMan;
@@ -260,13 +271,7 @@ TEST_F (ConnectedHubFixture, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
     pumpMessages (30);
     EXPECT_FALSE (notice->isVisible());
 
-    ownedHub = nullptr;
-    auto& again = makeHub();
-    EXPECT_EQ (again.getSaveGuard().getNoticeBox(), nullptr);
-
-    again.winToolCommand (WinMovCan::closeCommand);
-    pumpMessages (30);
-    EXPECT_EQ (quits, 1);
+    quitFromAHubBuiltAgain();
 
     for (const auto& file : { fileMan.getProgramDataFile(), fileMan.getFxChainDataFile() })
     {
