@@ -50,6 +50,10 @@ std::pair<juce::File, int> fontFileOf (const juce::String& family, const juce::S
     }
 
     FcPatternDestroy (pattern);
+
+    // The configuration this loaded is let go, as the program lets go of its
+    // own: held to the end it is reported as leaked.
+    FcFini();
     return found;
 }
 
