@@ -30,6 +30,14 @@ struct RecTrnTest : public TransferDialogFixture
 
     bool waitUntilClosed() { return pumpUntil ([this] { return dialog() == nullptr; }, 3000); }
 
+    // The panel listens to the engine's objects: it goes first, also when a
+    // test stopped with its dialog still running.
+    void TearDown() override
+    {
+        panel = nullptr;
+        TransferDialogFixture::TearDown();
+    }
+
     std::unique_ptr<RecTrn> panel;
 };
 } // namespace
