@@ -426,19 +426,18 @@ void MidiCntrState::loadBanks()
 
     for (auto type : FactoryBanks::getBankTypes())
     {
-        const auto file = fileMan.getBankDataFile (type);
+        const auto use = model.loadFactoryBank (type);
 
-        if (model.loadFactoryBank (type))
+        // A read that failed part-way holds less than the file: a save would
+        // drop the rest.
+        if (use == FactoryBanks::FileUse::part)
+            keepBankFiles.add (type);
+
+        // An empty file counts as absent: it holds nothing to lose, and a
+        // bank cleared at exit leaves one.
+        if (use == FactoryBanks::FileUse::damaged)
         {
-            // A read that failed part-way holds less than the file: a save
-            // would drop the rest.
-            if ((juce::int64) model.getBankOfType (type)->getBankImageSize() < file.getSize())
-                keepBankFiles.add (type);
-        }
-        else if (FileMan::isExistingFile (file) && file.getSize() > 0)
-        {
-            // An empty file holds nothing to lose, and a bank cleared at
-            // exit leaves one.
+            const auto file = fileMan.getBankDataFile (type);
             auto notice = file.getFileName() + " is damaged: the factory " + FactoryBanks::getKindName (type) + " bank is in use.";
 
             // The arpeggiator presets are never written: their file stays as it is.

@@ -156,8 +156,14 @@ juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int6
 
 size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize)
 {
+    const auto size = sizeOfOpened (file, in);
+    return size > 0 && size <= maximumSize ? (size_t) size : 0;
+}
+
+juce::int64 FactoryBanks::sizeOfOpened (const juce::File& file, juce::FileInputStream& in)
+{
     if (! in.openedOk())
-        return 0;
+        return -1;
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     // One look at the opened file instead of three (exists, is a folder, size):
@@ -165,38 +171,44 @@ size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& 
     struct stat info;
 
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
-        return 0;
+        return -1;
 
-    const auto size = (juce::int64) info.st_size;
+    return (juce::int64) info.st_size;
 #else
     if (! file.existsAsFile())
-        return 0;
+        return -1;
 
-    const auto size = in.getTotalLength();
+    return in.getTotalLength();
 #endif
-
-    return size > 0 && size <= maximumSize ? (size_t) size : 0;
 }
 
-bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)
+FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)
 {
     const auto* f = filesOf (objectType);
 
     if (f == nullptr)
-        return false;
+        return FileUse::absent;
 
     // A file that holds no object of its type at all (garbage, another type's
     // bank) would leave the type empty for good, since the same bytes are
     // written back at exit; the factory image takes its place instead.
+    auto use = FileUse::absent;
     {
         juce::FileInputStream in (dataFile);
+        const auto size = sizeOfOpened (dataFile, in);
 
-        if (const auto size = sizeToRead (dataFile, in, maximumFileSize); size > 0)
+        if (size > maximumFileSize)
         {
-            bank.loadBank (objectType, in, size, 1, f->lastNumber);
+            use = FileUse::damaged;
+        }
+        else if (size > 0)
+        {
+            bank.loadBank (objectType, in, (size_t) size, 1, f->lastNumber);
 
             if (bank.getNumRecords() > 0)
-                return true;
+                return (juce::int64) bank.getBankImageSize() < size ? FileUse::part : FileUse::whole;
+
+            use = FileUse::damaged;
         }
     }
 
@@ -207,5 +219,5 @@ bool FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File&
     const auto* image = getResourceData (f->resourceFileName, size);
     const auto* index = getResourceData (getIndexResourceFileName (objectType), indexSize);
     bank.loadStaticBank (objectType, image, size, 1, f->lastNumber, index, indexSize);
-    return false;
+    return use;
 }

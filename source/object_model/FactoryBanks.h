@@ -44,16 +44,28 @@ struct FactoryBanks
         read then). A read failing part-way gives the bytes read so far. */
     static juce::MemoryBlock readDataFile (const juce::File& file, juce::int64 maximumSize = maximumFileSize);
 
+    /** What a bank load made of the type's data file. */
+    enum class FileUse
+    {
+        absent,  // missing, a folder, empty or unopened: the factory image is in use
+        damaged, // holds no record of the type, or is too large for a bank: the factory image is in use
+        part,    // a read failed part-way: what was read is in use, less than the file holds
+        whole    // read whole and in use
+    };
+
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, unreadable,
         another type's file or garbage). A damaged file that still holds records
-        keeps what is valid in it. Returns true when the data file was used;
-        types without a factory image leave the bank untouched and return false. */
-    static bool loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
+        keeps what is valid in it. Types without a factory image leave the bank
+        untouched and give absent. */
+    static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
     /** How many bytes of an opened data file to read: its whole size, or 0 when
         it is missing, a folder, empty, unopened or larger than the maximum. */
     static size_t sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize);
+
+    /** The size of an opened data file, or -1 when it is missing, a folder or unopened. */
+    static juce::int64 sizeOfOpened (const juce::File& file, juce::FileInputStream& in);
 
     /** The largest data file taken: bank offsets are ints, and the biggest real
         bank is about 11 MB. */

@@ -107,10 +107,10 @@ juce::MemoryBlock RZ7Class::readPatShiftDataFile() { return readDataFileOfType (
 juce::MemoryBlock RZ7Class::readPatVelDataFile() { return readDataFileOfType (ObjectType::velocityPattern); }
 juce::MemoryBlock RZ7Class::readArpDataFile() { return readDataFileOfType (ObjectType::arpPreset); }
 
-bool RZ7Class::loadFactoryBank (int objectType)
+FactoryBanks::FileUse RZ7Class::loadFactoryBank (int objectType)
 {
     auto* bank = getBankOfType (objectType);
-    return bank != nullptr && FactoryBanks::loadBank (*bank, objectType, getDataFileOfType (objectType));
+    return bank != nullptr ? FactoryBanks::loadBank (*bank, objectType, getDataFileOfType (objectType)) : FactoryBanks::FileUse::absent;
 }
 
 //==============================================================================

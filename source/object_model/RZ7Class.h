@@ -1,5 +1,6 @@
 #pragma once
 
+#include "object_model/FactoryBanks.h"
 #include "object_model/ObjFXChainClass.h"
 #include "object_model/ObjMasterClass.h"
 #include "object_model/ObjMultiClass.h"
@@ -47,9 +48,9 @@ public:
 
     /** Loads a type's bank from its data file, or from its factory image when
         the file yields no object of the type (missing, empty, unreadable or
-        garbage). Any type without a data file changes nothing. True when the
-        data file was used. */
-    bool loadFactoryBank (int objectType);
+        garbage). Any type without a data file changes nothing and gives
+        absent. Says what was made of the data file. */
+    FactoryBanks::FileUse loadFactoryBank (int objectType);
 
     /** The whole content of one data file; empty when there is nothing to read. */
     juce::MemoryBlock readProgramDataFile();

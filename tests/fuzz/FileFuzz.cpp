@@ -110,7 +110,8 @@ private:
     selector mode (0 to 2); true when programs were taken into channel 1. */
 bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, int listingMode, const juce::File& file)
 {
-    const auto fileUsed = FactoryBanks::loadBank (bank, type, file);
+    const auto use = FactoryBanks::loadBank (bank, type, file);
+    const bool fileUsed = use == FactoryBanks::FileUse::whole || use == FactoryBanks::FileUse::part;
 
     // A refused file leaves the factory bank, the same bytes every time: its
     // objects are gone through at the type's first refusal only.

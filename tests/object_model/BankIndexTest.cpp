@@ -382,7 +382,7 @@ TEST (BankIndex, ADataFileIsIndexedAsItsBytesAre)
             ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
 
             ObjectBank fromFile, fromBytes;
-            EXPECT_TRUE (FactoryBanks::loadBank (fromFile, type, file));
+            EXPECT_EQ (FactoryBanks::loadBank (fromFile, type, file), FactoryBanks::FileUse::whole);
             fromBytes.loadBank (type, image, 1, last);
 
             EXPECT_EQ (fromFile.getBankImage(), image);
@@ -451,7 +451,7 @@ TEST (BankIndex, FactoryBanksLoadFromTheirCompactIndexAsFromASearch)
         expectSameIndex (fromIndex, searched);
 
         // The start-up path: no data file, so the factory image with its index.
-        EXPECT_FALSE (FactoryBanks::loadBank (loaded, type, juce::File()));
+        EXPECT_EQ (FactoryBanks::loadBank (loaded, type, juce::File()), FactoryBanks::FileUse::absent);
         expectSameIndex (loaded, searched);
         EXPECT_EQ (loaded.listObjects (4, 0), searched.listObjects (4, 0));
     }
@@ -587,7 +587,7 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
     {
         SCOPED_TRACE ("the start-up path");
         ObjectBank bank;
-        EXPECT_TRUE (FactoryBanks::loadBank (bank, ObjectType::program, file));
+        EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::whole);
         expectBankOf (bank, image);
         EXPECT_EQ (bank.listObjects (4, 0).size(), 2999); // the last has no record behind it to end it
     }

@@ -6,6 +6,7 @@
 #include "object_model/ObjectBank.h"
 #include "support/TestEnvironment.h"
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -190,26 +191,34 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
 
     folder.getChildFile ("a folder").createDirectory();
 
+    // Sparse: no bank is that large, and none of it is read.
+    const auto huge = folder.getChildFile ("huge.dat");
+    huge.create();
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) FactoryBanks::maximumFileSize + 1);
+
     struct Case
     {
         const char* what;
         juce::File file;
+        FactoryBanks::FileUse use;
     };
+    using Use = FactoryBanks::FileUse;
     const Case cases[] = {
-        { "missing", folder.getChildFile ("missing.dat") },
-        { "a folder", folder.getChildFile ("a folder") },
-        { "empty", writeFile (folder, "empty.dat", {}) },
-        { "one byte", writeFile (folder, "one.dat", juce::MemoryBlock ("P", 1)) },
-        { "bank tags only", writeFile (folder, "tags.dat", juce::MemoryBlock ("Prog*Bank><Prog*Bank", 20)) },
-        { "another type's bank", writeFile (folder, "keymaps.dat", keyMapImage) },
-        { "zeros", writeFile (folder, "zeros.dat", zeros) },
-        { "garbage", writeFile (folder, "garbage.dat", garbage) },
+        { "missing", folder.getChildFile ("missing.dat"), Use::absent },
+        { "a folder", folder.getChildFile ("a folder"), Use::absent },
+        { "empty", writeFile (folder, "empty.dat", {}), Use::absent },
+        { "one byte", writeFile (folder, "one.dat", juce::MemoryBlock ("P", 1)), Use::damaged },
+        { "bank tags only", writeFile (folder, "tags.dat", juce::MemoryBlock ("Prog*Bank><Prog*Bank", 20)), Use::damaged },
+        { "another type's bank", writeFile (folder, "keymaps.dat", keyMapImage), Use::damaged },
+        { "zeros", writeFile (folder, "zeros.dat", zeros), Use::damaged },
+        { "garbage", writeFile (folder, "garbage.dat", garbage), Use::damaged },
+        { "larger than any bank", huge, Use::damaged },
     };
 
     for (auto& c : cases)
     {
         ObjectBank bank;
-        EXPECT_FALSE (FactoryBanks::loadBank (bank, ObjectType::program, c.file)) << c.what;
+        EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, c.file), c.use) << c.what;
         EXPECT_TRUE (testsupport::sameBytes (bank.getBankImage(), factory)) << c.what;
         EXPECT_EQ (bank.getIndexEnd(), 8192) << c.what;
         EXPECT_TRUE (bank.isValid (1)) << c.what;
@@ -222,12 +231,12 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
     edited.loadBank (ObjectType::program, userImage, 1, 8191);
     edited.storeObject (2, juce::MemoryBlock (600, true), factorygen::ObjectBytes (20).name (0, "Edited Program").block());
     const auto file = writeFile (folder, FactoryBanks::getDataFileName (ObjectType::program), edited.getBankImage());
-    EXPECT_TRUE (FactoryBanks::loadBank (user, ObjectType::program, file));
+    EXPECT_EQ (FactoryBanks::loadBank (user, ObjectType::program, file), FactoryBanks::FileUse::whole);
     EXPECT_EQ (user.getObjectName (2), "Edited Program      ");
 
     // Types without a factory image are not loaded at all.
     ObjectBank samples;
-    EXPECT_FALSE (FactoryBanks::loadBank (samples, ObjectType::sample, file));
+    EXPECT_EQ (FactoryBanks::loadBank (samples, ObjectType::sample, file), FactoryBanks::FileUse::absent);
     EXPECT_EQ (samples.getBankImageSize(), 0);
 }
 
@@ -387,11 +396,13 @@ TEST (FactoryBanks, TruncatedAndCorruptedFilesKeepWhatIsValid)
         for (auto& corruption : corruptionsOf (original, generated.image, format->dataOffset, format->hasInnerTags() ? BankFormat::innerTagLength : 0))
         {
             SCOPED_TRACE (juce::String (type) + ": " + corruption.what);
-            const auto file = writeFile (folder, "bank.dat", corruption.apply (generated.image));
+            const auto bytes = corruption.apply (generated.image);
+            const auto file = writeFile (folder, "bank.dat", bytes);
 
             ObjectBank bank;
-            const bool usedFile = FactoryBanks::loadBank (bank, type, file);
-            EXPECT_EQ (usedFile, ! corruption.expectFactory);
+            using Use = FactoryBanks::FileUse;
+            EXPECT_EQ (FactoryBanks::loadBank (bank, type, file),
+                       bytes.isEmpty() ? Use::absent : corruption.expectFactory ? Use::damaged : Use::whole);
 
             const auto loadedValid = validNumbers (bank);
 
