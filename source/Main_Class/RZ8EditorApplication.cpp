@@ -6,6 +6,9 @@
 
 #include "V7310Version.h"
 
+#if defined (__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -63,6 +66,14 @@ RZ8EditorApplication::RZ8EditorApplication()
     // Before anything writes: a save at quit must be able to fail and say so.
     std::signal (SIGXFSZ, SIG_IGN);
 #endif
+
+#if defined (__GLIBC__)
+    // Pictures and their scratch images (up to a few MB) come from the heap
+    // and their memory is used again once freed, rather than each mapped
+    // afresh: touching new pages is much of what the start-up costs.
+    mallopt (M_MMAP_THRESHOLD, 8 << 20);
+    mallopt (M_TRIM_THRESHOLD, 16 << 20);
+#endif
 }
 
 const juce::String RZ8EditorApplication::getApplicationName() { return applicationName; }
@@ -81,14 +92,19 @@ void RZ8EditorApplication::initialise (const juce::String&)
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
     // The engine (settings, banks, ports) is built on a worker while the
-    // framework opens the display, which is mostly waiting. Only when a local
-    // display server is there: a start that ends for want of one reads and
-    // writes no files.
+    // framework opens the display, which is mostly waiting; then the worker
+    // looks up the face Arial is drawn with, which the look needs next. Only
+    // when a local display server is there: a start that ends for want of one
+    // reads and writes no files.
     std::unique_ptr<MivaroAudioProcessor> processor;
     std::thread builder;
 
     if (localDisplayListening())
-        builder = std::thread ([&processor] { processor = std::make_unique<MivaroAudioProcessor>(); });
+        builder = std::thread ([&processor]
+                               {
+                                   processor = std::make_unique<MivaroAudioProcessor>();
+                                   DefaultLook::resolveTypefaceName ("Arial");
+                               });
 
     const bool displayFound = hasDisplay();
 

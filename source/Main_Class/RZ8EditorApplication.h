@@ -67,7 +67,8 @@ public:
 
 private:
     // Made once the display is open: its font look-up, done before the
-    // framework's own start (which runs a child process), made that start slower.
+    // framework's own start (which runs a child process), made that start
+    // slower; it is done on the engine's worker while that start runs.
     std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.

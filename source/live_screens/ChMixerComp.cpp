@@ -73,9 +73,7 @@ void ChMixerComp::renderBackgroundStage()
     {
         // Opaque (the framed panel covers it), so kept as a picture the renderer
         // copies. Its overlay, the larger part of the work, follows in halves.
-        background = juce::Image (juce::Image::RGB, 984, 682, true);
-        juce::Graphics g (background);
-        engine.feelAndLook.drawFramedPanel (g, 0, 0, 984, 682, 0);
+        background = engine.feelAndLook.makeFramedPanel (984, 682);
     }
     else if (backgroundStage < 3)
     {

@@ -249,6 +249,19 @@ void FeelAndLook::drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h
     g.drawImageAt (framedPanel (w, h, overlayColour), x, y);
 }
 
+juce::Image FeelAndLook::makeFramedPanel (int w, int h)
+{
+    loadPanelImages();
+
+    if (w <= 0 || h <= 0)
+        return {};
+
+    auto panel = framedPanel (w, h, 0);
+
+    // One kept for the next drawFramedPanel is not the caller's to draw into.
+    return panel.getReferenceCount() > 1 ? panel.createCopy() : panel;
+}
+
 juce::Image FeelAndLook::framedPanel (int w, int h, juce::uint32 overlayColour)
 {
     for (const auto& kept : keptPanels)

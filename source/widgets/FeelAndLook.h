@@ -21,6 +21,11 @@ public:
     void tileTexture3 (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 fillColour);
     void drawFramedPanel (juce::Graphics& g, int x, int y, int w, int h, juce::uint32 overlayColour);
 
+    /** A framed panel with no overlay, as drawFramedPanel draws it, in an
+        image of the caller's own: a large panel kept as a picture is then
+        made once, not made and then copied into another. */
+    juce::Image makeFramedPanel (int w, int h);
+
     /** The overlay of a framed panel drawn with none, blended onto the rows
         given of the image it fills: with every row done, the image is the
         panel drawFramedPanel draws with that overlay. For a large panel

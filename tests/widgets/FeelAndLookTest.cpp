@@ -303,6 +303,40 @@ TEST_F (Skin, FramedPanelOverlayIsBlendedWithTheRenderersOwnPixelBlend)
     }
 }
 
+TEST_F (Skin, FramedPanelMadeForItsCallerIsTheDrawnOneAndItsOwn)
+{
+    // A large panel (never kept) and a small one (kept for the next drawing):
+    // the same pixels as drawn, and drawing into it leaves later drawings alone.
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    const auto drawn = [this] (int w, int h)
+    {
+        juce::Image img (juce::Image::RGB, w, h, true);
+        juce::Graphics g (img);
+        look.drawFramedPanel (g, 0, 0, w, h, 0);
+        return img;
+    };
+
+    for (auto size : { juce::Point<int> (984, 682), juce::Point<int> (300, 100) })
+    {
+        SCOPED_TRACE (size.toString());
+        const auto expected = drawn (size.x, size.y);
+        auto made = look.makeFramedPanel (size.x, size.y);
+        ASSERT_EQ (made.getFormat(), juce::Image::RGB);
+        ASSERT_EQ (made.getBounds(), expected.getBounds());
+        EXPECT_EQ (differing (made, expected), 0);
+
+        made.clear (made.getBounds(), juce::Colours::red);
+        EXPECT_EQ (differing (drawn (size.x, size.y), expected), 0);
+    }
+}
+
 TEST_F (Skin, FramedPanelBodyCoversEveryHeight)
 {
     // 118 rows: a full first band would run over the bottom edge
