@@ -158,7 +158,7 @@ void ChannelParamMap::build()
         column[i].store (startValues[i], std::memory_order_relaxed);
 
     values.swap (column);
-    controllerHostNames.resize (names.size());
+    hostNames.resize (names.size());
 }
 
 //==============================================================================
@@ -205,8 +205,15 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
         return false;
 
     const juce::ScopedLock sl (nameLock);
-    names[(size_t) row] = name;
-    controllerHostNames[(size_t) row] = {};
+
+    // A program change sets every assigned row again, mostly to the name it
+    // holds: its host name stays.
+    if (names[(size_t) row] != name)
+    {
+        names[(size_t) row] = name;
+        hostNames[(size_t) row] = {};
+    }
+
     return true;
 }
 
@@ -234,23 +241,39 @@ juce::String ChannelParamMap::getParameterName (int row, const NameTables& table
 
 juce::String ChannelParamMap::getHostParameterName (int row, const NameTables& tables) const
 {
+    if (! isValidRow (row))
+        return {};
+
+    const juce::ScopedLock sl (nameLock);
+    auto& cached = hostNames[(size_t) row];
+
+    // Never empty once made: it ends in the channel. Other rows keep only what
+    // cacheFixedHostNames made.
+    if (cached.isNotEmpty())
+        return cached;
+
+    if (getGroup (row) != controllerGroup)
+        return makeHostParameterName (row, tables);
+
+    cached = makeHostParameterName (row, tables);
+    return cached;
+}
+
+void ChannelParamMap::cacheFixedHostNames (const NameTables& tables)
+{
+    const juce::ScopedLock sl (nameLock);
+
+    for (int row = 0; row < getNumRows(); ++row)
+        if (getGroup (row) != controllerGroup)
+            hostNames[(size_t) row] = makeHostParameterName (row, tables);
+}
+
+juce::String ChannelParamMap::makeHostParameterName (int row, const NameTables& tables) const
+{
+    auto name = getParameterName (row, tables);
     const auto group = getGroup (row);
 
-    if (group == controllerGroup)
-    {
-        const juce::ScopedLock sl (nameLock);
-        auto& cached = controllerHostNames[(size_t) row];
-
-        // Never empty once made: it ends in the channel.
-        if (cached.isEmpty())
-            cached = getParameterName (row, tables) + " Ch." + juce::String (getChannel (row) + 1);
-
-        return cached;
-    }
-
-    auto name = getParameterName (row, tables);
-
-    if (group == stripGroup)
+    if (group == stripGroup || group == controllerGroup)
         name << " Ch." << (getChannel (row) + 1);
 
     return name;

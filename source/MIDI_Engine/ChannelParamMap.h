@@ -227,6 +227,11 @@ public:
         strip and controller rows, as a plug-in host lists them. */
     juce::String getHostParameterName (int row, const NameTables& names) const;
 
+    /** Makes the host names of the strip and global rows once, from the name
+        tables the owner reads them with for the map's life; getHostParameterName
+        gives them from then on, whatever tables it is handed. */
+    void cacheFixedHostNames (const NameTables& names);
+
     /** The text of any value for the row, by the row's format id. Empty for a
         row that does not exist. */
     juce::String getParameterValueText (int row, int value, const ValueTextLookup& valueText) const;
@@ -261,6 +266,8 @@ public:
 
 private:
     //==============================================================================
+    juce::String makeHostParameterName (int row, const NameTables& names) const;
+
     int readColumn (const std::vector<int>& column, int row) const noexcept
     {
         return isValidRow (row) ? column[(size_t) row] : 0;
@@ -276,9 +283,10 @@ private:
     std::vector<std::atomic<int>> values;
     std::vector<int> formatIds;
     std::vector<juce::String> names;
-    // A controller row's host name, made when first asked after its name was
-    // set: a host lists the names of all rows again and again.
-    mutable std::vector<juce::String> controllerHostNames;
+    // The host name of every row: a host lists them all again and again. A
+    // controller row's is made when first asked after its name was set, the
+    // others' once by cacheFixedHostNames.
+    mutable std::vector<juce::String> hostNames;
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
 
