@@ -205,16 +205,34 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
         return false;
 
     const juce::ScopedLock sl (nameLock);
-
-    // A program change sets every assigned row again, mostly to the name it
-    // holds: its host name stays.
-    if (names[(size_t) row] != name)
-    {
-        names[(size_t) row] = name;
-        hostNames[(size_t) row] = {};
-    }
-
+    writeControllerName (row, name);
     return true;
+}
+
+void ChannelParamMap::setControllerNames (int channel, const std::array<bool, controllersPerChannel>& written, const juce::StringArray& newNames)
+{
+    if (channel < 0 || channel >= numChannels || ! isBuilt())
+        return;
+
+    const juce::ScopedLock sl (nameLock);
+
+    for (int controller = 0; controller < controllersPerChannel; ++controller)
+        if (written[(size_t) controller])
+            writeControllerName (controllerRow (channel, controller), newNames.getReference (controller));
+}
+
+void ChannelParamMap::writeControllerName (int row, const juce::String& name)
+{
+    // A program change sets every assigned row again, mostly to the very
+    // string it holds (the decoded texts are kept between loads): its host
+    // name stays. Another string is taken without comparing the texts.
+    auto& held = names[(size_t) row];
+
+    if (held.getCharPointer() == name.getCharPointer())
+        return;
+
+    held = name;
+    hostNames[(size_t) row] = {};
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -217,6 +218,11 @@ public:
         program assigns to it). Other rows keep their names: returns false. */
     bool setControllerName (int row, const juce::String& name);
 
+    /** setControllerName for the controllers of a channel marked in written,
+        each taking names[controller], in one step: a program load names
+        dozens of rows. A channel outside 0..15 changes nothing. */
+    void setControllerNames (int channel, const std::array<bool, controllersPerChannel>& written, const juce::StringArray& names);
+
     //==============================================================================
     /** Display name: strip and global rows by their name id, controller rows by
         their name or "MIDI " and the controller number. Empty for a row that
@@ -267,6 +273,7 @@ public:
 private:
     //==============================================================================
     juce::String makeHostParameterName (int row, const NameTables& names) const;
+    void writeControllerName (int row, const juce::String& name);
 
     int readColumn (const std::vector<int>& column, int row) const noexcept
     {
