@@ -209,15 +209,15 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
     return true;
 }
 
-void ChannelParamMap::setControllerNames (int channel, const std::array<bool, controllersPerChannel>& written, const juce::StringArray& newNames)
+void ChannelParamMap::setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& newNames)
 {
     if (channel < 0 || channel >= numChannels || ! isBuilt())
         return;
 
     const juce::ScopedLock sl (nameLock);
 
-    for (int controller = 0; controller < controllersPerChannel; ++controller)
-        if (written[(size_t) controller])
+    for (int i = 0; i < count; ++i)
+        if (const auto controller = controllers[i]; controller >= 0 && controller < juce::jmin (controllersPerChannel, newNames.size()))
             writeControllerName (controllerRow (channel, controller), newNames.getReference (controller));
 }
 

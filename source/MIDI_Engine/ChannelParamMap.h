@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -218,10 +217,10 @@ public:
         program assigns to it). Other rows keep their names: returns false. */
     bool setControllerName (int row, const juce::String& name);
 
-    /** setControllerName for the controllers of a channel marked in written,
-        each taking names[controller], in one step: a program load names
-        dozens of rows. A channel outside 0..15 changes nothing. */
-    void setControllerNames (int channel, const std::array<bool, controllersPerChannel>& written, const juce::StringArray& names);
+    /** setControllerName for count controllers of a channel, each taking
+        names[controller], in one step: a program load names dozens of rows.
+        A channel or controller out of range changes nothing. */
+    void setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& names);
 
     //==============================================================================
     /** Display name: strip and global rows by their name id, controller rows by

@@ -54,7 +54,8 @@ void MidiCntrState::updateControllerAssignments (int channel)
     }
 
     // Names go into the map in one step after the loop.
-    std::array<bool, ChannelParamMap::controllersPerChannel> named {};
+    std::array<int, ChannelParamMap::controllersPerChannel> named;
+    int numNamed = 0;
 
     for (const auto& row : rows)
     {
@@ -79,12 +80,12 @@ void MidiCntrState::updateControllerAssignments (int channel)
         names.set (controller, {});
         vpHolder.addAssignmentHeld (list, channel, controller, row.value, row.name, values, names, 0);
         used[(size_t) controller] = true;
-        named[(size_t) controller] = true;
+        named[(size_t) numNamed++] = controller;
 
         paramMap.setValue (ChannelParamMap::controllerRow (channel, controller), values[controller]);
     }
 
-    paramMap.setControllerNames (channel, named, names);
+    paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }
 
 void MidiCntrState::loadSetupIntoMulti (int setupNumber)
