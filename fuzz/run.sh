@@ -52,7 +52,7 @@ mkdir -p build-fuzz/crashes build-fuzz/logs
 # inputs a second: the replies that carry a program's pad block or a larger
 # segment take more than 512 bytes, so the corpus cut at 512 no longer reached
 # their stores (nor the features of long runs of messages: 5,900 instead of
-# 6,600), and 60 s runs ended 20-30 edges short. 768 was no faster than 1024.
+# 6,600), and 60 s runs ended 20-35 edges short. 768 was no faster than 1024.
 max_len_of() {
     case "$1" in
         host_parameters)                     echo 256 ;;
