@@ -680,7 +680,7 @@ void ObjProgramEditClass::decodeVirtualParameters()
     const auto* bytes = static_cast<const juce::uint8*> (image.getBlock().getData());
     const auto size = image.getSize();
 
-    // The part of a segment inside the image.
+    // How much of a segment lies inside the image.
     const auto inImage = [size] (int from, int count)
     { return juce::jlimit (0, juce::jmax (0, size - from), count); };
 
