@@ -48,7 +48,11 @@ mkdir -p build-fuzz/crashes build-fuzz/logs
 # record is at most a few hundred bytes, an object reply piece 2 KB in septets,
 # so 16 KB hold an object's info and its pieces up to 12 KB; a full preset
 # bank is about 19 KB), and no more, since every byte more is time spent on
-# each input.
+# each input. midi_input keeps 1024 although 512 ran 1.4 to 1.7 times as many
+# inputs a second: the replies that carry a program's pad block or a larger
+# segment take more than 512 bytes, so the corpus cut at 512 no longer reached
+# their stores (nor the features of long runs of messages: 5,900 instead of
+# 6,600), and 60 s runs ended 20-35 edges short. 768 was no faster than 1024.
 max_len_of() {
     case "$1" in
         host_parameters)                     echo 256 ;;

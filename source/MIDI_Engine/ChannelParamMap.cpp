@@ -158,7 +158,7 @@ void ChannelParamMap::build()
         column[i].store (startValues[i], std::memory_order_relaxed);
 
     values.swap (column);
-    controllerHostNames.resize (names.size());
+    hostNames.resize (names.size());
 }
 
 //==============================================================================
@@ -205,9 +205,34 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
         return false;
 
     const juce::ScopedLock sl (nameLock);
-    names[(size_t) row] = name;
-    controllerHostNames[(size_t) row] = {};
+    writeControllerName (row, name);
     return true;
+}
+
+void ChannelParamMap::setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& newNames)
+{
+    if (channel < 0 || channel >= numChannels || ! isBuilt())
+        return;
+
+    const juce::ScopedLock sl (nameLock);
+
+    for (int i = 0; i < count; ++i)
+        if (const auto controller = controllers[i]; controller >= 0 && controller < juce::jmin (controllersPerChannel, newNames.size()))
+            writeControllerName (controllerRow (channel, controller), newNames.getReference (controller));
+}
+
+void ChannelParamMap::writeControllerName (int row, const juce::String& name)
+{
+    // A program change sets every assigned row again, mostly to the very
+    // string it holds (the decoded texts are kept between loads): its host
+    // name stays. Another string is taken without comparing the texts.
+    auto& held = names[(size_t) row];
+
+    if (held.getCharPointer() == name.getCharPointer())
+        return;
+
+    held = name;
+    hostNames[(size_t) row] = {};
 }
 
 //==============================================================================
@@ -234,23 +259,39 @@ juce::String ChannelParamMap::getParameterName (int row, const NameTables& table
 
 juce::String ChannelParamMap::getHostParameterName (int row, const NameTables& tables) const
 {
+    if (! isValidRow (row))
+        return {};
+
+    const juce::ScopedLock sl (nameLock);
+    auto& cached = hostNames[(size_t) row];
+
+    // Never empty once made: it ends in the channel. Other rows keep only what
+    // cacheFixedHostNames made.
+    if (cached.isNotEmpty())
+        return cached;
+
+    if (getGroup (row) != controllerGroup)
+        return makeHostParameterName (row, tables);
+
+    cached = makeHostParameterName (row, tables);
+    return cached;
+}
+
+void ChannelParamMap::cacheFixedHostNames (const NameTables& tables)
+{
+    const juce::ScopedLock sl (nameLock);
+
+    for (int row = 0; row < getNumRows(); ++row)
+        if (getGroup (row) != controllerGroup)
+            hostNames[(size_t) row] = makeHostParameterName (row, tables);
+}
+
+juce::String ChannelParamMap::makeHostParameterName (int row, const NameTables& tables) const
+{
+    auto name = getParameterName (row, tables);
     const auto group = getGroup (row);
 
-    if (group == controllerGroup)
-    {
-        const juce::ScopedLock sl (nameLock);
-        auto& cached = controllerHostNames[(size_t) row];
-
-        // Never empty once made: it ends in the channel.
-        if (cached.isEmpty())
-            cached = getParameterName (row, tables) + " Ch." + juce::String (getChannel (row) + 1);
-
-        return cached;
-    }
-
-    auto name = getParameterName (row, tables);
-
-    if (group == stripGroup)
+    if (group == stripGroup || group == controllerGroup)
         name << " Ch." << (getChannel (row) + 1);
 
     return name;

@@ -217,6 +217,11 @@ public:
         program assigns to it). Other rows keep their names: returns false. */
     bool setControllerName (int row, const juce::String& name);
 
+    /** setControllerName for count controllers of a channel, each taking
+        names[controller], in one step: a program load names dozens of rows.
+        A channel or controller out of range changes nothing. */
+    void setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& names);
+
     //==============================================================================
     /** Display name: strip and global rows by their name id, controller rows by
         their name or "MIDI " and the controller number. Empty for a row that
@@ -226,6 +231,11 @@ public:
     /** The display name with " Ch." and the channel number 1..16 appended for
         strip and controller rows, as a plug-in host lists them. */
     juce::String getHostParameterName (int row, const NameTables& names) const;
+
+    /** Makes the host names of the strip and global rows once, from the name
+        tables the owner reads them with for the map's life; getHostParameterName
+        gives them from then on, whatever tables it is handed. */
+    void cacheFixedHostNames (const NameTables& names);
 
     /** The text of any value for the row, by the row's format id. Empty for a
         row that does not exist. */
@@ -261,6 +271,9 @@ public:
 
 private:
     //==============================================================================
+    juce::String makeHostParameterName (int row, const NameTables& names) const;
+    void writeControllerName (int row, const juce::String& name);
+
     int readColumn (const std::vector<int>& column, int row) const noexcept
     {
         return isValidRow (row) ? column[(size_t) row] : 0;
@@ -276,9 +289,10 @@ private:
     std::vector<std::atomic<int>> values;
     std::vector<int> formatIds;
     std::vector<juce::String> names;
-    // A controller row's host name, made when first asked after its name was
-    // set: a host lists the names of all rows again and again.
-    mutable std::vector<juce::String> controllerHostNames;
+    // The host name of every row: a host lists them all again and again. A
+    // controller row's is made when first asked after its name was set, the
+    // others' once by cacheFixedHostNames.
+    mutable std::vector<juce::String> hostNames;
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
 

@@ -221,9 +221,6 @@ juce::String MidiCntrState::getParameterName (int row) const
 
 juce::String MidiCntrState::getHostParameterName (int row) const
 {
-    if (juce::isPositiveAndBelow (row, (int) fixedHostNames.size()) && fixedHostNames[(size_t) row].isNotEmpty())
-        return fixedHostNames[(size_t) row];
-
     return paramMap.getHostParameterName (row, nameTables());
 }
 
@@ -257,11 +254,7 @@ void MidiCntrState::releaseMidiState()
 void MidiCntrState::buildChannelParamMap()
 {
     paramMap.build();
-    fixedHostNames.assign ((size_t) paramMap.getNumRows(), {});
-
-    for (int row = 0; row < paramMap.getNumRows(); ++row)
-        if (paramMap.getGroup (row) != ChannelParamMap::controllerGroup)
-            fixedHostNames[(size_t) row] = paramMap.getHostParameterName (row, nameTables());
+    paramMap.cacheFixedHostNames (nameTables());
 }
 
 //==============================================================================

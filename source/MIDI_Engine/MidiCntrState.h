@@ -331,9 +331,6 @@ public:
     int selectedFavourite = 0;
     // The SysEx being put together from its pieces, under sysexLock.
     std::vector<juce::uint8> sysexBuffer;
-    // The host names of the strip and global rows, which never change: a host
-    // lists them again and again. Controller rows' are left empty here.
-    std::vector<juce::String> fixedHostNames;
     juce::MidiBuffer hostMidiOut;
     std::array<std::atomic<juce::uint8>, 128> noteTable {};
 

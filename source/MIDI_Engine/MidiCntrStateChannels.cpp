@@ -53,6 +53,10 @@ void MidiCntrState::updateControllerAssignments (int channel)
         names.strings.resize (ChannelParamMap::controllersPerChannel);
     }
 
+    // Names go into the map in one step after the loop.
+    std::array<int, ChannelParamMap::controllersPerChannel> named;
+    int numNamed = 0;
+
     for (const auto& row : rows)
     {
         const auto controller = row.source;
@@ -60,31 +64,28 @@ void MidiCntrState::updateControllerAssignments (int channel)
         if (controller < 0 || controller > 127 || used[(size_t) controller])
             continue;
 
-        using Add = void (VP_HolderClass::*) (int, int, int, const juce::String&, juce::Array<int>&, juce::StringArray&, int);
-        Add add = nullptr;
+        VP_HolderClass::List list;
 
         switch (row.subsystem)
         {
-            case 1: add = &VP_HolderClass::addSynthAssignment; break;
-            case 4: add = &VP_HolderClass::addInsertAssignment; break;
-            case 2: add = &VP_HolderClass::addAux1Assignment; break;
-            case 3: add = &VP_HolderClass::addAux2Assignment; break;
-            default: break;
+            case 1: list = VP_HolderClass::synthList; break;
+            case 4: list = VP_HolderClass::insertList; break;
+            case 2: list = VP_HolderClass::aux1List; break;
+            case 3: list = VP_HolderClass::aux2List; break;
+            default: continue;
         }
-
-        if (add == nullptr)
-            continue;
 
         // A slot the holder does not write reads as empty, as a fresh column would.
         values.set (controller, 0);
         names.set (controller, {});
-        (vpHolder.*add) (channel, controller, row.value, row.name, values, names, 0);
+        vpHolder.addAssignmentHeld (list, channel, controller, row.value, row.name, values, names, 0);
         used[(size_t) controller] = true;
+        named[(size_t) numNamed++] = controller;
 
-        const auto mapRow = ChannelParamMap::controllerRow (channel, controller);
-        paramMap.setValue (mapRow, values[controller]);
-        paramMap.setControllerName (mapRow, names[controller]);
+        paramMap.setValue (ChannelParamMap::controllerRow (channel, controller), values[controller]);
     }
+
+    paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }
 
 void MidiCntrState::loadSetupIntoMulti (int setupNumber)

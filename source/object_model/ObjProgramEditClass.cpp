@@ -99,8 +99,11 @@ void ObjProgramEditClass::clearProgramImage()
     const juce::ScopedLock sl (lock);
     image.assign (juce::MemoryBlock());
 
+    // A program the bank lacks clears the channel on every load: most layers
+    // are empty already, and are not asked through their lock.
     for (auto* layer : layers)
-        layer->clearImage();
+        if (layer->holdsImage())
+            layer->clearImage();
 }
 
 juce::MemoryBlock ObjProgramEditClass::getProgramImage() const
@@ -662,29 +665,30 @@ void ObjProgramEditClass::setAssignmentSource (int entry, int value)
 
 void ObjProgramEditClass::decodeVirtualParameters()
 {
-    juce::MemoryBlock description, assignments;
+    // Decoded where the segments lie in the image, under its lock: a program
+    // load runs this, and copies of both segments were made and freed each time.
+    const juce::ScopedLock sl (lock);
+    const auto located = locate(); // both segments in one walk
+    int length = 0;
+    const auto start = presentSegmentStart (located, Segment::description, &length);
 
-    {
-        const juce::ScopedLock sl (lock);
-        const auto located = locate(); // both segments in one walk
-        int length = 0;
-        const auto start = presentSegmentStart (located, Segment::description, &length);
+    // Without a description segment neither decoder runs, and the table keeps
+    // what it decoded for the program before.
+    if (start < 0)
+        return;
 
-        // Without a description segment neither decoder runs, and the table keeps
-        // what it decoded for the program before.
-        if (start < 0)
-            return;
+    const auto* bytes = static_cast<const juce::uint8*> (image.getBlock().getData());
+    const auto size = image.getSize();
 
-        description = image.copyRange (start, length);
+    // How much of a segment lies inside the image.
+    const auto inImage = [size] (int from, int count)
+    { return juce::jlimit (0, juce::jmax (0, size - from), count); };
 
-        if (const auto aStart = presentSegmentStart (located, Segment::assignment, &length); aStart >= 0)
-            assignments = image.copyRange (aStart, length);
-    }
+    virtualParams->decodeDescriptions (bytes + juce::jmin (start, size), inImage (start, length));
 
-    virtualParams->decodeDescriptions (description);
-
-    if (! assignments.isEmpty())
-        virtualParams->decodeAssignments (assignments);
+    if (const auto aStart = presentSegmentStart (located, Segment::assignment, &length); aStart >= 0)
+        if (const auto aLength = inImage (aStart, length); aLength > 0)
+            virtualParams->decodeAssignments (bytes + juce::jmin (aStart, size), aLength);
 }
 
 void ObjProgramEditClass::setInsertChainParameters (const juce::MemoryBlock& block)

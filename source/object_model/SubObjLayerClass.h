@@ -22,6 +22,8 @@ public:
     /** Empties the image; its storage is kept for the next image of its size
         (a channel's layers are emptied and filled again program after program). */
     void clearImage();
+    /** Whether the image holds bytes; for the owner, which holds the shared lock. */
+    bool holdsImage() const noexcept { return ! image.isEmpty(); }
     /** out becomes a copy of the image; returns its length. */
     int copyImageTo (juce::MemoryBlock& out) const;
     juce::MemoryBlock getImageBlock() const;

@@ -22,8 +22,11 @@ void VP_HolderClass::setCount (List list, int channel, int count)
 
 void VP_HolderClass::clearChannel (int channel)
 {
-    for (int list = 0; list < numLists; ++list)
-        setCount ((List) list, channel, 0);
+    const juce::ScopedLock sl (lock);
+
+    if (isChannel (channel))
+        for (auto& count : counts)
+            count[channel] = 0;
 }
 
 int VP_HolderClass::getAssignment (List list, int channel, int slot) const
@@ -39,7 +42,11 @@ int VP_HolderClass::getAssignment (List list, int channel, int slot) const
 void VP_HolderClass::addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase)
 {
     const juce::ScopedLock sl (lock);
+    addAssignmentHeld (list, channel, controller, value, name, valueColumn, nameColumn, rowBase);
+}
 
+void VP_HolderClass::addAssignmentHeld (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase)
+{
     // A channel's lists hold at most 128 slots; the engine never records more than
     // 126 controllers, so a full list or a foreign controller number is a caller
     // fault and records nothing.

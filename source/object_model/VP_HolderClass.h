@@ -49,6 +49,9 @@ public:
 
     int getAssignment (List list, int channel, int slot) const;
     void addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
+    /** The same, for a caller that holds getLock() through a channel's rebuild:
+        a program load records dozens, and each took the lock again. */
+    void addAssignmentHeld (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
 
 private:
     static bool isChannel (int channel) noexcept { return channel >= 0 && channel < numChannels; }

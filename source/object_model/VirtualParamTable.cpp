@@ -6,14 +6,43 @@
 
 namespace
 {
-int signedByteAt (const juce::MemoryBlock& block, int index)
+// The bytes of a segment where they lie (in a block or in a program image);
+// reads outside give 0.
+struct Span
 {
-    return (int) (juce::int8) readByteAt (block, index);
+    const juce::uint8* data;
+    int size;
+
+    int byteAt (int index) const noexcept { return index >= 0 && index < size ? data[index] : 0; }
+    int signedByteAt (int index) const noexcept { return (int) (juce::int8) byteAt (index); }
+    int be16At (int index) const noexcept { return (byteAt (index) << 8) | byteAt (index + 1); }
+};
+
+Span spanOf (const juce::MemoryBlock& block) noexcept
+{
+    return { static_cast<const juce::uint8*> (block.getData()), (int) block.getSize() };
 }
 
-int be16At (const juce::MemoryBlock& block, int index)
+void decodeTextSpan (juce::String& target, Span bytes, int start, int length)
 {
-    return (readByteAt (block, index) << 8) | readByteAt (block, index + 1);
+    // A leading control or high byte is a prefix, not text: the text begins one
+    // byte later, and the field keeps its length, so the byte behind it is read.
+    if (bytes.signedByteAt (start) < 15)
+        ++start;
+
+    // Every program load decodes all the texts.
+    const auto first = juce::jmax (0, start);
+    const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.size);
+
+    if (end <= first)
+    {
+        target = {};
+        return;
+    }
+
+    // first to end lies inside the bytes.
+    const auto* text = bytes.data + first;
+    assignAsciiText (target, (int) (end - first), [text] (int i) { return text[i]; });
 }
 } // namespace
 
@@ -42,16 +71,17 @@ void VirtualParamTable::initTables()
     }
 }
 
-void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment)
+void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size)
 {
     group.count = 0;
 
-    if (segment.getSize() < 20)
+    if (size < 20)
         return;
 
-    group.header = be16At (segment, 0);
-    const auto claimed = be16At (segment, 2);
-    const auto size = (int) segment.getSize();
+    const Span segment { data, size };
+
+    group.header = segment.be16At (0);
+    const auto claimed = segment.be16At (2);
     int position = 4;
     int decoded = 0;
 
@@ -62,13 +92,13 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::Memory
         if (position + 8 > size)
             break;
 
-        const auto length = be16At (segment, position + 6);
+        const auto length = segment.be16At (position + 6);
 
         if (position + 8 + length > size)
             break;
 
-        const auto id = be16At (segment, position + 2);
-        const auto value = be16At (segment, position + 4);
+        const auto id = segment.be16At (position + 2);
+        const auto value = segment.be16At (position + 4);
 
         if (decoded < group.ids.size())
         {
@@ -83,7 +113,7 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::Memory
         }
 
         // The text decoded where it is kept: loads often bring texts it holds.
-        decodeTextInto (group.texts.getReference (decoded), segment, position + 8, length);
+        decodeTextSpan (group.texts.getReference (decoded), segment, position + 8, length);
 
         position += 8 + length;
     }
@@ -94,7 +124,13 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::Memory
 void VirtualParamTable::decodeGroupLocked (int group, const juce::MemoryBlock& segment)
 {
     const juce::ScopedLock sl (lock);
-    decodeGroup (groups[group], segment);
+    decodeGroup (groups[group], static_cast<const juce::uint8*> (segment.getData()), (int) segment.getSize());
+}
+
+void VirtualParamTable::decodeDescriptions (const juce::uint8* data, int size)
+{
+    const juce::ScopedLock sl (lock);
+    decodeGroup (groups[programGroup], data, size);
 }
 
 void VirtualParamTable::decodeDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (programGroup, segment); }
@@ -104,21 +140,27 @@ void VirtualParamTable::decodeAux2ChainDescriptions (const juce::MemoryBlock& se
 
 void VirtualParamTable::decodeAssignments (const juce::MemoryBlock& segment)
 {
+    decodeAssignments (static_cast<const juce::uint8*> (segment.getData()), (int) segment.getSize());
+}
+
+void VirtualParamTable::decodeAssignments (const juce::uint8* data, int size)
+{
     const juce::ScopedLock sl (lock);
     assignmentCount = 0;
 
-    if (segment.getSize() < 6)
+    if (size < 6)
         return;
 
-    assignmentHeader = be16At (segment, 0);
+    const Span segment { data, size };
+    assignmentHeader = segment.be16At (0);
 
     // Only entries that lie wholly inside the segment are taken.
-    const auto count = juce::jmin (be16At (segment, 2), ((int) segment.getSize() - 4) / 4);
+    const auto count = juce::jmin (segment.be16At (2), (size - 4) / 4);
 
     for (int k = 0; k < count; ++k)
     {
         const auto base = 4 + 4 * k;
-        const int fields[] = { signedByteAt (segment, base), signedByteAt (segment, base + 1), signedByteAt (segment, base + 2), signedByteAt (segment, base + 3) };
+        const int fields[] = { segment.signedByteAt (base), segment.signedByteAt (base + 1), segment.signedByteAt (base + 2), segment.signedByteAt (base + 3) };
         juce::Array<int>* lists[] = { &subsystems, &parameterIds, &entryValues, &sources };
 
         for (int f = 0; f < 4; ++f)
@@ -347,22 +389,5 @@ juce::String VirtualParamTable::decodeText (const juce::MemoryBlock& bytes, int 
 
 void VirtualParamTable::decodeTextInto (juce::String& target, const juce::MemoryBlock& bytes, int start, int length)
 {
-    // A leading control or high byte is a prefix, not text: the text begins one
-    // byte later, and the field keeps its length, so the byte behind it is read.
-    if (signedByteAt (bytes, start) < 15)
-        ++start;
-
-    // Every program load decodes all the texts.
-    const auto first = juce::jmax (0, start);
-    const auto end = juce::jmin ((juce::int64) start + length, (juce::int64) bytes.getSize());
-
-    if (end <= first)
-    {
-        target = {};
-        return;
-    }
-
-    // first to end lies inside the block.
-    const auto* text = static_cast<const juce::uint8*> (bytes.getData()) + first;
-    assignAsciiText (target, (int) (end - first), [text] (int i) { return text[i]; });
+    decodeTextSpan (target, spanOf (bytes), start, length);
 }

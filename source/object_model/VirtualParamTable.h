@@ -22,6 +22,9 @@ public:
 
     void decodeDescriptions (const juce::MemoryBlock& segment);
     void decodeAssignments (const juce::MemoryBlock& segment);
+    /** The same, of size bytes where they lie (a segment inside a program image). */
+    void decodeDescriptions (const juce::uint8* data, int size);
+    void decodeAssignments (const juce::uint8* data, int size);
     void decodeInsertChainDescriptions (const juce::MemoryBlock& segment);
     void decodeAux1ChainDescriptions (const juce::MemoryBlock& segment);
     void decodeAux2ChainDescriptions (const juce::MemoryBlock& segment);
@@ -76,7 +79,7 @@ private:
         int header = 0;
     };
 
-    static void decodeGroup (DescriptionGroup& group, const juce::MemoryBlock& segment);
+    static void decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size);
     juce::String parameterNameOf (int row) const;
     void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
 

@@ -330,15 +330,26 @@ TEST_F (ChannelParamMapBuilt, DisplayAndHostNames)
         { 2313, "Multi Prog No", "Multi Prog No" },
     };
 
-    for (const auto& c : cases)
+    // The same names made when asked and once made for the fixed rows.
+    for (const auto cached : { false, true })
     {
-        EXPECT_EQ (map.getParameterName (c.row, t), c.display) << c.row;
-        EXPECT_EQ (map.getHostParameterName (c.row, t), c.host) << c.row;
+        if (cached)
+            map.cacheFixedHostNames (t);
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (map.getParameterName (c.row, t), c.display) << c.row;
+            EXPECT_EQ (map.getHostParameterName (c.row, t), c.host) << c.row;
+        }
     }
 
-    // Missing hooks give no name rather than a crash.
+    // Missing hooks give no name rather than a crash; host names once made
+    // no longer ask them.
     EXPECT_EQ (map.getParameterName (0, {}), "");
     EXPECT_EQ (map.getParameterName (263, {}), "MIDI 7");
+    EXPECT_EQ (map.getHostParameterName (41, {}), "Pan Ch.3");
+    EXPECT_EQ (map.getHostParameterName (2305, {}), "Playing Mode");
+    EXPECT_EQ (map.getHostParameterName (263, {}), "MIDI 7 Ch.1");
 }
 
 TEST_F (ChannelParamMapBuilt, AControllerAssignmentNamesItsRowOnlyThere)
@@ -352,6 +363,10 @@ TEST_F (ChannelParamMapBuilt, AControllerAssignmentNamesItsRowOnlyThere)
     EXPECT_EQ (map.getHostParameterName (257, t), "Filter Cutoff Ch.1");
     EXPECT_EQ (map.getValue (257), -1);
     EXPECT_EQ (map.getParameterName (257 + 128, t), "MIDI 1");
+
+    // the same name again (every program change sets it) keeps it
+    ASSERT_TRUE (map.setControllerName (257, "Filter Cutoff"));
+    EXPECT_EQ (map.getHostParameterName (257, t), "Filter Cutoff Ch.1");
 
     // cleared again, the row falls back to its controller number
     map.setControllerName (257, {});

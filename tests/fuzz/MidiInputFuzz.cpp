@@ -110,8 +110,13 @@ void fuzzHostMidi (const juce::uint8* data, size_t size)
     auto& engine = sharedEngine();
     settleEngine (engine);
 
+    // The buffers are kept between inputs, as a host keeps its own between
+    // blocks: made per input, they were allocated and grown again each time.
+    static juce::MidiBuffer midi;
+    static juce::AudioBuffer<float> audio;
+    midi.clear();
+
     InputReader in (data, size);
-    juce::MidiBuffer midi;
     int time = 0;
 
     while (! in.isEmpty())
@@ -125,7 +130,7 @@ void fuzzHostMidi (const juce::uint8* data, size_t size)
     }
 
     const int channels = juce::jmax (1, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> audio (channels, 64);
+    audio.setSize (channels, 64, false, false, true);
     audio.clear();
     processor.processBlock (audio, midi);
 
