@@ -317,9 +317,18 @@ public:
     std::array<juce::uint16, 16> inputProgram {};
     std::array<std::atomic<int>, 6> lastParameterAddress {};
     VP_HolderClass vpHolder;
-    // updateControllerAssignments' columns, under the model lock.
-    juce::Array<int> assignmentValues;
-    juce::StringArray assignmentNames;
+    // updateControllerAssignments' rows and, per channel, its columns and what
+    // its last rebuild of the channel read; under the model lock.
+    struct ChannelAssignments
+    {
+        juce::Array<int> values;
+        juce::StringArray names;
+        std::array<int, ChannelParamMap::controllersPerChannel> named {};
+        int numNamed = 0;
+        juce::uint64 tableStamp = 0; // no table has stamp 0
+        juce::uint32 holderRevision = 0;
+    };
+    std::array<ChannelAssignments, ChannelParamMap::numChannels> channelAssignments;
     std::vector<VirtualParamTable::Assignment> assignmentRows;
     std::array<int, 16> loadedProgram {};
     RZ7Class model;

@@ -26,26 +26,43 @@ juce::MemoryBlock MidiCntrState::extractFxChain (int chain, int)
 
 void MidiCntrState::updateControllerAssignments (int channel)
 {
-    if (! juce::isPositiveAndBelow (channel, model.programEdits.size()))
+    if (! juce::isPositiveAndBelow (channel, juce::jmin (model.programEdits.size(), ChannelParamMap::numChannels)))
         return;
 
     const juce::ScopedLock sl (modelLock);
     const juce::ScopedLock holderLock (vpHolder.getLock());
 
+    auto& table = model.programEdits[channel]->getVirtualParamTable();
+    auto& last = channelAssignments[(size_t) channel];
+
+    // The holder writes into columns indexed by controller; they are copied
+    // into the channel's controller rows afterwards. Each channel keeps its
+    // own between calls, as what its last rebuild wrote.
+    auto& values = last.values;
+    auto& names = last.names;
+    auto& named = last.named;
+
+    // A program change mostly leaves the table as it was (a program the bank
+    // lacks decodes nothing) and nothing else wrote the channel's lists: they
+    // would be built again as they are. Only the map rows are written again,
+    // as a controller or a host may have set them since.
+    if (last.tableStamp == table.getStamp() && last.holderRevision == vpHolder.getRevision (channel))
+    {
+        for (int i = 0; i < last.numNamed; ++i)
+            paramMap.setValue (ChannelParamMap::controllerRow (channel, named[(size_t) i]), values.getUnchecked (named[(size_t) i]));
+
+        paramMap.setControllerNames (channel, named.data(), last.numNamed, names);
+        return;
+    }
+
     // The rows are taken in one step rather than field by field.
     auto& rows = assignmentRows;
-    model.programEdits[channel]->getVirtualParamTable().copyAssignments (rows);
+    last.tableStamp = table.copyAssignments (rows);
 
     std::array<bool, 128> used {};
     used[0] = used[32] = true; // bank select is never assigned
 
     vpHolder.clearChannel (channel);
-
-    // The holder writes into columns indexed by controller; they are copied
-    // into the channel's controller rows afterwards. The columns are kept
-    // between calls (a program change runs this for its channel).
-    auto& values = assignmentValues;
-    auto& names = assignmentNames;
 
     if (values.size() != ChannelParamMap::controllersPerChannel)
     {
@@ -54,7 +71,6 @@ void MidiCntrState::updateControllerAssignments (int channel)
     }
 
     // Names go into the map in one step after the loop.
-    std::array<int, ChannelParamMap::controllersPerChannel> named;
     int numNamed = 0;
 
     for (const auto& row : rows)
@@ -85,6 +101,8 @@ void MidiCntrState::updateControllerAssignments (int channel)
         paramMap.setValue (ChannelParamMap::controllerRow (channel, controller), values[controller]);
     }
 
+    last.numNamed = numNamed;
+    last.holderRevision = vpHolder.getRevision (channel);
     paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }
 

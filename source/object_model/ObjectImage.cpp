@@ -24,6 +24,33 @@ bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
     return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
+bool assignAsciiBytes (juce::String& target, const juce::uint8* bytes, int numBytes)
+{
+    // Texts mostly hold only characters 1 to 127. Those are found without a
+    // branch per byte (bit 7 of byte - 1 + 1 is set for 0 and for 128 to 255),
+    // so the loop runs in wide steps, and such a text is compared and taken
+    // where it lies.
+    unsigned outside = 0;
+
+    for (int i = 0; i < numBytes; ++i)
+        outside |= ((unsigned) (juce::uint8) (bytes[i] - 1) + 1) >> 7;
+
+    if (outside != 0)
+    {
+        const auto before = target;
+        assignAsciiText (target, numBytes, [bytes] (int i) { return bytes[i]; });
+        return target.getCharPointer() != before.getCharPointer();
+    }
+
+    const auto count = (size_t) juce::jmax (0, numBytes);
+
+    if (target.getNumBytesAsUTF8() == count && (count == 0 || std::memcmp (target.toRawUTF8(), bytes, count) == 0))
+        return false;
+
+    target = juce::String (reinterpret_cast<const char*> (bytes), count);
+    return true;
+}
+
 ObjectImage::ObjectImage (const juce::MemoryBlock& block) : data (block) {}
 
 void ObjectImage::assign (const juce::MemoryBlock& block)

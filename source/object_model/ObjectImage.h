@@ -49,6 +49,10 @@ void assignAsciiText (juce::String& target, int numBytes, ByteAt&& byteAt)
     target = juce::String (characters, count);
 }
 
+/** assignAsciiText of numBytes bytes that lie in memory; returns whether the
+    target changed. */
+bool assignAsciiBytes (juce::String& target, const juce::uint8* bytes, int numBytes);
+
 /** The characters 1 to 127 among the numBytes bytes byteAt gives, as one string
     (see assignAsciiText). */
 template <typename ByteAt>

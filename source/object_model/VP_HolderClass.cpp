@@ -4,6 +4,13 @@ VP_HolderClass::VP_HolderClass()
 {
     juce::zeromem (counts, sizeof (counts));
     juce::zeromem (tables, sizeof (tables));
+    juce::zeromem (revisions, sizeof (revisions));
+}
+
+juce::uint32 VP_HolderClass::getRevision (int channel) const
+{
+    const juce::ScopedLock sl (lock);
+    return isChannel (channel) ? revisions[channel] : 0;
 }
 
 int VP_HolderClass::getCount (List list, int channel) const
@@ -17,16 +24,23 @@ void VP_HolderClass::setCount (List list, int channel, int count)
     const juce::ScopedLock sl (lock);
 
     if (isChannel (channel))
+    {
         counts[list][channel] = (juce::uint8) juce::jlimit (0, slotsPerChannel, count);
+        ++revisions[channel];
+    }
 }
 
 void VP_HolderClass::clearChannel (int channel)
 {
     const juce::ScopedLock sl (lock);
 
-    if (isChannel (channel))
-        for (auto& count : counts)
-            count[channel] = 0;
+    if (! isChannel (channel))
+        return;
+
+    for (auto& count : counts)
+        count[channel] = 0;
+
+    ++revisions[channel];
 }
 
 int VP_HolderClass::getAssignment (List list, int channel, int slot) const
@@ -69,6 +83,7 @@ void VP_HolderClass::addAssignmentHeld (List list, int channel, int controller, 
         valueColumn.set (row, value);
 
     counts[list][channel] = (juce::uint8) (slot + 1);
+    ++revisions[channel];
 }
 
 void VP_HolderClass::addSynthAssignment (int c, int n, int v, const juce::String& t, juce::Array<int>& values, juce::StringArray& names, int b)

@@ -2,6 +2,7 @@
 
 #include "object_model/ObjectImage.h"
 
+#include <atomic>
 #include <string>
 
 namespace
@@ -23,7 +24,8 @@ Span spanOf (const juce::MemoryBlock& block) noexcept
     return { static_cast<const juce::uint8*> (block.getData()), (int) block.getSize() };
 }
 
-void decodeTextSpan (juce::String& target, Span bytes, int start, int length)
+// Returns whether the target changed.
+bool decodeTextSpan (juce::String& target, Span bytes, int start, int length)
 {
     // A leading control or high byte is a prefix, not text: the text begins one
     // byte later, and the field keeps its length, so the byte behind it is read.
@@ -36,15 +38,34 @@ void decodeTextSpan (juce::String& target, Span bytes, int start, int length)
 
     if (end <= first)
     {
+        const auto changed = target.isNotEmpty();
         target = {};
-        return;
+        return changed;
     }
 
     // first to end lies inside the bytes.
-    const auto* text = bytes.data + first;
-    assignAsciiText (target, (int) (end - first), [text] (int i) { return text[i]; });
+    return assignAsciiBytes (target, bytes.data + first, (int) (end - first));
+}
+
+juce::uint64 freshStamp() noexcept
+{
+    static std::atomic<juce::uint64> last { 0 };
+    return ++last;
 }
 } // namespace
+
+VirtualParamTable::VirtualParamTable() : stamp (freshStamp()) {}
+
+void VirtualParamTable::restamp() noexcept
+{
+    stamp = freshStamp();
+}
+
+juce::uint64 VirtualParamTable::getStamp() const
+{
+    const juce::ScopedLock sl (lock);
+    return stamp;
+}
 
 void VirtualParamTable::initTables()
 {
@@ -69,19 +90,26 @@ void VirtualParamTable::initTables()
         list->clear();
         list->insertMultiple (0, 0, viewerRows);
     }
+
+    restamp();
 }
 
-void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size)
+bool VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size)
 {
+    const auto oldCount = group.count;
     group.count = 0;
 
     if (size < 20)
-        return;
+        return oldCount != 0;
 
-    const Span segment { data, size };
+    // Every field read below lies inside the segment (the header as size is
+    // at least 20, each entry as checked before it is read).
+    const auto be16At = [data] (int index) { return (data[index] << 8) | data[index + 1]; };
 
-    group.header = segment.be16At (0);
-    const auto claimed = segment.be16At (2);
+    const auto header = be16At (0);
+    const auto claimed = be16At (2);
+    auto differs = header ^ group.header;
+    group.header = header;
     int position = 4;
     int decoded = 0;
 
@@ -92,45 +120,53 @@ void VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8*
         if (position + 8 > size)
             break;
 
-        const auto length = segment.be16At (position + 6);
+        const auto length = be16At (position + 6);
 
         if (position + 8 + length > size)
             break;
 
-        const auto id = segment.be16At (position + 2);
-        const auto value = segment.be16At (position + 4);
+        const auto id = be16At (position + 2);
+        const auto value = be16At (position + 4);
+        const auto shown = value > 127 ? -1 : value;
 
         if (decoded < group.ids.size())
         {
+            differs |= (group.ids.getUnchecked (decoded) ^ id) | (group.values.getUnchecked (decoded) ^ shown);
             group.ids.set (decoded, id);
-            group.values.set (decoded, value > 127 ? -1 : value);
+            group.values.set (decoded, shown);
         }
         else
         {
             group.ids.add (id);
-            group.values.add (value > 127 ? -1 : value);
+            group.values.add (shown);
             group.texts.add ({});
         }
 
         // The text decoded where it is kept: loads often bring texts it holds.
-        decodeTextSpan (group.texts.getReference (decoded), segment, position + 8, length);
+        if (decodeTextSpan (group.texts.getReference (decoded), { data, size }, position + 8, length))
+            differs = 1;
 
         position += 8 + length;
     }
 
     group.count = decoded;
+    return differs != 0 || decoded != oldCount;
 }
 
 void VirtualParamTable::decodeGroupLocked (int group, const juce::MemoryBlock& segment)
 {
     const juce::ScopedLock sl (lock);
-    decodeGroup (groups[group], static_cast<const juce::uint8*> (segment.getData()), (int) segment.getSize());
+
+    if (decodeGroup (groups[group], static_cast<const juce::uint8*> (segment.getData()), (int) segment.getSize()))
+        restamp();
 }
 
 void VirtualParamTable::decodeDescriptions (const juce::uint8* data, int size)
 {
     const juce::ScopedLock sl (lock);
-    decodeGroup (groups[programGroup], data, size);
+
+    if (decodeGroup (groups[programGroup], data, size))
+        restamp();
 }
 
 void VirtualParamTable::decodeDescriptions (const juce::MemoryBlock& segment) { decodeGroupLocked (programGroup, segment); }
@@ -146,33 +182,47 @@ void VirtualParamTable::decodeAssignments (const juce::MemoryBlock& segment)
 void VirtualParamTable::decodeAssignments (const juce::uint8* data, int size)
 {
     const juce::ScopedLock sl (lock);
+    const auto oldCount = assignmentCount;
     assignmentCount = 0;
 
     if (size < 6)
-        return;
+    {
+        if (oldCount != 0)
+            restamp();
 
-    const Span segment { data, size };
-    assignmentHeader = segment.be16At (0);
+        return;
+    }
+
+    const auto header = (data[0] << 8) | data[1];
+    auto differs = header ^ assignmentHeader;
+    assignmentHeader = header;
 
     // Only entries that lie wholly inside the segment are taken.
-    const auto count = juce::jmin (segment.be16At (2), (size - 4) / 4);
+    const auto count = juce::jmin ((data[2] << 8) | data[3], (size - 4) / 4);
 
-    for (int k = 0; k < count; ++k)
+    // The four lists always have one length.
+    if (subsystems.size() < count)
+        for (auto* list : { &subsystems, &parameterIds, &entryValues, &sources })
+            list->resize (count);
+
+    int* const fields[] = { subsystems.getRawDataPointer(), parameterIds.getRawDataPointer(),
+                            entryValues.getRawDataPointer(), sources.getRawDataPointer() };
+    const auto* entry = data + 4;
+
+    for (int k = 0; k < count; ++k, entry += 4)
     {
-        const auto base = 4 + 4 * k;
-        const int fields[] = { segment.signedByteAt (base), segment.signedByteAt (base + 1), segment.signedByteAt (base + 2), segment.signedByteAt (base + 3) };
-        juce::Array<int>* lists[] = { &subsystems, &parameterIds, &entryValues, &sources };
-
         for (int f = 0; f < 4; ++f)
         {
-            if (k < lists[f]->size())
-                lists[f]->set (k, fields[f]);
-            else
-                lists[f]->add (fields[f]);
+            const auto field = (int) (juce::int8) entry[f];
+            differs |= fields[f][k] ^ field;
+            fields[f][k] = field;
         }
     }
 
     assignmentCount = count;
+
+    if (differs != 0 || count != oldCount)
+        restamp();
 }
 
 int VirtualParamTable::getAssignmentCount() const
@@ -217,7 +267,7 @@ juce::String VirtualParamTable::getDescriptionText (int group, int index) const
     return group >= 0 && group < 4 && index >= 0 && index < groups[group].count ? groups[group].texts[index] : juce::String();
 }
 
-void VirtualParamTable::copyAssignments (std::vector<Assignment>& out) const
+juce::uint64 VirtualParamTable::copyAssignments (std::vector<Assignment>& out) const
 {
     const juce::ScopedLock sl (lock);
     out.resize ((size_t) assignmentCount);
@@ -225,11 +275,13 @@ void VirtualParamTable::copyAssignments (std::vector<Assignment>& out) const
     for (int row = 0; row < assignmentCount; ++row)
     {
         auto& a = out[(size_t) row];
-        a.subsystem = subsystems[row];
-        a.source = sources[row];
-        a.value = entryValues[row];
+        a.subsystem = subsystems.getUnchecked (row);
+        a.source = sources.getUnchecked (row);
+        a.value = entryValues.getUnchecked (row);
         a.name = parameterNameOf (row);
     }
+
+    return stamp;
 }
 
 juce::String VirtualParamTable::getParameterName (int row) const
@@ -243,12 +295,17 @@ juce::String VirtualParamTable::parameterNameOf (int row) const
     if (assignmentCount == 0 || row < 0 || row >= assignmentCount)
         return {};
 
-    const auto id = parameterIds[row];
+    const auto id = parameterIds.getUnchecked (row);
 
     for (const auto& g : groups)
+    {
+        // count never exceeds the lists' length.
+        const auto* ids = g.ids.begin();
+
         for (int i = 0; i < g.count; ++i)
-            if (g.ids[i] == id)
-                return g.texts[i];
+            if (ids[i] == id)
+                return g.texts.getReference (i);
+    }
 
     return {};
 }

@@ -15,7 +15,7 @@
 class VirtualParamTable
 {
 public:
-    VirtualParamTable() = default;
+    VirtualParamTable();
 
     /** Fills every list with the viewer's 39 rows of zeros / empty texts. */
     void initTables();
@@ -37,8 +37,13 @@ public:
     };
 
     /** The assignment rows, first to last, taken under one lock into out
-        (whose storage is used again). */
-    void copyAssignments (std::vector<Assignment>& out) const;
+        (whose storage is used again). Returns the stamp of what was copied. */
+    juce::uint64 copyAssignments (std::vector<Assignment>& out) const;
+
+    /** Marks what the table holds: a decode or an init that changes anything
+        gives it a stamp no table has had before, so an equal stamp means the
+        same rows and names as when it was read. */
+    juce::uint64 getStamp() const;
 
     int getAssignmentCount() const;
     int getSubsystem (int row) const;
@@ -79,7 +84,8 @@ private:
         int header = 0;
     };
 
-    static void decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size);
+    /** Returns whether anything in the group changed. */
+    static bool decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size);
     juce::String parameterNameOf (int row) const;
     void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
 
@@ -88,6 +94,9 @@ private:
     int assignmentCount = 0;
     juce::Array<int> subsystems, parameterIds, entryValues, sources;
     int assignmentHeader = 0;
+
+    juce::uint64 stamp;
+    void restamp() noexcept;
 
     juce::CriticalSection lock;
 
