@@ -209,16 +209,41 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
     return true;
 }
 
-void ChannelParamMap::setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& newNames)
+juce::uint64 ChannelParamMap::setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& newNames)
 {
     if (channel < 0 || channel >= numChannels || ! isBuilt())
-        return;
+        return 0;
 
     const juce::ScopedLock sl (nameLock);
 
     for (int i = 0; i < count; ++i)
         if (const auto controller = controllers[i]; controller >= 0 && controller < juce::jmin (controllersPerChannel, newNames.size()))
             writeControllerName (controllerRow (channel, controller), newNames.getReference (controller));
+
+    return controllerNameRevisions[channel];
+}
+
+juce::uint64 ChannelParamMap::getControllerNamesRevision (int channel) const
+{
+    if (channel < 0 || channel >= numChannels)
+        return 0;
+
+    const juce::ScopedLock sl (nameLock);
+    return controllerNameRevisions[channel];
+}
+
+void ChannelParamMap::setControllerValues (int channel, const int* controllers, int count, const juce::Array<int>& newValues) noexcept
+{
+    if (channel < 0 || channel >= numChannels || ! isBuilt())
+        return;
+
+    auto* rows = values.data() + controllerRow (channel, 0);
+    const auto* source = newValues.begin();
+    const auto size = juce::jmin (controllersPerChannel, newValues.size());
+
+    for (int i = 0; i < count; ++i)
+        if (const auto controller = controllers[i]; (unsigned) controller < (unsigned) size)
+            rows[controller].store (source[controller], std::memory_order_release);
 }
 
 void ChannelParamMap::writeControllerName (int row, const juce::String& name)
@@ -233,6 +258,9 @@ void ChannelParamMap::writeControllerName (int row, const juce::String& name)
 
     held = name;
     hostNames[(size_t) row] = {};
+
+    if (row >= firstControllerRow && row < firstGlobalRow)
+        ++controllerNameRevisions[(row - firstControllerRow) / controllersPerChannel];
 }
 
 //==============================================================================

@@ -219,8 +219,17 @@ public:
 
     /** setControllerName for count controllers of a channel, each taking
         names[controller], in one step: a program load names dozens of rows.
-        A channel or controller out of range changes nothing. */
-    void setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& names);
+        A channel or controller out of range changes nothing. Returns the
+        channel's getControllerNamesRevision() as these writes left it. */
+    juce::uint64 setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& names);
+
+    /** Counts the changes to a channel's controller names (0 for a channel
+        outside 0-15): the same number again means none changed. */
+    juce::uint64 getControllerNamesRevision (int channel) const;
+
+    /** setValue for count controllers of a channel, each taking
+        values[controller]; a channel or controller out of range is skipped. */
+    void setControllerValues (int channel, const int* controllers, int count, const juce::Array<int>& values) noexcept;
 
     //==============================================================================
     /** Display name: strip and global rows by their name id, controller rows by
@@ -295,6 +304,7 @@ private:
     mutable std::vector<juce::String> hostNames;
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
+    juce::uint64 controllerNameRevisions[numChannels] {};
 
     // Controller names are written by program changes on the MIDI thread.
     // Both name columns are read and written under it.

@@ -326,7 +326,8 @@ public:
         std::array<int, ChannelParamMap::controllersPerChannel> named {};
         int numNamed = 0;
         juce::uint64 tableStamp = 0; // no table has stamp 0
-        juce::uint32 holderRevision = 0;
+        juce::uint64 holderRevision = 0;
+        juce::uint64 namesRevision = 0;
     };
     std::array<ChannelAssignments, ChannelParamMap::numChannels> channelAssignments;
     std::vector<VirtualParamTable::Assignment> assignmentRows;

@@ -45,13 +45,15 @@ void MidiCntrState::updateControllerAssignments (int channel)
     // A program change mostly leaves the table as it was (a program the bank
     // lacks decodes nothing) and nothing else wrote the channel's lists: they
     // would be built again as they are. Only the map rows are written again,
-    // as a controller or a host may have set them since.
+    // as a controller or a host may have set their values since (the names
+    // only when some name of the channel changed since).
     if (last.tableStamp == table.getStamp() && last.holderRevision == vpHolder.getRevision (channel))
     {
-        for (int i = 0; i < last.numNamed; ++i)
-            paramMap.setValue (ChannelParamMap::controllerRow (channel, named[(size_t) i]), values.getUnchecked (named[(size_t) i]));
+        paramMap.setControllerValues (channel, named.data(), last.numNamed, values);
 
-        paramMap.setControllerNames (channel, named.data(), last.numNamed, names);
+        if (paramMap.getControllerNamesRevision (channel) != last.namesRevision)
+            last.namesRevision = paramMap.setControllerNames (channel, named.data(), last.numNamed, names);
+
         return;
     }
 
@@ -103,7 +105,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
 
     last.numNamed = numNamed;
     last.holderRevision = vpHolder.getRevision (channel);
-    paramMap.setControllerNames (channel, named.data(), numNamed, names);
+    last.namesRevision = paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }
 
 void MidiCntrState::loadSetupIntoMulti (int setupNumber)

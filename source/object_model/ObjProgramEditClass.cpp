@@ -36,7 +36,7 @@ ObjProgramEditClass::ObjProgramEditClass()
       common (std::make_unique<SubObjProgramCommClass>())
 {
     for (int i = 0; i < ProgramLayout::maxLayers; ++i)
-        layers.add (new SubObjLayerClass (lock));
+        layers.add (new SubObjLayerClass (lock, &heldLayers));
 }
 
 ObjProgramEditClass::~ObjProgramEditClass() = default;
@@ -97,10 +97,15 @@ bool ObjProgramEditClass::setProgramImage (const juce::MemoryBlock& newImage)
 void ObjProgramEditClass::clearProgramImage()
 {
     const juce::ScopedLock sl (lock);
-    image.assign (juce::MemoryBlock());
 
-    // A program the bank lacks clears the channel on every load: most layers
-    // are empty already, and are not asked through their lock.
+    if (! image.isEmpty())
+        image.assign (juce::MemoryBlock());
+
+    // A program the bank lacks clears the channel on every load: mostly no
+    // layer holds an image by then (the layers count themselves).
+    if (heldLayers == 0)
+        return;
+
     for (auto* layer : layers)
         if (layer->holdsImage())
             layer->clearImage();

@@ -263,6 +263,7 @@ private:
 
     std::unique_ptr<VirtualParamTable> virtualParams;
     std::unique_ptr<SubObjProgramCommClass> common;
+    int heldLayers = 0; // layers holding an image, under the lock
     juce::OwnedArray<SubObjLayerClass> layers;
     juce::MemoryBlock arpSegment;
     juce::MemoryBlock padBlock;

@@ -24,25 +24,48 @@ bool sameBlock (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
     return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
+namespace
+{
+// Whether any of the numBytes bytes lies outside 1 to 127, eight at a time: a
+// byte of 0 borrows in x - 0x01..01 and sets its top bit, a byte of 128 or
+// more has it set already (a borrow into the next byte comes only from a 0,
+// which is found anyway).
+bool holdsNonTextByte (const juce::uint8* bytes, size_t numBytes) noexcept
+{
+    constexpr auto ones = 0x0101010101010101ull;
+    constexpr auto tops = 0x8080808080808080ull;
+    juce::uint64 outside = 0;
+    size_t done = 0;
+
+    for (; numBytes - done >= 8; done += 8)
+    {
+        juce::uint64 word;
+        std::memcpy (&word, bytes + done, 8);
+        outside |= (word | (word - ones)) & tops;
+    }
+
+    // The last bytes in a word of ones, which count as text.
+    auto word = ones;
+
+    if (done < numBytes)
+        std::memcpy (&word, bytes + done, numBytes - done);
+
+    return ((outside | word | (word - ones)) & tops) != 0;
+}
+} // namespace
+
 bool assignAsciiBytes (juce::String& target, const juce::uint8* bytes, int numBytes)
 {
-    // Texts mostly hold only characters 1 to 127. Those are found without a
-    // branch per byte (bit 7 of byte - 1 + 1 is set for 0 and for 128 to 255),
-    // so the loop runs in wide steps, and such a text is compared and taken
-    // where it lies.
-    unsigned outside = 0;
+    const auto count = (size_t) juce::jmax (0, numBytes);
 
-    for (int i = 0; i < numBytes; ++i)
-        outside |= ((unsigned) (juce::uint8) (bytes[i] - 1) + 1) >> 7;
-
-    if (outside != 0)
+    // Texts mostly hold only characters 1 to 127: such a text is compared and
+    // taken where it lies, without a step per byte.
+    if (holdsNonTextByte (bytes, count))
     {
         const auto before = target;
         assignAsciiText (target, numBytes, [bytes] (int i) { return bytes[i]; });
         return target.getCharPointer() != before.getCharPointer();
     }
-
-    const auto count = (size_t) juce::jmax (0, numBytes);
 
     if (target.getNumBytesAsUTF8() == count && (count == 0 || std::memcmp (target.toRawUTF8(), bytes, count) == 0))
         return false;

@@ -2,8 +2,8 @@
 
 #include "object_model/ProgramLayout.h"
 
-SubObjLayerClass::SubObjLayerClass (const juce::CriticalSection& ownerLock)
-    : lock (ownerLock)
+SubObjLayerClass::SubObjLayerClass (const juce::CriticalSection& ownerLock, int* heldCount)
+    : lock (ownerLock), held (heldCount)
 {
 }
 
@@ -24,10 +24,16 @@ int SubObjLayerClass::setImage (const void* data, size_t numBytes)
         return 0;
     }
 
-    if (image.isEmpty() && (size_t) spare.getSize() == numBytes)
+    const auto wasEmpty = image.isEmpty();
+
+    if (wasEmpty && (size_t) spare.getSize() == numBytes)
         std::swap (image, spare);
 
     image.assign (data, numBytes);
+
+    if (wasEmpty && held != nullptr && ! image.isEmpty())
+        ++*held;
+
     return image.getSize();
 }
 
@@ -40,6 +46,9 @@ void SubObjLayerClass::clearImage()
 
     std::swap (image, spare);
     image.clear();
+
+    if (held != nullptr)
+        --*held;
 }
 
 int SubObjLayerClass::copyImageTo (juce::MemoryBlock& out) const

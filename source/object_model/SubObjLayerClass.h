@@ -11,7 +11,9 @@ class SubObjLayerClass : public juce::Component,
                          public juce::ChangeBroadcaster
 {
 public:
-    explicit SubObjLayerClass (const juce::CriticalSection& ownerLock);
+    /** heldCount, when given, counts the owner's layers that hold an image
+        (kept under the shared lock). */
+    explicit SubObjLayerClass (const juce::CriticalSection& ownerLock, int* heldCount = nullptr);
     ~SubObjLayerClass() override;
 
     /** The layer image becomes a copy of the bytes; returns their number. */
@@ -52,6 +54,7 @@ private:
     void write (int position, bool word, int value);
 
     const juce::CriticalSection& lock;
+    int* const held;
     ObjectImage image;
     ObjectImage spare; // the storage of the image emptied last
 

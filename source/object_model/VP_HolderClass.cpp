@@ -7,7 +7,7 @@ VP_HolderClass::VP_HolderClass()
     juce::zeromem (revisions, sizeof (revisions));
 }
 
-juce::uint32 VP_HolderClass::getRevision (int channel) const
+juce::uint64 VP_HolderClass::getRevision (int channel) const
 {
     const juce::ScopedLock sl (lock);
     return isChannel (channel) ? revisions[channel] : 0;

@@ -51,7 +51,7 @@ public:
 
     /** Counts every write to a channel's lists (0 for a channel outside 0-15):
         the same number again means the lists are as they were. */
-    juce::uint32 getRevision (int channel) const;
+    juce::uint64 getRevision (int channel) const;
     void addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
     /** The same, for a caller that holds getLock() through a channel's rebuild:
         a program load records dozens, and each took the lock again. */
@@ -62,7 +62,7 @@ private:
 
     juce::uint8 counts[numLists][numChannels];
     juce::uint8 tables[numLists][numChannels * slotsPerChannel];
-    juce::uint32 revisions[numChannels];
+    juce::uint64 revisions[numChannels];
 
     juce::CriticalSection lock;
 
