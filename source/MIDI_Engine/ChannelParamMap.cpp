@@ -179,6 +179,10 @@ bool ChannelParamMap::setValue (int row, int value) noexcept
         return false;
 
     values[(size_t) row].store (value, std::memory_order_release);
+
+    if (row >= firstControllerRow && row < firstGlobalRow)
+        controllerValueWrites[(size_t) ((row - firstControllerRow) / controllersPerChannel)].fetch_add (1, std::memory_order_acq_rel);
+
     return true;
 }
 
@@ -241,9 +245,23 @@ void ChannelParamMap::setControllerValues (int channel, const int* controllers, 
     const auto* source = newValues.begin();
     const auto size = juce::jmin (controllersPerChannel, newValues.size());
 
+    juce::uint64 written = 0;
+
     for (int i = 0; i < count; ++i)
+    {
         if (const auto controller = controllers[i]; (unsigned) controller < (unsigned) size)
+        {
             rows[controller].store (source[controller], std::memory_order_release);
+            ++written;
+        }
+    }
+
+    controllerValueWrites[(size_t) channel].fetch_add (written, std::memory_order_acq_rel);
+}
+
+juce::uint64 ChannelParamMap::getControllerValueWrites (int channel) const noexcept
+{
+    return channel >= 0 && channel < numChannels ? controllerValueWrites[(size_t) channel].load (std::memory_order_acquire) : 0;
 }
 
 void ChannelParamMap::writeControllerName (int row, const juce::String& name)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -231,6 +232,10 @@ public:
         values[controller]; a channel or controller out of range is skipped. */
     void setControllerValues (int channel, const int* controllers, int count, const juce::Array<int>& values) noexcept;
 
+    /** Counts the values written to a channel's controller rows (0 for a
+        channel outside 0-15), each after its write. */
+    juce::uint64 getControllerValueWrites (int channel) const noexcept;
+
     //==============================================================================
     /** Display name: strip and global rows by their name id, controller rows by
         their name or "MIDI " and the controller number. Empty for a row that
@@ -305,6 +310,7 @@ private:
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
     juce::uint64 controllerNameRevisions[numChannels] {};
+    std::array<std::atomic<juce::uint64>, numChannels> controllerValueWrites {};
 
     // Controller names are written by program changes on the MIDI thread.
     // Both name columns are read and written under it.

@@ -328,6 +328,11 @@ public:
         juce::uint64 tableStamp = 0; // no table has stamp 0
         juce::uint64 holderRevision = 0;
         juce::uint64 namesRevision = 0;
+        // The map's count of value writes to the channel's controller rows when
+        // its rows held only what the rebuild wrote; unknownWrites when another
+        // writer came in between.
+        static constexpr auto unknownWrites = std::numeric_limits<juce::uint64>::max();
+        juce::uint64 valueWrites = unknownWrites;
     };
     std::array<ChannelAssignments, ChannelParamMap::numChannels> channelAssignments;
     std::vector<VirtualParamTable::Assignment> assignmentRows;
@@ -552,6 +557,7 @@ public:
     /** Rebuilds the channel's controller lists from its virtual parameter table;
         each controller is recorded once, 0 and 32 never. */
     void updateControllerAssignments (int channel);
+    juce::uint64 valueWritesAfter (int channel, juce::uint64 before, int written) const noexcept;
 
     void loadSetupIntoMulti (int setupNumber);
     void receiveSetupImage (int, const juce::MemoryBlock&) {}

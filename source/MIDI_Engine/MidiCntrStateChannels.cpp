@@ -24,6 +24,14 @@ juce::MemoryBlock MidiCntrState::extractFxChain (int chain, int)
     return model.fxChains->copyDescriptionSegment (chain);
 }
 
+juce::uint64 MidiCntrState::valueWritesAfter (int channel, juce::uint64 before, int written) const noexcept
+{
+    // Only when no other thread wrote a row of the channel in between do its
+    // rows hold just what was written.
+    const auto after = paramMap.getControllerValueWrites (channel);
+    return after == before + (juce::uint64) written ? after : ChannelAssignments::unknownWrites;
+}
+
 void MidiCntrState::updateControllerAssignments (int channel)
 {
     if (! juce::isPositiveAndBelow (channel, juce::jmin (model.programEdits.size(), ChannelParamMap::numChannels)))
@@ -49,7 +57,11 @@ void MidiCntrState::updateControllerAssignments (int channel)
     // only when some name of the channel changed since).
     if (last.tableStamp == table.getStamp() && last.holderRevision == vpHolder.getRevision (channel))
     {
-        paramMap.setControllerValues (channel, named.data(), last.numNamed, values);
+        if (const auto writes = paramMap.getControllerValueWrites (channel); writes != last.valueWrites)
+        {
+            paramMap.setControllerValues (channel, named.data(), last.numNamed, values);
+            last.valueWrites = valueWritesAfter (channel, writes, last.numNamed);
+        }
 
         if (paramMap.getControllerNamesRevision (channel) != last.namesRevision)
             last.namesRevision = paramMap.setControllerNames (channel, named.data(), last.numNamed, names);
@@ -74,6 +86,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
 
     // Names go into the map in one step after the loop.
     int numNamed = 0;
+    const auto writes = paramMap.getControllerValueWrites (channel);
 
     for (const auto& row : rows)
     {
@@ -104,6 +117,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
     }
 
     last.numNamed = numNamed;
+    last.valueWrites = valueWritesAfter (channel, writes, numNamed);
     last.holderRevision = vpHolder.getRevision (channel);
     last.namesRevision = paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }

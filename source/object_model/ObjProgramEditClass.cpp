@@ -470,9 +470,7 @@ juce::MemoryBlock ObjProgramEditClass::getPadBlock() const
 ProgramLayout::Segments ObjProgramEditClass::locate() const
 {
     const juce::ScopedLock sl (lock);
-    return ProgramLayout::locateSegments ([this] (int k)
-                                          { return (int) image.readByte (k); },
-                                          image.getSize());
+    return ProgramLayout::locateSegments (static_cast<const juce::uint8*> (image.getBlock().getData()), image.getSize());
 }
 
 int ObjProgramEditClass::getDescriptionSegmentStart() const { return locate().descriptionStart; }

@@ -4,14 +4,25 @@
 
 namespace ProgramLayout
 {
-int measureDescriptionSegment (const ByteReader& read, int start, int limit)
+namespace
+{
+// Each measure once, for a reader of any kind: the program edit object reads
+// its image directly, without a call through a function object per byte.
+template <typename Read>
+int readBe16In (const Read& read, int position)
+{
+    return (read (position) << 8) | read (position + 1);
+}
+
+template <typename Read>
+int measureDescriptionSegmentIn (const Read& read, int start, int limit)
 {
     if (start < 0 || start + segmentHeaderSize > limit)
         return -1;
 
     // Counts and text lengths are full 16-bit fields; every step is checked
     // against the limit, so a corrupt count cannot walk past the program.
-    const auto count = readBe16 (read, start + 2);
+    const auto count = readBe16In (read, start + 2);
     juce::int64 position = start + segmentHeaderSize;
 
     for (int entry = 0; entry < count; ++entry)
@@ -19,7 +30,7 @@ int measureDescriptionSegment (const ByteReader& read, int start, int limit)
         if (position + descriptionEntryHeaderSize > limit)
             return -1;
 
-        const auto textLength = readBe16 (read, (int) position + 6);
+        const auto textLength = readBe16In (read, (int) position + 6);
         position += descriptionEntryHeaderSize + textLength;
 
         if (position > limit)
@@ -27,6 +38,47 @@ int measureDescriptionSegment (const ByteReader& read, int start, int limit)
     }
 
     return (int) (position - start);
+}
+
+template <typename Read>
+int measureAssignmentSegmentIn (const Read& read, int start, int limit)
+{
+    if (start < 0 || start + segmentHeaderSize > limit)
+        return -1;
+
+    const auto length = segmentHeaderSize + assignmentEntrySize * readBe16In (read, start + 2);
+    return start + length <= limit ? length : -1;
+}
+
+template <typename Read>
+Segments locateSegmentsIn (const Read& read, int limit)
+{
+    Segments s;
+    const auto descriptionStart = getDescriptionStart ((int) (juce::int8) read (layerCountByte));
+    const auto descriptionLength = measureDescriptionSegmentIn (read, descriptionStart, limit);
+
+    if (descriptionLength < 0)
+        return s;
+
+    s.descriptionStart = descriptionStart;
+    s.descriptionLength = descriptionLength;
+
+    const auto assignmentStart = descriptionStart + descriptionLength;
+    const auto assignmentLength = measureAssignmentSegmentIn (read, assignmentStart, limit);
+
+    if (assignmentLength >= 0)
+    {
+        s.assignmentStart = assignmentStart;
+        s.assignmentLength = assignmentLength;
+    }
+
+    return s;
+}
+} // namespace
+
+int measureDescriptionSegment (const ByteReader& read, int start, int limit)
+{
+    return measureDescriptionSegmentIn (read, start, limit);
 }
 
 int findDescriptionEntry (const ByteReader& read, int start, int segmentLength, int entry)
@@ -56,35 +108,17 @@ int findDescriptionEntry (const ByteReader& read, int start, int segmentLength, 
 
 int measureAssignmentSegment (const ByteReader& read, int start, int limit)
 {
-    if (start < 0 || start + segmentHeaderSize > limit)
-        return -1;
-
-    const auto length = segmentHeaderSize + assignmentEntrySize * readBe16 (read, start + 2);
-    return start + length <= limit ? length : -1;
+    return measureAssignmentSegmentIn (read, start, limit);
 }
 
 Segments locateSegments (const ByteReader& read, int limit)
 {
-    Segments s;
-    const auto descriptionStart = getDescriptionStart ((int) (juce::int8) read (layerCountByte));
-    const auto descriptionLength = measureDescriptionSegment (read, descriptionStart, limit);
+    return locateSegmentsIn (read, limit);
+}
 
-    if (descriptionLength < 0)
-        return s;
-
-    s.descriptionStart = descriptionStart;
-    s.descriptionLength = descriptionLength;
-
-    const auto assignmentStart = descriptionStart + descriptionLength;
-    const auto assignmentLength = measureAssignmentSegment (read, assignmentStart, limit);
-
-    if (assignmentLength >= 0)
-    {
-        s.assignmentStart = assignmentStart;
-        s.assignmentLength = assignmentLength;
-    }
-
-    return s;
+Segments locateSegments (const juce::uint8* bytes, int size)
+{
+    return locateSegmentsIn ([bytes, size] (int k) { return k >= 0 && k < size ? (int) bytes[k] : 0; }, size);
 }
 
 juce::String readName (const ByteReader& read, int position)

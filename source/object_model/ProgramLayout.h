@@ -75,6 +75,8 @@ struct Segments
 /** Measures both segments of the program whose bytes read() gives, limit being the
     program's size. */
 Segments locateSegments (const ByteReader& read, int limit);
+/** The same, of the size bytes at bytes (the limit being size). */
+Segments locateSegments (const juce::uint8* bytes, int size);
 
 /** Name text of 20 bytes from position: bytes 1-127 kept as characters in order. */
 juce::String readName (const ByteReader& read, int position);

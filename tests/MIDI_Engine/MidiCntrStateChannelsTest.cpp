@@ -4,7 +4,10 @@
 #include "support/EngineFixture.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <vector>
 
 using namespace testsupport;
 
@@ -209,4 +212,115 @@ TEST_F (EngineFixture, FxChainKindsAndCharacterCodes)
 
     EXPECT_EQ (MidiCntrState::highSevenBits (200), 1);
     EXPECT_EQ (MidiCntrState::lowSevenBits (200), 72);
+}
+
+// A program change that leaves the channel's table as it was (a program the
+// bank lacks decodes nothing) still leaves the channel exactly as a full
+// rebuild would: whatever wrote its controller rows, names or lists since, and
+// a layer filled since, is put right.
+TEST_F (EngineFixture, AProgramChangePutsTheChannelsAssignmentsRightWhateverChangedThem)
+{
+    auto engine = startEngine();
+    auto& map = engine->getParamMap();
+    auto& bank = engine->model.programBank->getBank();
+    auto& edit = *engine->model.programEdits[2];
+    constexpr int channel = 2;
+
+    // A program with assignments, and two numbers the bank lacks.
+    int assigned = 0;
+    std::vector<int> absent;
+
+    for (int n = 1; n <= 8191 && (assigned == 0 || absent.size() < 2); ++n)
+    {
+        if (! bank.isValid (n))
+        {
+            if (absent.size() < 2)
+                absent.push_back (n);
+        }
+        else if (assigned == 0)
+        {
+            engine->loadChannelProgram (n, channel);
+            if (edit.getVirtualParamTable().getAssignmentCount() >= 4)
+                assigned = n;
+        }
+    }
+
+    ASSERT_GT (assigned, 0);
+    ASSERT_EQ (absent.size(), 2u);
+
+    struct ChannelView
+    {
+        std::vector<int> lists[VP_HolderClass::numLists];
+        std::vector<int> values;
+        juce::StringArray names;
+
+        bool operator== (const ChannelView& o) const
+        {
+            return std::equal (std::begin (lists), std::end (lists), std::begin (o.lists)) && values == o.values && names == o.names;
+        }
+    };
+
+    const auto view = [&]
+    {
+        ChannelView v;
+
+        for (int list = 0; list < VP_HolderClass::numLists; ++list)
+            for (int slot = 0; slot < engine->vpHolder.getCount ((VP_HolderClass::List) list, channel); ++slot)
+                v.lists[list].push_back (engine->vpHolder.getAssignment ((VP_HolderClass::List) list, channel, slot));
+
+        for (int controller = 0; controller < 128; ++controller)
+        {
+            v.values.push_back (map.getValue (ChannelParamMap::controllerRow (channel, controller)));
+            v.names.add (map.getName (ChannelParamMap::controllerRow (channel, controller)));
+        }
+
+        return v;
+    };
+
+    engine->loadChannelProgram (assigned, channel);
+    const auto expected = view();
+    const auto firstNamed = engine->vpHolder.getAssignment (VP_HolderClass::synthList, channel, 0);
+    ASSERT_GT (engine->vpHolder.getCount (VP_HolderClass::synthList, channel), 0);
+    ASSERT_TRUE (map.getName (ChannelParamMap::controllerRow (channel, firstNamed)).isNotEmpty());
+
+    juce::Array<int> columnValues;
+    juce::StringArray columnNames;
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+
+    const Change changes[] = {
+        { "nothing", [] {} },
+        { "a controller value", [&] { map.setValue (ChannelParamMap::controllerRow (channel, firstNamed), 3); } },
+        { "a value by the engine", [&] { engine->setParameter (ChannelParamMap::controllerRow (channel, firstNamed), 9, false, false, false, false); } },
+        { "a name", [&] { map.setControllerName (ChannelParamMap::controllerRow (channel, firstNamed), "Other"); } },
+        { "an emptied list", [&] { engine->vpHolder.clearChannel (channel); } },
+        { "a list's count", [&] { engine->vpHolder.setCount (VP_HolderClass::aux2List, channel, 5); } },
+        { "one more assignment", [&] { engine->vpHolder.addAux1Assignment (channel, 99, 1, "Extra", columnValues, columnNames, 0); } },
+        { "all at once", [&]
+          {
+              map.setValue (ChannelParamMap::controllerRow (channel, firstNamed), 4);
+              map.setControllerName (ChannelParamMap::controllerRow (channel, firstNamed), {});
+              engine->vpHolder.clearChannel (channel);
+          } },
+    };
+
+    for (const auto& change : changes)
+    {
+        for (int n : absent)
+        {
+            change.apply();
+            engine->loadChannelProgram (n, channel);
+            EXPECT_TRUE (view() == expected) << change.what << ", program " << n;
+        }
+    }
+
+    // A layer filled after the channel was emptied is emptied by the next load.
+    edit.setLayerImage (juce::MemoryBlock ((size_t) ObjProgramEditClass::layerRecordSize, true), 5, false);
+    ASSERT_TRUE (edit.getLayer (5)->getImageBlock().getSize() > 0);
+    engine->loadChannelProgram (absent[0], channel);
+    EXPECT_EQ (edit.getLayer (5)->getImageBlock().getSize(), 0u);
 }

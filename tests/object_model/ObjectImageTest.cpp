@@ -4,6 +4,8 @@
 
 #include "object_model/ObjectImage.h"
 
+#include <vector>
+
 namespace
 {
 using testsupport::bytes;
@@ -103,4 +105,55 @@ TEST (ObjectImage, ReadByteAtGuardsTheIndex)
     EXPECT_EQ (readByteAt (block, 2), 0);
     EXPECT_EQ (readByteAt (block, -1), 0);
     EXPECT_EQ (readByteAt (juce::MemoryBlock(), 0), 0);
+}
+
+TEST (ObjectImage, AsciiBytesKeepOnlyTextCharactersAtEveryPlace)
+{
+    // Text is checked eight bytes at a time: a byte outside 1-127 must count
+    // wherever it stands, in a full word or in the last bytes of the run.
+    struct Case
+    {
+        int length;
+        int position; // of the odd byte, -1 for none
+        int value;
+    };
+
+    std::vector<Case> cases;
+
+    for (int length : { 0, 1, 7, 8, 9, 15, 16, 17, 24, 31 })
+    {
+        cases.push_back ({ length, -1, 0 });
+
+        for (int position : { 0, 6, 7, 8, 9, length - 1 })
+            if (position >= 0 && position < length)
+                for (int value : { 0x00, 0x01, 0x7f, 0x80, 0xc3, 0xff })
+                    cases.push_back ({ length, position, value });
+    }
+
+    for (const auto& c : cases)
+    {
+        // Read from a block of exactly this length, so a read past it is caught.
+        juce::HeapBlock<juce::uint8> text ((size_t) juce::jmax (1, c.length));
+        juce::String expected;
+
+        for (int i = 0; i < c.length; ++i)
+        {
+            text[i] = (juce::uint8) (i == c.position ? c.value : 'a' + i % 26);
+
+            if (text[i] >= 1 && text[i] <= 127)
+                expected += juce::String::charToString ((juce::juce_wchar) text[i]);
+        }
+
+        const auto where = juce::String (c.length) + " bytes, " + juce::String::toHexString (c.value) + " at " + juce::String (c.position);
+
+        juce::String target ("before");
+        EXPECT_EQ (assignAsciiBytes (target, text, c.length), expected != "before") << where;
+        EXPECT_EQ (target, expected) << where;
+        EXPECT_EQ (target, asciiText (c.length, [&text] (int i) { return text[i]; })) << where;
+
+        // The same bytes again leave the very same string.
+        const auto* held = target.getCharPointer().getAddress();
+        EXPECT_FALSE (assignAsciiBytes (target, text, c.length)) << where;
+        EXPECT_EQ (target.getCharPointer().getAddress(), held) << where;
+    }
 }

@@ -5,6 +5,9 @@
 
 #include "support/ByteBlocks.h"
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 using testsupport::bytes;
@@ -199,4 +202,53 @@ TEST (VP_HolderClass, RecordsControllersPerChannelAndList)
     holder.addInsertAssignment (0, 5, 1, "x", shortValues, shortNames, 0);
     EXPECT_EQ (holder.getCount (VP_HolderClass::insertList, 0), 1);
     EXPECT_EQ (holder.getInsertAssignment (-1, 0), 0);
+}
+
+TEST (VirtualParamTable, StampChangesExactlyWhenTheContentsDo)
+{
+    VirtualParamTable table, other;
+    EXPECT_NE (table.getStamp(), other.getStamp());
+
+    const auto program = descriptionSegment ({ { 40, 0, "Cutoff" }, { 41, 200, "Resonance" } });
+    const auto assignments = assignmentSegment ({ { 1, 40, 3, 74 }, { 4, 41, 0, 71 } });
+
+    table.decodeDescriptions (program);
+    table.decodeInsertChainDescriptions (descriptionSegment ({ { 50, 1, "Drive" } }));
+    table.decodeAssignments (assignments);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> decode;
+        bool changes;
+    };
+
+    const Step steps[] = {
+        { "same program", [&] { table.decodeDescriptions (program); }, false },
+        { "same assignments", [&] { table.decodeAssignments (assignments); }, false },
+        { "same chain", [&] { table.decodeInsertChainDescriptions (descriptionSegment ({ { 50, 1, "Drive" } })); }, false },
+        { "text of one length", [&] { table.decodeDescriptions (descriptionSegment ({ { 40, 0, "Cutoff" }, { 41, 200, "Resonancf" } })); }, true },
+        { "back", [&] { table.decodeDescriptions (program); }, true },
+        { "a value", [&] { table.decodeDescriptions (descriptionSegment ({ { 40, 1, "Cutoff" }, { 41, 200, "Resonance" } })); }, true },
+        { "an id", [&] { table.decodeDescriptions (descriptionSegment ({ { 42, 1, "Cutoff" }, { 41, 200, "Resonance" } })); }, true },
+        { "one entry less", [&] { table.decodeDescriptions (descriptionSegment ({ { 42, 1, "Cutoff" }, { 41, 200, "Resonance" } }, 1)); }, true },
+        { "a segment too short", [&] { table.decodeAux1ChainDescriptions (bytes ({ 1, 2, 0, 0 })); }, false },
+        { "a source", [&] { table.decodeAssignments (assignmentSegment ({ { 1, 40, 3, 75 }, { 4, 41, 0, 71 } })); }, true },
+        { "a subsystem", [&] { table.decodeAssignments (assignmentSegment ({ { 2, 40, 3, 75 }, { 4, 41, 0, 71 } })); }, true },
+        { "fewer rows", [&] { table.decodeAssignments (assignmentSegment ({ { 2, 40, 3, 75 } })); }, true },
+        { "no rows", [&] { table.decodeAssignments (bytes ({ 0, 3, 0 })); }, true },
+        { "still none", [&] { table.decodeAssignments (bytes ({ 0, 3, 0 })); }, false },
+        { "init", [&] { table.initTables(); }, true },
+    };
+
+    for (const auto& step : steps)
+    {
+        const auto before = table.getStamp();
+        step.decode();
+        EXPECT_EQ (table.getStamp() != before, step.changes) << step.what;
+        EXPECT_NE (table.getStamp(), other.getStamp()) << step.what;
+    }
+
+    std::vector<VirtualParamTable::Assignment> rows;
+    EXPECT_EQ (table.copyAssignments (rows), table.getStamp());
 }
