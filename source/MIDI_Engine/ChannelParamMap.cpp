@@ -1,5 +1,7 @@
 #include "MIDI_Engine/ChannelParamMap.h"
 
+#include <limits>
+
 namespace
 {
 struct StripRowPlan
@@ -215,8 +217,9 @@ bool ChannelParamMap::setControllerName (int row, const juce::String& name)
 
 juce::uint64 ChannelParamMap::setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& newNames)
 {
+    // Nothing written: a number no revision reaches.
     if (channel < 0 || channel >= numChannels || ! isBuilt())
-        return 0;
+        return std::numeric_limits<juce::uint64>::max();
 
     const juce::ScopedLock sl (nameLock);
 
@@ -224,16 +227,13 @@ juce::uint64 ChannelParamMap::setControllerNames (int channel, const int* contro
         if (const auto controller = controllers[i]; controller >= 0 && controller < juce::jmin (controllersPerChannel, newNames.size()))
             writeControllerName (controllerRow (channel, controller), newNames.getReference (controller));
 
-    return controllerNameRevisions[channel];
+    return controllerNameRevisions[(size_t) channel].load (std::memory_order_relaxed);
 }
 
 juce::uint64 ChannelParamMap::getControllerNamesRevision (int channel) const
 {
-    if (channel < 0 || channel >= numChannels)
-        return 0;
-
-    const juce::ScopedLock sl (nameLock);
-    return controllerNameRevisions[channel];
+    // Read without the lock: a name written now is as one written after.
+    return channel >= 0 && channel < numChannels ? controllerNameRevisions[(size_t) channel].load (std::memory_order_acquire) : 0;
 }
 
 void ChannelParamMap::setControllerValues (int channel, const int* controllers, int count, const juce::Array<int>& newValues) noexcept
@@ -278,7 +278,7 @@ void ChannelParamMap::writeControllerName (int row, const juce::String& name)
     hostNames[(size_t) row] = {};
 
     if (row >= firstControllerRow && row < firstGlobalRow)
-        ++controllerNameRevisions[(row - firstControllerRow) / controllersPerChannel];
+        controllerNameRevisions[(size_t) ((row - firstControllerRow) / controllersPerChannel)].fetch_add (1, std::memory_order_acq_rel);
 }
 
 //==============================================================================

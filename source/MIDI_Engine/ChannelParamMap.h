@@ -221,7 +221,8 @@ public:
     /** setControllerName for count controllers of a channel, each taking
         names[controller], in one step: a program load names dozens of rows.
         A channel or controller out of range changes nothing. Returns the
-        channel's getControllerNamesRevision() as these writes left it. */
+        channel's getControllerNamesRevision() as these writes left it (the
+        largest number for a channel out of range or a map not yet built). */
     juce::uint64 setControllerNames (int channel, const int* controllers, int count, const juce::StringArray& names);
 
     /** Counts the changes to a channel's controller names (0 for a channel
@@ -309,7 +310,8 @@ private:
     mutable std::vector<juce::String> hostNames;
     std::vector<bool> enabled;
     std::vector<int> controllersPageRows;
-    juce::uint64 controllerNameRevisions[numChannels] {};
+    // Written under nameLock, read without it.
+    std::array<std::atomic<juce::uint64>, numChannels> controllerNameRevisions {};
     std::array<std::atomic<juce::uint64>, numChannels> controllerValueWrites {};
 
     // Controller names are written by program changes on the MIDI thread.

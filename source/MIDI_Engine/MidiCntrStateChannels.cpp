@@ -55,7 +55,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
     // would be built again as they are. Only the map rows are written again,
     // as a controller or a host may have set their values since (the names
     // only when some name of the channel changed since).
-    if (last.tableStamp == table.getStamp() && last.holderRevision == vpHolder.getRevision (channel))
+    if (last.tableStamp == table.getStamp() && last.holderRevision == vpHolder.getRevisionHeld (channel))
     {
         if (const auto writes = paramMap.getControllerValueWrites (channel); writes != last.valueWrites)
         {
@@ -118,7 +118,7 @@ void MidiCntrState::updateControllerAssignments (int channel)
 
     last.numNamed = numNamed;
     last.valueWrites = valueWritesAfter (channel, writes, numNamed);
-    last.holderRevision = vpHolder.getRevision (channel);
+    last.holderRevision = vpHolder.getRevisionHeld (channel);
     last.namesRevision = paramMap.setControllerNames (channel, named.data(), numNamed, names);
 }
 

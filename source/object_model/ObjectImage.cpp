@@ -67,7 +67,9 @@ bool assignAsciiBytes (juce::String& target, const juce::uint8* bytes, int numBy
         return target.getCharPointer() != before.getCharPointer();
     }
 
-    if (target.getNumBytesAsUTF8() == count && (count == 0 || std::memcmp (target.toRawUTF8(), bytes, count) == 0))
+    // No byte is 0, so the target holds these bytes when it matches them up to
+    // count and ends there.
+    if (const auto* held = target.toRawUTF8(); std::strncmp (held, reinterpret_cast<const char*> (bytes), count) == 0 && held[count] == 0)
         return false;
 
     target = juce::String (reinterpret_cast<const char*> (bytes), count);

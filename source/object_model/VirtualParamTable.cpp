@@ -58,13 +58,13 @@ VirtualParamTable::VirtualParamTable() : stamp (freshStamp()) {}
 
 void VirtualParamTable::restamp() noexcept
 {
-    stamp = freshStamp();
+    stamp.store (freshStamp(), std::memory_order_release);
 }
 
 juce::uint64 VirtualParamTable::getStamp() const
 {
-    const juce::ScopedLock sl (lock);
-    return stamp;
+    // Read without the lock: a decode running now is as one that comes after.
+    return stamp.load (std::memory_order_acquire);
 }
 
 void VirtualParamTable::initTables()
@@ -281,7 +281,7 @@ juce::uint64 VirtualParamTable::copyAssignments (std::vector<Assignment>& out) c
         a.name = parameterNameOf (row);
     }
 
-    return stamp;
+    return stamp.load (std::memory_order_relaxed);
 }
 
 juce::String VirtualParamTable::getParameterName (int row) const

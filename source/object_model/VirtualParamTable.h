@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 /** The decoded virtual parameters of one program being edited: the descriptions
@@ -95,7 +96,7 @@ private:
     juce::Array<int> subsystems, parameterIds, entryValues, sources;
     int assignmentHeader = 0;
 
-    juce::uint64 stamp;
+    std::atomic<juce::uint64> stamp; // written under the lock
     void restamp() noexcept;
 
     juce::CriticalSection lock;
