@@ -153,13 +153,13 @@ juce::MemoryBlock ObjFXChainClass::copyDescriptionSegment (int n)
 
     // Only valid chains are kept: the numbers a program names are outside
     // input, and any other number parses to nothing (as walkChain finds).
-    if (! bank.isValid (n))
+    if (! bank.isValidHeld (n))
     {
         clearParse();
         return {};
     }
 
-    if (const auto change = (juce::int64) bank.getChangeCount(); change != parsedAtChange)
+    if (const auto change = (juce::int64) bank.getChangeCountHeld(); change != parsedAtChange)
     {
         parsedChains.clear();
         parsedAtChange = change;

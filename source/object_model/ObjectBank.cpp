@@ -381,6 +381,11 @@ int ObjectBank::getObjectSize (int n) const
 bool ObjectBank::isValid (int n) const
 {
     const juce::ScopedLock sl (lock);
+    return isValidHeld (n);
+}
+
+bool ObjectBank::isValidHeld (int n) const noexcept
+{
     return sizeOf (n) > validObjectSize;
 }
 

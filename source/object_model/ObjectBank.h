@@ -106,6 +106,8 @@ public:
     /** Counts every change of the image or the index (loading included), so
         an owner can tell whether the bank changed since it last looked. */
     juce::uint32 getChangeCount() const;
+    /** The same, for a caller that holds getLock(). */
+    juce::uint32 getChangeCountHeld() const noexcept { return changeCount; }
 
     /** The lock every operation takes; hold it to make several calls one step. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -114,6 +116,8 @@ public:
     int getObjectSize (int n) const;
     /** The object exists: its size is over 20 bytes. */
     bool isValid (int n) const;
+    /** The same, for a caller that holds getLock(). */
+    bool isValidHeld (int n) const noexcept;
     /** Position of object n's first byte in the bank image, -1 unless valid. */
     int getObjectOffset (int n) const;
 
