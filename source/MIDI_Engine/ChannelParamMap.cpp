@@ -182,8 +182,9 @@ bool ChannelParamMap::setValue (int row, int value) noexcept
 
     values[(size_t) row].store (value, std::memory_order_release);
 
-    if (row >= firstControllerRow && row < firstGlobalRow)
-        controllerValueWrites[(size_t) ((row - firstControllerRow) / controllersPerChannel)].fetch_add (1, std::memory_order_acq_rel);
+    // One comparison for the controller rows (a row below them wraps round).
+    if (const auto controllerIndex = (unsigned) (row - firstControllerRow); controllerIndex < (unsigned) (firstGlobalRow - firstControllerRow))
+        controllerValueWrites[controllerIndex / (unsigned) controllersPerChannel].fetch_add (1, std::memory_order_acq_rel);
 
     return true;
 }

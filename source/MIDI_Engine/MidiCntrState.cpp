@@ -282,8 +282,12 @@ void MidiCntrState::loadChannelProgram (int programNumber, int channel)
     // 0, so no row keeps what the previous program held.
     const auto installed = installProgramImage (channel, loaded);
 
-    const auto byteAt = [&loaded, installed] (int k)
-    { return installed ? (int) readByteAt (loaded, ProgramLayout::commonStart + k) : 0; };
+    // An installed image holds at least its first layer, so every common byte
+    // lies inside it.
+    static_assert (ProgramLayout::commonStart + ProgramLayout::commonLength <= ProgramLayout::firstLayerByte);
+    const auto* common = installed ? static_cast<const juce::uint8*> (loaded.getData()) + ProgramLayout::commonStart : nullptr;
+    const auto byteAt = [common] (int k)
+    { return common != nullptr ? (int) common[k] : 0; };
     const auto signedByteAt = [&byteAt] (int k)
     { return (int) (juce::int8) byteAt (k); };
     const auto setSlot = [this, channel] (int slot, int value)
