@@ -9,10 +9,12 @@
 #if defined (__GLIBC__)
 #include <malloc.h>
 #endif
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -55,6 +57,20 @@ bool localDisplayListening()
 
     return false;
 }
+
+/** Signalled in this process after each fork: the framework forks a settings
+    tool while it opens the display. */
+juce::WaitableEvent& afterFork()
+{
+    static juce::WaitableEvent forked (true);
+    return forked;
+}
+
+void watchForks()
+{
+    static const bool watching = pthread_atfork (nullptr, [] { afterFork().signal(); }, nullptr) == 0;
+    juce::ignoreUnused (watching);
+}
 } // namespace
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
@@ -95,21 +111,39 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // framework opens the display, which is mostly waiting; then the worker
     // looks up the face Arial is drawn with, which the look needs next. Only
     // when a local display server is there: a start that ends for want of one
-    // reads and writes no files.
+    // reads and writes no files. The worker starts once the framework has
+    // forked its settings tool (or is done without): memory in use at a fork
+    // is shared with the child, and every page of it written afterwards
+    // faults, when copied or made writable again, at a cost far above the
+    // overlap it gave.
     std::unique_ptr<MivaroAudioProcessor> processor;
     std::thread builder;
+    std::atomic<bool> displayMissing { false };
 
     if (localDisplayListening())
-        builder = std::thread ([&processor]
+    {
+        watchForks();
+        afterFork().reset();
+        builder = std::thread ([&processor, &displayMissing]
                                {
+                                   afterFork().wait();
+
+                                   if (displayMissing)
+                                       return;
+
                                    processor = std::make_unique<MivaroAudioProcessor>();
                                    DefaultLook::resolveTypefaceName ("Arial");
                                });
+    }
 
     const bool displayFound = hasDisplay();
 
     if (builder.joinable())
+    {
+        displayMissing = ! displayFound;
+        afterFork().signal();
         builder.join();
+    }
 
     // Without a display the window code would dereference a null display.
     if (! displayFound)
