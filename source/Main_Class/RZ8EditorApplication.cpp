@@ -108,16 +108,15 @@ void RZ8EditorApplication::initialise (const juce::String&)
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
     // The engine (settings, banks, ports) is built on a worker while the
-    // framework opens the display, which is mostly waiting; then the worker
+    // framework opens the display, which is mostly waiting; beside it another
     // looks up the face Arial is drawn with, which the look needs next. Only
     // when a local display server is there: a start that ends for want of one
-    // reads and writes no files. The worker starts once the framework has
+    // reads and writes no files. The workers start once the framework has
     // forked its settings tool (or is done without): memory in use at a fork
-    // is shared with the child, and every page of it written afterwards
-    // faults, when copied or made writable again, at a cost far above the
-    // overlap it gave.
+    // is shared with the child, and each page of it written afterwards
+    // faults again, which cost more than the overlap gave.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    std::thread builder;
+    std::thread builder, faceFinder;
     std::atomic<bool> displayMissing { false };
 
     if (localDisplayListening())
@@ -128,12 +127,16 @@ void RZ8EditorApplication::initialise (const juce::String&)
                                {
                                    afterFork().wait();
 
-                                   if (displayMissing)
-                                       return;
-
-                                   processor = std::make_unique<MivaroAudioProcessor>();
-                                   DefaultLook::resolveTypefaceName ("Arial");
+                                   if (! displayMissing)
+                                       processor = std::make_unique<MivaroAudioProcessor>();
                                });
+        faceFinder = std::thread ([&displayMissing]
+                                  {
+                                      afterFork().wait();
+
+                                      if (! displayMissing)
+                                          DefaultLook::resolveTypefaceName ("Arial");
+                                  });
     }
 
     const bool displayFound = hasDisplay();
@@ -143,6 +146,7 @@ void RZ8EditorApplication::initialise (const juce::String&)
         displayMissing = ! displayFound;
         afterFork().signal();
         builder.join();
+        faceFinder.join();
     }
 
     // Without a display the window code would dereference a null display.
