@@ -9,11 +9,16 @@
 #if defined (__GLIBC__)
 #include <malloc.h>
 #endif
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <iostream>
@@ -55,6 +60,55 @@ bool localDisplayListening()
 
     return false;
 }
+
+/** Signalled in this process after each fork: the framework forks a settings
+    tool while it opens the display. */
+juce::WaitableEvent& afterFork()
+{
+    static juce::WaitableEvent forked (true);
+    return forked;
+}
+
+void watchForks()
+{
+    static const bool watching = pthread_atfork (nullptr, [] { afterFork().signal(); }, nullptr) == 0;
+    juce::ignoreUnused (watching);
+}
+
+#if defined (__GLIBC__)
+/** Grows the heap at once by about what the start-up uses and marks that part
+    for huge pages. On a virtual machine's paging the first touch of a page
+    costs some 10 us, of a 2 MB page little more than a few of them: the
+    pictures' memory then faults in a dozen times rather than thousands. The
+    part not yet touched takes no memory. */
+void growHeapInHugePages()
+{
+   #if defined (MADV_HUGEPAGE)
+    constexpr size_t hugePage = 2 << 20;
+    constexpr int grownBy = 24 << 20;
+    const auto start = reinterpret_cast<std::uintptr_t> (sbrk (0));
+
+    // More than the free space at the top, so that the heap grows (through a
+    // volatile pointer, or the compiler drops the pair).
+   #if __GLIBC_PREREQ(2, 33)
+    const auto freeAtTop = mallinfo2().keepcost;
+   #else
+    const auto freeAtTop = (size_t) mallinfo().keepcost;
+   #endif
+    mallopt (M_TOP_PAD, grownBy);
+    void* volatile block = std::malloc (freeAtTop + hugePage);
+    std::free (block);
+    mallopt (M_TOP_PAD, 128 << 10);
+
+    const auto end = reinterpret_cast<std::uintptr_t> (sbrk (0));
+    const auto first = (start + hugePage - 1) & ~(std::uintptr_t) (hugePage - 1);
+    const auto last = end & ~(std::uintptr_t) (hugePage - 1);
+
+    if (last > first)
+        madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
+   #endif
+}
+#endif
 } // namespace
 
 const char* const RZ8EditorApplication::applicationName = "V7310-61 Controller";
@@ -70,9 +124,11 @@ RZ8EditorApplication::RZ8EditorApplication()
 #if defined (__GLIBC__)
     // Pictures and their scratch images (up to a few MB) come from the heap
     // and their memory is used again once freed, rather than each mapped
-    // afresh: touching new pages is much of what the start-up costs.
+    // afresh: touching new pages is much of what the start-up costs. The
+    // heap's grown part in huge pages stays (it is trimmed past 32 MB free).
     mallopt (M_MMAP_THRESHOLD, 8 << 20);
-    mallopt (M_TRIM_THRESHOLD, 16 << 20);
+    mallopt (M_TRIM_THRESHOLD, 32 << 20);
+    growHeapInHugePages();
 #endif
 }
 
@@ -92,24 +148,46 @@ void RZ8EditorApplication::initialise (const juce::String&)
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
     // The engine (settings, banks, ports) is built on a worker while the
-    // framework opens the display, which is mostly waiting; then the worker
+    // framework opens the display, which is mostly waiting; beside it another
     // looks up the face Arial is drawn with, which the look needs next. Only
     // when a local display server is there: a start that ends for want of one
-    // reads and writes no files.
+    // reads and writes no files. The workers start once the framework has
+    // forked its settings tool (or is done without): memory in use at a fork
+    // is shared with the child, and each page of it written afterwards
+    // faults again, which cost more than the overlap gave.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    std::thread builder;
+    std::thread builder, faceFinder;
+    std::atomic<bool> displayMissing { false };
 
     if (localDisplayListening())
-        builder = std::thread ([&processor]
+    {
+        watchForks();
+        afterFork().reset();
+        builder = std::thread ([&processor, &displayMissing]
                                {
-                                   processor = std::make_unique<MivaroAudioProcessor>();
-                                   DefaultLook::resolveTypefaceName ("Arial");
+                                   afterFork().wait();
+
+                                   if (! displayMissing)
+                                       processor = std::make_unique<MivaroAudioProcessor>();
                                });
+        faceFinder = std::thread ([&displayMissing]
+                                  {
+                                      afterFork().wait();
+
+                                      if (! displayMissing)
+                                          DefaultLook::resolveTypefaceName ("Arial");
+                                  });
+    }
 
     const bool displayFound = hasDisplay();
 
     if (builder.joinable())
+    {
+        displayMissing = ! displayFound;
+        afterFork().signal();
         builder.join();
+        faceFinder.join();
+    }
 
     // Without a display the window code would dereference a null display.
     if (! displayFound)
