@@ -7,12 +7,6 @@ VP_HolderClass::VP_HolderClass()
     juce::zeromem (revisions, sizeof (revisions));
 }
 
-juce::uint64 VP_HolderClass::getRevision (int channel) const
-{
-    const juce::ScopedLock sl (lock);
-    return isChannel (channel) ? revisions[channel] : 0;
-}
-
 int VP_HolderClass::getCount (List list, int channel) const
 {
     const juce::ScopedLock sl (lock);

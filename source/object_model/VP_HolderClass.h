@@ -49,10 +49,9 @@ public:
 
     int getAssignment (List list, int channel, int slot) const;
 
-    /** Counts every write to a channel's lists (0 for a channel outside 0-15):
-        the same number again means the lists are as they were. */
-    juce::uint64 getRevision (int channel) const;
-    /** The same, for a caller that holds getLock(). */
+    /** Counts every write to a channel's lists (0 for a channel outside 0-15),
+        for a caller that holds getLock(): the same number again means the
+        lists are as they were. */
     juce::uint64 getRevisionHeld (int channel) const noexcept { return isChannel (channel) ? revisions[channel] : 0; }
     void addAssignment (List list, int channel, int controller, int value, const juce::String& name, juce::Array<int>& valueColumn, juce::StringArray& nameColumn, int rowBase);
     /** The same, for a caller that holds getLock() through a channel's rebuild:
