@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int payloadStart = 11;
-constexpr int textStart = 10;
+constexpr int infoTextStart = 10;
 constexpr juce::uint8 multiInfoEnd = 0xf7;
 } // namespace
 
@@ -36,7 +36,7 @@ juce::MemoryBlock ObjMultiInfoClass::extractInfoText (const juce::MemoryBlock& p
     if (readByteAt (payload, 8) == 0 && readByteAt (payload, 9) == 0)
         return {};
 
-    return readTextBytesFrom (payload, textStart, (int) payload.getSize());
+    return readTextBytesFrom (payload, infoTextStart, (int) payload.getSize());
 }
 
 void ObjMultiInfoClass::storeInfoMessage (const juce::MemoryBlock& message)
@@ -49,7 +49,7 @@ void ObjMultiInfoClass::storeInfoMessage (const juce::MemoryBlock& message)
     const int n = readByteAt (message, 5) * 128 + readByteAt (message, 6);
     const auto payload = unpackSeptets (copyBytesFrom (payloadStart, message));
 
-    if (payload.getSize() < (size_t) textStart)
+    if (payload.getSize() < (size_t) infoTextStart)
         return;
 
     bank.insertObject (n, extractInfoText (payload));
