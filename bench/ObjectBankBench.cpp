@@ -74,7 +74,7 @@ void BM_LoadAndIndexProgramBankFile (benchmark::State& state)
 
 /** The load beside reads of the same file, in turn and each timed alone so
     that all see the same machine: the plain read (one read straight into a
-    block of the file's size, as the loader reads) and, for comparison with
+    block of the file's size, on one thread) and, for comparison with
     earlier figures, a read through a JUCE stream into a growing block. Reports
     the medians and the ratios to the plain read.
     With the argument 1 every large block is fresh memory from the system, as

@@ -3,7 +3,12 @@
 #include "object_model/ObjectBank.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cerrno>
+ #include <fcntl.h>
  #include <sys/stat.h>
+ #include <unistd.h>
+#else
+ #include <mutex>
 #endif
 
 #if V7310_HAS_RESOURCES
@@ -12,6 +17,66 @@
 
 namespace
 {
+/** A data file open for reads at any position, from several threads at once.
+    The size comes from the opened file itself, so that a file replaced
+    meanwhile is read whole or not at all. */
+class PositionedFile
+{
+public:
+    explicit PositionedFile (const juce::File& file)
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat info;
+
+        if (descriptor >= 0 && ::fstat (descriptor, &info) == 0 && S_ISREG (info.st_mode))
+            fileSize = (juce::int64) info.st_size;
+    }
+
+    ~PositionedFile()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    juce::int64 read (char* destination, size_t count, juce::int64 offset) const
+    {
+        for (;;)
+        {
+            const auto got = ::pread (descriptor, destination, count, (off_t) offset);
+
+            if (got >= 0 || errno != EINTR)
+                return (juce::int64) got;
+        }
+    }
+#else
+        : in (file)
+    {
+        fileSize = FactoryBanks::sizeOfOpened (file, in);
+    }
+
+    juce::int64 read (char* destination, size_t count, juce::int64 offset)
+    {
+        const std::lock_guard<std::mutex> sl (streamLock);
+        return in.setPosition (offset) ? (juce::int64) in.read (destination, (int) juce::jmin (count, (size_t) 1 << 30)) : -1;
+    }
+#endif
+
+    /** -1 when the file is missing, a folder or could not be opened. */
+    juce::int64 size() const noexcept { return fileSize; }
+
+private:
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const int descriptor;
+#else
+    juce::FileInputStream in;
+    std::mutex streamLock;
+#endif
+    juce::int64 fileSize = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (PositionedFile)
+};
+
 struct BankFiles
 {
     int objectType;
@@ -194,8 +259,8 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
     // written back at exit; the factory image takes its place instead.
     auto use = FileUse::absent;
     {
-        juce::FileInputStream in (dataFile);
-        const auto size = sizeOfOpened (dataFile, in);
+        PositionedFile file (dataFile);
+        const auto size = file.size();
 
         if (size > maximumFileSize)
         {
@@ -203,7 +268,9 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
         }
         else if (size > 0)
         {
-            bank.loadBank (objectType, in, (size_t) size, 1, f->lastNumber);
+            auto read = [&file] (char* destination, size_t count, juce::int64 offset)
+            { return file.read (destination, count, offset); };
+            bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
 
             if (bank.getNumRecords() > 0)
                 return (juce::int64) bank.getBankImageSize() < size ? FileUse::part : FileUse::whole;

@@ -1,11 +1,14 @@
 #include "object_model/ObjectBank.h"
 #include "object_model/CompactBankIndex.h"
 #include "object_model/ObjectImage.h"
+#include "object_model/PartWorkers.h"
 #include "object_model/RecordTagScanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -121,7 +124,8 @@ juce::MemoryBlock ObjectBank::makeCompactIndex (int type, const void* image, siz
     return CompactBankIndex::write (type, bank.offsetIndex, bank.brokenRecords, bank.imageSize(), range.first, range.lastIndexed);
 }
 
-void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber)
+void ObjectBank::loadBank (int type, const PositionedRead& read, size_t numBytes, int firstNumber, int lastNumber,
+                           size_t pieceSize)
 {
     // Banks are loaded at start-up, before anything else reads them: the lock
     // may well be held while the file is read. The old image goes first, so a
@@ -129,43 +133,91 @@ void ObjectBank::loadBank (int type, juce::InputStream& source, size_t numBytes,
     const juce::ScopedLock sl (lock);
     clear();
 
-    // The file is read in pieces through a buffer that is used again and again,
-    // each piece searched for tags on its way into the image while it is still
-    // in the cache. Reading straight into the image and searching it there is
-    // slower on some virtual machines whatever the memory: a new page the
-    // system fills faults again when the search first reads it, and the bytes
-    // the system stores into memory in use come back to the search from memory
-    // rather than from the cache. Pieces stay few, as each read costs a call
-    // into the system. Reading ahead on a second thread was slower still: a new
-    // thread costs more than the whole load, waking a kept one some 50 us, and
-    // the buffers moving between two cores made each side slower.
-    constexpr size_t pieceSize = 256 * 1024;
-    auto scanner = makeScanner (type, firstNumber, lastNumber);
+    std::unique_ptr<RecordTagScanner> scanner;
 
     if (numBytes > 0 && numBytes < maximumImageSize)
     {
-        juce::HeapBlock<char> piece (juce::jmin (pieceSize, numBytes));
+        // Each piece is read straight into the image and searched for tags
+        // right after, while it is still in the cache. Several threads take
+        // pieces in turn: one core copies from the system's cache well below
+        // what the memory can take, and on fresh memory the page faults are
+        // taken side by side. Taking pieces rather than fixed parts, a thread
+        // that wakes late or runs slow holds nothing up.
+        const auto* format = BankFormat::forType (type);
+
+        if (format != nullptr)
+            pieceSize = juce::jmax (pieceSize, 2 * RecordTagScanner::backReach (*format)); // see startPartAt
+        else
+            pieceSize = juce::jmax (pieceSize, (size_t) 1);
+
+        struct Piece
+        {
+            size_t begin = 0, end = 0, read = 0;
+            std::unique_ptr<RecordTagScanner> scanner;
+        };
+
+        // The last piece takes the rest, so that none is shorter than pieceSize.
+        const auto numPieces = std::max ((size_t) 1, numBytes / pieceSize);
+        std::vector<Piece> pieces (numPieces);
+        std::atomic<size_t> nextPiece { 0 };
         bankImage.setSize (numBytes);
         auto* data = static_cast<char*> (bankImage.getData());
-        size_t bytesRead = 0;
 
-        while (bytesRead < numBytes)
+        for (size_t i = 0; i < numPieces; ++i)
         {
-            const auto got = source.read (piece, (int) std::min (pieceSize, numBytes - bytesRead));
+            auto& piece = pieces[i];
+            piece.begin = i * pieceSize;
+            piece.end = i + 1 < numPieces ? piece.begin + pieceSize : numBytes;
+            piece.scanner = makeScanner (type, firstNumber, lastNumber);
 
-            if (got <= 0)
-                break;
-
-            if (scanner != nullptr)
-                scanner->copyAndScan (data, bytesRead, piece, (size_t) got);
-            else
-                std::memcpy (data + bytesRead, piece, (size_t) got);
-
-            bytesRead += (size_t) got;
+            if (i > 0 && piece.scanner != nullptr)
+                piece.scanner->startPartAt (piece.begin);
         }
 
-        // A read failing part-way keeps what was read.
+        PartWorkers::run ((int) (numPieces / 2), [&] (int)
+                          {
+                              for (auto i = nextPiece++; i < numPieces; i = nextPiece++)
+                              {
+                                  auto& piece = pieces[i];
+                                  auto position = piece.begin;
+
+                                  while (position < piece.end)
+                                  {
+                                      const auto got = read (data + position, piece.end - position, (juce::int64) position);
+
+                                      if (got <= 0)
+                                          break;
+
+                                      position += (size_t) juce::jmin ((juce::int64) (piece.end - position), got);
+                                  }
+
+                                  piece.read = position;
+
+                                  if (piece.scanner != nullptr)
+                                      piece.scanner->scan (data, position);
+                              }
+                          });
+
+        // A read failing part-way keeps the bytes in front of it; the tags the
+        // pieces found are then of no use (rare: searched again below).
+        size_t bytesRead = 0;
+        bool whole = true;
+
+        for (size_t i = 0; i < numPieces && whole; ++i)
+        {
+            bytesRead = pieces[i].read;
+            whole = pieces[i].read == pieces[i].end;
+        }
+
         bankImage.setSize (bytesRead);
+
+        if (whole)
+        {
+            scanner = std::move (pieces[0].scanner);
+
+            for (size_t i = 1; i < numPieces && scanner != nullptr; ++i)
+                scanner->joinPart (data, numBytes, *pieces[i].scanner);
+        }
     }
 
     indexLoadedImage (type, firstNumber, lastNumber, scanner.get());

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 class RecordTagScanner;
@@ -76,9 +77,18 @@ public:
     void loadBank (int objectType, const void* image, size_t numBytes, int firstNumber, int lastNumber);
     /** The same, taking over the block instead of copying it. */
     void loadBank (int objectType, juce::MemoryBlock&& image, int firstNumber, int lastNumber);
-    /** The same, reading the image from a stream (numBytes at most) and indexing
-        it as it arrives. A read that fails part-way keeps the bytes read so far. */
-    void loadBank (int objectType, juce::InputStream& source, size_t numBytes, int firstNumber, int lastNumber);
+    /** Reads count bytes at offset into destination and returns how many it
+        read: fewer at the end, 0 or less on a failure. Called from several
+        threads at once, each on its own bytes. */
+    using PositionedRead = std::function<juce::int64 (char* destination, size_t count, juce::int64 offset)>;
+    /** The same, reading numBytes from the start of a file with positioned
+        reads, in pieces of pieceSize, each indexed as it arrives. A file of
+        several pieces is read on several threads at once (see PartWorkers).
+        A read that fails part-way keeps the bytes in front of it. */
+    void loadBank (int objectType, const PositionedRead& read, size_t numBytes, int firstNumber, int lastNumber,
+                   size_t pieceSize = defaultPieceSize);
+    static constexpr size_t defaultPieceSize = 256 * 1024;
+
     /** The same, reading the bytes where they are until an object changes, and
         only then copying them: for bytes that last as long as the program, such
         as the factory banks compiled into it. A compact index made for exactly

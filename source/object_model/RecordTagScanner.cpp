@@ -45,15 +45,6 @@ int tagNumberAt (const char* text) noexcept
 
     return number;
 }
-
-/** Bit k set where a tag starting at bit k of a block has the byte looked for
-    at its offset, from that byte's bits in the block and in the one behind it. */
-template <typename Bits>
-Bits tagStartBits (Bits block, Bits next, int offset) noexcept
-{
-    constexpr int width = (int) sizeof (Bits) * 8;
-    return offset == 0 ? block : (Bits) ((block >> offset) | (next << (width - offset)));
-}
 } // namespace
 
 int RecordTagScanner::widestVectorBits() noexcept
@@ -86,29 +77,31 @@ void RecordTagScanner::scan (const char* image, size_t available)
         scanUpTo (image, available, available - needed + 1);
 }
 
-void RecordTagScanner::copyAndScan (char* image, size_t position, const char* source, size_t count)
+void RecordTagScanner::startPartAt (size_t partBegin) noexcept
 {
-    size_t copied = 0;
+    partStart = nextPosition = nextAllowed = partBegin + backReach (format);
+}
 
-#if V7310_TAG_SCAN_X86
-    const size_t blockBytes = vectorBits >= 512 ? 64 : vectorBits >= 256 ? 32 : 0;
+size_t RecordTagScanner::backReach (const BankFormat& f) noexcept
+{
+    return (size_t) (tagBytes + (f.hasInnerTags() ? innerTagBytes : 0));
+}
 
-    // The starts in front of the piece reach a tag and an inner tag into it:
-    // with that much in place they are settled first, so that the piece's own
-    // starts can be found from its bytes on their way into the image.
-    if (blockBytes > 0 && count >= 2 * blockBytes && nextPosition <= position)
-    {
-        constexpr auto seamBytes = (size_t) (tagBytes + innerTagBytes);
-        std::memcpy (image + position, source, seamBytes);
-        scanUpTo (image, position + seamBytes, position);
+void RecordTagScanner::joinPart (const char* image, size_t available, RecordTagScanner& next)
+{
+    // The starts between the parts read bytes of both.
+    scanUpTo (image, available, next.partStart);
 
-        copied = blockBytes == 64 ? copyBlocksAvx512 (image, position, source, count)
-                                  : copyBlocksAvx2 (image, position, source, count);
-    }
-#endif
+    // The tag found last may reach over the next part's first starts, which that
+    // part looked at without knowing of it. No format's begin tag can begin
+    // inside another (checked by the tests), so this drops nothing in practice.
+    auto firstAllowed = std::find_if (next.tags.begin(), next.tags.end(), [this] (const Tag& t)
+                                      { return (size_t) t.position >= nextAllowed; });
 
-    std::memcpy (image + position + copied, source + copied, count - copied);
-    scan (image, position + count);
+    tags.insert (tags.end(), firstAllowed, next.tags.end());
+    nextPosition = std::max (nextPosition, next.nextPosition);
+    nextAllowed = std::max (nextAllowed, next.nextAllowed);
+    next.tags.clear();
 }
 
 void RecordTagScanner::scanUpTo (const char* image, size_t available, size_t limit)
@@ -184,94 +177,7 @@ __attribute__ ((target ("avx512f,avx512bw"))) size_t RecordTagScanner::scanBlock
 
     return p;
 }
-
-// Copies whole blocks, each compared once as it passes. The starts of a block
-// are settled once the block behind it is in, since a start near its end has
-// the anchor and the prefix's last byte there. The starts found are looked at
-// in batches: bytes just stored are slow to read back at once. Returns the
-// bytes copied; the starts of the last block are left to scan.
-__attribute__ ((target ("avx2"))) size_t RecordTagScanner::copyBlocksAvx2 (char* image, size_t position, const char* source, size_t count)
-{
-    constexpr size_t width = 32;
-    const auto anchorBytes = _mm256_set1_epi8 (format.recordBeginTag[anchor]);
-    const auto lastBytes = _mm256_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
-    const auto blocks = count / width;
-    const int anchorAt = anchor;
-    auto* out = image + position;
-    FoundStarts found;
-
-    auto block = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source));
-    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), block);
-    auto anchors = (unsigned) _mm256_movemask_epi8 (_mm256_cmpeq_epi8 (block, anchorBytes));
-    auto lasts = (unsigned) _mm256_movemask_epi8 (_mm256_cmpeq_epi8 (block, lastBytes));
-
-    for (size_t j = 1; j < blocks; ++j)
-    {
-        block = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + j * width));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + j * width), block);
-        const auto nextAnchors = (unsigned) _mm256_movemask_epi8 (_mm256_cmpeq_epi8 (block, anchorBytes));
-        const auto nextLasts = (unsigned) _mm256_movemask_epi8 (_mm256_cmpeq_epi8 (block, lastBytes));
-
-        for (auto hits = tagStartBits (anchors, nextAnchors, anchorAt) & tagStartBits (lasts, nextLasts, lastPrefixByte); hits != 0; hits &= hits - 1)
-            found.add ((j - 1) * width + (size_t) __builtin_ctz (hits));
-
-        if (found.isNearlyFull (width))
-            examineFound (image, position, position + (j + 1) * width, found);
-
-        anchors = nextAnchors;
-        lasts = nextLasts;
-    }
-
-    examineFound (image, position, position + blocks * width, found);
-    nextPosition = position + (blocks - 1) * width;
-    return blocks * width;
-}
-
-__attribute__ ((target ("avx512f,avx512bw"))) size_t RecordTagScanner::copyBlocksAvx512 (char* image, size_t position, const char* source, size_t count)
-{
-    constexpr size_t width = 64;
-    const auto anchorBytes = _mm512_set1_epi8 (format.recordBeginTag[anchor]);
-    const auto lastBytes = _mm512_set1_epi8 (format.recordBeginTag[lastPrefixByte]);
-    const auto blocks = count / width;
-    const int anchorAt = anchor;
-    auto* out = image + position;
-    FoundStarts found;
-
-    auto block = _mm512_loadu_si512 (source);
-    _mm512_storeu_si512 (out, block);
-    auto anchors = (unsigned long long) _mm512_cmpeq_epi8_mask (block, anchorBytes);
-    auto lasts = (unsigned long long) _mm512_cmpeq_epi8_mask (block, lastBytes);
-
-    for (size_t j = 1; j < blocks; ++j)
-    {
-        block = _mm512_loadu_si512 (source + j * width);
-        _mm512_storeu_si512 (out + j * width, block);
-        const auto nextAnchors = (unsigned long long) _mm512_cmpeq_epi8_mask (block, anchorBytes);
-        const auto nextLasts = (unsigned long long) _mm512_cmpeq_epi8_mask (block, lastBytes);
-
-        for (auto hits = tagStartBits (anchors, nextAnchors, anchorAt) & tagStartBits (lasts, nextLasts, lastPrefixByte); hits != 0; hits &= hits - 1)
-            found.add ((j - 1) * width + (size_t) __builtin_ctzll (hits));
-
-        if (found.isNearlyFull (width))
-            examineFound (image, position, position + (j + 1) * width, found);
-
-        anchors = nextAnchors;
-        lasts = nextLasts;
-    }
-
-    examineFound (image, position, position + blocks * width, found);
-    nextPosition = position + (blocks - 1) * width;
-    return blocks * width;
-}
 #endif
-
-void RecordTagScanner::examineFound (const char* image, size_t position, size_t available, FoundStarts& found)
-{
-    for (size_t i = 0; i < found.count; ++i)
-        examine (image, available, position + found.offsets[i]);
-
-    found.count = 0;
-}
 
 void RecordTagScanner::examine (const char* image, size_t available, size_t q)
 {

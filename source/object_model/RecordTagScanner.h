@@ -2,12 +2,12 @@
 
 #include "object_model/ObjectBank.h"
 
-#include <iterator>
 #include <vector>
 
 /** Finds the record begin tags of one object type in a bank image and turns
-    them into a bank's offset index, either over the whole image at once or
-    piece by piece while the image is being read in.
+    them into a bank's offset index, either over the whole image at once, piece
+    by piece while the image is being read in, or in parts searched apart (on
+    several threads) and then joined.
 
     The index is the one a search tag by tag gives: each number, in ascending
     order, takes the first of its begin tags at or behind the previous object
@@ -31,11 +31,21 @@ public:
         again as more bytes arrive. The bytes already given must stay as they are. */
     void scan (const char* image, size_t available);
 
-    /** Copies count bytes from source to image + position and looks at them in
-        the same pass, as scan would with position + count bytes available. The
-        position bytes in front must have been given already, and the image must
-        have room for the new ones. */
-    void copyAndScan (char* image, size_t position, const char* source, size_t count);
+    /** For a scanner of one part of an image read in parts at once: looks
+        only at the starts from where the part begins plus backReach() on, so
+        that it reads none of the part in front, which another thread may be
+        writing. The part must be at least twice backReach() long. */
+    void startPartAt (size_t partBegin) noexcept;
+
+    /** The bytes a start's tags reach in front of it (the last record's end
+        tags) and behind it (its begin and inner tags). */
+    static size_t backReach (const BankFormat& format) noexcept;
+
+    /** Takes over the tags that next, the scanner of the part right behind the
+        one this scanner looked at, has found, after looking at the starts
+        between the two. The image must hold both parts whole (available bytes),
+        and this scanner the tags of everything in front. */
+    void joinPart (const char* image, size_t available, RecordTagScanner& next);
 
     /** Looks at the rest of the whole image (size bytes), then sets the entries
         firstNumber to lastIndexedNumber of the index (which must hold them all,
@@ -56,20 +66,6 @@ private:
     void scanUpTo (const char* image, size_t available, size_t limit);
     size_t scanBlocksAvx2 (const char* image, size_t available, size_t position, size_t limit);
     size_t scanBlocksAvx512 (const char* image, size_t available, size_t position, size_t limit);
-    size_t copyBlocksAvx2 (char* image, size_t position, const char* source, size_t count);
-    size_t copyBlocksAvx512 (char* image, size_t position, const char* source, size_t count);
-    /** Starts found while copying, as offsets from where the copy began. */
-    struct FoundStarts
-    {
-        size_t offsets[256];
-        size_t count = 0;
-
-        void add (size_t offset) noexcept { offsets[count++] = offset; }
-        /** No room left for the starts of another block of that many bytes. */
-        bool isNearlyFull (size_t blockBytes) const noexcept { return count + blockBytes > std::size (offsets); }
-    };
-
-    void examineFound (const char* image, size_t position, size_t available, FoundStarts& found);
     void examine (const char* image, size_t available, size_t position);
     bool endTagsStandBefore (const char* image, size_t position, int number) const noexcept;
 
@@ -77,6 +73,7 @@ private:
     const int firstNumber, lastNumber, innerLength;
     const int anchor; // the prefix byte tested beside its last
     const int vectorBits;
+    size_t partStart = 0; // the first start looked at
     size_t nextPosition = 0; // the next tag start to look at
     size_t nextAllowed = 0; // tags never overlap: none starts inside the last one found
     std::vector<Tag> tags;

@@ -85,21 +85,20 @@ SlowIndex slowIndex (const juce::MemoryBlock& image, int type, int lastNumber)
     return index;
 }
 
-/** Hands out at most a few bytes a call, as a slow disk or pipe would. */
-class TricklingStream : public juce::MemoryInputStream
+/** Positioned reads of bytes that give at most a few bytes a call, as a slow
+    disk or pipe would, and nothing behind the bytes. */
+ObjectBank::PositionedRead readsOf (const juce::MemoryBlock& bytes, size_t bytesPerRead)
 {
-public:
-    TricklingStream (const juce::MemoryBlock& bytes, int bytesPerRead)
-        : MemoryInputStream (bytes, false), step (bytesPerRead) {}
-
-    int read (void* destination, int numBytes) override
+    return [&bytes, bytesPerRead] (char* destination, size_t count, juce::int64 offset) -> juce::int64
     {
-        return MemoryInputStream::read (destination, juce::jmin (numBytes, step));
-    }
+        if (offset >= (juce::int64) bytes.getSize())
+            return 0;
 
-private:
-    int step;
-};
+        const auto n = std::min ({ count, bytesPerRead, bytes.getSize() - (size_t) offset });
+        std::memcpy (destination, static_cast<const char*> (bytes.getData()) + offset, n);
+        return (juce::int64) n;
+    };
+}
 
 juce::MemoryBlock textBytes (const juce::String& text)
 {
@@ -293,16 +292,44 @@ TEST (BankIndex, EqualsTheTagByTagSearchOnDamagedAndOddImages)
             expectIndexEquals (inPlace, expected, lastNumber);
 
             // Read in pieces of every size around a tag's and a record head's
-            // length, so that tags and inner tags straddle the pieces.
-            for (int piece : { 1, 5, 13, 14, 15, 23, 24, 25, 100, 128, 129, 200, 1000, 1 << 20 })
+            // length (the loader makes them no shorter than two record heads),
+            // several threads at once, so that tags and inner tags straddle
+            // the pieces; and a few bytes a read.
+            for (size_t piece : std::initializer_list<size_t> { 1, 24, 27, 28, 29, 47, 48, 49, 100, 128, 129, 200, 1000, 1 << 20 })
             {
-                SCOPED_TRACE ("pieces of " + juce::String (piece));
-                TricklingStream in (odd.image, piece);
-                ObjectBank streamed;
-                streamed.loadBank (type, in, odd.image.getSize(), 1, lastNumber);
-                expectIndexEquals (streamed, expected, lastNumber);
-                EXPECT_EQ (streamed.getBankImage(), odd.image);
+                for (size_t perRead : { (size_t) 5, std::numeric_limits<size_t>::max() })
+                {
+                    SCOPED_TRACE ("pieces of " + juce::String ((int) piece) + ", reads of " + juce::String ((juce::int64) perRead));
+                    ObjectBank read;
+                    read.loadBank (type, readsOf (odd.image, perRead), odd.image.getSize(), 1, lastNumber, piece);
+                    expectIndexEquals (read, expected, lastNumber);
+                    EXPECT_EQ (read.getBankImage(), odd.image);
+                }
             }
+        }
+    }
+}
+
+TEST (BankIndex, NoBeginTagCanBeginInsideAnother)
+{
+    // The parts of an image searched apart are joined without a second look
+    // at the tags they found: that holds only while no begin tag (ten
+    // characters and four digits) can begin inside another.
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        const juce::String prefix (BankFormat::forType (type)->recordBeginTag);
+
+        for (int shift = 1; shift < BankFormat::recordTagLength; ++shift)
+        {
+            bool fits = true;
+
+            for (int i = 0; shift + i < BankFormat::recordTagLength && fits; ++i)
+            {
+                const auto over = shift + i;
+                fits = over < BankFormat::recordTagPrefixLength ? prefix[over] == prefix[i] : juce::CharacterFunctions::isDigit (prefix[i]);
+            }
+
+            EXPECT_FALSE (fits) << prefix << " can begin " << shift << " bytes into itself";
         }
     }
 }
@@ -311,48 +338,69 @@ TEST (BankIndex, EveryVectorWidthFindsTheSameTags)
 {
     // The loads above use the processor's widest compares; the narrower ones
     // (and none at all) must find exactly the same, in whole images and in
-    // pieces, whether searched in place or on their way into the image (where
-    // the tags between two pieces and between two blocks are found apart).
+    // pieces, whether searched as the bytes arrive or in parts searched apart
+    // and joined (where the tags between two parts and between two blocks are
+    // found apart).
     constexpr int lastNumber = 12;
 
     for (auto type : { ObjectType::program, ObjectType::fxChain, ObjectType::keyMap })
     {
+        const auto& format = *BankFormat::forType (type);
+
         for (auto& odd : oddImages (type))
         {
             const auto expected = slowIndex (odd.image, type, lastNumber);
             const auto* bytes = static_cast<const char*> (odd.image.getData());
+            const auto size = odd.image.getSize();
 
             for (int bits : { 0, 256, 512 })
             {
                 if (bits > RecordTagScanner::widestVectorBits())
                     continue;
 
-                for (bool copied : { false, true })
+                for (bool inParts : { false, true })
                 {
-                    for (size_t piece : { (size_t) 1, (size_t) 19, (size_t) 64, (size_t) 65, (size_t) 127, (size_t) 128, (size_t) 300, odd.image.getSize() })
+                    for (size_t piece : { (size_t) 1, (size_t) 19, (size_t) 64, (size_t) 65, (size_t) 127, (size_t) 128, (size_t) 300, size })
                     {
-                        SCOPED_TRACE (juce::String (type) + ": " + odd.what + ", " + juce::String (bits) + " bits, pieces of " + juce::String ((int) piece) + (copied ? ", copied" : ", in place"));
-                        RecordTagScanner scanner (*BankFormat::forType (type), 1, lastNumber + 1, bits);
-                        juce::HeapBlock<char> copy (odd.image.getSize() + 1);
-                        const auto size = odd.image.getSize();
+                        SCOPED_TRACE (juce::String (type) + ": " + odd.what + ", " + juce::String (bits) + " bits, pieces of " + juce::String ((int) piece) + (inParts ? ", in parts" : ", as they arrive"));
+                        auto makeScanner = [&]
+                        { return std::make_unique<RecordTagScanner> (format, 1, lastNumber + 1, bits); };
+                        auto scanner = makeScanner();
 
-                        for (size_t available = 0; available < size; available += piece)
+                        if (inParts)
                         {
-                            const auto end = std::min (available + piece, size);
+                            // As the loader splits: no part shorter than two
+                            // record heads, the last taking the rest.
+                            const auto partSize = std::max (piece, 2 * RecordTagScanner::backReach (format));
+                            const auto numParts = std::max ((size_t) 1, size / partSize);
+                            std::vector<std::unique_ptr<RecordTagScanner>> parts;
 
-                            if (copied)
-                                scanner.copyAndScan (copy, available, bytes + available, end - available);
-                            else if (end < size)
-                                scanner.scan (bytes, end);
+                            for (size_t k = 0; k < numParts; ++k)
+                            {
+                                auto part = k == 0 ? std::move (scanner) : makeScanner();
+
+                                if (k > 0)
+                                    part->startPartAt (k * partSize);
+
+                                part->scan (bytes, k + 1 < numParts ? (k + 1) * partSize : size);
+                                parts.push_back (std::move (part));
+                            }
+
+                            scanner = std::move (parts[0]);
+
+                            for (size_t k = 1; k < numParts; ++k)
+                                scanner->joinPart (bytes, size, *parts[k]);
                         }
-
-                        const auto* image = copied ? copy.get() : bytes;
-                        EXPECT_TRUE (size == 0 || std::memcmp (image, bytes, size) == 0);
+                        else
+                        {
+                            for (size_t available = piece; available < size; available += piece)
+                                scanner->scan (bytes, available);
+                        }
 
                         juce::Array<int> entries;
                         juce::Array<bool> broken;
                         entries.insertMultiple (0, 0, lastNumber + 2);
-                        scanner.finish (image, size, entries, broken);
+                        scanner->finish (bytes, size, entries, broken);
 
                         for (int n = 0; n <= lastNumber + 1; ++n)
                         {
@@ -397,20 +445,24 @@ TEST (BankIndex, ADataFileIsIndexedAsItsBytesAre)
     }
 }
 
-TEST (BankIndex, AStreamThatStopsEarlyKeepsWhatWasRead)
+TEST (BankIndex, AFileThatEndsEarlyKeepsWhatWasRead)
 {
     const auto image = smallBank (ObjectType::program);
     const int cutAt = positionOf (image, BankImageWriter (ObjectType::program).recordBeginTag (8)) + 20;
     const auto head = cutBlock (image, 0, cutAt);
 
-    // The stream says more is coming than it holds.
-    juce::MemoryInputStream in (head, false);
-    ObjectBank bank;
-    bank.loadBank (ObjectType::program, in, image.getSize(), 1, 12);
+    // The file was longer when its size was taken; read whole and in pieces
+    // on several threads, which find nothing behind the cut.
+    for (size_t piece : { (size_t) 64, (size_t) 1 << 20 })
+    {
+        SCOPED_TRACE ((int) piece);
+        ObjectBank bank;
+        bank.loadBank (ObjectType::program, readsOf (head, piece), image.getSize(), 1, 12, piece);
 
-    EXPECT_EQ (bank.getBankImage(), head);
-    expectIndexEquals (bank, slowIndex (head, ObjectType::program, 12), 12);
-    EXPECT_EQ (bank.listObjects (4, 0), juce::Array<int> ({ 1, 3, 4, 5, 7 }));
+        EXPECT_EQ (bank.getBankImage(), head);
+        expectIndexEquals (bank, slowIndex (head, ObjectType::program, 12), 12);
+        EXPECT_EQ (bank.listObjects (4, 0), juce::Array<int> ({ 1, 3, 4, 5, 7 }));
+    }
 }
 
 namespace
@@ -528,28 +580,25 @@ TEST (BankIndex, ACompactIndexIsTakenInsteadOfASearchOnlyWhereItFits)
 
 namespace
 {
-/** A data file's stream that gives at most a few bytes a read and, from a
-    given byte on, fails (-1) or gives nothing (0). */
-class FailingFileStream : public juce::FileInputStream
+/** Positioned reads of a data file that give at most a few bytes a read and,
+    from a given byte up to another, fail (-1) or give nothing (0), as a disk
+    with a bad spot or a file cut short would. */
+ObjectBank::PositionedRead failingFileReads (const juce::File& dataFile, juce::int64 failFrom, juce::int64 failTo, int bytesPerRead, int failWith)
 {
-public:
-    FailingFileStream (const juce::File& dataFile, juce::int64 failFrom, int bytesPerRead, int failWith)
-        : FileInputStream (dataFile), failAt (failFrom), step (bytesPerRead), failure (failWith) {}
-
-    int read (void* destination, int numBytes) override
+    return [=] (char* destination, size_t count, juce::int64 offset) -> juce::int64
     {
-        const auto left = failAt - getPosition();
+        if (offset >= failFrom && offset < failTo)
+            return failWith;
 
-        if (left <= 0)
-            return failure;
+        const auto before = offset < failFrom ? failFrom : std::numeric_limits<juce::int64>::max();
+        juce::FileInputStream in (dataFile);
 
-        return FileInputStream::read (destination, (int) juce::jmin ((juce::int64) numBytes, (juce::int64) step, left));
-    }
+        if (! in.setPosition (offset))
+            return -1;
 
-private:
-    juce::int64 failAt;
-    int step, failure;
-};
+        return in.read (destination, (int) juce::jmin ((juce::int64) count, (juce::int64) bytesPerRead, before - offset));
+    };
+}
 } // namespace
 
 TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
@@ -592,23 +641,28 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
         EXPECT_EQ (bank.listObjects (4, 0).size(), 2999); // the last has no record behind it to end it
     }
 
+    // The pieces are read on several threads at once: one that fails keeps
+    // the bytes in front of it, whatever the pieces behind it read.
+    constexpr auto never = std::numeric_limits<juce::int64>::max();
+    constexpr auto anyLength = std::numeric_limits<int>::max();
     struct Case
     {
         const char* what;
-        juce::int64 failFrom;
+        juce::int64 failFrom, failTo;
         int bytesPerRead, failWith;
         size_t claimed;
     };
     const Case cases[] = {
-        { "whole", size, std::numeric_limits<int>::max(), 0, (size_t) size },
-        { "more claimed than the file holds", size, std::numeric_limits<int>::max(), 0, (size_t) size + 100000 },
-        { "short reads", size, 100003, 0, (size_t) size },
-        { "fails at once", 0, std::numeric_limits<int>::max(), -1, (size_t) size },
-        { "fails inside the first piece", 1000, std::numeric_limits<int>::max(), -1, (size_t) size },
-        { "ends at a piece's end", piece, std::numeric_limits<int>::max(), 0, (size_t) size },
-        { "fails in the sixth piece", 5 * piece + 17, std::numeric_limits<int>::max(), -1, (size_t) size },
-        { "short reads, then ends", 7 * piece + 3, 70001, 0, (size_t) size },
-        { "fails one byte before the end", size - 1, std::numeric_limits<int>::max(), -1, (size_t) size },
+        { "whole", size, never, anyLength, 0, (size_t) size },
+        { "more claimed than the file holds", size, never, anyLength, 0, (size_t) size + 100000 },
+        { "short reads", size, never, 100003, 0, (size_t) size },
+        { "fails at once", 0, never, anyLength, -1, (size_t) size },
+        { "fails inside the first piece", 1000, never, anyLength, -1, (size_t) size },
+        { "ends at a piece's end", piece, never, anyLength, 0, (size_t) size },
+        { "fails in the sixth piece", 5 * piece + 17, never, anyLength, -1, (size_t) size },
+        { "a bad spot in the sixth piece, the rest readable", 5 * piece + 17, 5 * piece + 4096, anyLength, -1, (size_t) size },
+        { "short reads, then ends", 7 * piece + 3, never, 70001, 0, (size_t) size },
+        { "fails one byte before the end", size - 1, never, anyLength, -1, (size_t) size },
     };
 
     for (auto& c : cases)
@@ -616,9 +670,8 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
         SCOPED_TRACE (c.what);
         const auto delivered = cutBlock (image, 0, (int) juce::jmin (c.failFrom, size));
 
-        FailingFileStream in (file, c.failFrom, c.bytesPerRead, c.failWith);
         ObjectBank bank;
-        bank.loadBank (ObjectType::program, in, c.claimed, 1, 8191);
+        bank.loadBank (ObjectType::program, failingFileReads (file, c.failFrom, c.failTo, c.bytesPerRead, c.failWith), c.claimed, 1, 8191);
         expectBankOf (bank, delivered);
     }
 }
