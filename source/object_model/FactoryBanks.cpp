@@ -17,9 +17,10 @@
 
 namespace
 {
-/** A data file open for reads at any position, from several threads at once.
-    The size comes from the opened file itself, so that a file replaced
-    meanwhile is read whole or not at all. */
+/** A data file open for reads at any position, from several threads at once:
+    every data and settings file is read through here. The size comes from
+    the opened file itself (one look instead of three: exists, is a folder,
+    size), so that a file replaced meanwhile is read whole or not at all. */
 class PositionedFile
 {
 public:
@@ -52,7 +53,8 @@ public:
 #else
         : in (file)
     {
-        fileSize = FactoryBanks::sizeOfOpened (file, in);
+        if (in.openedOk() && file.existsAsFile())
+            fileSize = in.getTotalLength();
     }
 
     juce::int64 read (char* destination, size_t count, juce::int64 offset)
@@ -193,58 +195,30 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
 {
     juce::MemoryBlock content;
-    juce::FileInputStream in (file);
-    const auto size = sizeToRead (file, in, maximumSize);
+    PositionedFile in (file);
+    const auto size = in.size();
 
-    if (size > 0)
+    if (size > 0 && size <= maximumSize)
     {
         // Straight into the block, which is sized once.
-        content.setSize (size);
+        content.setSize ((size_t) size);
         auto* data = static_cast<char*> (content.getData());
-        size_t bytesRead = 0;
+        juce::int64 bytesRead = 0;
 
         while (bytesRead < size)
         {
-            const auto got = in.read (data + bytesRead, (int) (size - bytesRead));
+            const auto got = in.read (data + bytesRead, (size_t) (size - bytesRead), bytesRead);
 
             if (got <= 0)
                 break;
 
-            bytesRead += (size_t) got;
+            bytesRead += got;
         }
 
-        content.setSize (bytesRead);
+        content.setSize ((size_t) bytesRead);
     }
 
     return content;
-}
-
-size_t FactoryBanks::sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize)
-{
-    const auto size = sizeOfOpened (file, in);
-    return size > 0 && size <= maximumSize ? (size_t) size : 0;
-}
-
-juce::int64 FactoryBanks::sizeOfOpened (const juce::File& file, juce::FileInputStream& in)
-{
-    if (! in.openedOk())
-        return -1;
-
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    // One look at the opened file instead of three (exists, is a folder, size):
-    // every data and settings file is read through here.
-    struct stat info;
-
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
-        return -1;
-
-    return (juce::int64) info.st_size;
-#else
-    if (! file.existsAsFile())
-        return -1;
-
-    return in.getTotalLength();
-#endif
 }
 
 FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile)

@@ -60,13 +60,6 @@ struct FactoryBanks
         untouched and give absent. */
     static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
-    /** How many bytes of an opened data file to read: its whole size, or 0 when
-        it is missing, a folder, empty, unopened or larger than the maximum. */
-    static size_t sizeToRead (const juce::File& file, juce::FileInputStream& in, juce::int64 maximumSize);
-
-    /** The size of an opened data file, or -1 when it is missing, a folder or unopened. */
-    static juce::int64 sizeOfOpened (const juce::File& file, juce::FileInputStream& in);
-
     /** The largest data file taken: bank offsets are ints, and the biggest real
         bank is about 11 MB. */
     static constexpr juce::int64 maximumFileSize = 256 * 1024 * 1024;
