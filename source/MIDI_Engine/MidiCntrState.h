@@ -158,15 +158,21 @@ public:
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
     /** The favourites file into the block, always 96 bytes: a missing file
-        gives 32 empty slots. A damaged one (of another size, or with entries
-        that name no program or setup of the banks) gives the whole entries it
-        holds that name one, the rest empty, and leaves a notice to tell. */
+        gives 32 empty slots. Every whole entry is taken as the file holds it,
+        also a number the banks lack; a file of another size or with an entry
+        of neither kind (0 program, 1 setup) is damaged: the slots beyond its
+        whole entries are empty, and a notice is left to tell. A block with a
+        change not yet written is kept as it is: the file is not read. */
     void loadFavourites();
 
     /** Replaces the favourites file with the block, safely; false (and the old
-        file kept) when it could not be written. A file that loaded damaged is
+        file kept) when it could not be written, and the change stays to be
+        written at the next save or at quit. A file that loaded damaged is
         first kept beside as a ".damaged" copy. */
     bool saveFavourites();
+
+    /** A favourite was changed in the block and not written since. */
+    bool hasUnsavedFavourites() const noexcept;
 
     /** The notice about a damaged favourites file, once: empty when there is
         none or it was taken already. */
@@ -186,8 +192,8 @@ public:
 
     Favourite getFavourite (int slot) const;
 
-    /** Changes a slot in memory; a slot the block does not hold is left alone
-        (returns false). */
+    /** Changes a slot in memory, to be written by saveFavourites; a slot the
+        block does not hold is left alone (returns false). */
     bool setFavourite (int slot, int kind, int number);
 
     /** Writes the user data file of every bank changed in this session (since
@@ -196,12 +202,13 @@ public:
         Returns the names of the files that could not be written. */
     juce::StringArray saveUserDataFiles();
 
-    /** The settings file and the changed banks, as at shut-down; returns the
-        names of the files that could not be written (their old files stay). */
+    /** The settings file, favourites not yet written and the changed banks,
+        as at shut-down; returns the names of the files that could not be
+        written (their old files stay). */
     juce::StringArray saveSessionFiles();
 
-    /** Gives up the bank changes that could not be written: the shut-down does
-        not try them again. */
+    /** Gives up the bank and favourite changes that could not be written: the
+        shut-down does not try them again. */
     void abandonUnsavedChanges();
 
     /** Replaces the file with the block, safely (FileMan::replaceFileWith);
@@ -623,6 +630,8 @@ private:
     double muteEndTime = 0;
     juce::String favouritesNotice;
     bool keepFavouritesFile = false;
+    // The block holds a change the favourites file does not.
+    bool unsavedFavourites = false;
     juce::String settingsNotice;
     bool keepSettingsFile = false;
     juce::StringArray bankNotices;

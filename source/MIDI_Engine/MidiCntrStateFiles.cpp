@@ -317,6 +317,11 @@ bool MidiCntrState::writeSettingsText (const juce::File& file, const juce::Strin
 //==============================================================================
 void MidiCntrState::loadFavourites()
 {
+    // A change the file does not hold yet would be wiped by it: the block in
+    // memory stays until it is written (at the latest at quit).
+    if (hasUnsavedFavourites())
+        return;
+
     const auto file = FileMan().getFavouritesFile();
 
     // A file of another size is damaged: the whole entries it holds are read
@@ -327,6 +332,7 @@ void MidiCntrState::loadFavourites()
     favourites.fillWith (0);
     favouritesNotice.clear();
     keepFavouritesFile = false;
+    unsavedFavourites = false;
 
     if (! file.existsAsFile())
         return;
@@ -337,31 +343,23 @@ void MidiCntrState::loadFavourites()
     if (wholeEntries > 0)
         favourites.copyFrom (content.getData(), 0, wholeEntries * 3);
 
-    // An entry that names no object of the banks is garbage, not a favourite.
-    int dropped = 0;
+    // Every entry stays as the file holds it: a number the local bank lacks
+    // may well be on the instrument (the bank file replaced, the object
+    // deleted here). Only a kind of neither sort is damage.
+    int unknownKinds = 0;
 
     for (int slot = 0; slot < numFavourites; ++slot)
-    {
-        const auto favourite = getFavourite (slot);
-        const bool empty = favourite.number == 0 && (favourite.kind == 0 || favourite.kind == 1);
-        const bool names = (favourite.kind == 0 && model.programBank->isValidProgram (favourite.number))
-                           || (favourite.kind == 1 && model.setupBank->getBank().isValid (favourite.number));
+        if (const auto kind = getFavourite (slot).kind; kind != 0 && kind != 1)
+            ++unknownKinds;
 
-        if (! empty && ! names)
-        {
-            setFavourite (slot, 0, 0);
-            ++dropped;
-        }
-    }
-
-    if (dropped == 0 && content.getSize() == (size_t) favouritesSize)
+    if (unknownKinds == 0 && content.getSize() == (size_t) favouritesSize)
         return;
 
     keepFavouritesFile = true;
     favouritesNotice = file.getFileName() + " is damaged";
 
-    if (dropped > 0)
-        favouritesNotice << ": " << dropped << (dropped == 1 ? " favorite naming" : " favorites naming") << " no Program or Multi left out";
+    if (unknownKinds > 0)
+        favouritesNotice << ": " << unknownKinds << (unknownKinds == 1 ? " favorite is" : " favorites are") << " neither a Program nor a Multi";
 
     favouritesNotice << ". The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
 }
@@ -392,7 +390,16 @@ bool MidiCntrState::saveFavourites()
         keepFavouritesFile = false;
     }
 
-    return writeDataFile (favourites, file);
+    if (! writeDataFile (favourites, file))
+        return false;
+
+    unsavedFavourites = false;
+    return true;
+}
+
+bool MidiCntrState::hasUnsavedFavourites() const noexcept
+{
+    return unsavedFavourites && favourites.getSize() == (size_t) favouritesSize;
 }
 
 MidiCntrState::Favourite MidiCntrState::getFavourite (int slot) const
@@ -410,9 +417,14 @@ bool MidiCntrState::setFavourite (int slot, int kind, int number)
         return false;
 
     auto* entry = static_cast<juce::uint8*> (favourites.getData()) + slot * 3;
-    entry[0] = (juce::uint8) kind;
-    entry[1] = (juce::uint8) (number / 256);
-    entry[2] = (juce::uint8) (number % 256);
+    const juce::uint8 bytes[] = { (juce::uint8) kind, (juce::uint8) (number / 256), (juce::uint8) (number % 256) };
+
+    if (std::memcmp (entry, bytes, sizeof (bytes)) != 0)
+    {
+        std::memcpy (entry, bytes, sizeof (bytes));
+        unsavedFavourites = true;
+    }
+
     return true;
 }
 
@@ -428,34 +440,52 @@ void MidiCntrState::loadBanks()
     {
         const auto use = model.loadFactoryBank (type);
 
-        // A read that failed part-way holds less than the file: a save would
-        // drop the rest.
-        if (use == FactoryBanks::FileUse::part)
-            keepBankFiles.add (type);
+        if (use != FactoryBanks::FileUse::damaged && use != FactoryBanks::FileUse::part && use != FactoryBanks::FileUse::cut)
+            continue;
 
         // An empty file counts as absent: it holds nothing to lose, and a
         // bank cleared at exit leaves one.
+        const auto file = fileMan.getBankDataFile (type);
+        const auto kind = FactoryBanks::getKindName (type);
+        juce::String notice;
+
         if (use == FactoryBanks::FileUse::damaged)
         {
-            const auto file = fileMan.getBankDataFile (type);
-            auto notice = file.getFileName() + " is damaged: the factory " + FactoryBanks::getKindName (type) + " bank is in use.";
-
-            // The arpeggiator presets are never written: their file stays as it is.
-            if (type != ObjectType::arpPreset)
-            {
-                replaced.add (type);
-                keepBankFiles.add (type);
-                notice << " The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
-            }
-
-            bankNotices.add (notice);
+            notice = file.getFileName() + " is damaged: the factory " + kind + " bank is in use.";
         }
+        else
+        {
+            // What was read is in use; what lay beyond the break is only in the file.
+            const auto read = model.getBankOfType (type)->listObjects (4, 0).size();
+            const auto objects = juce::String (read) + " " + kind + (read == 1 ? "" : "s");
+
+            if (use == FactoryBanks::FileUse::cut)
+                notice = file.getFileName() + " is cut short: the file ends before the end of its bank, so only the " + objects
+                         + " in front of the cut are in use.";
+            else
+                notice = file.getFileName() + " could not be read whole, so only the " + objects + " in front of the failed read are in use.";
+        }
+
+        // The arpeggiator presets are never written: their file stays as it is.
+        if (type != ObjectType::arpPreset)
+        {
+            keepBankFiles.add (type);
+            notice << " The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+
+            // A read that failed may well succeed next time: the file is only
+            // replaced when the bank changes.
+            if (use != FactoryBanks::FileUse::part)
+                replaced.add (type);
+        }
+
+        bankNotices.add (notice);
     }
 
     markBanksWritten();
 
-    // The factory bank goes over a damaged file at the next save, changed or
-    // not, so that the next start finds a whole bank and tells nothing more.
+    // A damaged file has the factory bank, one cut short its own bank closed,
+    // written over it at the next save, changed or not, so that the next
+    // start finds a whole bank and tells nothing more.
     for (auto type : replaced)
         writtenBankChanges.erase (type);
 }
@@ -514,6 +544,10 @@ juce::StringArray MidiCntrState::saveSessionFiles()
     if (! saveSettingsFile())
         failed.add (FileMan::getSettingsFileName());
 
+    // A favourite whose save failed when it was assigned is written now.
+    if (hasUnsavedFavourites() && ! saveFavourites())
+        failed.add (FileMan().getFavouritesFile().getFileName());
+
     failed.addArray (saveUserDataFiles());
     return failed;
 }
@@ -521,6 +555,7 @@ juce::StringArray MidiCntrState::saveSessionFiles()
 void MidiCntrState::abandonUnsavedChanges()
 {
     markBanksWritten();
+    unsavedFavourites = false;
 }
 
 void MidiCntrState::markBanksWritten()

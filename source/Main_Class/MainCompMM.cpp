@@ -358,6 +358,12 @@ void MainComp::quit()
                             return settingsOnly && ! engine.hasUnsavedSettings() ? "quit anyway, nothing was changed"
                                                                                  : "quit and lose the change";
                         });
+
+    // The library window lies over the main window (as big, at its place):
+    // the question would be hidden under it, and the program would seem not
+    // to quit. It goes out of the way; it closes with the program.
+    if (saveGuard.isAsking() && libraryManager != nullptr)
+        libraryManager->setVisible (false);
 }
 
 void MainComp::tellEngineNotices()

@@ -388,9 +388,14 @@ void MainComp::stpSelEvent (juce::uint64 word)
         case otherFavouriteKind:
         {
             // The program goes into the current channel's row unsent; the
-            // program selection that setPlayMode opens shows it.
+            // program selection that setPlayMode opens shows it. One the bank
+            // lacks is never selected there, so it would stay in the row
+            // without the instrument having it.
             const int channel = engine.getChannelIndex();
-            engine.getParamMap().setValue (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), value);
+
+            if (engine.model.programBank->isValidProgram (value))
+                engine.getParamMap().setValue (ChannelParamMap::stripRow (channel, ChannelParamMap::programSlot), value);
+
             setPlayMode (1, true);
 
             // The same slot is pressed on the program list's panel, which selects the program.

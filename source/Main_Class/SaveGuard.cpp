@@ -73,6 +73,16 @@ void SaveGuard::raise (Message_Box& shown)
     shown.setAlwaysOnTop (true);
     shown.setVisible (true);
     shown.toFront (false);
+
+    // A box in a window behind others is never answered: the window comes
+    // in front (and is restored when minimised).
+    if (auto* window = parent.getTopLevelComponent(); window != nullptr && window->isOnDesktop())
+    {
+        if (auto* peer = window->getPeer(); peer != nullptr && peer->isMinimised())
+            peer->setMinimised (false);
+
+        window->toFront (true);
+    }
 }
 
 void SaveGuard::ask (const juce::StringArray& failed)

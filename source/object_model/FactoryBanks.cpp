@@ -2,6 +2,8 @@
 
 #include "object_model/ObjectBank.h"
 
+#include <cstring>
+
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>
  #include <fcntl.h>
@@ -110,6 +112,18 @@ const BankFiles* filesOf (int objectType) noexcept
             return &f;
 
     return nullptr;
+}
+
+/** A bank read from a file that broke off: its end tag goes after what was
+    read, so that the image written back is whole and is never taken for one
+    cut short. The objects stay the same: the record the break fell in has no
+    successor and counts for nothing either way. */
+FactoryBanks::FileUse closeBrokenBank (ObjectBank& bank, int objectType, int lastNumber, FactoryBanks::FileUse use)
+{
+    auto image = bank.getBankImage();
+    image.append (BankFormat::forType (objectType)->bankEndTag, (size_t) BankFormat::bankTagLength);
+    bank.loadBank (objectType, std::move (image), 1, lastNumber);
+    return use;
 }
 } // namespace
 
@@ -247,7 +261,22 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
             bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
 
             if (bank.getNumRecords() > 0)
-                return (juce::int64) bank.getBankImageSize() < size ? FileUse::part : FileUse::whole;
+            {
+                if ((juce::int64) bank.getBankImageSize() < size)
+                    return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::part);
+
+                // Every bank ends with its end tag: a file without it was cut
+                // short (a full disk, a crash while it was written).
+                const auto* format = BankFormat::forType (objectType);
+                const auto tagLength = (juce::int64) BankFormat::bankTagLength;
+                char tail[BankFormat::bankTagLength] = {};
+
+                if (size < tagLength || file.read (tail, sizeof (tail), size - tagLength) != tagLength
+                    || std::memcmp (tail, format->bankEndTag, sizeof (tail)) != 0)
+                    return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::cut);
+
+                return FileUse::whole;
+            }
 
             use = FileUse::damaged;
         }

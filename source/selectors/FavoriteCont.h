@@ -16,7 +16,8 @@ class MidiCntrState;
 
     The store is the engine's favourites block; the file is read once, when the
     first panel is made, and written at every assignment. A damaged file is
-    told in the heading of the first panel shown after it was read. */
+    told in the heading of the first panel shown after it was read. Entries
+    are shown as they are stored, also numbers the banks lack. */
 class FavoriteCont : public juce::Component,
                      public juce::ChangeListener,
                      public juce::ChangeBroadcaster,
@@ -39,7 +40,7 @@ public:
     /** Writes the entry into the store, shows it and saves the file. False when
         the file could not be written: the panel then says so in its heading
         until a save succeeds, and the store keeps the entry, so the next save
-        writes it. */
+        (at the latest the one at quit) writes it. */
     bool storeFavourite (int slot, int kind, int number);
 
     /** Presses the slot 100 ms from now as the user would, without the hold. */

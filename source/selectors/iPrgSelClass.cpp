@@ -53,6 +53,14 @@ iPrgSelClass::iPrgSelClass (MidiCntrState* engineToUse)
           0,
           [this] (int number)
           {
+              // A favourite the bank lacks (it may well be on the instrument)
+              // selects nothing, as a typed number does not.
+              if (! engine->model.programBank->isValidProgram (number))
+              {
+                  showMissingProgram (number);
+                  return;
+              }
+
               if (bankMode != 4)
                   setBankMode (4, 0);
               grid->selectId (number, true);
@@ -239,14 +247,19 @@ void iPrgSelClass::handleKeypad (int id)
 
         if (typed > 0 && ! engine->model.programBank->isValidProgram (typed))
         {
-            showProgramInfo (followedChannel, engine->getChannelProgram (followedChannel));
-            infoPanel->setInfoText (0, "Program " + juce::String (typed) + " does not exist");
+            showMissingProgram (typed);
             return;
         }
     }
 
     SelectorParts::pressKey (id, *display, *grid, [this]
                              { setBankMode (4, 0); });
+}
+
+void iPrgSelClass::showMissingProgram (int number)
+{
+    showProgramInfo (followedChannel, engine->getChannelProgram (followedChannel));
+    infoPanel->setInfoText (0, "Program " + juce::String (number) + " does not exist");
 }
 
 void iPrgSelClass::dovButtonClicked (DovBut* button, int buttonId)

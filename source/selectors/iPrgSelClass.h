@@ -95,6 +95,8 @@ private:
     void editProgram();
     void requestInfo();
     bool channelProgramExists() const;
+    /** The display back on the channel's program, the info saying the number has no program. */
+    void showMissingProgram (int number);
     static juce::Image paintKnobBackground (MidiCntrState& engine);
 
     juce::Array<iPrgSelListener*> listeners;

@@ -264,15 +264,21 @@ TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
 
     const auto programs = factoryBankImage (ObjectType::program);
     const juce::MemoryBlock half (programs.getData(), programs.getSize() / 2);
+    ObjectBank halfBank;
+    halfBank.loadBank (ObjectType::program, half, 1, 8191);
+    const auto halfPrograms = juce::String (halfBank.listObjects (4, 0).size());
+    auto closed = half;
+    closed.append ("<Prog*Bank", 10);
 
     struct Case
     {
         const char* name;
         int type;
         juce::MemoryBlock content;
-        const char* notice; // empty: none
+        juce::String notice; // empty: none
         const char* keptAs; // empty: nothing kept
         bool earlierCopy = false;
+        juce::MemoryBlock inUse {}; // empty: the factory bank when told, else the file's
     };
 
     const Case cases[] = {
@@ -287,7 +293,10 @@ TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
           "V73XX_KeyMap_Data.dat.damaged" },
         { "arpeggiator presets, never written", ObjectType::arpPreset, random,
           "V73XX_Arp_Data.dat is damaged: the factory Arp Preset bank is in use.", "" },
-        { "cut in half", ObjectType::program, half, "", "" },
+        { "cut in half", ObjectType::program, half,
+          "V73XX_Program Data.dat is cut short: the file ends before the end of its bank, so only the " + halfPrograms
+              + " Programs in front of the cut are in use. The old file is kept as V73XX_Program Data.dat.damaged at the next save.",
+          "V73XX_Program Data.dat.damaged", false, closed },
         { "empty", ObjectType::song, {}, "", "" },
     };
 
@@ -314,14 +323,14 @@ TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
 
             auto& bank = *engine->model.getBankOfType (c.type);
 
-            if (notice.isNotEmpty())
+            if (notice.isNotEmpty() && c.inUse.isEmpty())
             {
                 EXPECT_EQ (bank.getBankImage(), factoryBankImage (c.type));
             }
             else if (c.content.getSize() > 0)
             {
                 // A change of this session; the bytes past the last whole record stay.
-                ASSERT_EQ (bank.getBankImage(), c.content);
+                ASSERT_EQ (bank.getBankImage(), c.inUse.isEmpty() ? c.content : c.inUse);
                 bank.removeObject (bank.listObjects (4, 0).getFirst());
             }
 
@@ -347,7 +356,7 @@ TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
         if (juce::String (c.keptAs).isNotEmpty())
         {
             EXPECT_EQ (fileBytes (file.getSiblingFile (c.keptAs)), c.content);
-            EXPECT_EQ (fileBytes (file), factoryBankImage (c.type));
+            EXPECT_EQ (fileBytes (file), c.inUse.isEmpty() ? factoryBankImage (c.type) : inUse);
         }
         else
         {

@@ -429,11 +429,17 @@ TEST (BankIndex, ADataFileIsIndexedAsItsBytesAre)
             const auto file = folder.getChildFile ("bank.dat");
             ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
 
+            // A file cut short is closed with the bank's end tag; its index is the same.
+            const bool whole = image.getSize() == generated.image.getSize();
+            auto closed = image;
+            if (! whole)
+                closed.append (BankFormat::forType (type)->bankEndTag, (size_t) BankFormat::bankTagLength);
+
             ObjectBank fromFile, fromBytes;
-            EXPECT_EQ (FactoryBanks::loadBank (fromFile, type, file), FactoryBanks::FileUse::whole);
+            EXPECT_EQ (FactoryBanks::loadBank (fromFile, type, file), whole ? FactoryBanks::FileUse::whole : FactoryBanks::FileUse::cut);
             fromBytes.loadBank (type, image, 1, last);
 
-            EXPECT_EQ (fromFile.getBankImage(), image);
+            EXPECT_EQ (fromFile.getBankImage(), closed);
             ASSERT_EQ (fromFile.getIndexEnd(), fromBytes.getIndexEnd());
 
             for (int n = 0; n <= last + 1; ++n)

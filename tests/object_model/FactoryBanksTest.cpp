@@ -6,6 +6,7 @@
 #include "object_model/ObjectBank.h"
 #include "support/TestEnvironment.h"
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -401,8 +402,9 @@ TEST (FactoryBanks, TruncatedAndCorruptedFilesKeepWhatIsValid)
 
             ObjectBank bank;
             using Use = FactoryBanks::FileUse;
+            const bool endsWithItsTag = bytes.getSize() >= 10 && std::memcmp (bytes.begin() + bytes.getSize() - 10, format->bankEndTag, 10) == 0;
             EXPECT_EQ (FactoryBanks::loadBank (bank, type, file),
-                       bytes.isEmpty() ? Use::absent : corruption.expectFactory ? Use::damaged : Use::whole);
+                       bytes.isEmpty() ? Use::absent : corruption.expectFactory ? Use::damaged : endsWithItsTag ? Use::whole : Use::cut);
 
             const auto loadedValid = validNumbers (bank);
 
@@ -434,6 +436,57 @@ TEST (FactoryBanks, TruncatedAndCorruptedFilesKeepWhatIsValid)
             for (int n : { 1, 2, 3, 4, 5, 10, 20, last, last + 1 })
                 bank.storeObject (n, filled (40, 0x41), {});
             exerciseReaders (bank);
+        }
+    }
+}
+
+// A file cut short, of any bank type, is told apart from a whole one: the
+// objects in front of the cut are loaded as they are, and the bank is closed
+// with its end tag, so that what a save writes back loads whole. A file the
+// program writes (as loaded, edited, or after a cut) is never cut short.
+TEST (FactoryBanks, AFileCutShortIsToldApartAndClosed)
+{
+    const auto folder = testsupport::TestEnvironment::makeTempFolder ("cut");
+    using Use = FactoryBanks::FileUse;
+
+    for (auto type : FactoryBanks::getBankTypes())
+    {
+        const auto whole = FactoryBanks::getFactoryImage (type);
+        const auto* format = BankFormat::forType (type);
+        const int last = FactoryBanks::getLastNumber (type);
+        SCOPED_TRACE (FactoryBanks::getKindName (type));
+        ASSERT_GT (whole.getSize(), 100u);
+
+        // As loaded, and after objects changed, the first and last ones included.
+        ObjectBank edited;
+        EXPECT_EQ (FactoryBanks::loadBank (edited, type, writeFile (folder, "whole.dat", whole)), Use::whole);
+        const auto numbers = edited.listObjects (4, 0);
+        ASSERT_FALSE (numbers.isEmpty());
+        edited.storeObject (numbers.getFirst(), filled (60, 0x41), {});
+        edited.removeObject (numbers.getLast());
+        ObjectBank reloaded;
+        EXPECT_EQ (FactoryBanks::loadBank (reloaded, type, writeFile (folder, "edited.dat", edited.getBankImage())), Use::whole);
+
+        for (auto size : { whole.getSize() / 2, whole.getSize() - 11, whole.getSize() - 1 })
+        {
+            SCOPED_TRACE ((int) size);
+            const juce::MemoryBlock cut (whole.getData(), size);
+            ObjectBank expected;
+            expected.loadBank (type, cut, 1, last);
+
+            ObjectBank bank;
+            EXPECT_EQ (FactoryBanks::loadBank (bank, type, writeFile (folder, "cut.dat", cut)), Use::cut);
+            EXPECT_EQ (validNumbers (bank), validNumbers (expected));
+            for (auto n : validNumbers (expected))
+                EXPECT_TRUE (testsupport::sameBytes (bank.copyObject (n), expected.copyObject (n))) << n;
+
+            const auto image = bank.getBankImage();
+            EXPECT_EQ (juce::MemoryBlock (image.getData(), size), cut);
+            EXPECT_EQ (juce::MemoryBlock (image.begin() + size, image.getSize() - size), juce::MemoryBlock (format->bankEndTag, 10));
+
+            ObjectBank again;
+            EXPECT_EQ (FactoryBanks::loadBank (again, type, writeFile (folder, "written.dat", image)), Use::whole);
+            EXPECT_EQ (validNumbers (again), validNumbers (expected));
         }
     }
 }

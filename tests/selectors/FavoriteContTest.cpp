@@ -112,39 +112,86 @@ TEST_F (Favourites, DamagedFilesOfEverySizeLoadTheirWholeEntriesAndAreSavedWhole
     }
 }
 
-TEST_F (Favourites, EntriesThatNameNothingAreLeftOutAndToldOnce)
+TEST_F (Favourites, EveryEntryIsKeptAndOnlyAnUnknownKindIsDamage)
 {
     const int program = firstProgram(), setup = firstSetup();
-    // What a damaged file shows: numbers no bank holds, and kinds of neither sort.
-    const auto damaged = fileWith ({ { 0, 0, 12572 }, { 1, 0, program }, { 2, 7, 3 }, { 3, 1, 8000 }, { 4, 1, setup }, { 5, 9, 0 } });
-    EngineFixture::writeDataFile (favouritesFile(), damaged);
+    ASSERT_FALSE (engine->model.programBank->isValidProgram (12572));
+    const auto lacking = fileWith ({ { 0, 0, 12572 }, { 1, 0, program }, { 3, 1, 8000 }, { 4, 1, setup }, { 5, 0, 65535 } });
+    const auto unknownKinds = fileWith ({ { 1, 0, program }, { 2, 7, 3 }, { 4, 1, setup }, { 5, 9, 0 } });
 
-    FavoriteCont programs (engine.get(), 0), multis (engine.get(), 1);
-    programs.show (0, 0, 1024, 700);
-
-    const std::tuple<int, int, int> slots[] = { { 0, 0, 0 }, { 1, 0, program }, { 2, 0, 0 }, { 3, 0, 0 }, { 4, 1, setup }, { 5, 0, 0 } };
-    for (auto [slot, kind, number] : slots)
+    struct Case
     {
-        EXPECT_EQ (programs.getSlot (slot)->objectKind, kind) << slot;
-        EXPECT_EQ (programs.getSlot (slot)->objectNumber, number) << slot;
+        const char* what;
+        juce::MemoryBlock content;
+        juce::String notice;
+    };
+    const Case cases[] = {
+        { "numbers the banks lack", lacking, {} },
+        { "kinds of neither sort", unknownKinds,
+          "Favorites.dat is damaged: 2 favorites are neither a Program nor a Multi. "
+          "The old file is kept as Favorites.dat.damaged at the next save." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FileMan().getDataFolder().deleteRecursively();
+        EngineFixture::writeDataFile (favouritesFile(), c.content);
+        engine->favourites.reset();
+
+        FavoriteCont programs (engine.get(), 0), multis (engine.get(), 1);
+        programs.show (0, 0, 1024, 700);
+
+        for (int slot = 0; slot < 32; ++slot)
+        {
+            const auto* entry = static_cast<const juce::uint8*> (c.content.getData()) + slot * 3;
+            EXPECT_EQ (programs.getSlot (slot)->objectKind, entry[0]) << slot;
+            EXPECT_EQ (programs.getSlot (slot)->objectNumber, entry[1] * 256 + entry[2]) << slot;
+        }
+
+        EXPECT_EQ (programs.getDamageNotice(), c.notice);
+        testsupport::saveRender (testsupport::renderComponent (programs), juce::String ("favourites_") + juce::String (c.what).replace (" ", "_"));
+
+        // Once: neither the other panel nor the next showing tells it again.
+        multis.show (0, 0, 1024, 700);
+        EXPECT_TRUE (multis.getDamageNotice().isEmpty());
+        programs.show (0, 0, 1024, 700);
+        EXPECT_TRUE (programs.getDamageNotice().isEmpty());
+
+        // The next save writes every entry back as it was; a damaged file is kept beside, once.
+        ASSERT_TRUE (multis.storeFavourite (6, 1, setup));
+        auto expected = c.content;
+        expected[18] = 1;
+        expected[19] = (char) (setup / 256);
+        expected[20] = (char) (setup % 256);
+        EXPECT_EQ (fileBytes (favouritesFile()), expected);
+        EXPECT_EQ (FileMan().getDataFile ("Favorites.dat.damaged").exists(), c.notice.isNotEmpty());
+
+        if (c.notice.isNotEmpty())
+            EXPECT_EQ (fileBytes (FileMan().getDataFile ("Favorites.dat.damaged")), c.content);
+
+        ASSERT_TRUE (multis.storeFavourite (7, 1, setup));
+        EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), c.notice.isEmpty() ? 1 : 2);
     }
-    EXPECT_FALSE (programs.getSlot (0)->getDisplay().isVisible());
-    EXPECT_EQ (programs.getDamageNotice(), "Favorites.dat is damaged: 4 favorites naming no Program or Multi left out. "
-                                           "The old file is kept as Favorites.dat.damaged at the next save.");
-    testsupport::saveRender (testsupport::renderComponent (programs), "favourites_damaged_file");
+}
 
-    // Once: neither the other panel nor the next showing tells it again.
-    multis.show (0, 0, 1024, 700);
-    EXPECT_TRUE (multis.getDamageNotice().isEmpty());
-    programs.show (0, 0, 1024, 700);
-    EXPECT_TRUE (programs.getDamageNotice().isEmpty());
+// Numbers the banks lack show as numbers, whatever the readers give for them.
+TEST_F (Favourites, ANumberTheBankLacksShowsItsNumber)
+{
+    FavoriteCont panel (engine.get(), 0);
+    panel.setBounds (0, 0, 1024, 700);
 
-    // The next save keeps the old file, once.
-    ASSERT_TRUE (multis.storeFavourite (6, 1, setup));
-    EXPECT_EQ (fileBytes (FileMan().getDataFile ("Favorites.dat.damaged")), damaged);
-    EXPECT_EQ (fileBytes (favouritesFile()), fileWith ({ { 1, 0, program }, { 4, 1, setup }, { 6, 1, setup } }));
-    ASSERT_TRUE (multis.storeFavourite (7, 1, setup));
-    EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), 2);
+    for (auto [kind, number] : { std::pair { 0, 4100 }, std::pair { 0, 65535 }, std::pair { 1, 4100 }, std::pair { 1, 65535 } })
+    {
+        SCOPED_TRACE (juce::String (kind) + " " + juce::String (number));
+        panel.setSlot (0, kind, number);
+        const auto& display = panel.getSlot (0)->getDisplay();
+        EXPECT_TRUE (display.isVisible());
+        EXPECT_EQ (display.number, number);
+        EXPECT_EQ (display.style, kind);
+        EXPECT_TRUE (display.name.trim().isEmpty()) << display.name;
+        testsupport::renderComponent (panel);
+    }
 }
 
 TEST_F (Favourites, ASaveThatFailsKeepsTheOldFileAndSaysSoUntilOneSucceeds)

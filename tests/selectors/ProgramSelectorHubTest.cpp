@@ -161,40 +161,82 @@ TEST_F (ProgramSelectorHub, ANumberTheBankLacksSelectsNothingAndSaysSo)
     EXPECT_NE (list.getInfoPanel().getInfoText(), "Program 9999 does not exist");
 }
 
-TEST_F (ProgramSelectorHub, ADamagedFavouritesFileShowsOnlyRealFavouritesAndIsToldOnce)
+// Favourites of programs and multis the local bank lacks (the instrument may
+// hold them: a bank file replaced, an object deleted here) are the musician's:
+// they are shown with their numbers, recalled without harm, and written back
+// as they were. The file is not damaged.
+TEST_F (ProgramSelectorHub, FavouritesOfNumbersTheBankLacksAreKeptShownAndWrittenBack)
 {
-    // Twenty slots of numbers no bank holds, one real program among them, and
-    // three bytes more than the 32 entries.
     const int program = storedProgram (3);
-    juce::MemoryBlock damaged (99, true);
-    for (int slot = 0; slot < 20; ++slot)
+    ASSERT_FALSE (engine().model.programBank->isValidProgram (4100));
+    ASSERT_FALSE (engine().model.setupBank->getBank().isValid (4100));
+
+    struct Entry
     {
-        const int number = slot == 4 ? program : 12572 + slot;
-        damaged[(size_t) slot * 3 + 1] = (char) (number / 256);
-        damaged[(size_t) slot * 3 + 2] = (char) (number % 256);
+        int slot, kind, number;
+    };
+    const Entry entries[] = { { 0, 0, 4100 }, { 1, 0, 65535 }, { 2, 1, 4100 }, { 3, 1, 65535 }, { 4, 0, program }, { 20, 0, 4100 } };
+    juce::MemoryBlock stored (96, true);
+    for (const auto& e : entries)
+    {
+        stored[(size_t) e.slot * 3] = (char) e.kind;
+        stored[(size_t) e.slot * 3 + 1] = (char) (e.number / 256);
+        stored[(size_t) e.slot * 3 + 2] = (char) (e.number % 256);
     }
     const auto favouritesFile = FileMan().getFavouritesFile();
-    EngineFixture::writeDataFile (favouritesFile, damaged);
+    EngineFixture::writeDataFile (favouritesFile, stored);
 
     auto& list = openFromBar (2);
+    const int channelProgram = engine().getChannelProgram (2);
     list.showFavorites();
     auto& panel = *list.getFavourites().getPanel();
-    for (int slot = 0; slot < 20; ++slot)
+    EXPECT_TRUE (panel.getDamageNotice().isEmpty()) << panel.getDamageNotice();
+
+    for (const auto& e : entries)
     {
-        EXPECT_EQ (panel.getSlot (slot)->objectNumber, slot == 4 ? program : 0) << slot;
-        EXPECT_EQ (panel.getSlot (slot)->getDisplay().isVisible(), slot == 4) << slot;
+        SCOPED_TRACE (e.slot);
+        auto& slot = *panel.getSlot (e.slot);
+        EXPECT_EQ (slot.objectKind, e.kind);
+        EXPECT_EQ (slot.objectNumber, e.number);
+        EXPECT_EQ (slot.getDisplay().number, e.number);
+        EXPECT_EQ (slot.getDisplay().style, e.kind);
+        EXPECT_TRUE (slot.getDisplay().isVisible() || e.slot >= FavoriteCont::numShownSlots);
     }
-    EXPECT_EQ (panel.getDamageNotice(), "Favorites.dat is damaged: 19 favorites naming no Program or Multi left out. "
-                                        "The old file is kept as Favorites.dat.damaged at the next save.");
-    saveRender (renderComponent (*hub), "program_favourites_damaged_file");
+    saveRender (renderComponent (*hub), "program_favourites_not_in_the_bank");
 
-    // Told once: not when the page is shown again.
-    list.getFavourites().hidePanel();
-    list.showFavorites();
-    EXPECT_TRUE (panel.getDamageNotice().isEmpty());
+    // A program the bank lacks selects nothing; the info under the panel says
+    // why, as for a typed number, and the channel keeps its program.
+    panel.getSlot (0)->beginHold();
+    panel.getSlot (0)->cancelHold();
+    pumpMessages (40);
+    EXPECT_EQ (list.getInfoPanel().getInfoText(), "Program 4100 does not exist");
+    EXPECT_TRUE (panel.getSlot (0)->isSelected());
+    EXPECT_EQ (engine().getChannelProgram (2), channelProgram);
+    EXPECT_TRUE (selects (0).empty());
+    saveRender (renderComponent (*hub), "program_favourite_not_in_the_bank_pressed");
 
-    // A favourite assigned through the hold and the popup: the proper file is
-    // written, and the damaged one lies beside it as it was.
+    // A multi the bank lacks hands over to the setup selector, which finds nothing to select.
+    panel.getSlot (3)->beginHold();
+    panel.getSlot (3)->cancelHold();
+    pumpMessages (FavoriteCont::pressDelayMs + 100);
+    EXPECT_EQ (hub->getPlayMode(), 2);
+    ASSERT_NE (hub->getSetupSelector(), nullptr);
+    auto& multis = *hub->getSetupSelector()->getFavourites().getPanel();
+    EXPECT_TRUE (multis.getSlot (3)->isSelected());
+    EXPECT_EQ (multis.getSlot (3)->objectNumber, 65535);
+
+    // ... and a program the bank lacks pressed there comes back to the
+    // program list without becoming the channel's program.
+    multis.getSlot (1)->beginHold();
+    multis.getSlot (1)->cancelHold();
+    pumpMessages (FavoriteCont::pressDelayMs + 100);
+    EXPECT_EQ (hub->getPlayMode(), 1);
+    EXPECT_EQ (engine().getChannelProgram (2), channelProgram);
+    EXPECT_EQ (hub->getProgramList()->getInfoPanel().getInfoText(), "Program 65535 does not exist");
+    EXPECT_TRUE (selects (0).empty());
+
+    // A favourite assigned through the hold and the popup: the others are
+    // written back as the file held them, and nothing is kept as damaged.
     auto& slot = *panel.getSlot (7);
     slot.code = FavBut::longPressCode;
     list.getFavourites().changeListenerCallback (&slot);
@@ -202,13 +244,11 @@ TEST_F (ProgramSelectorHub, ADamagedFavouritesFileShowsOnlyRealFavouritesAndIsTo
     hub->getValuePopup()->applyValue (program);
     pumpMessages (30);
 
-    juce::MemoryBlock written, kept;
-    ASSERT_TRUE (favouritesFile.loadFileAsData (written));
-    ASSERT_EQ (written.getSize(), 96u);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ ((juce::uint8) written[(size_t) i * 3 + 1] * 256 + (juce::uint8) written[(size_t) i * 3 + 2], i == 4 || i == 7 ? program : 0) << i;
-    ASSERT_TRUE (favouritesFile.getSiblingFile ("Favorites.dat.damaged").loadFileAsData (kept));
-    EXPECT_EQ (kept, damaged);
+    auto expected = stored;
+    expected[22] = (char) (program / 256);
+    expected[23] = (char) (program % 256);
+    EXPECT_EQ (fileBytes (favouritesFile), expected);
+    EXPECT_FALSE (favouritesFile.getSiblingFile ("Favorites.dat.damaged").exists());
 }
 
 TEST_F (ProgramSelectorHub, OpeningKeepsTheChannelsUnsavedEditUntilAProgramIsPicked)

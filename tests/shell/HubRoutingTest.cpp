@@ -211,13 +211,16 @@ TEST_F (HubRouting, SetupSelectorEvents)
     EXPECT_EQ (engine().getSelectedSetup(), 6);
     EXPECT_EQ (heard (Kind::setupSelect).size(), 1u);
 
-    // A program favourite: the program goes into the channel unsent, program mode follows.
+    // A program favourite: the program goes into the channel unsent, program
+    // mode follows. One the bank lacks stays out of the channel.
+    const int program = engine().model.programBank->getBank().listObjects (4, 0)[5];
+    ASSERT_NE (engine().getChannelProgram (1), program);
     requests.clear();
-    hub->stpSelEvent (word (24, 114, 4, 0, 321));
+    hub->stpSelEvent (word (24, 114, 4, 0, program));
     EXPECT_EQ (hub->getPlayMode(), 1);
     EXPECT_EQ (modes (1), (std::vector<int> { 1 }));
     EXPECT_TRUE (heard (Kind::programSelect).empty());
-    EXPECT_EQ (requests, (std::vector<Request> { { 122, true, 11, 1, 321 } }));
+    EXPECT_EQ (requests, (std::vector<Request> { { 122, true, 11, 1, program } }));
 
     // EXIT and EDIT reach the setup editor's kind, EDIT on the selected setup.
     requests.clear();
@@ -226,6 +229,9 @@ TEST_F (HubRouting, SetupSelectorEvents)
     hub->stpSelEvent (word (15, 11, 0, 0, 6)); // EDIT of another context does nothing
     EXPECT_EQ (requests, (std::vector<Request> { { 114, false, 114, 0, 6 }, { 114, true, 0, 0, 6 } }));
     EXPECT_EQ (modes (1), (std::vector<int> { 1 }));
+
+    hub->stpSelEvent (word (24, 114, 4, 0, 4100));
+    EXPECT_EQ (engine().getChannelProgram (1), program);
 }
 
 TEST_F (HubRouting, EditorEventListsOpenTheValuePopupOrTheChainSelector)

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "librarian/Lib_Manager_Win.h"
+#include "object_model/FactoryBanks.h"
+#include "selectors/iPrgSelClass.h"
 #include "shell/HubTestFixture.h"
 #include "support/AppProcess.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
+#include "support/XScreen.h"
 #include "transfer/TransferDialogFixture.h"
 
 #include <csignal>
@@ -112,6 +115,199 @@ TEST_F (ConnectedHubFixture, AnOpenLibraryThatCannotBeWrittenAtQuitIsShown)
     EXPECT_FALSE (hub.getSaveGuard().isAsking());
     EXPECT_EQ (quits, quitsBefore + 1);
     EXPECT_TRUE (library->getList().getLibraryFile().existsAsFile());
+}
+
+// The library window lies exactly over the main window. When a write fails
+// at quit, the question comes in front of it (no other window of the program
+// stays above the main window), so the program does not seem to hang; real
+// windows, the stacking as the X server has it.
+TEST_F (ConnectedHubFixture, TheQuitQuestionComesInFrontOfTheLibraryWindow)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    juce::DocumentWindow mainWindow ("V7310-61 Controller", juce::Colours::black, 0);
+    mainWindow.setUsingNativeTitleBar (false);
+    mainWindow.setTitleBarHeight (0);
+    mainWindow.setContentNonOwned (&hub, true);
+    mainWindow.setTopLeftPosition (0, 0);
+    mainWindow.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return mainWindow.isShowing(); }));
+
+    hub.handleBarRequest (AppBar::iconReleased);
+    auto* libraryWindow = hub.getLibraryManager();
+    ASSERT_NE (libraryWindow, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return libraryWindow->isShowing() && isStackedAbove (*libraryWindow, mainWindow); }));
+    EXPECT_EQ (libraryWindow->getScreenBounds(), mainWindow.getScreenBounds()) << "it covers the main window";
+
+    auto* library = libraryWindow->getManager()->getLibraryPage();
+    juce::MemoryBlock bigState (16384);
+    bigState.fillWith (7);
+    library->getList().addEntry ("Too Big", bigState);
+
+    auto otherWindowAbove = [&]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* other = desktop.getComponent (i); other != &mainWindow && other->isShowing() && isStackedAbove (*other, mainWindow))
+                return true;
+        return false;
+    };
+
+    juce::Image screen;
+
+    {
+        ScopedFileSizeLimit fullDisk (8192); // the library does not fit
+        hub.quit(); // as SIGTERM and the close icon do
+        pumpMessages (30);
+        auto* box = hub.getSaveGuard().getMessageBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return box->isShowing() && ! otherWindowAbove(); }));
+        EXPECT_TRUE (box->getText().contains ("quit and lose the change")) << box->getText();
+        EXPECT_EQ (quits, 0);
+        pumpMessages (200); // painted on the screen
+        screen = captureScreen (mainWindow.getScreenBounds());
+    }
+
+    saveRender (screen, "quit_question_over_library_window");
+
+    // The library window only went out of the way: its library is what the retry writes.
+    EXPECT_EQ (hub.getLibraryManager(), libraryWindow);
+    TransferDialogFixture::click (*hub.getSaveGuard().getMessageBox()->getOkButton());
+    pumpMessages (30);
+    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (library->getList().getLibraryFile().existsAsFile());
+    mainWindow.clearContentComponent();
+}
+
+namespace
+{
+/** Assigns the program to a slot as the musician does: the program
+    selector's favourites, the slot held until the popup opens, the program
+    picked there. */
+void assignFavouriteOnScreen (MainComp& hub, int slotIndex, int program)
+{
+    if (hub.getProgramList() == nullptr || ! hub.getProgramList()->isVisible())
+    {
+        hub.getAppBar()->getButtonWithId (AppBar::programButton)->notifyButtonListeners();
+        pumpMessages (40);
+    }
+
+    auto* list = hub.getProgramList();
+    ASSERT_NE (list, nullptr);
+    list->showFavorites();
+    auto& slot = *list->getFavourites().getPanel()->getSlot (slotIndex);
+    auto popupShowing = [&]
+    {
+        auto* popup = hub.getValuePopup();
+        return popup != nullptr && popup->isShown();
+    };
+    ASSERT_FALSE (popupShowing());
+    slot.beginHold();
+    ASSERT_TRUE (pumpUntil (popupShowing, FavBut::holdMilliseconds + 1000));
+    slot.cancelHold();
+    hub.getValuePopup()->applyValue (program);
+    hub.getValuePopup()->hidePopup();
+    pumpMessages (30);
+}
+
+int favouriteIn (const juce::MemoryBlock& file, int slot)
+{
+    if (file.getSize() < (size_t) slot * 3 + 3)
+        return 0;
+
+    return (juce::uint8) file[(size_t) slot * 3 + 1] * 256 + (juce::uint8) file[(size_t) slot * 3 + 2];
+}
+} // namespace
+
+// A favourite assigned while the disk is full is not lost: the panel says it
+// was not saved and keeps showing it, and the quit writes it once there is
+// room; while there is none, the quit names the file, and giving the change
+// up leaves the old file for good.
+TEST_F (ConnectedHubFixture, AFavouriteThatCouldNotBeSavedIsWrittenAtQuitOrNamed)
+{
+    auto& hub = makeHub();
+    const auto favouritesFile = FileMan().getFavouritesFile();
+    const auto programs = storedPrograms (4);
+
+    struct Case
+    {
+        const char* what;
+        bool roomAtQuit, giveUp;
+    };
+    const Case cases[] = { { "room again at quit", true, false }, { "still full at quit, then room", false, false }, { "still full, given up", false, true } };
+    int slot = 5;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ++slot;
+        const int program = programs[(size_t) slot % programs.size()];
+        const auto before = fileBytes (favouritesFile);
+        const int quitsBefore = quits;
+
+        {
+            ScopedFileSizeLimit fullDisk (64); // not the 96 bytes of the favourites
+            assignFavouriteOnScreen (hub, slot, program);
+        }
+
+        auto& favourites = hub.getProgramList()->getFavourites();
+        EXPECT_TRUE (favourites.getPanel()->didLastSaveFail());
+        EXPECT_EQ (fileBytes (favouritesFile), before);
+
+        // Shown again: the store is not read back from the old file.
+        favourites.hidePanel();
+        hub.getProgramList()->showFavorites();
+        EXPECT_EQ (favourites.getPanel()->getSlot (slot)->objectNumber, program);
+        if (slot == 6)
+            saveRender (renderComponent (hub), "favourite_not_saved");
+
+        if (c.roomAtQuit)
+        {
+            hub.winToolCommand (WinMovCan::closeCommand);
+            pumpMessages (30);
+            EXPECT_FALSE (hub.getSaveGuard().isAsking());
+        }
+        else
+        {
+            ScopedFileSizeLimit fullDisk (64);
+            hub.winToolCommand (WinMovCan::closeCommand);
+            pumpMessages (30);
+            auto* box = hub.getSaveGuard().getMessageBox();
+            ASSERT_NE (box, nullptr);
+            ASSERT_TRUE (box->isVisible());
+            EXPECT_TRUE (box->getText().contains ("Favorites.dat")) << box->getText();
+            EXPECT_TRUE (box->getText().contains ("quit and lose the change")) << box->getText();
+            EXPECT_EQ (quits, quitsBefore);
+
+            if (c.giveUp)
+            {
+                TransferDialogFixture::click (*box->getCancelButton());
+                pumpMessages (30);
+            }
+        }
+
+        if (! c.roomAtQuit && ! c.giveUp)
+        {
+            TransferDialogFixture::click (*hub.getSaveGuard().getMessageBox()->getOkButton());
+            pumpMessages (30);
+        }
+
+        EXPECT_EQ (quits, quitsBefore + 1);
+
+        if (c.giveUp)
+        {
+            EXPECT_EQ (fileBytes (favouritesFile), before);
+            engine().shutdownEngine();
+            EXPECT_EQ (fileBytes (favouritesFile), before) << "a change given up is not written at the end either";
+        }
+        else
+        {
+            const auto written = fileBytes (favouritesFile);
+            ASSERT_EQ (written.getSize(), 96u);
+            EXPECT_EQ (favouriteIn (written, slot), program);
+            EXPECT_FALSE (engine().hasUnsavedFavourites());
+        }
+    }
 }
 
 // The settings are written at every quit, changed or not. When only they
@@ -278,6 +474,60 @@ TEST_F (DamagedFileNotice, DamagedBankFilesAreToldWithTheSettingsAndKeptAside)
         EXPECT_EQ (fileBytes (file.getSiblingFile (file.getFileName() + ".damaged")), garbage);
         EXPECT_GT (file.getSize(), (juce::int64) garbage.getSize()) << "the factory bank";
     }
+}
+
+// A program bank file cut short (the first half of the factory's, as a full
+// disk or a crash while writing leaves it) gives the programs in front of the
+// cut, and the user is told so with the other notices; the quit keeps the file
+// beside before it writes the bank, closed, and the next start finds it whole.
+TEST_F (DamagedFileNotice, ABankFileCutShortIsToldKeepsWhatItHoldsAndIsKeptAside)
+{
+    processor = nullptr;
+    const auto programFile = FileMan().getProgramDataFile();
+    const auto whole = FactoryBanks::getFactoryImage (ObjectType::program);
+    ASSERT_EQ (whole.getSize(), 464247u);
+    const juce::MemoryBlock cut (whole.getData(), 232000);
+    writeDataFile (programFile, cut);
+
+    ObjectBank inTheCut;
+    inTheCut.loadBank (ObjectType::program, cut, 1, 8191);
+    const auto held = inTheCut.listObjects (4, 0);
+    ASSERT_GT (held.size(), 10);
+
+    processor = std::make_unique<MivaroAudioProcessor> (fake);
+    auto expectTheProgramsOfTheCut = [&]
+    {
+        const auto& bank = engine().model.programBank->getBank();
+        EXPECT_EQ (bank.listObjects (4, 0), held);
+        EXPECT_EQ (bank.extractObject (held.getLast()), inTheCut.extractObject (held.getLast()));
+        EXPECT_FALSE (bank.isValid (4096)) << "behind the cut";
+    };
+    expectTheProgramsOfTheCut();
+
+    auto& hub = makeHub (true);
+    auto* notice = noticeAfterTheSplash (hub);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getText(), "V73XX_Program Data.dat is cut short: the file ends before the end of its bank, so only the "
+                                      + juce::String (held.size())
+                                      + " Programs in front of the cut are in use. "
+                                        "The old file is kept as V73XX_Program Data.dat.damaged at the next save.");
+    saveRender (renderComponent (hub), "bank_cut_short_notice");
+    TransferDialogFixture::click (*notice->getOkButton());
+    pumpMessages (30);
+    EXPECT_EQ (fileBytes (programFile), cut) << "nothing written over it yet";
+
+    quitFromAHubBuiltAgain();
+    EXPECT_EQ (fileBytes (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged")), cut);
+    const auto written = fileBytes (programFile);
+    ASSERT_EQ (written.getSize(), cut.getSize() + 10);
+    EXPECT_EQ (juce::MemoryBlock (written.getData(), cut.getSize()), cut);
+
+    // Started again on what was written: whole, nothing to tell, the same programs.
+    ownedHub = nullptr;
+    processor = nullptr;
+    processor = std::make_unique<MivaroAudioProcessor> (fake);
+    EXPECT_TRUE (engine().takeBankNotices().isEmpty());
+    expectTheProgramsOfTheCut();
 }
 
 // The session manager ends programs with SIGTERM: the application started as
