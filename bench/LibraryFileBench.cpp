@@ -95,6 +95,47 @@ void BM_LibrarySave (benchmark::State& state)
 }
 BENCHMARK (BM_LibrarySave)->Unit (benchmark::kMillisecond);
 
+// What every change of the library panel costs: one entry added, and the
+// whole library written through the safe write at once.
+void BM_LibraryChangeStored (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    const auto file = files.folder.getChildFile ("Changed.v73xx_arrlib");
+    DovFile list (file);
+    juce::String problem;
+    loadLibraryFile (list, files.library, problem);
+    list.setLibraryFile (file);
+    const juce::MemoryBlock added (*list.getEntry (0));
+
+    for (auto _ : state)
+    {
+        list.addEntry ("Added", entryState (added));
+        benchmark::DoNotOptimize (writeLibraryFile (list, file));
+        list.selectRow (list.getNumEntries() - 1, false);
+        list.deleteSelected();
+    }
+
+    state.counters["entries"] = list.getNumEntries();
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibraryChangeStored)->Unit (benchmark::kMillisecond);
+
+// The look DONE, LOAD and the quit take before they write: the file read and
+// compared with the list.
+void BM_LibraryFileMatches (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    DovFile list (files.library);
+    juce::String problem;
+    loadLibraryFile (list, files.library, problem);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (libraryFileMatches (list, files.library));
+
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibraryFileMatches)->Unit (benchmark::kMillisecond);
+
 void BM_RawWrite (benchmark::State& state)
 {
     const auto& files = libraryFiles();

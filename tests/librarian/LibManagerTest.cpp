@@ -188,6 +188,38 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
     EXPECT_EQ (codes, std::vector<int> { 1113 });
 }
 
+// A change the disk refused is told at once, and the quit writes it.
+TEST_F (LibraryManager, AChangeTheDiskRefusedIsWrittenAtQuit)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    hub.handleBarRequest (AppBar::iconReleased);
+    ASSERT_NE (hub.getLibraryManager(), nullptr);
+    auto& m = *hub.getLibraryManager()->getManager();
+    auto& page = *m.getLibraryPage();
+
+    {
+        ScopedFileSizeLimit fullDisk (64);
+        press (button (m.getLibraryButtons(), "ADD CURRENT"));
+        answerDialog (*page.getDialog(), dialogOk, "Pending");
+    }
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved."));
+    EXPECT_FALSE (defaultLibrary().exists());
+    answerDialog (*page.getDialog(), dialogOk);
+
+    const int quitsBefore = quits;
+    hub.winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_EQ (quits, quitsBefore + 1);
+
+    DovFile reread (defaultLibrary());
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded);
+    ASSERT_EQ (reread.getNumEntries(), 6);
+    EXPECT_EQ (entryName (*reread.getEntry (5)), "Pending");
+}
+
 TEST_F (LibraryManager, EverySaveAsksAboutTheCompletedNameBeforeItReplacesAFile)
 {
     ScriptedFileDialogs scripted;
@@ -380,7 +412,8 @@ TEST_F (LibraryManager, ANoticeNamingALongFileIsReadWhole)
     EXPECT_EQ (prompt.getHeight(), 30);
     EXPECT_TRUE (labelShowsWholeText (prompt));
 
-    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 5 arrangements were read, the last one cut short. When the library is saved, the old file is kept as " + damaged.getFileName() + ".damaged.");
+    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read. The old file is kept as "
+                                    + damaged.getFileNameWithoutExtension() + " (damaged).v73xx_arrlib in " + damaged.getParentDirectory().getFullPathName() + ".");
     EXPECT_TRUE (labelShowsWholeText (prompt));
     saveRender (renderComponent (m), "librarian_notice_long_file_name");
 }
