@@ -50,6 +50,13 @@ const LibraryFiles& libraryFiles()
     return files;
 }
 
+/** The ten thousand entries in a list, as the panel holds them after a load. */
+void loadTenThousand (DovFile& list)
+{
+    juce::String problem;
+    loadLibraryFile (list, libraryFiles().library, problem);
+}
+
 void BM_LibraryLoad (benchmark::State& state)
 {
     const auto& files = libraryFiles();
@@ -82,8 +89,7 @@ void BM_LibrarySave (benchmark::State& state)
 {
     const auto& files = libraryFiles();
     DovFile list (files.library);
-    juce::String problem;
-    loadLibraryFile (list, files.library, problem);
+    loadTenThousand (list);
 
     for (auto _ : state)
     {
@@ -102,9 +108,7 @@ void BM_LibraryChangeStored (benchmark::State& state)
     const auto& files = libraryFiles();
     const auto file = files.folder.getChildFile ("Changed.v73xx_arrlib");
     DovFile list (file);
-    juce::String problem;
-    loadLibraryFile (list, files.library, problem);
-    list.setLibraryFile (file);
+    loadTenThousand (list);
     const juce::MemoryBlock added (*list.getEntry (0));
 
     for (auto _ : state)
@@ -126,8 +130,7 @@ void BM_LibraryFileMatches (benchmark::State& state)
 {
     const auto& files = libraryFiles();
     DovFile list (files.library);
-    juce::String problem;
-    loadLibraryFile (list, files.library, problem);
+    loadTenThousand (list);
 
     for (auto _ : state)
         benchmark::DoNotOptimize (libraryFileMatches (list, files.library));

@@ -51,6 +51,15 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
 
     static juce::File defaultLibrary() { return getLibraryFile (FileMan()); }
 
+    /** A hub, and the manager its three-bar icon opens; nullptr when none opened. */
+    Lib_Manager_Comp* openFromBar()
+    {
+        auto& hub = makeHub();
+        hub.handleBarRequest (AppBar::iconReleased);
+        auto* window = hub.getLibraryManager();
+        return window != nullptr ? window->getManager() : nullptr;
+    }
+
     std::unique_ptr<Lib_Manager_Comp> manager;
     std::vector<int> codes;
 };
@@ -192,15 +201,13 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
 TEST_F (LibraryManager, AChangeTheDiskRefusedIsWrittenAtQuit)
 {
     SKIP_WITHOUT_DISPLAY();
-    auto& hub = makeHub();
-    hub.handleBarRequest (AppBar::iconReleased);
-    ASSERT_NE (hub.getLibraryManager(), nullptr);
-    auto& m = *hub.getLibraryManager()->getManager();
-    auto& page = *m.getLibraryPage();
+    auto* manager = openFromBar();
+    ASSERT_NE (manager, nullptr);
+    auto& page = *manager->getLibraryPage();
 
     {
         ScopedFileSizeLimit fullDisk (64);
-        press (button (m.getLibraryButtons(), "ADD CURRENT"));
+        press (button (manager->getLibraryButtons(), "ADD CURRENT"));
         answerDialog (*page.getDialog(), dialogOk, "Pending");
     }
     ASSERT_TRUE (page.isAsking());
@@ -209,7 +216,7 @@ TEST_F (LibraryManager, AChangeTheDiskRefusedIsWrittenAtQuit)
     answerDialog (*page.getDialog(), dialogOk);
 
     const int quitsBefore = quits;
-    hub.winToolCommand (WinMovCan::closeCommand);
+    ownedHub->winToolCommand (WinMovCan::closeCommand);
     pumpMessages (30);
     EXPECT_EQ (quits, quitsBefore + 1);
 
@@ -335,10 +342,9 @@ TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
 TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllipsis)
 {
     SKIP_WITHOUT_DISPLAY();
-    auto& hub = makeHub();
-    hub.handleBarRequest (AppBar::iconReleased);
-    ASSERT_NE (hub.getLibraryManager(), nullptr);
-    auto& m = *hub.getLibraryManager()->getManager();
+    auto* manager = openFromBar();
+    ASSERT_NE (manager, nullptr);
+    auto& m = *manager;
     auto& page = *m.getLibraryPage();
     auto& list = page.getList();
     auto& preview = page.getPreview();
@@ -382,7 +388,7 @@ TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllip
                 ++lightAtTheEdge;
     EXPECT_EQ (lightAtTheEdge, 0);
 
-    saveRender (renderComponent (*hub.getLibraryManager()), "librarian_long_name_renamed");
+    saveRender (renderComponent (*ownedHub->getLibraryManager()), "librarian_long_name_renamed");
 }
 
 // LOAD of a damaged library with a long name: the notice names it whole, on
