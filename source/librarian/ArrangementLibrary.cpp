@@ -264,12 +264,12 @@ struct LibraryRecords
         juce::Array<juce::Range<juce::int64>> notRead; ///< entry indices, in order
         bool cutShort = false;
 
-        void skip (juce::int64 index)
+        void skip (juce::int64 from, juce::int64 to)
         {
-            if (! notRead.isEmpty() && notRead.getReference (notRead.size() - 1).getEnd() == index)
-                notRead.getReference (notRead.size() - 1).setEnd (index + 1);
+            if (! notRead.isEmpty() && notRead.getReference (notRead.size() - 1).getEnd() == from)
+                notRead.getReference (notRead.size() - 1).setEnd (to);
             else
-                notRead.add ({ index, index + 1 });
+                notRead.add ({ from, to });
         }
     };
 
@@ -304,7 +304,7 @@ struct LibraryRecords
             }
             else if (wholeFits)
             {
-                r.skip (index);
+                r.skip (index, index + 1);
                 position = wholeEnd;
             }
             else if (digits)
@@ -332,7 +332,7 @@ struct LibraryRecords
         // larger count, or a count more records than the file could ever
         // hold, is the damaged part itself.
         if (index < count && endedInsideRecord && count <= (juce::int64) (size / (size_t) lengthFieldSize))
-            r.notRead.add ({ index, count });
+            r.skip (index, count);
     }
 };
 

@@ -332,7 +332,7 @@ void LibClass::tellDamaged (const juce::String& problem)
     juce::File copy;
 
     if (! keepDamagedLibrary (list, copy))
-        showNotice (problem + ". No copy of the old file could be kept beside it, so it is not written over.");
+        showNotice (problem + ". No copy of the old file could be kept beside it, so it is not written over until one can be.");
     else if (copy != juce::File())
         showNotice (problem + ". The old file is kept as " + copy.getFileName() + " in " + copy.getParentDirectory().getFullPathName() + ".");
     else

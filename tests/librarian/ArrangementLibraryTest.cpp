@@ -361,6 +361,7 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
         { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), namesBut (five, { 2, 3 }), "is damaged: 3 of 5 arrangements were read; entries 3 and 4 could not be read" },
         { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read" },
         { "cut inside entry 3", juce::MemoryBlock (good.getData(), (size_t) lengthFieldOf (2) + 300), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
+        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo" }, "is damaged: 2 of 5 arrangements were read; entries 3 to 5 could not be read" },
         { "every other of twenty", everyOther, namesBut (twenty, { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18 }), "is damaged: 10 of 20 arrangements were read; entries 1, 3, 5, 7, 9, 11 and 4 more could not be read" },
         { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), namesBut (twenty, { 4, 5, 6 }), "is damaged: 17 of 20 arrangements were read; entries 5 to 7 could not be read" },
     };

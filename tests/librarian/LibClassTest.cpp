@@ -537,6 +537,29 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*(damaged*"))
             file.deleteFile();
     }
+
+    // No copy can be made (the disk is full): told, and the old file stays
+    // until a copy of it is kept.
+    auto damaged = image;
+    damaged[lengthOf (3) + 1] = 5;
+    ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+    {
+        ScopedFileSizeLimit fullDisk (16);
+        open();
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 4 of 5 arrangements were read; entry 3 could not be read. "
+                                                   "No copy of the old file could be kept beside it, so it is not written over until one can be.");
+        answer (dialogOk);
+        panel->askAddCurrent();
+        answer (dialogOk, "Added");
+        EXPECT_TRUE (panel->isAsking()); // could not be saved
+        answer (dialogOk);
+    }
+    EXPECT_EQ (bytesOf (defaultLibrary()), damaged);
+    EXPECT_FALSE (kept.exists());
+    close();
+    EXPECT_EQ (bytesOf (kept), damaged);
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Band Rehearsal", "Ambient Layers", "Added" }));
 }
 
 // Every change is in the file as soon as it shows: no DONE, no quit.
