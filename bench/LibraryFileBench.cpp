@@ -50,6 +50,13 @@ const LibraryFiles& libraryFiles()
     return files;
 }
 
+/** The ten thousand entries in a list, as the panel holds them after a load. */
+void loadTenThousand (DovFile& list)
+{
+    juce::String problem;
+    loadLibraryFile (list, libraryFiles().library, problem);
+}
+
 void BM_LibraryLoad (benchmark::State& state)
 {
     const auto& files = libraryFiles();
@@ -82,8 +89,7 @@ void BM_LibrarySave (benchmark::State& state)
 {
     const auto& files = libraryFiles();
     DovFile list (files.library);
-    juce::String problem;
-    loadLibraryFile (list, files.library, problem);
+    loadTenThousand (list);
 
     for (auto _ : state)
     {
@@ -94,6 +100,44 @@ void BM_LibrarySave (benchmark::State& state)
     state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
 }
 BENCHMARK (BM_LibrarySave)->Unit (benchmark::kMillisecond);
+
+// What every change of the library panel costs: one entry added, and the
+// whole library written through the safe write at once.
+void BM_LibraryChangeStored (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    const auto file = files.folder.getChildFile ("Changed.v73xx_arrlib");
+    DovFile list (file);
+    loadTenThousand (list);
+    const juce::MemoryBlock added (*list.getEntry (0));
+
+    for (auto _ : state)
+    {
+        list.addEntry ("Added", entryState (added));
+        benchmark::DoNotOptimize (writeLibraryFile (list, file));
+        list.selectRow (list.getNumEntries() - 1, false);
+        list.deleteSelected();
+    }
+
+    state.counters["entries"] = list.getNumEntries();
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibraryChangeStored)->Unit (benchmark::kMillisecond);
+
+// The look DONE, LOAD and the quit take before they write: the file read and
+// compared with the list.
+void BM_LibraryFileMatches (benchmark::State& state)
+{
+    const auto& files = libraryFiles();
+    DovFile list (files.library);
+    loadTenThousand (list);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (libraryFileMatches (list, files.library));
+
+    state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
+}
+BENCHMARK (BM_LibraryFileMatches)->Unit (benchmark::kMillisecond);
 
 void BM_RawWrite (benchmark::State& state)
 {

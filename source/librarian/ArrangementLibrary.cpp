@@ -166,6 +166,217 @@ juce::MemoryBlock buildLibraryImage (const DovFile& list)
 }
 
 //==============================================================================
+namespace
+{
+/** How many records after an entry of another length than the program writes
+    must read as records before that length is believed in a damaged library:
+    a length field damaged into another value lands inside some entry, where
+    runs of zeros and name bytes read as fields, but rarely as several
+    records of whole entries in a row. */
+constexpr int recordsCheckedAhead = 3;
+
+/** At most this many positions are named in a notice; the rest are counted. */
+constexpr int positionsNamed = 6;
+
+/** Walks the records of a library image. Every walk moves on by ten bytes at
+    least per record and stops at the image's end, so no count or length
+    makes it loop or read outside the image. */
+struct LibraryRecords
+{
+    const juce::uint8* bytes;
+    size_t size;
+    juce::int64 count;
+
+    /** The length field at the position, when it lies whole in the image, its
+        digits are below 128 and the entry it gives ends within the image. */
+    bool entryAt (size_t position, juce::int64& length) const
+    {
+        if (position > size || size - position < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length))
+            return false;
+
+        return (juce::uint64) length <= (juce::uint64) (size - position - (size_t) lengthFieldSize);
+    }
+
+    /** Every counted record lies whole in the image, and nothing follows. */
+    bool areWhole() const
+    {
+        auto position = (size_t) lengthFieldSize;
+
+        for (juce::int64 i = 0; i < count; ++i)
+        {
+            juce::int64 length = 0;
+
+            if (! entryAt (position, length))
+                return false;
+
+            position += (size_t) lengthFieldSize + (size_t) length;
+        }
+
+        return position == size;
+    }
+
+    void readWhole (juce::OwnedArray<juce::MemoryBlock>& read) const
+    {
+        auto position = (size_t) lengthFieldSize;
+
+        for (juce::int64 i = 0; i < count; ++i)
+        {
+            juce::int64 length = 0;
+            entryAt (position, length);
+            position += (size_t) lengthFieldSize;
+            read.add (new juce::MemoryBlock (bytes + position, (size_t) length));
+            position += (size_t) length;
+        }
+    }
+
+    /** Whether the records from the position on read as records, as far as a
+        few ahead; index is the first one's. wholeEnd is where the entry before
+        them would end as a whole arrangement: bytes after the last entry are
+        stray, unless a whole arrangement would have ended the file. */
+    bool recordsFollow (size_t position, juce::int64 index, size_t wholeEnd) const
+    {
+        for (int step = 0; step < recordsCheckedAhead; ++step, ++index)
+        {
+            if (position == size)
+                return true;
+
+            if (index >= count)
+                return wholeEnd != size;
+
+            juce::int64 length = 0;
+
+            if (! entryAt (position, length) || length < entryHeaderSize)
+                return false;
+
+            position += (size_t) lengthFieldSize + (size_t) length;
+        }
+
+        return true;
+    }
+
+    /** What a damaged image holds. An entry whose length field is not
+        believable (a digit of 128 or more, an end past the image's, or no
+        record where it ends) is passed over, and reading goes on where a
+        whole 629-byte arrangement would have ended. */
+    struct Recovered
+    {
+        juce::OwnedArray<juce::MemoryBlock> entries;
+        juce::Array<juce::Range<juce::int64>> notRead; ///< entry indices, in order
+        bool cutShort = false;
+
+        void skip (juce::int64 from, juce::int64 to)
+        {
+            if (! notRead.isEmpty() && notRead.getReference (notRead.size() - 1).getEnd() == from)
+                notRead.getReference (notRead.size() - 1).setEnd (to);
+            else
+                notRead.add ({ from, to });
+        }
+    };
+
+    void recover (Recovered& r) const
+    {
+        auto position = (size_t) lengthFieldSize;
+        juce::int64 index = 0;
+        bool endedInsideRecord = false;
+
+        for (; index < count && position < size; ++index)
+        {
+            if (size - position < (size_t) lengthFieldSize)
+            {
+                endedInsideRecord = true;
+                break;
+            }
+
+            juce::int64 length = 0;
+            const bool digits = readLengthField (bytes + position, (size_t) lengthFieldSize, length);
+            const auto body = position + (size_t) lengthFieldSize;
+            const auto available = size - body;
+            const bool fits = digits && (juce::uint64) length <= (juce::uint64) available;
+            const bool wholeFits = available >= (size_t) wholeEntrySize;
+            const auto wholeEnd = body + (size_t) wholeEntrySize;
+
+            // Near the end, with no room for a whole arrangement, a length
+            // that fits is the best there is.
+            if (fits && (length == wholeEntrySize || ! wholeFits || (length >= entryHeaderSize && recordsFollow (body + (size_t) length, index + 1, wholeEnd))))
+            {
+                r.entries.add (new juce::MemoryBlock (bytes + body, (size_t) length));
+                position = body + (size_t) length;
+            }
+            else if (wholeFits)
+            {
+                r.skip (index, index + 1);
+                position = wholeEnd;
+            }
+            else if (digits)
+            {
+                // The last entry, cut short: what lies in the file, then zeros
+                // up to its length, though never beyond a whole arrangement
+                // past the end.
+                const auto filled = (size_t) juce::jmin ((juce::uint64) length, (juce::uint64) juce::jmax (available, (size_t) wholeEntrySize));
+                auto* entry = r.entries.add (new juce::MemoryBlock (filled, true));
+                entry->copyFrom (bytes + body, 0, available);
+                r.cutShort = true;
+                endedInsideRecord = true;
+                ++index;
+                break;
+            }
+            else
+            {
+                endedInsideRecord = true;
+                break;
+            }
+        }
+
+        // The entries the file was cut before are named too, as long as the
+        // count could be the file's: one that ends at a record's end under a
+        // larger count, or a count more records than the file could ever
+        // hold, is the damaged part itself.
+        if (index < count && endedInsideRecord && count <= (juce::int64) (size / (size_t) lengthFieldSize))
+            r.skip (index, count);
+    }
+};
+
+/** "entry 3", "entries 2 and 4", "entries 3 to 9, 12 and 40 more". */
+juce::String describePositions (const juce::Array<juce::Range<juce::int64>>& ranges)
+{
+    juce::StringArray named;
+    juce::int64 total = 0, unnamed = 0;
+
+    for (const auto& range : ranges)
+    {
+        total += range.getLength();
+
+        if (named.size() >= positionsNamed)
+        {
+            unnamed += range.getLength();
+            continue;
+        }
+
+        const auto first = range.getStart() + 1, last = range.getEnd();
+
+        if (range.getLength() > 2)
+        {
+            named.add (juce::String (first) + " to " + juce::String (last));
+        }
+        else
+        {
+            for (auto n = first; n <= last; ++n)
+                named.add (juce::String (n));
+        }
+    }
+
+    if (unnamed > 0)
+        named.add (juce::String (unnamed) + " more");
+
+    auto text = juce::String (total == 1 ? "entry " : "entries ") + named[0];
+
+    for (int i = 1; i < named.size(); ++i)
+        text << (i == named.size() - 1 ? " and " : ", ") << named[i];
+
+    return text;
+}
+} // namespace
+
 LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem)
 {
     if ((juce::uint64) size > (juce::uint64) maximumLibraryFileSize)
@@ -191,60 +402,48 @@ LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<ju
         return LibraryLoad::refused;
     }
 
-    juce::OwnedArray<juce::MemoryBlock> read;
-    size_t position = (size_t) lengthFieldSize;
-    bool cutShort = false;
+    const LibraryRecords records { bytes, size, count };
 
-    // Every record that lies whole in the image is read; the count cannot make
-    // the loop outrun the image, as each record takes ten bytes at least.
-    for (juce::int64 i = 0; i < count && position < size; ++i)
+    // A library that is whole reads exactly as it stands, whatever its entries' lengths.
+    if (records.areWhole())
     {
-        juce::int64 length = 0;
-        const auto remaining = size - position;
-
-        if (remaining < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length))
-            break;
-
-        position += (size_t) lengthFieldSize;
-        const auto available = size - position;
-
-        if ((juce::uint64) length <= (juce::uint64) available)
-        {
-            read.add (new juce::MemoryBlock (bytes + position, (size_t) length));
-            position += (size_t) length;
-            continue;
-        }
-
-        // The last entry, cut short: what lies in the file, then zeros up to
-        // its length, though never beyond a whole arrangement past the end.
-        const auto filled = (size_t) juce::jmin ((juce::uint64) length, (juce::uint64) juce::jmax (available, (size_t) wholeEntrySize));
-        auto* entry = read.add (new juce::MemoryBlock (filled, true));
-        entry->copyFrom (bytes + position, 0, available);
-        position = size;
-        cutShort = true;
-    }
-
-    const bool whole = ! cutShort && position == size && read.size() == count;
-
-    if (whole)
-    {
+        juce::OwnedArray<juce::MemoryBlock> read;
+        records.readWhole (read);
         entries.swapWith (read);
         return LibraryLoad::loaded;
     }
 
-    if (read.isEmpty())
+    LibraryRecords::Recovered recovered;
+    records.recover (recovered);
+    const auto numRead = recovered.entries.size();
+
+    if (numRead == 0)
     {
         problem = damagedLibraryText;
         return LibraryLoad::refused;
     }
 
-    problem = juce::String (damagedLibraryText) + ": ";
-    problem << read.size() << (read.size() == 1 ? " arrangement was" : " arrangements were") << " read";
+    // "is damaged: 4 of 5 arrangements were read; entry 3 could not be read"
+    const bool someNotRead = ! recovered.notRead.isEmpty();
+    juce::int64 total = numRead;
 
-    if (cutShort)
-        problem << (read.size() == 1 ? ", cut short" : ", the last one cut short");
+    for (const auto& range : recovered.notRead)
+        total += range.getLength();
 
-    entries.swapWith (read);
+    problem = juce::String (damagedLibraryText) + ": " + juce::String (numRead);
+
+    if (someNotRead)
+        problem << " of " << total;
+
+    problem << (numRead == 1 && ! someNotRead ? " arrangement" : " arrangements") << (numRead == 1 ? " was" : " were") << " read";
+
+    if (recovered.cutShort)
+        problem << (numRead == 1 ? ", cut short" : ", the last one cut short");
+
+    if (someNotRead)
+        problem << "; " << describePositions (recovered.notRead) << " could not be read";
+
+    entries.swapWith (recovered.entries);
     return LibraryLoad::damaged;
 }
 
@@ -306,21 +505,53 @@ void loadBuiltInLibrary (DovFile& list)
     list.modified = false;
 }
 
+juce::File damagedLibraryCopyOf (const juce::File& file)
+{
+    // A library name, so that "Load Arrangements" lists it and it reads as one.
+    const auto stem = file.getFileNameWithoutExtension();
+    const auto extension = FileMan::getLibraryExtension();
+    auto copy = file.getSiblingFile (stem + " (damaged)" + extension);
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = file.getSiblingFile (stem + " (damaged " + juce::String (n) + ")" + extension);
+
+    return copy;
+}
+
+bool keepDamagedLibrary (DovFile& list, juce::File& copy)
+{
+    copy = juce::File();
+
+    if (list.damagedFile == juce::File())
+        return true;
+
+    if (FileMan::isExistingFile (list.damagedFile))
+    {
+        copy = FileMan::keepDamagedCopy (list.damagedFile, damagedLibraryCopyOf (list.damagedFile));
+
+        if (copy == juce::File())
+            return false;
+    }
+
+    list.damagedFile = juce::File();
+    return true;
+}
+
 bool writeLibraryFile (DovFile& list, const juce::File& file)
 {
     // The damaged file may hold more than could be read from it.
-    if (file == list.damagedFile && FileMan::isExistingFile (file))
-    {
-        if (FileMan::keepDamagedCopy (file) == juce::File())
-            return false;
+    juce::File copy;
 
-        list.damagedFile = juce::File();
-    }
+    if (file == list.damagedFile && ! keepDamagedLibrary (list, copy))
+        return false;
 
     if (! FileMan::replaceFileWith (file, buildLibraryImage (list)))
         return false;
 
-    list.modified = false;
+    // Only its own file holds the list; a copy saved elsewhere does not.
+    if (file == list.getLibraryFile())
+        list.modified = false;
+
     return true;
 }
 

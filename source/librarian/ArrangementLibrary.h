@@ -17,8 +17,10 @@ class DovFile;
 
    Files come from users and other programs: readLibraryImage checks every count
    and length against the bytes that remain. A damaged file gives every entry
-   that lies whole in it (a last entry cut short comes out zero-filled), and the
-   user is told; such a file is kept beside as a ".damaged" copy before it is
+   it holds whole: an entry whose length field is damaged is passed over and
+   reading goes on where a whole arrangement would have ended (a last entry cut
+   short comes out zero-filled), and the user is told which were not read.
+   Such a file is kept beside as "Name (damaged).v73xx_arrlib" before it is
    first replaced. A library of no entries is a count of 0 and nothing else. */
 
 constexpr int lengthFieldSize = 10;
@@ -75,10 +77,12 @@ enum class LibraryLoad
 
 /** The one reader of library bytes from outside. loaded and damaged replace
     the entries; a damaged image names in problem what was read ("is damaged:
-    2 arrangements were read, the last one cut short"). refused leaves the
-    entries as they were, with the reason in problem ("is not an arrangement
-    library", "is damaged", "is too large"). An empty image is a library of no
-    entries. */
+    2 arrangements were read, the last one cut short", "is damaged: 4 of 5
+    arrangements were read; entry 3 could not be read"). A whole image reads
+    as it stands; a damaged one is read in time linear in its size. refused
+    leaves the entries as they were, with the reason in problem ("is not an
+    arrangement library", "is damaged", "is too large"). An empty image is a
+    library of no entries. */
 LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem);
 
 /** The list's entries become those the image gives; a refused image changes nothing. */
@@ -93,10 +97,22 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
 void loadBuiltInLibrary (DovFile& list);
 juce::MemoryBlock getBuiltInLibraryImage();
 
+/** Where a damaged library is kept before it is first written over: beside
+    it, under a library's name that "Load Arrangements" lists,
+    "Name (damaged).v73xx_arrlib" ("Name (damaged 2).v73xx_arrlib" and so on
+    when that is taken). */
+juce::File damagedLibraryCopyOf (const juce::File& file);
+
+/** Copies the list's damaged file (DovFile::damagedFile) to damagedLibraryCopyOf,
+    once. True when it was kept (the copy is then in copy) or there was none to
+    keep; false, with the file still to be kept, when the copy failed. */
+bool keepDamagedLibrary (DovFile& list, juce::File& copy);
+
 /** Writes the list's library image to the file through a temporary file beside
     it, an empty list too. A file the list holds as damaged is first kept
-    beside (FileMan::keepDamagedCopy). The modified flag is cleared only when
-    the file was written; false when it was not, and then the old file is kept. */
+    beside (keepDamagedLibrary). The modified flag is cleared only when the
+    list's own library file was written; false when the file was not written,
+    and then the old file is kept. */
 bool writeLibraryFile (DovFile& list, const juce::File& file);
 
 /** Whether the file already holds exactly the list's image. */

@@ -373,8 +373,11 @@ juce::File FileMan::damagedCopyOf (const juce::File& file)
 
 juce::File FileMan::keepDamagedCopy (const juce::File& file)
 {
-    const auto copy = damagedCopyOf (file);
+    return keepDamagedCopy (file, damagedCopyOf (file));
+}
 
+juce::File FileMan::keepDamagedCopy (const juce::File& file, const juce::File& copy)
+{
 #if JUCE_LINUX
     // One open of each file and the system's copy between them: the copy is
     // whole when it holds as many bytes as the opened file. A signal

@@ -109,6 +109,9 @@ public:
         log line) when it could not be made. */
     static juce::File keepDamagedCopy (const juce::File& file);
 
+    /** The same to a copy of the caller's naming, which must not exist yet. */
+    static juce::File keepDamagedCopy (const juce::File& file, const juce::File& copy);
+
     //==============================================================================
     // File types of the system.
     static juce::String getArrangementExtension() { return ".v73xx_arr"; }

@@ -34,10 +34,10 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
         case LibraryLoad::refused:
             // Shown empty; the file is kept before anything replaces it.
             list.damagedFile = libraryFile;
-            tellDamaged (libraryFile, libraryFile.getFileName() + " " + problem);
+            tellDamaged (libraryFile.getFileName() + " " + problem);
             break;
         case LibraryLoad::damaged:
-            tellDamaged (libraryFile, libraryFile.getFileName() + " " + problem);
+            tellDamaged (libraryFile.getFileName() + " " + problem);
             break;
         case LibraryLoad::loaded:
         default:
@@ -105,9 +105,16 @@ void LibClass::applySelected()
     notifyLibraryListeners();
 }
 
+bool LibClass::hasUnsavedChanges() const
+{
+    // An emptied list too: loading over it would bring its old entries back
+    // into the file's place without a word.
+    return list.modified && ! libraryFileMatches (list, list.getLibraryFile());
+}
+
 void LibClass::askLoad()
 {
-    if (list.getRowCount() > 0 && list.modified)
+    if (hasUnsavedChanges())
     {
         askQuestion ("Save changes?", "CANCEL", "YES", "NO", loadRequest);
         notifyLibraryListeners();
@@ -142,9 +149,14 @@ void LibClass::askDelete()
 void LibClass::askClearAll()
 {
     if (list.getRowCount() > 0)
+    {
         askQuestion ("Save changes?", "CANCEL", "YES", "NO", clearAllRequest);
+    }
     else
+    {
         list.clearEntries();
+        storeChange();
+    }
 
     notifyLibraryListeners();
 }
@@ -202,6 +214,7 @@ void LibClass::addCurrent (const juce::String& name)
     juce::MemoryBlock state;
     processor.getCurrentProgramStateInformation (state);
     list.addEntry (name.trim().isEmpty() ? juce::String ("Untitled") : name, state);
+    storeChange();
     notifyLibraryListeners();
 }
 
@@ -214,6 +227,7 @@ void LibClass::renameSelected()
         setEntryName (*list.getSelectedEntryBlock(), text);
         list.modified = true;
         list.repaint();
+        storeChange();
     }
 
     notifyLibraryListeners();
@@ -228,6 +242,7 @@ void LibClass::deleteSelected()
         return;
 
     list.deleteSelected();
+    storeChange();
     notifyLibraryListeners();
 }
 
@@ -241,6 +256,7 @@ void LibClass::clearAll (bool saveFirst)
     }
 
     list.clearEntries();
+    storeChange();
     notifyLibraryListeners();
 }
 
@@ -266,7 +282,7 @@ void LibClass::loadLibrary (bool saveFirst)
             if (result == LibraryLoad::damaged)
             {
                 list.setLibraryFile (chosen);
-                tellDamaged (chosen, problem);
+                tellDamaged (problem);
             }
             else
             {
@@ -299,9 +315,28 @@ bool LibClass::saveLibrary()
     return libraryFileMatches (list, file) || writeLibraryFile (list, file);
 }
 
-void LibClass::tellDamaged (const juce::File& file, const juce::String& problem)
+void LibClass::storeChange()
 {
-    showNotice (problem + ". When the library is saved, the old file is kept as " + FileMan::damagedCopyOf (file).getFileName() + ".");
+    // Written at once, so that a crash or a kill loses nothing shown as done.
+    // A write that fails leaves the list modified: DONE, closing and quit
+    // write it again.
+    const auto& file = list.getLibraryFile();
+
+    if (! writeLibraryFile (list, file))
+        showNotice (file.getFileName() + " could not be saved. The change is kept here and saved again with the next change, at DONE or at quit.");
+}
+
+void LibClass::tellDamaged (const juce::String& problem)
+{
+    // Kept now, so the notice can say where the user finds it.
+    juce::File copy;
+
+    if (! keepDamagedLibrary (list, copy))
+        showNotice (problem + ". No copy of the old file could be kept beside it, so it is not written over until one can be.");
+    else if (copy != juce::File())
+        showNotice (problem + ". The old file is kept as " + copy.getFileName() + " in " + copy.getParentDirectory().getFullPathName() + ".");
+    else
+        showNotice (problem + ".");
 }
 
 void LibClass::updatePreview()

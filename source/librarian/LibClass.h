@@ -20,11 +20,12 @@ public:
     dialog laid over the panel.
 
     The list works on one library file: the default library, or the library
-    the user loaded in its place. That file is written back when the panel goes
-    (unless it already holds the list, an empty one too), so a loaded library
-    never replaces the default one. A damaged file shows the arrangements that
-    could be read from it, is told, and is kept beside as a ".damaged" copy
-    before it is written over. Failures are told in the dialog. */
+    the user loaded in its place. Every change (add, rename, delete, clear) is
+    written to that file when it is made; a write that fails is told and is
+    tried again with the next change, when the panel goes and at quit. So a
+    loaded library never replaces the default one. A damaged file shows the
+    arrangements that could be read from it, is kept beside as
+    "Name (damaged).v73xx_arrlib" and told. Failures are told in the dialog. */
 class LibClass : public juce::Component,
                  public LibButListener,
                  public textmsgListener,
@@ -72,6 +73,10 @@ public:
         false when the file could not be written. */
     bool saveLibrary();
 
+    /** True when the list holds a change that its library file does not, an
+        emptied list too: only after a write that failed. */
+    bool hasUnsavedChanges() const;
+
     void askName (const juce::String& prompt, const juce::String& text, const juce::String& cancelCaption, const juce::String& okCaption, int requestId);
     void askQuestion (const juce::String& prompt, const juce::String& cancelCaption, const juce::String& okCaption, const juce::String& noCaption, int requestId);
 
@@ -94,9 +99,13 @@ private:
     /** Runs the save dialog; true only when the library was written. */
     bool saveWithDialog();
 
-    /** Tells what was read of a damaged library file (problem names the file)
-        and where the old one goes. */
-    void tellDamaged (const juce::File& file, const juce::String& problem);
+    /** Keeps the list's damaged file beside it and tells what was read of it
+        (problem names the file) and where the old one is. */
+    void tellDamaged (const juce::String& problem);
+
+    /** Writes a change of the list to its library file at once; a failure is
+        told, and the change stays for the next write. */
+    void storeChange();
 
     MivaroAudioProcessor& processor;
     LibrarianListeners<LIB_Listener> listeners;

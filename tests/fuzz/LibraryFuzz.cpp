@@ -25,6 +25,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     const auto file = FileMan().getDataFile ("fuzz" + FileMan::getLibraryExtension());
     writeInputFile (file, data, size);
 
+    const auto keptCopy = damagedLibraryCopyOf (file);
     DovFile list (file);
     juce::String problem;
     const auto result = loadLibraryFile (list, file, problem);
@@ -36,6 +37,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     }
 
     check (result == LibraryLoad::loaded || (list.getNumEntries() > 0 && problem.isNotEmpty()), "a damaged library gave nothing, or no reason");
+    check ((size_t) list.getNumEntries() <= size / 10, "more entries than the file has records");
 
     juce::OwnedArray<juce::MemoryBlock> again;
     const auto image = buildLibraryImage (list);
@@ -44,7 +46,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
 
     check (writeLibraryFile (list, file), "a library that was read could not be written back");
     juce::MemoryBlock kept;
-    const bool keptBeside = FileMan::loadWholeFile (file.getSiblingFile (file.getFileName() + ".damaged"), kept);
+    const bool keptBeside = FileMan::loadWholeFile (keptCopy, kept);
     check (result == LibraryLoad::damaged ? keptBeside && kept.getSize() == size && (size == 0 || std::memcmp (kept.getData(), data, size) == 0) : ! keptBeside,
            "a damaged library was not kept beside as it was before it was written over");
 

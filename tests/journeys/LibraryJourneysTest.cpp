@@ -234,7 +234,7 @@ TEST_F (LibraryJourney, ADamagedLibraryLosesNothingAndAClearedOneStaysClearedAft
     app.quitByCloseIcon();
 
     juce::MemoryBlock kept;
-    ASSERT_TRUE (library.getSiblingFile ("Library.v73xx_arrlib.damaged").loadFileAsData (kept));
+    ASSERT_TRUE (library.getSiblingFile ("Library (damaged).v73xx_arrlib").loadFileAsData (kept));
     EXPECT_EQ (kept, damaged);
 
     app.start();

@@ -213,8 +213,8 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
         { "count above the entries", withByte (good, 0, 3), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
         { "count 2^35", joinLibraryBytes ({ encodeRecordLength ((juce::int64) 1 << 35), juce::MemoryBlock (good.begin() + 10, good.getSize() - 10) }), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
         { "one entry more than counted", joinLibraryBytes ({ one, encodeRecordLength (0) }), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
-        { "length field cut", cut (good, 10 + 10 + 629 + 5), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
-        { "second length digit 0x80", withByte (good, 10 + 10 + 629 + 1, 0x90), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
+        { "length field cut", cut (good, 10 + 10 + 629 + 5), LibraryLoad::damaged, { "One" }, "is damaged: 1 of 2 arrangements was read; entry 2 could not be read" },
+        { "second length digit 0x80", withByte (good, 10 + 10 + 629 + 1, 0x90), LibraryLoad::damaged, { "One" }, "is damaged: 1 of 2 arrangements was read; entry 2 could not be read" },
         // The last entry cut short comes out zero-filled.
         { "last entry truncated", cut (good, good.getSize() - 1), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read, the last one cut short" },
         { "length 2^40", joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (100, true) }), LibraryLoad::damaged, { "" }, "is damaged: 1 arrangement was read, cut short" },
@@ -296,6 +296,156 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
     EXPECT_TRUE (LibPreview::readPrograms (entryState (*read[0])).isEmpty());
 }
 
+namespace
+{
+/** Where the length field of entry index (from 0) starts in a library of
+    629-byte entries. */
+int lengthFieldOf (int index)
+{
+    return 10 + index * (10 + 629);
+}
+
+juce::StringArray namesOf (const juce::OwnedArray<juce::MemoryBlock>& entries)
+{
+    juce::StringArray names;
+    for (const auto* entry : entries)
+        names.add (entryName (*entry));
+    return names;
+}
+
+juce::StringArray namesBut (const juce::StringArray& names, std::initializer_list<int> lost)
+{
+    juce::StringArray kept;
+    for (int i = 0; i < names.size(); ++i)
+        if (std::find (lost.begin(), lost.end(), i) == lost.end())
+            kept.add (names[i]);
+    return kept;
+}
+} // namespace
+
+// A damaged length field loses its own entry only: reading goes on where a
+// whole arrangement would have ended, and the problem names what was lost.
+TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
+{
+    const juce::StringArray five { "Alpha", "Bravo", "Charlie", "Delta", "Echo" };
+    const auto good = libraryOf (five);
+
+    const auto damage = [] (juce::MemoryBlock block, std::initializer_list<std::pair<int, int>> changes)
+    {
+        for (const auto& [index, value] : changes)
+            block[index] = (char) value;
+        return block;
+    };
+
+    juce::StringArray twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.add ("Set " + juce::String (i + 1));
+    auto everyOther = libraryOf (twenty);
+    for (int i = 0; i < 20; i += 2)
+        everyOther[lengthFieldOf (i) + 1] = 5;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock image;
+        juce::StringArray names;
+        const char* problem;
+    };
+
+    const Case cases[] = {
+        { "entry 3 one digit off", damage (good, { { lengthFieldOf (2) + 1, 5 } }), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read; entry 3 could not be read" },
+        { "the last entry's length short", damage (good, { { lengthFieldOf (4) + 1, 3 } }), namesBut (five, { 4 }), "is damaged: 4 of 5 arrangements were read; entry 5 could not be read" },
+        { "a length past the end", damage (good, { { lengthFieldOf (1) + 3, 0x7f } }), namesBut (five, { 1 }), "is damaged: 4 of 5 arrangements were read; entry 2 could not be read" },
+        { "a digit of 128 or more", damage (good, { { lengthFieldOf (2), 0xf5 } }), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read; entry 3 could not be read" },
+        { "two damaged", damage (good, { { lengthFieldOf (1) + 1, 9 }, { lengthFieldOf (3), 0 } }), namesBut (five, { 1, 3 }), "is damaged: 3 of 5 arrangements were read; entries 2 and 4 could not be read" },
+        { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), namesBut (five, { 2, 3 }), "is damaged: 3 of 5 arrangements were read; entries 3 and 4 could not be read" },
+        { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read" },
+        { "cut inside entry 3", juce::MemoryBlock (good.getData(), (size_t) lengthFieldOf (2) + 300), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
+        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo" }, "is damaged: 2 of 5 arrangements were read; entries 3 to 5 could not be read" },
+        { "every other of twenty", everyOther, namesBut (twenty, { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18 }), "is damaged: 10 of 20 arrangements were read; entries 1, 3, 5, 7, 9, 11 and 4 more could not be read" },
+        { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), namesBut (twenty, { 4, 5, 6 }), "is damaged: 17 of 20 arrangements were read; entries 5 to 7 could not be read" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::OwnedArray<juce::MemoryBlock> read;
+        juce::String problem;
+        ASSERT_EQ (readLibraryImage (c.image.getData(), c.image.getSize(), read, problem), LibraryLoad::damaged);
+        EXPECT_EQ (problem, c.problem);
+        EXPECT_EQ (namesOf (read), c.names);
+
+        // The entries read are those that were written, byte for byte.
+        for (int i = 0; i < read.size() && ! juce::String (c.name).contains ("cut"); ++i)
+            EXPECT_EQ (read[i]->getSize(), 629u) << i;
+    }
+
+    // Any one byte of any one length field changed, in a short library and in
+    // a longer one whose later records leave room for many false lengths:
+    // only that entry is lost.
+    juce::StringArray sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.add ("Song " + juce::String (i + 1));
+
+    for (const auto& [names, damaged] : { std::pair<juce::StringArray, std::vector<int>> { five, { 0, 1, 2, 3, 4 } }, { sixty, { 0, 1, 29, 58, 59 } } })
+    {
+        const auto image = libraryOf (names);
+
+        for (int entry : damaged)
+        {
+            for (int digit = 0; digit < 10; ++digit)
+            {
+                for (int value = 0; value < 256; ++value)
+                {
+                    const auto at = lengthFieldOf (entry) + digit;
+                    if ((juce::uint8) image[at] == value)
+                        continue;
+
+                    auto bad = image;
+                    bad[at] = (char) value;
+                    juce::OwnedArray<juce::MemoryBlock> read;
+                    juce::String problem;
+                    ASSERT_EQ (readLibraryImage (bad.getData(), bad.getSize(), read, problem), LibraryLoad::damaged) << entry << " " << digit << " " << value;
+                    ASSERT_EQ (namesOf (read), namesBut (names, { entry })) << entry << " " << digit << " " << value;
+                    ASSERT_TRUE (problem.endsWith ("; entry " + juce::String (entry + 1) + " could not be read")) << problem;
+                }
+            }
+        }
+    }
+}
+
+// However its fields are damaged, a large library is read in one pass.
+TEST (ArrangementLibrary, ADamagedLargeLibraryIsReadInLinearTime)
+{
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.add (new juce::MemoryBlock (libraryEntryOf ("Entry " + juce::String (i))));
+    const auto whole = buildLibraryImage (entries);
+
+    // Every length 700, so every record sends the reader looking ahead; every
+    // length a digit of 128; every length 300.
+    for (const int length : { 700, -1, 300 })
+    {
+        SCOPED_TRACE (length);
+        auto image = whole;
+        for (int i = 0; i < 20000; ++i)
+        {
+            if (length < 0)
+                image[lengthFieldOf (i)] = (char) 0x80;
+            else
+                image.copyFrom (encodeRecordLength (length).getData(), lengthFieldOf (i), 10);
+        }
+
+        juce::OwnedArray<juce::MemoryBlock> read;
+        juce::String problem;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto result = readLibraryImage (image.getData(), image.getSize(), read, problem);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+        EXPECT_NE (result, LibraryLoad::loaded);
+        EXPECT_LE (read.size(), 20000);
+    }
+}
+
 TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
 {
     const auto folder = TestEnvironment::makeTempFolder ("write");
@@ -352,10 +502,15 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
     EXPECT_TRUE (list.modified);
     EXPECT_EQ (list.damagedFile, damagedFile);
 
+    // Kept under a library's name, so the load dialog lists it. The list's
+    // own file is another, which still does not hold the list.
+    EXPECT_EQ (damagedLibraryCopyOf (damagedFile), folder.getChildFile ("damaged (damaged).v73xx_arrlib"));
     ASSERT_TRUE (writeLibraryFile (list, damagedFile));
     EXPECT_EQ (libraryFileBytes (damagedFile), written);
-    EXPECT_EQ (libraryFileBytes (folder.getChildFile ("damaged.v73xx_arrlib.damaged")), damaged);
+    EXPECT_EQ (libraryFileBytes (folder.getChildFile ("damaged (damaged).v73xx_arrlib")), damaged);
     EXPECT_EQ (list.damagedFile, juce::File());
+    EXPECT_TRUE (list.modified);
+    EXPECT_EQ (damagedLibraryCopyOf (damagedFile), folder.getChildFile ("damaged (damaged 2).v73xx_arrlib"));
 
     // Only once: the next write keeps no second copy.
     ASSERT_TRUE (writeLibraryFile (list, damagedFile));
@@ -383,7 +538,7 @@ TEST (ArrangementLibrary, ADamagedLibraryIsKeptAndWrittenWhileSignalsArrive)
 
     for (int round = 0; round < 300; ++round)
     {
-        folder.getChildFile (file.getFileName() + ".damaged").deleteFile();
+        folder.getChildFile ("damaged (damaged).v73xx_arrlib").deleteFile();
         ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
 
         DovFile list (file);
@@ -391,7 +546,7 @@ TEST (ArrangementLibrary, ADamagedLibraryIsKeptAndWrittenWhileSignalsArrive)
         ASSERT_EQ (loadLibraryFile (list, file, problem), LibraryLoad::damaged);
 
         if (! writeLibraryFile (list, file)
-            || libraryFileBytes (folder.getChildFile (file.getFileName() + ".damaged")) != damaged
+            || libraryFileBytes (folder.getChildFile ("damaged (damaged).v73xx_arrlib")) != damaged
             || libraryFileBytes (file) != good)
             ++failed;
     }

@@ -60,6 +60,19 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
         return content;
     }
 
+    /** The names a reader started afresh finds in the file, as the program
+        started again after a kill would. */
+    static juce::StringArray namesOnDisk (const juce::File& file)
+    {
+        DovFile fresh (file);
+        juce::String problem;
+        EXPECT_EQ (loadLibraryFile (fresh, file, problem), LibraryLoad::loaded) << problem;
+        juce::StringArray n;
+        for (const auto* entry : fresh.getEntries())
+            n.add (entryName (*entry));
+        return n;
+    }
+
     std::unique_ptr<LibClass> panel;
     ScriptedFileDialogs scripted;
     std::vector<FileMan::DialogRequest>& dialogs = scripted.requests;
@@ -146,7 +159,7 @@ TEST_F (LibraryPanel, AnEmptiedLibraryStaysEmpty)
         EXPECT_TRUE (names().isEmpty());
         EXPECT_FALSE (panel->isAsking());
         close();
-        EXPECT_FALSE (defaultLibrary().getSiblingFile ("Library.v73xx_arrlib.damaged").exists());
+        EXPECT_FALSE (defaultLibrary().getSiblingFile ("Library (damaged).v73xx_arrlib").exists());
     }
 }
 
@@ -182,7 +195,7 @@ TEST_F (LibraryPanel, AddRenameAndDeleteGoThroughTheDialog)
     EXPECT_EQ (dialog().getEditor().getText(), "Organ Trio");
     answer (dialogOk, "Organ Quartet");
     EXPECT_EQ (names()[1], "Organ Quartet");
-    EXPECT_TRUE (list.modified);
+    EXPECT_FALSE (list.modified); // written at once
 
     panel->askRename();
     answer (dialogOk, " ");
@@ -305,9 +318,13 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
     open();
     EXPECT_EQ (names(), builtInLibraryNames);
     ASSERT_TRUE (panel->isAsking());
+    const auto folder = defaultLibrary().getParentDirectory();
     EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 5 arrangements were read. "
-                                               "When the library is saved, the old file is kept as Library.v73xx_arrlib.damaged.");
+                                               "The old file is kept as Library (damaged).v73xx_arrlib in "
+                                                   + folder.getFullPathName() + ".");
     EXPECT_FALSE (dialog().getCancelButton().isVisible());
+    const auto kept = folder.getChildFile ("Library (damaged).v73xx_arrlib");
+    EXPECT_EQ (bytesOf (kept), damaged);
     saveRender (renderComponent (*panel), "librarian_damaged_library_notice");
     answer (dialogOk);
     EXPECT_FALSE (panel->isAsking());
@@ -317,7 +334,6 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
     close();
 
     // The old file lies beside, byte for byte; the library holds the six.
-    const auto kept = defaultLibrary().getSiblingFile ("Library.v73xx_arrlib.damaged");
     EXPECT_EQ (bytesOf (kept), damaged);
     open();
     EXPECT_FALSE (panel->isAsking());
@@ -335,12 +351,13 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
     answers.push_back (broken);
     panel->askLoad();
     EXPECT_EQ (dialog().getPrompt().getText(), "Broken Set.v73xx_arrlib is damaged: 5 arrangements were read, the last one cut short. "
-                                               "When the library is saved, the old file is kept as Broken Set.v73xx_arrlib.damaged.");
+                                               "The old file is kept as Broken Set (damaged).v73xx_arrlib in "
+                                                   + broken.getParentDirectory().getFullPathName() + ".");
     answer (dialogOk);
     EXPECT_EQ (names(), builtInLibraryNames);
     EXPECT_EQ (panel->getList().getLibraryFile(), broken);
     close();
-    EXPECT_EQ (broken.getSiblingFile ("Broken Set.v73xx_arrlib.damaged").getSize(), (juce::int64) image.getSize() - 100);
+    EXPECT_EQ (broken.getSiblingFile ("Broken Set (damaged).v73xx_arrlib").getSize(), (juce::int64) image.getSize() - 100);
     EXPECT_EQ (broken.getSize(), (juce::int64) image.getSize());
 
     // A file that is no library at all: shown empty, told, and kept too.
@@ -348,10 +365,11 @@ TEST_F (LibraryPanel, ADamagedLibraryShowsWhatItHoldsAndIsKeptBeforeItIsWrittenO
     open();
     ASSERT_TRUE (panel->isAsking());
     EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is not an arrangement library. "
-                                               "When the library is saved, the old file is kept as Library.v73xx_arrlib (2).damaged.");
+                                               "The old file is kept as Library (damaged 2).v73xx_arrlib in "
+                                                   + folder.getFullPathName() + ".");
     EXPECT_EQ (panel->getList().getNumEntries(), 0);
     close();
-    EXPECT_EQ (defaultLibrary().getSiblingFile ("Library.v73xx_arrlib (2).damaged").loadFileAsString(), "hello");
+    EXPECT_EQ (folder.getChildFile ("Library (damaged 2).v73xx_arrlib").loadFileAsString(), "hello");
 }
 
 TEST_F (LibraryPanel, AFailedWriteKeepsTheOldFileAndSaysSo)
@@ -454,4 +472,254 @@ TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)
     EXPECT_EQ (preview.getProgramNumbers()[0], "0020");
 
     saveRender (renderComponent (*panel), "librarian_library_panel");
+}
+
+// One length field damaged: only its arrangement is lost, the notice says
+// which, and the old file is kept where LOAD lists it, reading the same way.
+TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
+{
+    const auto image = getBuiltInLibraryImage(); // five arrangements of 629 bytes
+    const auto lengthOf = [] (int entry) { return 10 + (entry - 1) * (10 + 629); };
+    const auto folder = defaultLibrary().getParentDirectory();
+    const auto kept = folder.getChildFile ("Library (damaged).v73xx_arrlib");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> changes;
+        std::vector<int> lost;
+        const char* read;
+    };
+
+    const Case cases[] = {
+        { "entry 3's length", { { lengthOf (3) + 1, 5 } }, { 3 }, "4 of 5 arrangements were read; entry 3 could not be read" },
+        { "the last entry's length", { { lengthOf (5), 0x74 } }, { 5 }, "4 of 5 arrangements were read; entry 5 could not be read" },
+        { "a length past the end", { { lengthOf (2) + 2, 0x40 } }, { 2 }, "4 of 5 arrangements were read; entry 2 could not be read" },
+        { "two lengths", { { lengthOf (2) + 1, 0x7f }, { lengthOf (4), 0 } }, { 2, 4 }, "3 of 5 arrangements were read; entries 2 and 4 could not be read" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto damaged = image;
+        for (const auto& [at, value] : c.changes)
+            damaged[at] = (char) value;
+        ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+
+        juce::StringArray expected;
+        for (int i = 0; i < builtInLibraryNames.size(); ++i)
+            if (std::find (c.lost.begin(), c.lost.end(), i + 1) == c.lost.end())
+                expected.add (builtInLibraryNames[i]);
+
+        open();
+        EXPECT_EQ (names(), expected);
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: " + juce::String (c.read)
+                                                       + ". The old file is kept as Library (damaged).v73xx_arrlib in " + folder.getFullPathName() + ".");
+        EXPECT_EQ (bytesOf (kept), damaged);
+        if (c.lost.size() == 1 && c.lost[0] == 3)
+            saveRender (renderComponent (*panel), "librarian_damaged_length_notice");
+        answer (dialogOk);
+
+        // LOAD lists the kept copy, and it gives the same arrangements.
+        answers.push_back (kept);
+        panel->askLoad();
+        answer (dialogNo); // the arrangements read are not saved elsewhere first
+        ASSERT_FALSE (dialogs.empty());
+        EXPECT_TRUE (juce::WildcardFileFilter (dialogs.back().patterns, {}, {}).isFileSuitable (kept)) << dialogs.back().patterns;
+        EXPECT_EQ (names(), expected);
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_TRUE (dialog().getPrompt().getText().startsWith ("Library (damaged).v73xx_arrlib is damaged: " + juce::String (c.read) + ". ")) << dialog().getPrompt().getText();
+        answer (dialogOk);
+        close();
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*(damaged*"))
+            file.deleteFile();
+    }
+
+    // No copy can be made (the disk is full): told, and the old file stays
+    // until a copy of it is kept.
+    auto damaged = image;
+    damaged[lengthOf (3) + 1] = 5;
+    ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+    {
+        ScopedFileSizeLimit fullDisk (16);
+        open();
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 4 of 5 arrangements were read; entry 3 could not be read. "
+                                                   "No copy of the old file could be kept beside it, so it is not written over until one can be.");
+        answer (dialogOk);
+        panel->askAddCurrent();
+        answer (dialogOk, "Added");
+        EXPECT_TRUE (panel->isAsking()); // could not be saved
+        answer (dialogOk);
+    }
+    EXPECT_EQ (bytesOf (defaultLibrary()), damaged);
+    EXPECT_FALSE (kept.exists());
+    close();
+    EXPECT_EQ (bytesOf (kept), damaged);
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Band Rehearsal", "Ambient Layers", "Added" }));
+}
+
+// Every change is in the file as soon as it shows: no DONE, no quit.
+TEST_F (LibraryPanel, EveryChangeIsWrittenWhenItIsMade)
+{
+    open();
+    auto& list = panel->getList();
+    EXPECT_FALSE (defaultLibrary().exists()); // the built-in library is no change
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::StringArray after;
+    };
+
+    const Step steps[] = {
+        { "ADD CURRENT", [&]
+          { panel->askAddCurrent(); answer (dialogOk, "Tonight"); },
+          { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers", "Tonight" } },
+        { "RENAME", [&]
+          { list.selectRow (1, false); panel->askRename(); answer (dialogOk, "Organ Quartet"); },
+          { "Grand and Strings", "Organ Quartet", "Synth Stack", "Band Rehearsal", "Ambient Layers", "Tonight" } },
+        { "DELETE", [&]
+          { list.selectRow (0, false); panel->askDelete(); answer (dialogOk); },
+          { "Organ Quartet", "Synth Stack", "Band Rehearsal", "Ambient Layers", "Tonight" } },
+        { "CLEAR ALL, not saved first", [&]
+          { panel->askClearAll(); answer (dialogNo); },
+          {} },
+        { "ADD CURRENT to the emptied library", [&]
+          { panel->askAddCurrent(); answer (dialogOk, "Fresh Start"); },
+          { "Fresh Start" } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_FALSE (panel->isAsking());
+        EXPECT_EQ (names(), step.after);
+        EXPECT_EQ (namesOnDisk (defaultLibrary()), step.after);
+        EXPECT_EQ (bytesOf (defaultLibrary()), buildLibraryImage (list));
+        EXPECT_FALSE (list.modified);
+        EXPECT_TRUE (defaultLibrary().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "Library*").size() == 1);
+    }
+
+    // A loaded library takes its changes the same way; the default one keeps its own.
+    const auto defaultBytes = bytesOf (defaultLibrary());
+    const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
+    {
+        DovFile other (gig);
+        other.addEntry ("Opener", {});
+        ASSERT_TRUE (writeLibraryFile (other, gig));
+    }
+    answers.push_back (gig);
+    panel->askLoad();
+    panel->askAddCurrent();
+    answer (dialogOk, "Encore");
+    EXPECT_EQ (namesOnDisk (gig), (juce::StringArray { "Opener", "Encore" }));
+    EXPECT_EQ (bytesOf (defaultLibrary()), defaultBytes);
+    EXPECT_EQ (dialogs.size(), 1u); // LOAD's alone: nothing asked to save
+}
+
+// A change the disk refuses is told and stays: the next write (a change,
+// DONE, closing, quit) carries it, and until then LOAD asks before it goes.
+TEST_F (LibraryPanel, AChangeThatCannotBeWrittenIsToldAndWrittenLater)
+{
+    open();
+    close();
+    const auto before = bytesOf (defaultLibrary());
+    open();
+
+    {
+        ScopedFileSizeLimit fullDisk (64);
+        panel->askAddCurrent();
+        answer (dialogOk, "Pending");
+    }
+    ASSERT_TRUE (panel->isAsking());
+    EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib could not be saved. The change is kept here and saved again with the next change, at DONE or at quit.");
+    EXPECT_EQ (bytesOf (defaultLibrary()), before);
+    EXPECT_TRUE (panel->hasUnsavedChanges());
+    answer (dialogOk);
+
+    panel->askAddCurrent();
+    answer (dialogOk, "Next");
+    EXPECT_FALSE (panel->isAsking());
+    auto expected = builtInLibraryNames;
+    expected.addArray (juce::StringArray { "Pending", "Next" });
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), expected);
+    EXPECT_FALSE (panel->hasUnsavedChanges());
+
+    // What the manager's DONE and the quit call write it too.
+    {
+        ScopedFileSizeLimit fullDisk (64);
+        panel->getList().selectRow (0, false);
+        panel->askDelete();
+        answer (dialogOk);
+    }
+    answer (dialogOk); // the notice
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), expected);
+    EXPECT_TRUE (panel->saveLibrary());
+    expected.remove (0);
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), expected);
+}
+
+// Emptied, with the write refused: the file still holds the old entries, so
+// LOAD asks before anything replaces the emptied list.
+TEST_F (LibraryPanel, LoadAfterAnEmptiedLibraryThatWasNotWrittenAsks)
+{
+    open();
+    close();
+    const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
+    {
+        DovFile other (gig);
+        other.addEntry ("Opener", {});
+        ASSERT_TRUE (writeLibraryFile (other, gig));
+    }
+
+    for (const bool written : { false, true })
+    {
+        SCOPED_TRACE (written ? "written" : "not written");
+        open();
+        {
+            std::unique_ptr<ScopedFileSizeLimit> fullDisk;
+            if (! written)
+                fullDisk = std::make_unique<ScopedFileSizeLimit> (4);
+            panel->askClearAll();
+            answer (dialogNo);
+        }
+        EXPECT_EQ (names(), juce::StringArray());
+
+        if (written)
+        {
+            // Written: nothing to lose, LOAD opens its dialog at once.
+            EXPECT_FALSE (panel->isAsking());
+            EXPECT_EQ (namesOnDisk (defaultLibrary()), juce::StringArray());
+            answers.push_back (gig);
+            panel->askLoad();
+            EXPECT_FALSE (panel->isAsking());
+            EXPECT_EQ (names(), juce::StringArray ("Opener"));
+        }
+        else
+        {
+            answer (dialogOk); // could not be saved
+            EXPECT_EQ (namesOnDisk (defaultLibrary()), builtInLibraryNames);
+
+            const auto dialogsBefore = dialogs.size();
+            panel->askLoad();
+            ASSERT_TRUE (panel->isAsking());
+            EXPECT_EQ (dialog().getPrompt().getText(), "Save changes?");
+            EXPECT_EQ (dialogs.size(), dialogsBefore);
+            answer (dialogCancel);
+            EXPECT_EQ (names(), juce::StringArray());
+
+            // NO loads and lets the emptying go.
+            answers.push_back (gig);
+            panel->askLoad();
+            answer (dialogNo);
+            EXPECT_EQ (names(), juce::StringArray ("Opener"));
+        }
+        close();
+    }
 }

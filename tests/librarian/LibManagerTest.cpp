@@ -51,6 +51,15 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
 
     static juce::File defaultLibrary() { return getLibraryFile (FileMan()); }
 
+    /** A hub, and the manager its three-bar icon opens; nullptr when none opened. */
+    Lib_Manager_Comp* openFromBar()
+    {
+        auto& hub = makeHub();
+        hub.handleBarRequest (AppBar::iconReleased);
+        auto* window = hub.getLibraryManager();
+        return window != nullptr ? window->getManager() : nullptr;
+    }
+
     std::unique_ptr<Lib_Manager_Comp> manager;
     std::vector<int> codes;
 };
@@ -188,6 +197,36 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
     EXPECT_EQ (codes, std::vector<int> { 1113 });
 }
 
+// A change the disk refused is told at once, and the quit writes it.
+TEST_F (LibraryManager, AChangeTheDiskRefusedIsWrittenAtQuit)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto* manager = openFromBar();
+    ASSERT_NE (manager, nullptr);
+    auto& page = *manager->getLibraryPage();
+
+    {
+        ScopedFileSizeLimit fullDisk (64);
+        press (button (manager->getLibraryButtons(), "ADD CURRENT"));
+        answerDialog (*page.getDialog(), dialogOk, "Pending");
+    }
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved."));
+    EXPECT_FALSE (defaultLibrary().exists());
+    answerDialog (*page.getDialog(), dialogOk);
+
+    const int quitsBefore = quits;
+    ownedHub->winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_EQ (quits, quitsBefore + 1);
+
+    DovFile reread (defaultLibrary());
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded);
+    ASSERT_EQ (reread.getNumEntries(), 6);
+    EXPECT_EQ (entryName (*reread.getEntry (5)), "Pending");
+}
+
 TEST_F (LibraryManager, EverySaveAsksAboutTheCompletedNameBeforeItReplacesAFile)
 {
     ScriptedFileDialogs scripted;
@@ -303,10 +342,9 @@ TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
 TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllipsis)
 {
     SKIP_WITHOUT_DISPLAY();
-    auto& hub = makeHub();
-    hub.handleBarRequest (AppBar::iconReleased);
-    ASSERT_NE (hub.getLibraryManager(), nullptr);
-    auto& m = *hub.getLibraryManager()->getManager();
+    auto* manager = openFromBar();
+    ASSERT_NE (manager, nullptr);
+    auto& m = *manager;
     auto& page = *m.getLibraryPage();
     auto& list = page.getList();
     auto& preview = page.getPreview();
@@ -350,7 +388,7 @@ TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllip
                 ++lightAtTheEdge;
     EXPECT_EQ (lightAtTheEdge, 0);
 
-    saveRender (renderComponent (*hub.getLibraryManager()), "librarian_long_name_renamed");
+    saveRender (renderComponent (*ownedHub->getLibraryManager()), "librarian_long_name_renamed");
 }
 
 // LOAD of a damaged library with a long name: the notice names it whole, on
@@ -380,7 +418,8 @@ TEST_F (LibraryManager, ANoticeNamingALongFileIsReadWhole)
     EXPECT_EQ (prompt.getHeight(), 30);
     EXPECT_TRUE (labelShowsWholeText (prompt));
 
-    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 5 arrangements were read, the last one cut short. When the library is saved, the old file is kept as " + damaged.getFileName() + ".damaged.");
+    m.getLibraryPage()->showNotice (damaged.getFileName() + " is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read. The old file is kept as "
+                                    + damaged.getFileNameWithoutExtension() + " (damaged).v73xx_arrlib in " + damaged.getParentDirectory().getFullPathName() + ".");
     EXPECT_TRUE (labelShowsWholeText (prompt));
     saveRender (renderComponent (m), "librarian_notice_long_file_name");
 }
