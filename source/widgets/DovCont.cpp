@@ -480,8 +480,7 @@ void DovCont::paint (juce::Graphics& g)
             // narrowed a little, then ends in "...", clear of the frame.
             g.setColour (juce::Colour (valueColour));
             g.setFont (juce::Font ("Arial", 9.0f, juce::Font::plain));
-            g.drawFittedText (valueText, boxX + selectorTextInset, boxY, 54 - 2 * selectorTextInset, 13,
-                              juce::Justification::centred, 1, 0.85f);
+            g.drawFittedText (valueText, boxX + selectorTextInset, boxY, 54 - 2 * selectorTextInset, 13, juce::Justification::centred, 1, 0.85f);
             break;
         }
 

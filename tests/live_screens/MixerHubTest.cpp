@@ -228,8 +228,7 @@ std::vector<TextBox> textBoxesOf (Mixer_Channel& strip, NameSlot& programSlot)
                        {
                            if (blank)
                                kept = (programSlot.getNameLine1() + " " + programSlot.getNameLine2()).trim();
-                           programSlot.setProgram (programSlot.getNumberText(), blank ? juce::String() : kept,
-                                                   programSlot.getCategory(), programSlot.getSubCategory());
+                           programSlot.setProgram (programSlot.getNumberText(), blank ? juce::String() : kept, programSlot.getCategory(), programSlot.getSubCategory());
                        } });
     return boxes;
 }
@@ -270,7 +269,9 @@ TEST_F (MixerHub, EveryStripTextStaysInsideItsBoxAtEverySize)
         const int row = ChannelParamMap::stripRow (channel, slot);
         engine().setParameterAndSend (row, value, false);
         const auto text = engine().getParameterValueText (row, value);
-        ASSERT_TRUE (pumpUntil ([&] { return control (channel, slot).getValueText() == text; })) << text;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return control (channel, slot).getValueText() == text; }))
+            << text;
     };
 
     std::vector<TextBox> boxes;
