@@ -6,6 +6,9 @@
 namespace
 {
 constexpr int nameSheetCellWidth = 100, nameSheetCellHeight = 50;
+
+// Between the caption box's edge and its text: the box's frame and corners.
+constexpr int captionInset = 3;
 } // namespace
 
 NameSlot::NameSlot (int slotMode, int slotChannel)
@@ -104,7 +107,9 @@ void NameSlot::paintCaption (juce::Graphics& g)
     g.drawImageAt (captionBackground, 0, 0);
     g.setColour (juce::Colour (captionColour));
     g.setFont (juce::Font ("Arial", 10.0f, juce::Font::plain));
-    g.drawText (caption, 0, 1, 58, 16, juce::Justification::centred, true);
+    // "GUITAR / BASS" is wider than the box: narrowed a little, then cut
+    // with "...", always inside the box's frame.
+    g.drawFittedText (caption, captionInset, 1, 58 - 2 * captionInset, 16, juce::Justification::centred, 1, 0.85f);
 }
 
 void NameSlot::paintProgram (juce::Graphics& g)

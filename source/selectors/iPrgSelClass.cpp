@@ -148,11 +148,9 @@ void iPrgSelClass::buildCategoryButtons()
         const ButtonDef def { caption.toRawUTF8(), 100 + category, position.x, position.y, placed ? 86 : 0, placed ? 34 : 0, 11.0f };
 
         // FM stands in the free place beside MISC, so that its programs can be
-        // filtered like the others.
-        auto& button = SelectorParts::addButton (*this, this, categoryRow.buttons, def, programButtonStyle, placed);
-
-        if (category == 4)
-            button.textColour = 0xff00abdf;
+        // filtered like the others. Every caption is drawn alike (ORGAN too):
+        // only the lit face tells the chosen category.
+        SelectorParts::addButton (*this, this, categoryRow.buttons, def, programButtonStyle, placed);
     }
 }
 

@@ -10,6 +10,9 @@ namespace
 constexpr int barStyle = 0, ledStyle = 1, ledBelowStyle = 101, knobStyle = 3, faderStyle = 4, switchStyle = 13,
               drawbarStyle = 77, selectorStyle = 202, stepStyle = 203;
 
+// Between a selector box's edge and its text: its frame and rounded corners.
+constexpr int selectorTextInset = 3;
+
 bool isToggleStyle (int style) noexcept { return style == ledStyle || style == ledBelowStyle || style == switchStyle; }
 bool isDragStyle (int style) noexcept { return style == knobStyle || style == faderStyle || style == drawbarStyle; }
 } // namespace
@@ -468,10 +471,18 @@ void DovCont::paint (juce::Graphics& g)
             break;
 
         case selectorStyle:
-            g.drawImageAt (images[0], (w - 54) / 2, h - 13);
+        {
+            const int boxX = (w - 54) / 2, boxY = h - 13;
+            g.drawImageAt (images[0], boxX, boxY);
             drawLabel (g, label, 12.0f, textColour, 0, 0, w, 12);
-            drawLabel (g, valueText, 9.0f, valueColour, 0, h - 13, 54, 13);
+
+            // A chain's number and name seldom fit the box: a long one is
+            // narrowed a little, then ends in "...", clear of the frame.
+            g.setColour (juce::Colour (valueColour));
+            g.setFont (juce::Font ("Arial", 9.0f, juce::Font::plain));
+            g.drawFittedText (valueText, boxX + selectorTextInset, boxY, 54 - 2 * selectorTextInset, 13, juce::Justification::centred, 1, 0.85f);
             break;
+        }
 
         case stepStyle:
         {

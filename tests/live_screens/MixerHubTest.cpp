@@ -2,6 +2,8 @@
 #include "shell/HubTestFixture.h"
 #include "support/WidgetRender.h"
 
+#include <map>
+
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
 using Request = ConnectedHubFixture::ScreenRequest;
@@ -161,4 +163,174 @@ TEST_F (MixerHub, AProgramPickedFromAStripSlotReachesTheInstrumentAndTheSlot)
     expected.setNameLines (engine().model.getBankOfType (138)->getObjectName (picked));
     EXPECT_EQ (slot.getNameLine1(), expected.getNameLine1());
     EXPECT_EQ (slot.getNameLine2(), expected.getNameLine2());
+}
+
+namespace
+{
+/** One text of the mixer, the area it may draw in (in its component's
+    coordinates) and how to blank it and bring it back. */
+struct TextBox
+{
+    juce::Component* owner;
+    juce::Rectangle<int> area;
+    std::function<void (bool blank)> blank;
+};
+
+TextBox valueTextBox (DovCont& control, juce::Rectangle<int> area)
+{
+    return { &control, area, [&control, kept = juce::String()] (bool blank) mutable
+             {
+                 if (blank)
+                     kept = control.getValueText();
+                 control.setValueWithText (control.getValue(), blank ? juce::String() : kept);
+             } };
+}
+
+/** Where the strip's and its program slot's texts may draw: a chain name, the
+    category caption and the program name inside their boxes' frames, the
+    other value texts inside the area the control gives them less a column
+    each side (a text cut at the control's edge shows there). */
+std::vector<TextBox> textBoxesOf (Mixer_Channel& strip, NameSlot& programSlot)
+{
+    std::vector<TextBox> boxes;
+
+    // The 54 x 13 box at the control's foot; its frame is its outer pixel
+    // and the rounded corners' second.
+    for (int slot : { ChannelParamMap::insertChainSlot, ChannelParamMap::aux1ChainSlot, ChannelParamMap::aux2ChainSlot })
+    {
+        auto& box = strip.getControl (slot);
+        boxes.push_back (valueTextBox (box, { (box.getWidth() - 54) / 2 + 2, box.getHeight() - 12, 50, 11 }));
+    }
+
+    for (int slot : { ChannelParamMap::aux1LevelSlot, ChannelParamMap::aux2LevelSlot })
+    {
+        auto& knob = strip.getControl (slot);
+        boxes.push_back (valueTextBox (knob, { 1, 42, knob.getWidth() - 2, 14 }));
+    }
+
+    auto& pan = strip.getControl (ChannelParamMap::panSlot);
+    boxes.push_back (valueTextBox (pan, { 1, 60, pan.getWidth() - 2, 14 }));
+
+    auto& level = strip.getControl (ChannelParamMap::levelSlot);
+    boxes.push_back (valueTextBox (level, { 1, level.getHeight() - 14, level.getWidth() - 8, 12 }));
+
+    // The caption's rounded box: its frame is the slot's second column from each side.
+    auto& caption = strip.getCaptionSlot();
+    boxes.push_back ({ &caption, caption.getLocalBounds().reduced (2, 1), [&caption, kept = juce::String()] (bool blank) mutable
+                       {
+                           if (blank)
+                               kept = caption.getCaption();
+                           caption.setCategoryText (blank ? juce::String() : kept);
+                       } });
+
+    // The program name's two lines.
+    boxes.push_back ({ &programSlot, { 6, 16, NameSlot::nameLineWidth, 24 }, [&programSlot, kept = juce::String()] (bool blank) mutable
+                       {
+                           if (blank)
+                               kept = (programSlot.getNameLine1() + " " + programSlot.getNameLine2()).trim();
+                           programSlot.setProgram (programSlot.getNumberText(), blank ? juce::String() : kept, programSlot.getCategory(), programSlot.getSubCategory());
+                       } });
+    return boxes;
+}
+} // namespace
+
+// The strips' texts at their longest (chain names of 17 to 20 letters, the
+// widest send, pan and level texts, the longest category names, program
+// names that fill their lines), at 1024 x 768, at the smallest size and
+// maximised: every text stays inside its box; a chain name too long for its
+// box is fitted or ends in "...".
+TEST_F (MixerHub, EveryStripTextStaysInsideItsBoxAtEverySize)
+{
+    start();
+
+    // A chain with a name of the bank's full 20 characters.
+    auto& chains = engine().model.fxChains->bank;
+    constexpr int renamed = 8;
+    auto chain = chains.extractObject (renamed);
+    ASSERT_GE (chain.getSize(), 20u);
+    chain.copyFrom ("Cathedral Grand Hall", 0, 20);
+    ASSERT_TRUE (chains.replaceObject (renamed, chain));
+
+    struct Values
+    {
+        int insert, aux1, aux1Send, aux2, aux2Send, pan, level;
+        const char* category;
+        const char* program;
+    };
+    const Values table[] = {
+        // "4 Wide Chorus Delay", "100%", "-95 dB", "L: 64", "-96 dB"
+        { 4, 5, 100, renamed, 1, -64, -96, "GUITAR / BASS", "SuperSawLeadWideMono" },
+        // "20 Slow Phaser Verb", "0%", "24 dB", "R: 64", "-88 dB"
+        { renamed, 20, 0, 4, 120, 64, -88, "BRASS / WIND", "Wurly Tremolo Deluxe" },
+    };
+
+    auto setRow = [this] (int channel, int slot, int value)
+    {
+        const int row = ChannelParamMap::stripRow (channel, slot);
+        engine().setParameterAndSend (row, value, false);
+        const auto text = engine().getParameterValueText (row, value);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return control (channel, slot).getValueText() == text; }))
+            << text;
+    };
+
+    std::vector<TextBox> boxes;
+
+    for (int c = 0; c < ChannelParamMap::numChannels; ++c)
+    {
+        const auto& v = table[c % 2];
+        setRow (c, ChannelParamMap::insertChainSlot, v.insert);
+        setRow (c, ChannelParamMap::aux1ChainSlot, v.aux1);
+        setRow (c, ChannelParamMap::aux1LevelSlot, v.aux1Send);
+        setRow (c, ChannelParamMap::aux2ChainSlot, v.aux2);
+        setRow (c, ChannelParamMap::aux2LevelSlot, v.aux2Send);
+        setRow (c, ChannelParamMap::panSlot, v.pan);
+        setRow (c, ChannelParamMap::levelSlot, v.level);
+        mixer->getStrip (c).getCaptionSlot().setCategoryText (v.category);
+        auto& programSlot = mixer->getHeader().getProgramSlot (c);
+        programSlot.setProgram (programSlot.getNumberText(), v.program, programSlot.getCategory(), programSlot.getSubCategory());
+
+        for (auto& box : textBoxesOf (mixer->getStrip (c), programSlot))
+            boxes.push_back (std::move (box));
+    }
+
+    EXPECT_EQ (control (0, ChannelParamMap::aux2ChainSlot).getValueText().trimEnd(), "8 Cathedral Grand Hall");
+    EXPECT_EQ (control (1, ChannelParamMap::aux1ChainSlot).getValueText().trimEnd(), "20 Slow Phaser Verb");
+
+    for (const auto& [name, size] : hubSizes())
+    {
+        SCOPED_TRACE (name);
+        hub->setSize (size.x, size.y);
+        pumpMessages (20);
+
+        // What differs from the same mixer with these texts blank is what they drew.
+        const auto shown = renderComponent (*hub);
+        saveRender (shown, "mixer_long_texts_" + name);
+        for (auto& box : boxes)
+            box.blank (true);
+        const auto blank = renderComponent (*hub);
+        for (auto& box : boxes)
+            box.blank (false);
+
+        juce::RectangleList<int> allowed;
+
+        for (const auto& box : boxes)
+        {
+            const auto area = hub->getLocalArea (box.owner, box.area);
+            allowed.add (area);
+
+            // Each text is shown, not cut away whole.
+            bool drawn = false;
+            for (int y = area.getY(); y < area.getBottom() && ! drawn; ++y)
+                for (int x = area.getX(); x < area.getRight() && ! drawn; ++x)
+                    drawn = shown.getPixelAt (x, y) != blank.getPixelAt (x, y);
+            EXPECT_TRUE (drawn) << "nothing drawn in " << area.toString();
+        }
+
+        int outside = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != blank.getPixelAt (x, y) && ! allowed.containsPoint ({ x, y }) && outside++ < 10)
+                    ADD_FAILURE() << "text drawn outside its box at (" << x << ", " << y << ")";
+    }
 }

@@ -344,3 +344,88 @@ TEST_F (ProgramSelectorHub, ChannelCommandsAndWritesReachTheHub)
     EXPECT_FALSE (list.isVisible());
     EXPECT_FALSE (hub->isProgramListShown());
 }
+
+namespace
+{
+/** How the hub shows a button: the colour of its caption (of the pixels the
+    caption changes, the one it changes most: a glyph's solid middle) and of
+    its face beside the caption. */
+struct ShownButton
+{
+    juce::uint32 caption, face; // ARGB
+};
+
+ShownButton shownButton (MainComp& hub, DovBut& button)
+{
+    const auto area = hub.getLocalArea (&button, button.getLocalBounds());
+    const auto caption = button.getCaption();
+    const auto shown = renderComponent (hub).getClippedImage (area);
+    button.setText ({});
+    const auto bare = renderComponent (hub).getClippedImage (area);
+    button.setText (caption);
+
+    juce::Colour strongest;
+    int largest = 0;
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt (x, y), b = bare.getPixelAt (x, y);
+            const int change = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+
+            if (change > largest)
+            {
+                largest = change;
+                strongest = a;
+            }
+        }
+
+    return { strongest.getARGB(), shown.getPixelAt (6, shown.getHeight() / 2).getARGB() };
+}
+} // namespace
+
+// ORGAN's caption is drawn as every other category's: it reads as chosen
+// (lit) only while ORGAN is the chosen category, at every window size.
+TEST_F (ProgramSelectorHub, TheOrganCaptionIsLitOnlyWhileOrganIsTheChosenCategory)
+{
+    auto& list = openFromBar (0);
+    auto& categories = list.getCategoryButtons();
+    auto& piano = *categories[1];
+    auto& clav = *categories[3];
+    auto& organ = *categories[4];
+    ASSERT_EQ (organ.getCaption(), "ORGAN");
+
+    for (const auto& [name, size] : hubSizes())
+    {
+        SCOPED_TRACE (name);
+        hub->setSize (size.x, size.y);
+        pumpMessages (20);
+        ASSERT_TRUE (hub->isProgramListShown());
+
+        // PIANO chosen: ORGAN is shown as plain as CLAV, in a white caption.
+        clickAt (piano, { 10.0f, 17.0f });
+        ASSERT_TRUE (piano.isLit());
+        EXPECT_FALSE (organ.isLit());
+        const auto plain = shownButton (*hub, clav);
+        const auto lit = shownButton (*hub, piano);
+        EXPECT_EQ (plain.caption, 0xffffffffu);
+        EXPECT_NE (lit.face, plain.face);
+        const auto organPlain = shownButton (*hub, organ);
+        EXPECT_EQ (organPlain.caption, plain.caption);
+        EXPECT_EQ (organPlain.face, plain.face);
+        saveRender (renderComponent (*hub), "program_selector_piano_chosen_" + name);
+
+        // ORGAN chosen: it is lit as PIANO was, and PIANO is plain again.
+        clickAt (organ, { 10.0f, 17.0f });
+        ASSERT_TRUE (organ.isLit());
+        EXPECT_FALSE (piano.isLit());
+        const auto organLit = shownButton (*hub, organ), pianoPlain = shownButton (*hub, piano);
+        EXPECT_EQ (organLit.caption, lit.caption);
+        EXPECT_EQ (organLit.face, lit.face);
+        EXPECT_EQ (pianoPlain.caption, plain.caption);
+        EXPECT_EQ (pianoPlain.face, plain.face);
+        EXPECT_EQ (selectortest::numbersOf (list.getGrid().getListedIds()),
+                   selectortest::numbersOf (engine().model.programBank->getBank().listObjects (2, 4)));
+        saveRender (renderComponent (*hub), "program_selector_organ_chosen_" + name);
+    }
+}

@@ -124,7 +124,9 @@ TEST_F (ProgramSelector, BankAndCategoryButtonsLightOneFilterAtATime)
     // Category 0 stands off the screen; 15 and 16 are never shown.
     EXPECT_LT (categories[0]->getX(), 0);
     EXPECT_FALSE (categories[15]->isVisible() || categories[16]->isVisible());
-    EXPECT_EQ (categories[4]->textColour, 0xff00abdfu);
+    // ORGAN's caption is white like the others: only a lit face reads as chosen.
+    for (auto* category : categories)
+        EXPECT_EQ (category->textColour, 0xffffffffu) << category->getCaption();
 }
 
 TEST_F (ProgramSelector, KeypadStepsAndWheelPickThroughTheGrid)

@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "widgets/i_Control.h"
 
+#include <utility>
 #include <vector>
 
 namespace testsupport
@@ -134,6 +135,16 @@ struct ConnectedHubFixture : public EngineFixture
         pumpMessages (20);
         instrument.waitUntilIdle();
         return instrument.getReceived (kind);
+    }
+
+    /** The hub's sizes a musician meets: the usual one, the smallest the
+        window allows and the window maximised on the display. */
+    static std::vector<std::pair<juce::String, juce::Point<int>>> hubSizes()
+    {
+        const auto maximised = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        return { { "1024x768", { 1024, 768 } },
+                 { "smallest", MainComp::minimumSize() },
+                 { "maximised", { maximised.getWidth(), maximised.getHeight() } } };
     }
 
     std::unique_ptr<MivaroAudioProcessor> processor;
