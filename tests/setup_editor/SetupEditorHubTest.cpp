@@ -380,6 +380,20 @@ struct ZoneButtonsShown
     }
 };
 
+/** The hub, the simulated instrument answering from a setup, and the editor
+    opened from the bar. The instrument stops before the setup goes. */
+struct SetupEditorOnInstrument : public ConnectedHubFixture
+{
+    SetupEdit* openEditor()
+    {
+        auto& hub = makeHubAndInstrument();
+        setup.attach (*instrument);
+        return openSetupEditorFromTheBar (hub) ? hub.getSetupEditor() : nullptr;
+    }
+
+    InstrumentSetup setup;
+};
+
 /** The instrument and the edit buffer hold the same setup of so many zones
     (the editor learns the count from the instrument's common part); the
     editor shows it on zone `zone`, chosen with its button. */
@@ -406,7 +420,7 @@ bool bothHoldAndShow (MidiCntrState& engine, InstrumentSetup& setup, SetupEdit& 
 // the setup here only follows what the instrument does: both refuse at once,
 // as MIX does, and nothing changes. The port closing while the confirmation
 // is up ends the same way on OK.
-TEST_F (SetupEditorHub, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeNothing)
+TEST_F (SetupEditorOnInstrument, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeNothing)
 {
     struct Case
     {
@@ -420,11 +434,10 @@ TEST_F (SetupEditorHub, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeNothing)
                            { SetupEdit::duplicateId, true, "Zone 3 was not duplicated." },
                            { SetupEdit::deleteZoneId, true, "Zone 3 was not deleted." } };
 
-    auto& hub = makeHubAndInstrument();
-    InstrumentSetup setup;
-    setup.attach (*instrument);
-    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
-    auto& editor = *hub.getSetupEditor();
+    auto* opened = openEditor();
+    ASSERT_NE (opened, nullptr);
+    auto& hub = *ownedHub;
+    auto& editor = *opened;
     auto& local = *engine().model.multiEdit;
     auto& ports = *engine().getPorts();
 
@@ -494,7 +507,7 @@ TEST_F (SetupEditorHub, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeNothing)
 
 // Deleting the last zone: the zone shown afterwards, the new last one, is the
 // one lit, at once, whether the instrument's count comes back or not.
-TEST_F (SetupEditorHub, DeletingTheLastZoneLightsTheZoneShownAfterwards)
+TEST_F (SetupEditorOnInstrument, DeletingTheLastZoneLightsTheZoneShownAfterwards)
 {
     struct Case
     {
@@ -505,11 +518,10 @@ TEST_F (SetupEditorHub, DeletingTheLastZoneLightsTheZoneShownAfterwards)
     // The silent case last: the instrument keeps not answering the count.
     const Case cases[] = { { "the instrument answers", true }, { "the instrument's count does not come back", false } };
 
-    auto& hub = makeHubAndInstrument();
-    InstrumentSetup setup;
-    setup.attach (*instrument);
-    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
-    auto& editor = *hub.getSetupEditor();
+    auto* opened = openEditor();
+    ASSERT_NE (opened, nullptr);
+    auto& hub = *ownedHub;
+    auto& editor = *opened;
     auto& local = *engine().model.multiEdit;
 
     for (const auto& c : cases)
