@@ -37,6 +37,10 @@ AboutPanel::AboutPanel (MidiCntrState* e, int timeoutMs)
                   juce::Justification::centredLeft);
     addAndMakeVisible (link);
 
+    // Clicks beside the check go to the panel (and the link) under it.
+    scanHolder.setInterceptsMouseClicks (false, true);
+    addChildComponent (scanHolder);
+
     if (timeoutMs > 0)
         startSplashTimer (timeoutMs);
 }
@@ -79,7 +83,8 @@ void AboutPanel::showPortScan (bool on)
             return;
 
         scanPanel = std::make_unique<MIDI_scan> (engine);
-        addChildComponent (*scanPanel);
+        scanHolder.addChildComponent (*scanPanel);
+        scanHolder.setVisible (true);
         scanPanel->addChangeListener (this);
         scanPanel->startScan (scanIntervalMs);
         return;
@@ -91,7 +96,8 @@ void AboutPanel::showPortScan (bool on)
     // Its report is what brings us here: it is deleted after that call returns.
     scanPanel->setVisible (false);
     scanPanel->removeChangeListener (this);
-    removeChildComponent (scanPanel.get());
+    scanHolder.removeChildComponent (scanPanel.get());
+    scanHolder.setVisible (false);
     finishedScan = std::move (scanPanel);
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AboutPanel> (this)]
                                      {
@@ -106,36 +112,54 @@ void AboutPanel::mouseDown (const juce::MouseEvent&)
     sendChangeMessage();
 }
 
+juce::Rectangle<int> AboutPanel::getPictureArea() const noexcept
+{
+    const float scale = juce::jmin (1.0f, (float) getWidth() / (float) pictureWidth, (float) getHeight() / (float) pictureHeight);
+    const int w = juce::roundToInt ((float) pictureWidth * scale);
+    const int h = juce::roundToInt ((float) pictureHeight * scale);
+    return { (getWidth() - w) / 2, (getHeight() - h) / 2, w, h };
+}
+
+juce::Point<int> AboutPanel::onPicture (int x, int y) const noexcept
+{
+    const auto area = getPictureArea();
+    return { area.getX() + x * area.getWidth() / pictureWidth, area.getY() + y * area.getHeight() / pictureHeight };
+}
+
 void AboutPanel::paint (juce::Graphics& g)
 {
-    const int x0 = getPictureLeft();
+    const auto picture = getPictureArea();
 
     {
         // Black goes around an opaque picture only, not under it too.
         const juce::Graphics::ScopedSaveState state (g);
 
         if (background.isValid() && ! background.hasAlphaChannel())
-            g.excludeClipRegion ({ x0, 0, pictureWidth, pictureHeight });
+            g.excludeClipRegion (picture);
 
         g.fillAll (juce::Colour (0xff000000));
     }
 
     if (background.isValid())
-        g.drawImage (background, x0, 0, pictureWidth, pictureHeight, 0, 0, background.getWidth(), background.getHeight());
+        g.drawImage (background, picture.getX(), picture.getY(), picture.getWidth(), picture.getHeight(), 0, 0,
+                     background.getWidth(), background.getHeight());
 
     g.setColour (juce::Colour (smallPrintColour));
     g.setFont (juce::Font ("Arial", 14.0f, juce::Font::plain));
 
     for (int i = 0; i < 3; ++i)
-        g.drawSingleLineText (smallPrint[i], x0 + smallPrintLeft, smallPrintBaselines[i], juce::Justification::left);
+    {
+        const auto at = onPicture (smallPrintLeft, smallPrintBaselines[i]);
+        g.drawSingleLineText (smallPrint[i], at.x, at.y, juce::Justification::left);
+    }
 }
 
 void AboutPanel::resized()
 {
-    const int x0 = getPictureLeft();
-    link.setBounds (x0 + 50, 50, 150, 30);
+    link.setBounds (juce::Rectangle<int> (150, 30).withPosition (onPicture (50, 50)));
     // Above the link's box, not under it.
-    versionLabel.setBounds (x0 + 50, 30, 150, 20);
+    versionLabel.setBounds (juce::Rectangle<int> (150, 20).withPosition (onPicture (50, 30)));
+    scanHolder.setBounds (getPictureArea());
 }
 
 //==============================================================================

@@ -46,15 +46,24 @@ public:
     juce::HyperlinkButton& getLink() noexcept { return link; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
 
-    /** Where the picture, label and link start: the picture stays centred. */
-    int getPictureLeft() const noexcept { return (getWidth() - pictureWidth) / 2; }
+    /** Where the picture is drawn: at its shown size, centred in the panel,
+        or smaller, as a whole, where the panel is smaller than that. The
+        label, the link, the small print and the connection check stand on it. */
+    juce::Rectangle<int> getPictureArea() const noexcept;
+    int getPictureLeft() const noexcept { return getPictureArea().getX(); }
 
     static constexpr int scanIntervalMs = 200;
     static constexpr int pictureWidth = 1024;
     static constexpr int pictureHeight = 768;
 
 private:
+    /** A point of the picture (in its shown size) on the panel. */
+    juce::Point<int> onPicture (int x, int y) const noexcept;
+
     MidiCntrState* engine;
+    /** Lies over the picture and holds the connection check, which places
+        itself as on a window of the picture's size. */
+    juce::Component scanHolder;
     std::unique_ptr<MIDI_scan> scanPanel;
     std::unique_ptr<MIDI_scan> finishedScan; // deleted once its report has been delivered
     juce::HyperlinkButton link;

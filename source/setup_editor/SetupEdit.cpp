@@ -64,6 +64,12 @@ constexpr SetupCommandInfo setupCommandTable[] = {
 constexpr int setupLcdX = 294, setupLcdY = 14;
 constexpr juce::uint32 setupScreenColour = 0xff191919;
 
+// Drawn for a screen 1024 wide; a wider one centres the 950-pixel content as
+// the other screens do, with EXIT right of the pages, level with where it
+// stands at that size.
+constexpr int setupDrawnWidth = 1024, setupContentWidth = 950;
+constexpr int setupExitWidth = 60, setupExitHeight = 36, setupExitY = 634;
+
 std::unique_ptr<DovBut> makeSetupButton (const juce::String& caption, int id, bool noPressedLook)
 {
     return std::make_unique<DovBut> (caption, id, 7, noPressedLook, 12.0f, 20);
@@ -83,16 +89,12 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
         auto* b = commandButtons.add (makeSetupButton (c.caption, c.id, c.id != exitId).release());
         addAndMakeVisible (b);
         b->addListener (this);
-
-        if (c.id != exitId)
-            b->setButtonBounds (c.x, 14, 100, 35);
     }
 
     for (int i = 0; i < maxZones; ++i)
     {
         auto* b = zoneButtons.add (makeSetupButton (juce::String (i + 1), i, false).release());
         addChildComponent (b);
-        b->setButtonBounds (114 + 52 * i, 130, 48, 30);
         b->setVisible (i < 4);
         b->addListener (this);
     }
@@ -106,8 +108,6 @@ SetupEdit::SetupEdit (MidiCntrState* engineToUse)
     {
         auto* b = tabs.add (makeSetupButton (setupTabTable[k].caption, setupTabTable[k].pageType, false).release());
         addAndMakeVisible (b);
-        const auto r = setupTabBounds (k);
-        b->setButtonBounds (r.getX(), r.getY(), r.getWidth(), r.getHeight());
         b->addListener (this);
     }
 
@@ -141,6 +141,12 @@ SetupEdit::~SetupEdit()
 ObjMultiClass& SetupEdit::multi() const
 {
     return *engine->model.multiEdit;
+}
+
+bool SetupEdit::isOffLine (const MidiCntrState& e)
+{
+    const auto* ports = e.getPorts();
+    return ports == nullptr || ! ports->isOutputOpen();
 }
 
 int SetupEdit::getZoneCount() const
@@ -277,11 +283,46 @@ void SetupEdit::restoreScreen (int n, juce::Rectangle<int> area)
     repaint();
 }
 
+int SetupEdit::contentLeftFor (int width) noexcept
+{
+    return juce::jlimit (0, juce::jmax (0, width - setupDrawnWidth), (width - setupContentWidth) / 2);
+}
+
+juce::Rectangle<int> SetupEdit::getContentArea() const noexcept
+{
+    return { contentLeftFor (getWidth()), 0, setupContentWidth, getHeight() };
+}
+
 void SetupEdit::placeChildren()
 {
-    lcd->setPositionAndScale (setupLcdX, setupLcdY, 1.0f);
-    infoBox->setPanelBounds (10, lcd->posY + 34, 238, 80);
+    const int left = contentLeftFor (getWidth());
+
+    for (int i = 0; i < commandButtons.size(); ++i)
+        if (setupCommandTable[i].id != exitId)
+            commandButtons[i]->setButtonBounds (left + setupCommandTable[i].x, 14, 100, 35);
+
+    for (int i = 0; i < maxZones; ++i)
+        zoneButtons[i]->setButtonBounds (left + 114 + 52 * i, 130, 48, 30);
+
+    for (int k = 0; k < numTabs; ++k)
+    {
+        const auto r = setupTabBounds (k).translated (left, 0);
+        tabs[k]->setButtonBounds (r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    }
+
+    lcd->setPositionAndScale (left + setupLcdX, setupLcdY, 1.0f);
+    infoBox->setPanelBounds (left + 10, lcd->posY + 34, 238, 80);
     lcdBacking = { lcd->posX, lcd->posY, 280, 150 };
+
+    // Moved, not laid out again: a page keeps where its rows are scrolled to.
+    if (page != nullptr)
+        page->setTopLeftPosition (getPageArea().getPosition());
+
+    // Right of the pages (their scroll bars reach down to EXIT's height),
+    // within the screen however narrow.
+    const int exitX = juce::jmax (0, juce::jmin (getWidth() - setupExitWidth, getPageArea().getRight() + 2));
+    const int exitY = juce::jmax (0, juce::jmin (getHeight() - 46, setupExitY));
+    getExitButton()->setButtonBounds (exitX, exitY, setupExitWidth, setupExitHeight);
 }
 
 void SetupEdit::showLcd()
@@ -313,7 +354,7 @@ void SetupEdit::openPage (int zone, int type, bool sendRequests)
     {
         page = std::move (made);
         addChildComponent (*page);
-        const auto area = pageArea();
+        const auto area = getPageArea();
         page->setScreenBounds (1.0f, area.getX(), area.getY(), area.getWidth(), area.getHeight());
         page->setVisible (true);
 
@@ -625,11 +666,9 @@ void SetupEdit::showProgressBox (int firstZone, int length)
     closeProgressBox();
 
     // Nothing can answer without an output port: there is nothing to wait for.
-    const auto* ports = engine->getPorts();
-
-    if (ports == nullptr || ! ports->isOutputOpen())
+    if (isOffLine (*engine))
     {
-        runEndedEarly ("NOT CONNECTED: no MIDI output port is open.");
+        runEndedEarly (notConnectedText);
         return;
     }
 
@@ -871,9 +910,7 @@ void SetupEdit::paint (juce::Graphics& g)
 
 void SetupEdit::resized()
 {
-    // Right of the pages (their scroll bars reach down to EXIT's height).
-    const int exitX = juce::jmin (getWidth() - 62, juce::jmax (getWidth() - 80, pageArea().getRight() + 2));
-    getExitButton()->setButtonBounds (exitX, getHeight() - 46, 60, 36);
+    placeChildren();
 
     // What covers the whole screen follows its size.
     if (arpHost != nullptr)

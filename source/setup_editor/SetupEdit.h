@@ -66,8 +66,16 @@ public:
     static constexpr int numTabs = 16;
     static constexpr int maxZones = 16;
 
-    /** The page area every page is given. */
+    /** The page area every page is given, in the content's coordinates. */
     static juce::Rectangle<int> pageArea() noexcept { return { 110, 160, 840, 500 }; }
+
+    /** Where the 950-pixel content starts on a screen of that width: at 0 up
+        to the width the layout is drawn for, centred on a wider screen. */
+    static int contentLeftFor (int width) noexcept;
+
+    /** The content area on the screen as it is now, and the page area in it. */
+    juce::Rectangle<int> getContentArea() const noexcept;
+    juce::Rectangle<int> getPageArea() const noexcept { return pageArea().translated (getContentArea().getX(), 0); }
 
     /** The page factory's table: a new page of the type, or null for a type
         without a page class (the arpeggiator host is made by makeArpHost). */
@@ -110,6 +118,14 @@ public:
 
     /** The id of a notice box: text and OK, nothing else follows. */
     static constexpr int noticeBoxId = 30;
+
+    /** Off-line: no output port is open, so the instrument can be neither
+        told nor asked anything. Every operation of the setup editor that
+        needs it decides by this. */
+    static bool isOffLine (const MidiCntrState& engine);
+
+    /** What an operation refused off-line says first. */
+    static constexpr const char* notConnectedText = "NOT CONNECTED: no MIDI output port is open.";
 
     void postEventWord (int kind, int context, int index, int d, int value);
 
@@ -191,6 +207,8 @@ private:
     void timerCallback() override;
     /** Why the setup of `count` zones cannot take the operation, or empty. */
     juce::String zoneRefusal (int buttonId, int count) const;
+    /** The notice of a duplicate or delete refused off-line. */
+    juce::String offLineRefusal (int buttonId) const;
     void duplicateTimedOut();
     void deleteTimedOut();
     void closeMessageBox();

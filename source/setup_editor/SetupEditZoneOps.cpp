@@ -23,6 +23,8 @@ void SetupEdit::openZoneBox (int buttonId)
 
     if (refusal.isNotEmpty())
         showZoneBox (refusedBox, refusal);
+    else if (isOffLine (*engine))
+        showNotice (offLineRefusal (buttonId));
     else if (buttonId == duplicateId)
         showZoneBox (duplicateBox, "Duplicate Zone " + juce::String (currentZone + 1) + "  ?");
     else
@@ -40,6 +42,14 @@ juce::String SetupEdit::zoneRefusal (int buttonId, int count) const
         return "Zone " + zone + " cannot be deleted: the setup has " + juce::String (count) + " zones.";
 
     return {};
+}
+
+juce::String SetupEdit::offLineRefusal (int buttonId) const
+{
+    // The instrument does the change and the setup here follows it: with
+    // nothing to tell, nothing changes.
+    return juce::String (notConnectedText) + "\nZone " + juce::String (currentZone + 1)
+           + (buttonId == duplicateId ? " was not duplicated." : " was not deleted.");
 }
 
 void SetupEdit::showZoneBox (int boxId, const juce::String& text)
@@ -89,6 +99,13 @@ void SetupEdit::msgBoxOk (Message_Box* box, int boxId)
         box->boxId = refusedBox;
         box->setText (refusal);
         box->hideButtonsAndStartTimer (refusedShowMs);
+        return;
+    }
+
+    // The port may have closed while the confirmation was up.
+    if (isOffLine (*engine))
+    {
+        showNotice (offLineRefusal (button));
         return;
     }
 
@@ -157,9 +174,17 @@ void SetupEdit::deleteTimedOut()
         engine->requestEditZones(); // the per-zone arrays moved with the zones
 
     const int count = multi().getZoneCount();
-    refreshZoneButtons (count, currentZone);
+    const int deleted = currentZone;
     engine->requestEditCommon();
-    showProgressBox (currentZone, juce::jmax (0, count - currentZone));
+
+    // The last zone went: the new last one is shown, and lit, at once rather
+    // than once (or if ever) the instrument's count comes back.
+    if (deleted >= getZoneCount())
+        selectZone (deleted);
+    else
+        refreshZoneButtons (count, currentZone);
+
+    showProgressBox (deleted, juce::jmax (0, count - deleted));
 }
 
 void SetupEdit::closeMessageBox()

@@ -3,6 +3,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
 #include "object_model/RZ7Class.h"
+#include "setup_editor/SetupEdit.h"
 #include "setup_editor/ZonesArray.h"
 #include "widgets/DovGrid.h"
 #include "widgets/TavCont.h"
@@ -277,9 +278,7 @@ juce::String Stp_Copy::refusalReason (int destinationZone) const
     if (destinationZone >= engine->model.multiEdit->getZoneCount())
         return "the setup has no zone " + juce::String (destinationZone + 1) + ".";
 
-    const auto* ports = engine->getPorts();
-
-    if (ports == nullptr || ! ports->isOutputOpen())
+    if (SetupEdit::isOffLine (*engine))
         return "no MIDI output port is open.";
 
     return {};

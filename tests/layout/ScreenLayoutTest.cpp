@@ -435,3 +435,124 @@ INSTANTIATE_TEST_SUITE_P (EveryScreen, ScreenLayout,
                           ::testing::Combine (::testing::Range (0, (int) std::size (screenCases)), ::testing::Bool(), ::testing::Bool()),
                           caseName);
 } // namespace
+
+//==============================================================================
+// The setup editor and the about panel maximised (and on the smallest window):
+// whole, and placed as the other screens are, their content centred.
+namespace
+{
+const char* const placedScreens[] = { "SetupZone", "SetupMix", "SetupCommon", "SetupKnob", "SetupArp", "ZoneImport", "About" };
+
+/** Window sizes: maximised on a full HD screen and on the test display's
+    largest, and the smallest the window allows. */
+const juce::Point<int> placedSizes[] = { { 1920, 1080 }, { 1280, 1024 }, { 0, 0 } };
+
+const ScreenCase& screenCaseNamed (const juce::String& name)
+{
+    for (const auto& c : screenCases)
+        if (name == c.name)
+            return c;
+
+    ADD_FAILURE() << "no screen case " << name;
+    return screenCases[0];
+}
+
+using PlacedParam = std::tuple<int, int, bool>; // screen, size, with the instrument
+
+struct ScreenPlacement : public LayoutRun,
+                         public ::testing::WithParamInterface<PlacedParam>
+{
+    /** The setup editor's content centred as the other screens centre theirs,
+        EXIT beside its pages; everything it shows inside it. */
+    void checkSetupEditor (SetupEdit& editor)
+    {
+        const int w = editor.getWidth();
+        const auto content = editor.getContentArea();
+        const auto page = editor.getPageArea();
+
+        if (w > 1100)
+        {
+            EXPECT_EQ (content.getX(), (w - 950) / 2);
+        }
+
+        auto* exit = editor.getExitButton();
+        if (exit->isVisible())
+        {
+            EXPECT_FALSE (exit->getBounds().intersects (page)) << exit->getBounds().toString();
+            EXPECT_LE (exit->getX(), page.getRight() + 2);
+            EXPECT_LE (exit->getBottom(), page.getBottom() + 10);
+        }
+
+        // Left of the content's start and right of EXIT: the screen's colour only.
+        for (auto* child : editor.getChildren())
+        {
+            if (! child->isVisible() || child->getBounds() == editor.getLocalBounds())
+                continue; // the boxes and the arpeggiator cover the whole screen
+
+            EXPECT_GE (child->getX(), content.getX()) << describeComponent (*child, *hub);
+            EXPECT_LE (child->getRight(), juce::jmax (page.getRight(), exit->getRight())) << describeComponent (*child, *hub);
+        }
+    }
+
+    /** The picture whole and centred both ways, the label and link on it. */
+    void checkAboutPanel (AboutPanel& panel)
+    {
+        const auto picture = panel.getPictureArea();
+        EXPECT_EQ (panel.getBounds(), hub->getLocalBounds());
+        EXPECT_TRUE (panel.getLocalBounds().contains (picture)) << picture.toString();
+        EXPECT_NEAR (picture.getX(), panel.getWidth() - picture.getRight(), 1);
+        EXPECT_NEAR (picture.getY(), panel.getHeight() - picture.getBottom(), 1);
+        EXPECT_TRUE (picture.contains (panel.getLink().getBounds()));
+        EXPECT_TRUE (picture.contains (panel.getVersionLabel().getBounds()));
+    }
+};
+
+TEST_P (ScreenPlacement, IsWholeAndCentred)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const auto& c = screenCaseNamed (placedScreens[std::get<0> (GetParam())]);
+    const auto window = placedSizes[std::get<1> (GetParam())];
+    const bool withInstrument = std::get<2> (GetParam());
+    const auto size = window.x == 0 ? MainComp::minimumSize() : hubInWindow (window.x, window.y);
+    const auto sizeName = window.x == 0 ? juce::String ("smallest") : juce::String (window.x) + "x" + juce::String (window.y);
+
+    start (withInstrument, size);
+    ASSERT_TRUE (c.open (*this)) << c.name << " did not open";
+    pumpMessages (60);
+    ASSERT_EQ (hub->getWidth(), size.x);
+
+    saveRender (renderComponent (*hub), juce::String ("placed_") + c.name + "_" + sizeName + (withInstrument ? "" : "_offline"));
+
+    auto faults = findLayoutFaults (*hub, { meantToOverlap, meantToLeaveParent });
+
+    if (! c.coversFooter)
+    {
+        auto footer = findFooterFaults (*hub, *hub->getAppFoot(), { 0, size.y - 24, size.x, 20 }, {});
+        faults.insert (faults.end(), footer.begin(), footer.end());
+    }
+
+    for (const auto& f : faults)
+        ADD_FAILURE() << f;
+
+    if (auto* editor = hub->getSetupEditor(); editor != nullptr && editor->isVisible())
+        checkSetupEditor (*editor);
+
+    if (auto* panel = hub->getAboutPanel(); panel != nullptr && panel->isVisible())
+        checkAboutPanel (*panel);
+}
+
+std::string placedCaseName (const ::testing::TestParamInfo<PlacedParam>& info)
+{
+    const auto window = placedSizes[std::get<1> (info.param)];
+    return std::string (placedScreens[std::get<0> (info.param)])
+           + (window.x == 0 ? "_Smallest" : "_" + std::to_string (window.x) + "x" + std::to_string (window.y))
+           + (std::get<2> (info.param) ? "" : "_Offline");
+}
+
+INSTANTIATE_TEST_SUITE_P (SetupEditorAndAbout, ScreenPlacement,
+                          ::testing::Combine (::testing::Range (0, (int) std::size (placedScreens)),
+                                              ::testing::Range (0, (int) std::size (placedSizes)), ::testing::Bool()),
+                          placedCaseName);
+} // namespace
+// End of the setup editor and about panel placement block.
+//==============================================================================

@@ -289,7 +289,7 @@ TEST_F (SetupEditScreen, ResizeAndRestoreKeepZonePageAndNumberAndAskForNothing)
     EXPECT_EQ (editor->getShownNumber(), 321);
     EXPECT_EQ (editor->getLcd()->number, 321);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 64, 1280, 900));
-    EXPECT_EQ (editor->getExitButton()->getBounds(), juce::Rectangle<int> (1200, 854, 60, 36));
+    EXPECT_EQ (editor->getExitButton()->getBounds(), juce::Rectangle<int> (165 + 952, 634, 60, 36)); // beside the centred pages
     EXPECT_TRUE (editor->getZoneButton (6)->isLit());
 
     // Opening anew goes back to zone 1.

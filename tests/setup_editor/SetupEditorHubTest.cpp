@@ -334,3 +334,298 @@ TEST_F (SetupEditorHub, WriteFailureIsReadWholeBesideTheDestinationList)
 
     saveRender (renderComponent (hub), "setup_write_failed_without_output_port");
 }
+
+namespace
+{
+/** The setup as the edit buffer holds it: the common part and every zone. */
+juce::MemoryBlock localSetupBytes (ObjMultiClass& multi)
+{
+    juce::MemoryBlock all;
+    const juce::ScopedLock sl (multi.getLock());
+    const auto& common = multi.getCommon().getImage().getBlock();
+    all.append (common.getData(), common.getSize());
+
+    for (int z = 0; z < SetupEdit::maxZones; ++z)
+    {
+        juce::MemoryBlock zone;
+        multi.getZoneImage (z, zone);
+        all.append (zone.getData(), zone.getSize());
+    }
+
+    return all;
+}
+
+/** What the zone buttons and the two zone commands show. */
+struct ZoneButtonsShown
+{
+    std::vector<int> visible, lit;
+    bool duplicate, remove;
+
+    explicit ZoneButtonsShown (const SetupEdit& editor)
+        : duplicate (editor.getCommandButton (SetupEdit::duplicateId)->isVisible()),
+          remove (editor.getCommandButton (SetupEdit::deleteZoneId)->isVisible())
+    {
+        for (int z = 0; z < SetupEdit::maxZones; ++z)
+        {
+            if (editor.getZoneButton (z)->isVisible())
+                visible.push_back (z);
+            if (editor.getZoneButton (z)->isLit())
+                lit.push_back (z);
+        }
+    }
+
+    bool operator== (const ZoneButtonsShown& o) const
+    {
+        return visible == o.visible && lit == o.lit && duplicate == o.duplicate && remove == o.remove;
+    }
+};
+
+/** The hub, the simulated instrument answering from a setup, and the editor
+    opened from the bar. The instrument stops before the setup goes. */
+struct SetupEditorOnInstrument : public ConnectedHubFixture
+{
+    SetupEdit* openEditor()
+    {
+        auto& hub = makeHubAndInstrument();
+        setup.attach (*instrument);
+        return openSetupEditorFromTheBar (hub) ? hub.getSetupEditor() : nullptr;
+    }
+
+    InstrumentSetup setup;
+};
+
+/** The instrument and the edit buffer hold the same setup of so many zones
+    (the editor learns the count from the instrument's common part); the
+    editor shows it on zone `zone`, chosen with its button. */
+bool bothHoldAndShow (MidiCntrState& engine, InstrumentSetup& setup, SetupEdit& editor, int zones, int zone)
+{
+    auto& local = *engine.model.multiEdit;
+    local.setMultiImage (setup.loadBuiltSetup ("Setup " + juce::String (zones), zones, (juce::uint32) (zones * 7 + zone)));
+
+    // Answers are taken again once the quiet time after MULTI is over.
+    if (! pumpUntil ([&] { return ! engine.inputMuted.load(); }, 3000))
+        return false;
+
+    engine.requestEditCommon();
+
+    if (! pumpUntil ([&] { return editor.getZoneButton (zones - 1)->isVisible(); }, 3000))
+        return false;
+
+    editor.getZoneButton (zone)->notifyButtonListeners();
+    return local.getZoneCount() == zones && editor.getCurrentZone() == zone;
+}
+} // namespace
+
+// Off-line nothing can tell the instrument to duplicate or delete a zone, and
+// the setup here only follows what the instrument does: both refuse at once,
+// as MIX does, and nothing changes. The port closing while the confirmation
+// is up ends the same way on OK.
+TEST_F (SetupEditorOnInstrument, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeNothing)
+{
+    struct Case
+    {
+        int button;
+        bool closedWhileConfirming;
+        const char* outcome;
+    };
+
+    const Case cases[] = { { SetupEdit::duplicateId, false, "Zone 3 was not duplicated." },
+                           { SetupEdit::deleteZoneId, false, "Zone 3 was not deleted." },
+                           { SetupEdit::duplicateId, true, "Zone 3 was not duplicated." },
+                           { SetupEdit::deleteZoneId, true, "Zone 3 was not deleted." } };
+
+    auto* opened = openEditor();
+    ASSERT_NE (opened, nullptr);
+    auto& hub = *ownedHub;
+    auto& editor = *opened;
+    auto& local = *engine().model.multiEdit;
+    auto& ports = *engine().getPorts();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.button == SetupEdit::duplicateId ? "DUPLICATE" : "DELETE ZONE")
+                      + (c.closedWhileConfirming ? ", port closed while confirming" : ", off-line"));
+
+        if (! ports.isOutputOpen())
+            ports.openDevice (false, 0, nullptr);
+        ASSERT_TRUE (ports.isOutputOpen());
+
+        ASSERT_TRUE (bothHoldAndShow (engine(), setup, editor, 8, 2));
+        // What the zone's selection asked for is out and answered.
+        pumpMessages (100);
+        instrument->waitUntilIdle();
+        pumpMessages (50);
+
+        if (! c.closedWhileConfirming)
+            closeEveryOutput (engine());
+
+        const auto bytesBefore = localSetupBytes (local);
+        const ZoneButtonsShown shownBefore (editor);
+        const auto sentBefore = fake->getSentTo (outId).size();
+        const int commandsBefore = setup.getNumCommands();
+        ASSERT_TRUE (shownBefore.duplicate && shownBefore.remove);
+
+        editor.getCommandButton (c.button)->notifyButtonListeners();
+        ASSERT_NE (editor.getMessageBox(), nullptr);
+
+        if (c.closedWhileConfirming)
+        {
+            ASSERT_TRUE (editor.getMessageBox()->getCancelButton()->isVisible()); // the confirmation
+            closeEveryOutput (engine());
+            editor.getMessageBox()->getOkButton()->notifyButtonListeners();
+            ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox()->boxId == SetupEdit::noticeBoxId; }));
+        }
+
+        // At once: the notice, whole, with OK only.
+        auto* box = editor.getMessageBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getText(), juce::String ("NOT CONNECTED: no MIDI output port is open.\n") + c.outcome);
+        EXPECT_TRUE (box->getOkButton()->isVisible());
+        EXPECT_FALSE (box->getCancelButton()->isVisible());
+        EXPECT_TRUE (box->getLocalBounds().contains (box->getTextArea()));
+        EXPECT_LE (box->getTextArea().getBottom(), box->getOkButton()->getY());
+        saveRender (renderComponent (hub), juce::String ("setup_zone_command_off_line_") + (c.button == SetupEdit::duplicateId ? "duplicate" : "delete")
+                                               + (c.closedWhileConfirming ? "_after_confirming" : ""));
+
+        // Longer than a duplicate and its fetch take: nothing follows.
+        pumpMessages (2800);
+        EXPECT_EQ (editor.getMessageBox(), box);
+        EXPECT_EQ (editor.getProgressBox(), nullptr);
+        box->getOkButton()->notifyButtonListeners();
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() == nullptr; }));
+        pumpMessages (50);
+
+        EXPECT_EQ (local.getZoneCount(), 8);
+        EXPECT_EQ (localSetupBytes (local), bytesBefore);
+        EXPECT_TRUE (ZoneButtonsShown (editor) == shownBefore);
+        EXPECT_EQ (editor.getCurrentZone(), 2);
+        EXPECT_EQ (fake->getSentTo (outId).size(), sentBefore);
+        EXPECT_EQ (setup.getNumCommands(), commandsBefore);
+        EXPECT_EQ (setup.getZoneCount(), 8);
+    }
+}
+
+// Deleting the last zone: the zone shown afterwards, the new last one, is the
+// one lit, at once, whether the instrument's count comes back or not.
+TEST_F (SetupEditorOnInstrument, DeletingTheLastZoneLightsTheZoneShownAfterwards)
+{
+    struct Case
+    {
+        const char* name;
+        bool countAnswered;
+    };
+
+    // The silent case last: the instrument keeps not answering the count.
+    const Case cases[] = { { "the instrument answers", true }, { "the instrument's count does not come back", false } };
+
+    auto* opened = openEditor();
+    ASSERT_NE (opened, nullptr);
+    auto& hub = *ownedHub;
+    auto& editor = *opened;
+    auto& local = *engine().model.multiEdit;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (bothHoldAndShow (engine(), setup, editor, 8, 7));
+        pumpMessages (100);
+        instrument->waitUntilIdle();
+        pumpMessages (50);
+
+        if (! c.countAnswered)
+            setup.overrideReply (0, 0, {});
+
+        editor.getCommandButton (SetupEdit::deleteZoneId)->notifyButtonListeners();
+        ASSERT_NE (editor.getMessageBox(), nullptr);
+        EXPECT_EQ (editor.getMessageBox()->getText(), "Delete Zone 8 ?");
+        editor.getMessageBox()->getOkButton()->notifyButtonListeners();
+
+        const auto expectLastZoneShownAndLit = [&]
+        {
+            const ZoneButtonsShown shown (editor);
+            EXPECT_EQ (shown.visible, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6 }));
+            EXPECT_EQ (shown.lit, (std::vector<int> { 6 }));
+            EXPECT_EQ (editor.getCurrentZone(), 6);
+            ASSERT_EQ (editor.getPageType(), SetupEdit::zonePage);
+            EXPECT_EQ (dynamic_cast<Setp_Zone&> (*editor.getPage()).getZoneShown(), 6);
+        };
+
+        // The moment the "Deleting..." box goes.
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getMessageBox() == nullptr; }, 3000));
+        EXPECT_EQ (local.getZoneCount(), 7);
+        expectLastZoneShownAndLit();
+        saveRender (renderComponent (hub), juce::String ("setup_last_zone_deleted_") + (c.countAnswered ? "answered" : "count_missing"));
+
+        // And once everything asked for has come (or not).
+        pumpMessages (300);
+        instrument->waitUntilIdle();
+        pumpMessages (100);
+        expectLastZoneShownAndLit();
+        EXPECT_EQ (editor.getProgressBox(), nullptr);
+        EXPECT_EQ (setup.getZoneCount(), 7);
+    }
+}
+
+// The window maximised: the editor stands as the other screens do, its
+// 950-pixel content centred (where the zone import screen puts its own), EXIT
+// right of the pages and level with their foot rather than in the far corner.
+// At 1024 x 768 nothing moves; on the smallest window all stays inside it and
+// EXIT off the page.
+TEST_F (SetupEditorHub, EditorIsPlacedAsTheOtherScreensAtAnyWindowSize)
+{
+    auto& hub = makeHubAndInstrument();
+    ASSERT_TRUE (openSetupEditorFromTheBar (hub));
+    auto& editor = *hub.getSetupEditor();
+    editor.getZoneButton (2)->notifyButtonListeners();
+
+    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    {
+        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        SCOPED_TRACE (sizeName);
+        hub.setSize (size.x, size.y);
+        pumpMessages (30);
+        ASSERT_EQ (editor.getBounds(), hub.getContentArea());
+
+        const int w = editor.getWidth();
+        const int left = editor.getContentArea().getX();
+
+        if (w > 1100)
+        {
+            EXPECT_EQ (left, (w - 950) / 2);
+        }
+        else if (w <= 1024)
+        {
+            EXPECT_EQ (left, 0); // as drawn
+        }
+
+        const auto page = editor.getPage()->getBounds();
+        EXPECT_EQ (page, SetupEdit::pageArea().translated (left, 0));
+        EXPECT_EQ (editor.getTab (0)->getX(), left + 10);
+        EXPECT_EQ (editor.getZoneButton (0)->getX(), left + 114);
+        EXPECT_EQ (editor.getCommandButton (SetupEdit::deleteZoneId)->getRight(), left + 900);
+        EXPECT_EQ (editor.getLcd()->getX(), left + 294);
+
+        // EXIT beside the pages' lower right corner, inside the screen, off the page.
+        const auto exit = editor.getExitButton()->getBounds();
+        EXPECT_TRUE (editor.getLocalBounds().contains (exit)) << exit.toString();
+        EXPECT_FALSE (exit.intersects (page)) << exit.toString();
+        EXPECT_LE (exit.getX() - page.getRight(), 2);
+        EXPECT_LE (exit.getBottom(), page.getBottom() + 10);
+        EXPECT_GE (exit.getBottom(), page.getBottom() - 40);
+
+        if (size == juce::Point<int> (1024, 768))
+        {
+            EXPECT_EQ (exit, juce::Rectangle<int> (952, 634, 60, 36));
+        }
+
+        // Everything the screen shows stays inside it.
+        for (auto* child : editor.getChildren())
+            if (child->isVisible())
+            {
+                EXPECT_TRUE (editor.getLocalBounds().contains (child->getBounds())) << typeid (*child).name() << " " << child->getBounds().toString();
+            }
+
+        EXPECT_EQ (editor.getCurrentZone(), 2);
+        saveRender (renderComponent (hub), "setup_editor_" + sizeName);
+    }
+}

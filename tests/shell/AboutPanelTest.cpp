@@ -77,9 +77,10 @@ TEST_F (AboutPanelFixture, AboutPanelStaysCentredUntilClicked)
     EXPECT_FALSE (panel->splash);
     EXPECT_TRUE (panel->isVisible());
 
-    // On a window wider than 1024 the picture, label and link stay centred.
-    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 30, 150, 20));
-    EXPECT_EQ (panel->getLink().getBounds(), juce::Rectangle<int> (178, 50, 150, 30));
+    // On a window larger than 1024 x 768 the picture, label and link stay centred.
+    EXPECT_EQ (panel->getPictureArea(), juce::Rectangle<int> (128, 16, 1024, 768));
+    EXPECT_EQ (panel->getVersionLabel().getBounds(), juce::Rectangle<int> (178, 46, 150, 20));
+    EXPECT_EQ (panel->getLink().getBounds(), juce::Rectangle<int> (178, 66, 150, 30));
     // One version, the build's: the one the application gives, 1.0.2.
     EXPECT_EQ (panel->getVersionLabel().getText(), "Version: 1.0.2 - 0 0 0");
     EXPECT_EQ (panel->getVersionLabel().getText(),
@@ -112,18 +113,18 @@ TEST_F (AboutPanelFixture, PictureKeptAtItsShownSizeLooksAsTheWholePictureDrawnT
     const auto shown = renderComponent (*panel, juce::Colours::magenta);
 
     // The whole 2048 x 1536 picture drawn at half size, as the panel once drew it.
-    const int left = (1280 - 1024) / 2;
+    const int left = (1280 - 1024) / 2, top = (800 - 768) / 2;
     juce::Image expected (juce::Image::RGB, 1280, 800, true);
     {
         juce::Graphics g (expected);
         g.fillAll (juce::Colours::black);
         const auto whole = SkinImages::get ("about");
-        g.drawImage (whole, left, 0, 1024, 768, 0, 0, whole.getWidth(), whole.getHeight());
+        g.drawImage (whole, left, top, 1024, 768, 0, 0, whole.getWidth(), whole.getHeight());
     }
 
     // Below the label and the link, left of the small print: the picture alone.
     int differing = 0;
-    for (int y = 90; y < 768; ++y)
+    for (int y = top + 90; y < top + 768; ++y)
         for (int x = left; x < left + 560; ++x)
             if (shown.getPixelAt (x, y) != expected.getPixelAt (x, y))
                 ++differing;
@@ -131,7 +132,7 @@ TEST_F (AboutPanelFixture, PictureKeptAtItsShownSizeLooksAsTheWholePictureDrawnT
     EXPECT_EQ (differing, 0);
 
     // Around the picture: black, every pixel of it painted.
-    const juce::Rectangle<int> picture (left, 0, 1024, 768);
+    const juce::Rectangle<int> picture (left, top, 1024, 768);
     int notBlack = 0;
     for (int y = 0; y < 800; ++y)
         for (int x = 0; x < 1280; ++x)
@@ -187,4 +188,83 @@ TEST_F (AboutPanelFixture, ClosingTheSplashDuringTheCheckEndsTheCheck)
     EXPECT_FALSE (engine().portScanRunning);
     EXPECT_EQ (engine().getPortNames(), savedNames);
     EXPECT_TRUE (engine().getPorts()->isOutputOpen());
+}
+
+// ABOUT fills the window at any size: the picture whole and centred both ways
+// on black, at its shown size where there is room and smaller, whole, on the
+// smallest window; the label and the link stand on it.
+TEST_F (AboutPanelFixture, AboutPictureIsWholeAndCentredAtAnyWindowSize)
+{
+    auto& hub = makeHub();
+
+    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    {
+        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        SCOPED_TRACE (sizeName);
+        hub.setSize (size.x, size.y);
+        pumpMessages (20);
+        hub.getAppBar()->getButtonWithId (888)->notifyButtonListeners();
+        ASSERT_TRUE (pumpUntil ([&] { return hub.isAboutShowing() && hub.getAboutPanel() != nullptr; }));
+        auto& panel = *hub.getAboutPanel();
+        EXPECT_EQ (panel.getBounds(), hub.getLocalBounds());
+
+        // Whole, its shape kept, centred.
+        const auto picture = panel.getPictureArea();
+        EXPECT_TRUE (panel.getLocalBounds().contains (picture)) << picture.toString();
+        EXPECT_EQ (picture.getWidth(), juce::jmin (size.x, AboutPanel::pictureWidth));
+        EXPECT_NEAR (picture.getHeight(), picture.getWidth() * 3 / 4, 1);
+        EXPECT_NEAR (picture.getX(), size.x - picture.getRight(), 1);
+        EXPECT_NEAR (picture.getY(), size.y - picture.getBottom(), 1);
+
+        if (size.x >= AboutPanel::pictureWidth && size.y >= AboutPanel::pictureHeight)
+        {
+            EXPECT_EQ (picture.getWidth(), AboutPanel::pictureWidth); // never blown up
+        }
+
+        for (auto* c : { (juce::Component*) &panel.getVersionLabel(), (juce::Component*) &panel.getLink() })
+            EXPECT_TRUE (picture.contains (c->getBounds())) << c->getBounds().toString();
+
+        const auto image = renderComponent (hub, juce::Colours::magenta);
+        saveRender (image, "about_panel_" + sizeName);
+        EXPECT_FALSE (isBlack (image.getPixelAt (picture.getCentreX(), picture.getY() + 20)));
+
+        if (picture.getY() > 0)
+        {
+            EXPECT_TRUE (isBlack (image.getPixelAt (picture.getCentreX(), picture.getY() / 2))); // above it
+        }
+        if (picture.getX() > 0)
+        {
+            EXPECT_TRUE (isBlack (image.getPixelAt (picture.getX() / 2, picture.getCentreY()))); // beside it
+        }
+
+        panel.mouseDown (mouseEventAt (panel, { 10.0f, 10.0f }));
+        ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 500));
+        pumpMessages (20);
+    }
+}
+
+// The start-up splash on a maximised window: the connection check stands on
+// the centred picture, where it stands on a 1024 x 768 window.
+TEST_F (AboutPanelFixture, SplashOnAMaximisedWindowShowsTheCheckOnThePicture)
+{
+    auto& hub = makeHub (true);
+    hub.setSize (1920, 1080);
+    auto* panel = hub.getAboutPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getBounds(), hub.getLocalBounds());
+    EXPECT_EQ (panel->getPictureArea(), juce::Rectangle<int> (448, 156, 1024, 768));
+
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getScanPanel() != nullptr && panel->getScanPanel()->isNotConnected(); }, 6000));
+    auto& scan = *panel->getScanPanel();
+    EXPECT_EQ (hub.getLocalArea (&scan, scan.getLocalBounds()), juce::Rectangle<int> (448 + 214, 156 + 79, 600, 100));
+
+    const auto image = renderComponent (hub);
+    saveRender (image, "splash_not_connected_1920x1080");
+    EXPECT_EQ (image.getPixelAt (448 + 400, 156 + 160).getRed(), juce::Colour (0xee15222a).getRed()); // the check's box
+
+    // A click beside the check reaches the panel under it; one on the check ends it.
+    EXPECT_EQ (panel->getComponentAt (panel->getLocalPoint (&scan, juce::Point<int> (-20, 20))), panel);
+    EXPECT_EQ (panel->getComponentAt (panel->getLocalPoint (&scan, juce::Point<int> (20, 20))), &scan);
+    scan.mouseDown (mouseEventAt (scan, { 20.0f, 20.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
 }
