@@ -40,7 +40,8 @@ public:
             given, the default one when none is, then the hub. */
         explicit MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend = nullptr);
 
-        /** The same around a processor already built, or the default one when none is. */
+        /** The same around a processor already built, or the default one when
+            none is; a processor built with held writes starts writing here. */
         MainWindow (const juce::String& name, std::unique_ptr<MivaroAudioProcessor> built);
 
         /** The hub goes first (it shuts the engine down), then the processor. */

@@ -18,8 +18,11 @@ public:
         bank from the default bank file or the factory programs. */
     MivaroAudioProcessor();
 
-    /** The same on the given MIDI backend (tests use a fake one). */
-    explicit MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend);
+    /** The same on the given MIDI backend (tests use a fake one); with held
+        writes the engine only reads the data folder until the window takes
+        it (MidiCntrState::startWriting), and saves nothing if none does. */
+    explicit MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend,
+                                   MidiCntrState::Writes writes = MidiCntrState::Writes::atOnce);
 
     ~MivaroAudioProcessor() override;
 
