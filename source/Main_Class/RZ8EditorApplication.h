@@ -67,9 +67,8 @@ public:
     };
 
 private:
-    // Made once the display is open: its font look-up, done before the
-    // framework's own start (which runs a child process), made that start
-    // slower; it is done on the engine's worker while that start runs.
+    // Made once the display is open, on the font folder set before the first
+    // thread started.
     std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.

@@ -53,7 +53,8 @@ public:
 
     /** Saves the settings and user data files and closes the ports, once: the
         application's hub calls it at quit; otherwise the processor's
-        destruction does, so a host's editor closing leaves the engine running. */
+        destruction does, so a host's editor closing leaves the engine running.
+        An engine whose writes were held and never started saves nothing. */
     void shutdownEngine();
     bool isEngineShutDown() const noexcept { return engineShutDown; }
 

@@ -7,6 +7,7 @@
 #include "processor/MivaroAudioProcessor.h"
 #include "support/AppProcess.h"
 #include "support/EngineFixture.h"
+#include "support/FolderContent.h"
 
 #include <cstring>
 #include <map>
@@ -15,24 +16,6 @@ using namespace testsupport;
 
 namespace
 {
-/** Every file and folder below the folder, by its path there: a file with its bytes. */
-std::map<juce::String, juce::MemoryBlock> contentOf (const juce::File& folder)
-{
-    std::map<juce::String, juce::MemoryBlock> content;
-
-    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-    {
-        juce::MemoryBlock bytes;
-
-        if (entry.isDirectory())
-            content[entry.getRelativePathFrom (folder) + "/"] = bytes;
-        else if (entry.loadFileAsData (bytes))
-            content[entry.getRelativePathFrom (folder)] = bytes;
-    }
-
-    return content;
-}
-
 juce::StringArray namesIn (const std::map<juce::String, juce::MemoryBlock>& content)
 {
     juce::StringArray names;
@@ -104,12 +87,12 @@ TEST_F (HeldWrites, AnEngineNeverTakenWritesNothing)
         SCOPED_TRACE (c.name);
         c.prepare();
         const bool existed = appData.exists();
-        const auto before = contentOf (appData);
+        const auto before = folderContent (appData);
 
         auto processor = heldProcessor();
         auto& engine = processor->getEngine();
         EXPECT_FALSE (engine.isWriting());
-        EXPECT_EQ (contentOf (appData), before) << "built";
+        EXPECT_EQ (folderContent (appData), before) << "built";
 
         juce::StringArray notices (engine.takeSettingsNotice());
         notices.addArray (engine.takeBankNotices());
@@ -118,7 +101,7 @@ TEST_F (HeldWrites, AnEngineNeverTakenWritesNothing)
 
         processor = nullptr;
         EXPECT_EQ (appData.exists(), existed);
-        EXPECT_EQ (contentOf (appData), before) << "dropped";
+        EXPECT_EQ (folderContent (appData), before) << "dropped";
     }
 }
 
@@ -129,13 +112,13 @@ TEST_F (HeldWrites, AnEngineNeverTakenWritesNothing)
 TEST_F (HeldWrites, AnEngineTakenWritesAsAnOrdinaryStart)
 {
     prepareDamagedStart();
-    const auto found = contentOf (appData);
+    const auto found = folderContent (appData);
 
     auto ordinary = std::make_unique<MivaroAudioProcessor> (fake);
-    const auto afterStart = contentOf (appData);
+    const auto afterStart = folderContent (appData);
     const auto notices = ordinary->getEngine().takeBankNotices();
     ordinary = nullptr;
-    const auto afterShutDown = contentOf (appData);
+    const auto afterShutDown = folderContent (appData);
 
     // The ordinary start itself, as the held one has to match it.
     const auto settingsName = FileMan::getSettingsFileName();
@@ -150,12 +133,12 @@ TEST_F (HeldWrites, AnEngineTakenWritesAsAnOrdinaryStart)
     prepareDamagedStart();
     auto held = heldProcessor();
     auto& engine = held->getEngine();
-    EXPECT_EQ (contentOf (appData), found);
+    EXPECT_EQ (folderContent (appData), found);
 
     engine.startWriting();
     EXPECT_TRUE (engine.isWriting());
-    EXPECT_EQ (namesIn (contentOf (appData)), namesIn (afterStart));
-    EXPECT_EQ (contentOf (appData), afterStart);
+    EXPECT_EQ (namesIn (folderContent (appData)), namesIn (afterStart));
+    EXPECT_EQ (folderContent (appData), afterStart);
 
     // Once: a second call finds nothing owed.
     dataFolder.getChildFile (settingsName).deleteFile();
@@ -164,8 +147,8 @@ TEST_F (HeldWrites, AnEngineTakenWritesAsAnOrdinaryStart)
 
     EXPECT_EQ (engine.takeBankNotices(), notices);
     held = nullptr;
-    EXPECT_EQ (namesIn (contentOf (appData)), namesIn (afterShutDown));
-    EXPECT_EQ (contentOf (appData), afterShutDown);
+    EXPECT_EQ (namesIn (folderContent (appData)), namesIn (afterShutDown));
+    EXPECT_EQ (folderContent (appData), afterShutDown);
 }
 
 // The files it owes are made only while still missing (or empty): another copy

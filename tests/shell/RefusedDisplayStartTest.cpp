@@ -3,9 +3,10 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "librarian/FileMan.h"
 #include "support/AppProcess.h"
+#include "support/EngineFixture.h"
+#include "support/FolderContent.h"
 #include "support/TestEnvironment.h"
 
-#include <map>
 #include <poll.h>
 
 using namespace testsupport;
@@ -118,34 +119,6 @@ private:
     pid_t pid = 0;
 };
 
-/** Every file and folder below the folder, by its path there: a file with its bytes. */
-std::map<juce::String, juce::MemoryBlock> contentOf (const juce::File& folder)
-{
-    std::map<juce::String, juce::MemoryBlock> content;
-
-    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
-    {
-        juce::MemoryBlock bytes;
-
-        if (entry.isDirectory())
-            content[entry.getRelativePathFrom (folder) + "/"] = bytes;
-        else if (entry.loadFileAsData (bytes))
-            content[entry.getRelativePathFrom (folder)] = bytes;
-    }
-
-    return content;
-}
-
-juce::String describe (const std::map<juce::String, juce::MemoryBlock>& content)
-{
-    juce::StringArray lines;
-
-    for (const auto& [path, bytes] : content)
-        lines.add (path + " (" + juce::String ((int) bytes.getSize()) + " bytes)");
-
-    return lines.joinIntoString ("\n");
-}
-
 juce::MemoryBlock randomBytes (int size)
 {
     juce::MemoryBlock bytes ((size_t) size);
@@ -176,11 +149,7 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
     const auto dataFolder = fileMan.getDataFolder();
     const auto killedSave = ".saving-" + juce::String (endedProcessId());
 
-    const auto write = [] (const juce::File& file, const juce::MemoryBlock& bytes)
-    {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-    };
+    const auto write = EngineFixture::writeDataFile;
     const auto text = [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
 
     struct Case
@@ -218,7 +187,7 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
         appData.deleteRecursively();
         c.prepare();
         const bool existed = appData.exists();
-        const auto before = contentOf (appData);
+        const auto before = folderContent (appData);
 
         AppProcess app (refused);
         ASSERT_TRUE (app.started()) << V7310_APP_PATH;
@@ -228,7 +197,7 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
         EXPECT_TRUE (app.errorOutput().contains ("no display found")) << app.errorOutput();
         EXPECT_EQ (appData.exists(), existed);
 
-        const auto after = contentOf (appData);
-        EXPECT_TRUE (after == before) << "before:\n" << describe (before) << "\nafter:\n" << describe (after);
+        const auto after = folderContent (appData);
+        EXPECT_TRUE (after == before) << "before:\n" << describeContent (before) << "\nafter:\n" << describeContent (after);
     }
 }
