@@ -26,7 +26,7 @@ juce::StringArray namesIn (const std::map<juce::String, juce::MemoryBlock>& cont
     return names;
 }
 
-juce::MemoryBlock bytesOf (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); }
+juce::MemoryBlock textBytes (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); }
 
 class HeldWrites : public EngineFixture
 {
@@ -42,11 +42,11 @@ protected:
     void prepareDamagedStart()
     {
         appData.deleteRecursively();
-        writeDataFile (fileMan.getProgramDataFile(), bytesOf ("thirty bytes of no bank at all"));
-        writeDataFile (MivaroAudioProcessor::getDefaultBankFile(), bytesOf ("no preset bank"));
-        writeDataFile (dataFolder.getChildFile (FileMan::getSettingsFileName() + killedSave), bytesOf ("^|a|^^|b|^^|c|^"));
-        writeDataFile (appData.getChildFile ("Untitled.v73xx_arr" + killedSave), bytesOf ("^|a|^^|b|^^|c|^"));
-        writeDataFile (dataFolder.getChildFile ("V73XX_Multi Data.dat.saving-" + juce::String (getpid())), bytesOf ("x"));
+        writeDataFile (fileMan.getProgramDataFile(), textBytes ("thirty bytes of no bank at all"));
+        writeDataFile (MivaroAudioProcessor::getDefaultBankFile(), textBytes ("no preset bank"));
+        writeDataFile (dataFolder.getChildFile (FileMan::getSettingsFileName() + killedSave), textBytes ("^|a|^^|b|^^|c|^"));
+        writeDataFile (appData.getChildFile ("Untitled.v73xx_arr" + killedSave), textBytes ("^|a|^^|b|^^|c|^"));
+        writeDataFile (dataFolder.getChildFile ("V73XX_Multi Data.dat.saving-" + juce::String (getpid())), textBytes ("x"));
     }
 
     std::unique_ptr<MivaroAudioProcessor> heldProcessor()
@@ -76,7 +76,7 @@ TEST_F (HeldWrites, AnEngineNeverTakenWritesNothing)
               appData.deleteRecursively();
               writeSettingsFile (MidiCntrState::joinSettingsText (defaultSettingsWith (3, "90")));
               writeDataFile (FileMan().getPortFile(), {});
-              writeDataFile (fileMan.getFxChainDataFile(), bytesOf ("garbage"));
+              writeDataFile (fileMan.getFxChainDataFile(), textBytes ("garbage"));
           },
           true },
         { "a damaged settings file", [this] { appData.deleteRecursively(); writeSettingsFile ("^|two|^^|items|^"); }, true },
