@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include "widgets/DefaultLook.h"
+
 namespace
 {
 // The benchmarks keep JUCE initialised in function-local statics, whose
@@ -13,6 +15,14 @@ const bool shutdownListFirst = []
     {
     };
     delete new Probe();
+    return true;
+}();
+
+// The font folder goes into the environment as the application puts it there,
+// before any thread starts.
+const bool fontFolderFirst = []
+{
+    DefaultLook::useFontFolder();
     return true;
 }();
 } // namespace

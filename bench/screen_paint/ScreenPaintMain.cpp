@@ -433,6 +433,8 @@ int run (const juce::String& name)
         return 2;
     }
 
+    // As the application does, before any thread starts.
+    DefaultLook::useFontFolder();
     juce::ScopedJuceInitialiser_GUI gui;
     XSetErrorHandler (ignoreXErrors);
     DefaultLook look;

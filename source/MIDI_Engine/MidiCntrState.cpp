@@ -47,8 +47,8 @@ juce::Array<Word> takeAll (juce::Array<Word>& queue)
 //==============================================================================
 MidiCntrState::MidiCntrState() : MidiCntrState (nullptr) {}
 
-MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend)
-    : portSelection (*this, std::move (backend))
+MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend, Writes writes)
+    : writing (writes == Writes::atOnce), portSelection (*this, std::move (backend), writing)
 {
     initialiseEngine();
 }
@@ -74,7 +74,9 @@ void MidiCntrState::initialiseEngine()
     inputProgram.fill (0);
 
     // Saves a kill cut off leave their temporary files; nothing else removes them.
-    FileMan().removeInterruptedSaves();
+    if (writing)
+        FileMan().removeInterruptedSaves();
+
     readWriteSettings (0);
 
     for (int i = 0; i < numAppendedSettingsItems; ++i)
@@ -147,10 +149,31 @@ void MidiCntrState::applyTimingSettings()
     userSendDelay = userDelayMode == 1 ? settings[17].getIntValue() : 0;
 }
 
+void MidiCntrState::startWriting()
+{
+    if (writing)
+        return;
+
+    writing = true;
+    FileMan().removeInterruptedSaves();
+
+    // Made as the start-up would have made it, unless another copy of the
+    // program has made it since.
+    const auto settingsFile = FileMan().getSettingsFile();
+
+    if (owedSettingsText.isNotEmpty() && ! FileMan::isExistingFile (settingsFile))
+        writeSettingsText (settingsFile, owedSettingsText);
+
+    owedSettingsText.clear();
+    portSelection.startWriting();
+}
+
 void MidiCntrState::shutdownEngine()
 {
     // The application asks the user about failures before it gets here.
-    saveSessionFiles();
+    if (writing)
+        saveSessionFiles();
+
     portSelection.deletePorts();
 }
 

@@ -33,10 +33,20 @@ class MidiCntrState : public juce::MidiInputCallback,
 {
 public:
     //==============================================================================
+    /** When the engine starts writing to the data folder. An engine built
+        with held writes only reads until startWriting: a start that ends
+        before the window takes the engine (no display) leaves the folder as
+        it found it. */
+    enum class Writes
+    {
+        atOnce,
+        held
+    };
+
     /** Runs initialiseEngine. With no backend given the ports use
         MidiPortBackend::getDefault(). */
     MidiCntrState();
-    explicit MidiCntrState (std::shared_ptr<MidiPortBackend> backend);
+    explicit MidiCntrState (std::shared_ptr<MidiPortBackend> backend, Writes writes = Writes::atOnce);
     ~MidiCntrState() override;
 
     //==============================================================================
@@ -51,8 +61,16 @@ public:
     /** Items 10..18 are reset unless item 10 reads 333; fills sendDelayTable and userSendDelay. */
     void applyTimingSettings();
 
+    /** For an engine built with held writes, what its start-up left undone,
+        in the start-up's order: the interrupted saves removed, a missing
+        settings file and port-name file made. From then on it writes as any
+        engine. Nothing for an engine that writes already. Message thread. */
+    void startWriting();
+    bool isWriting() const noexcept { return writing; }
+
     /** Shut-down: saves the settings and the user data files, then deletes the
-        port object (input closed before output). */
+        port object (input closed before output). An engine that never started
+        writing saves nothing. */
     void shutdownEngine();
 
     //==============================================================================
@@ -634,6 +652,9 @@ private:
     bool unsavedFavourites = false;
     juce::String settingsNotice;
     bool keepSettingsFile = false;
+    bool writing = true;
+    // The settings file a start with held writes found missing: made by startWriting.
+    juce::String owedSettingsText;
     juce::StringArray bankNotices;
     // The types whose data file is kept beside before it is first replaced.
     juce::Array<int> keepBankFiles;

@@ -108,7 +108,12 @@ void MidiCntrState::readWriteSettings (int mode)
     if (! FileMan::isExistingFile (file))
     {
         setDefaultSettings();
-        writeSettingsText (file, joinSettingsText (settings));
+
+        if (writing)
+            writeSettingsText (file, joinSettingsText (settings));
+        else
+            owedSettingsText = joinSettingsText (settings);
+
         created = true;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -83,8 +84,9 @@ long findLast (const char* bytes, size_t size, char byte)
 } // namespace
 
 MidiPortSelection::MidiPortSelection (juce::MidiInputCallback& inputCallback,
-                                      std::shared_ptr<MidiPortBackend> b)
-    : callback (inputCallback), backend (b != nullptr ? std::move (b) : MidiPortBackend::getDefault())
+                                      std::shared_ptr<MidiPortBackend> b,
+                                      bool writesFiles)
+    : callback (inputCallback), backend (b != nullptr ? std::move (b) : MidiPortBackend::getDefault()), writing (writesFiles)
 {
 }
 
@@ -224,6 +226,20 @@ void MidiPortSelection::updatePortFile (int mode)
         loadPortNames (file);
 }
 
+void MidiPortSelection::startWriting()
+{
+    writing = true;
+
+    if (! std::exchange (portFileOwed, false))
+        return;
+
+    // As a load would find it: another copy of the program may have written it since.
+    const auto file = getPortFile();
+
+    if (! file.existsAsFile() || file.getSize() <= 2)
+        savePortNames (file);
+}
+
 void MidiPortSelection::savePortNames()
 {
     savePortNames (getPortFile());
@@ -237,6 +253,12 @@ void MidiPortSelection::loadPortNames()
 void MidiPortSelection::savePortNames (const juce::File& file)
 {
     ensureThreeNames();
+
+    if (! writing)
+    {
+        portFileOwed = true;
+        return;
+    }
 
     juce::MemoryBlock bytes;
     const char separators[] = { inputEnd, outputEnd, fileEnd };

@@ -13,9 +13,11 @@ class MidiPortSelection
 {
 public:
     /** The callback (the engine) must outlive every input this object opens.
-        With no backend given, MidiPortBackend::getDefault(). */
+        With no backend given, MidiPortBackend::getDefault(). Without
+        writesFiles the port-name file is only read until startWriting. */
     explicit MidiPortSelection (juce::MidiInputCallback& inputCallback,
-                                std::shared_ptr<MidiPortBackend> backend = nullptr);
+                                std::shared_ptr<MidiPortBackend> backend = nullptr,
+                                bool writesFiles = true);
     ~MidiPortSelection();
 
     /** Start-up: creates the port object, loads the saved names and opens the
@@ -47,6 +49,10 @@ public:
 
     /** Mode 0 loads the port-name file, mode 1 saves it. */
     void updatePortFile (int mode);
+
+    /** Writes from now on, first the port-name file a load found missing or
+        empty while writes were held, if it still is. */
+    void startWriting();
     void savePortNames();
     void loadPortNames();
 
@@ -73,6 +79,8 @@ private:
     std::shared_ptr<MidiPortBackend> backend;
     juce::StringArray portNames;
     std::unique_ptr<MIDI_PORTS_Control> ports;
+    bool writing = true;
+    bool portFileOwed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPortSelection)
 };

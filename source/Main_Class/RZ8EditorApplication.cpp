@@ -148,19 +148,26 @@ void RZ8EditorApplication::initialise (const juce::String&)
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
     // The engine (settings, banks, ports) is built on a worker while the
-    // framework opens the display, which is mostly waiting; beside it another
-    // looks up the face Arial is drawn with, which the look needs next. Only
-    // when a local display server is there: a start that ends for want of one
-    // reads and writes no files. The workers start once the framework has
-    // forked its settings tool (or is done without): memory in use at a fork
-    // is shared with the child, and each page of it written afterwards
-    // faults again, which cost more than the overlap gave.
+    // framework opens the display, which is mostly waiting. Only when a local
+    // display server is there: a start that ends for want of one reads and
+    // writes no files. The engine writes nothing until the window takes it:
+    // the server may still refuse the connection (no authorisation, as under
+    // sudo), and such a start must leave the user's files as they were. The
+    // worker starts once the framework has forked its settings tool (or is
+    // done without): memory in use at a fork is shared with the child, and
+    // each page of it written afterwards faults again, which cost more than
+    // the overlap gave.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    std::thread builder, faceFinder;
+    std::thread builder;
     std::atomic<bool> displayMissing { false };
+    bool fontFolderSet = false;
 
     if (localDisplayListening())
     {
+        // It sets the environment: before any other thread runs.
+        DefaultLook::useFontFolder();
+        fontFolderSet = true;
+
         watchForks();
         afterFork().reset();
         builder = std::thread ([&processor, &displayMissing]
@@ -168,15 +175,8 @@ void RZ8EditorApplication::initialise (const juce::String&)
                                    afterFork().wait();
 
                                    if (! displayMissing)
-                                       processor = std::make_unique<MivaroAudioProcessor>();
+                                       processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held);
                                });
-        faceFinder = std::thread ([&displayMissing]
-                                  {
-                                      afterFork().wait();
-
-                                      if (! displayMissing)
-                                          DefaultLook::resolveTypefaceName ("Arial");
-                                  });
     }
 
     const bool displayFound = hasDisplay();
@@ -186,10 +186,10 @@ void RZ8EditorApplication::initialise (const juce::String&)
         displayMissing = ! displayFound;
         afterFork().signal();
         builder.join();
-        faceFinder.join();
     }
 
-    // Without a display the window code would dereference a null display.
+    // Without a display the window code would dereference a null display. An
+    // engine built meanwhile goes without a save.
     if (! displayFound)
     {
         std::cerr << applicationName << ": no display found (set DISPLAY, or run under xvfb-run)" << std::endl;
@@ -197,6 +197,10 @@ void RZ8EditorApplication::initialise (const juce::String&)
         quit();
         return;
     }
+
+    // No thread of ours has started on this way: the engine is built with the window.
+    if (! fontFolderSet)
+        DefaultLook::useFontFolder();
 
     look = std::make_unique<DefaultLook>();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());
@@ -241,6 +245,7 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::uni
                       0)
 {
     processor = built != nullptr ? std::move (built) : std::make_unique<MivaroAudioProcessor>();
+    processor->getEngine().startWriting();
 
     auto* hub = new MainComp (*processor);
     setContentOwned (hub, false);

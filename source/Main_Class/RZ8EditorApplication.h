@@ -40,7 +40,8 @@ public:
             given, the default one when none is, then the hub. */
         explicit MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend = nullptr);
 
-        /** The same around a processor already built, or the default one when none is. */
+        /** The same around a processor already built, or the default one when
+            none is; a processor built with held writes starts writing here. */
         MainWindow (const juce::String& name, std::unique_ptr<MivaroAudioProcessor> built);
 
         /** The hub goes first (it shuts the engine down), then the processor. */
@@ -66,9 +67,8 @@ public:
     };
 
 private:
-    // Made once the display is open: its font look-up, done before the
-    // framework's own start (which runs a child process), made that start
-    // slower; it is done on the engine's worker while that start runs.
+    // Made once the display is open, on the font folder set before the first
+    // thread started.
     std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.

@@ -34,8 +34,8 @@ float normalisedIn (const ChannelParamMap& map, int row, int value)
 //==============================================================================
 MivaroAudioProcessor::MivaroAudioProcessor() : MivaroAudioProcessor (nullptr) {}
 
-MivaroAudioProcessor::MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend)
-    : engine (std::move (backend))
+MivaroAudioProcessor::MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend, MidiCntrState::Writes writes)
+    : engine (std::move (backend), writes)
 {
     lastPosInfo.resetToDefault();
     initialise();

@@ -18,8 +18,11 @@ public:
         bank from the default bank file or the factory programs. */
     MivaroAudioProcessor();
 
-    /** The same on the given MIDI backend (tests use a fake one). */
-    explicit MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend);
+    /** The same on the given MIDI backend (tests use a fake one); with held
+        writes the engine only reads the data folder until the window takes
+        it (MidiCntrState::startWriting), and saves nothing if none does. */
+    explicit MivaroAudioProcessor (std::shared_ptr<MidiPortBackend> backend,
+                                   MidiCntrState::Writes writes = MidiCntrState::Writes::atOnce);
 
     ~MivaroAudioProcessor() override;
 
@@ -50,7 +53,8 @@ public:
 
     /** Saves the settings and user data files and closes the ports, once: the
         application's hub calls it at quit; otherwise the processor's
-        destruction does, so a host's editor closing leaves the engine running. */
+        destruction does, so a host's editor closing leaves the engine running.
+        An engine whose writes were held and never started saves nothing. */
     void shutdownEngine();
     bool isEngineShutDown() const noexcept { return engineShutDown; }
 

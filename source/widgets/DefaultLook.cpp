@@ -171,16 +171,17 @@ const FaceMatch::Style* fileOfStyle (const juce::String& style)
 
 DefaultLook::DefaultLook()
 {
+    setDefaultSansSerifTypefaceName (arialFace().family);
+}
+
+void DefaultLook::useFontFolder()
+{
+    // Every face the program draws with lives in the folder of the resolved
+    // one, so that folder is all the font list needs to read.
     const auto& face = arialFace();
 
-    // The framework's font list otherwise opens every font file of every font
-    // folder on first use. Every face the program draws with lives in the
-    // folder of the resolved one, so that folder is all it needs to read
-    // (unless the user chose the folders).
     if (face.file.existsAsFile())
         setenv ("JUCE_FONT_PATH", face.file.getParentDirectory().getFullPathName().toRawUTF8(), 0);
-
-    setDefaultSansSerifTypefaceName (face.family);
 }
 
 juce::String DefaultLook::resolveTypefaceName (const juce::String& requestedName)

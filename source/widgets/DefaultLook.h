@@ -12,6 +12,14 @@ class DefaultLook : public juce::LookAndFeel_V2
 public:
     DefaultLook();
 
+    /** Points the framework's font list at the folder of the face "Arial" is
+        drawn with, unless the user has chosen the folders (JUCE_FONT_PATH);
+        without it the list opens every font file of every font folder on its
+        first use. It changes the environment, which no other thread may be
+        reading then: call it before any thread starts, before any look is
+        built. */
+    static void useFontFolder();
+
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     /** The face name "Arial" is drawn with on this machine. */

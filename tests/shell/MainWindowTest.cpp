@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Main_Class/AboutPanel.h"
 #include "Main_Class/AppBar.h"
 #include "Main_Class/MainComp.h"
 #include "Main_Class/RZ8EditorApplication.h"
@@ -10,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "support/XWindowResize.h"
+#include "widgets/Message_Box.h"
 
 using namespace testsupport;
 
@@ -101,6 +103,47 @@ TEST (MainWindow, HoldsTheHubAndShutsDownInOrder)
     EXPECT_TRUE (watch.processorAlive);     // the processor goes after the hub
     EXPECT_TRUE (watch.filesWrittenBefore);  // the hub's end wrote the files
     EXPECT_FALSE (settingsFile.existsAsFile()); // and the processor's end did not again
+}
+
+// The application builds the engine before it knows the display will have it,
+// with its writes held: the window that takes it starts them (the missing
+// settings file made), tells what the engine found damaged once the splash
+// has gone, and its close saves as ever (the damaged bank kept beside).
+TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    FileMan fileMan;
+    fileMan.getDataFolder().deleteRecursively();
+    const auto programFile = fileMan.getProgramDataFile();
+    const juce::MemoryBlock damaged ("thirty bytes of no bank at all", 30);
+    ASSERT_TRUE (programFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (programFile.replaceWithData (damaged.getData(), damaged.getSize()));
+
+    auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<FakeMidiBackend>(), MidiCntrState::Writes::held);
+    EXPECT_FALSE (fileMan.getSettingsFile().exists());
+
+    auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName, std::move (processor));
+    EXPECT_TRUE (window->getProcessor()->getEngine().isWriting());
+    EXPECT_TRUE (fileMan.getSettingsFile().existsAsFile());
+    EXPECT_TRUE (fileMan.getPortFile().existsAsFile());
+
+    auto* hub = window->getMainComp();
+    ASSERT_NE (hub, nullptr);
+    ASSERT_TRUE (hub->isAboutShowing());
+    hub->getAboutPanel()->mouseDown (mouseEventAt (*hub->getAboutPanel(), { 300.0f, 300.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub->getSaveGuard().getNoticeBox();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->getText().startsWith ("V73XX_Program Data.dat is damaged")) << notice->getText();
+
+    window = nullptr;
+    juce::MemoryBlock kept;
+    EXPECT_TRUE (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged").loadFileAsData (kept));
+    EXPECT_TRUE (kept == damaged);
+    EXPECT_GT (programFile.getSize(), (juce::int64) damaged.getSize()) << "the factory bank";
 }
 
 // Made as small as it goes (600 x 400 asked), the window keeps every bar button

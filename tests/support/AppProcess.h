@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 extern char** environ;
 
 namespace testsupport
@@ -33,7 +36,9 @@ inline bool waitUntil (const std::function<bool()>& done, int timeoutMs)
     limit set on the process). Killed at the end of the scope if it still runs. */
 struct AppProcess
 {
-    AppProcess()
+    /** With the variables named set to the values given, the rest of this
+        process's environment as it is. */
+    explicit AppProcess (const juce::StringPairArray& changedVariables = {})
     {
         const juce::String app (V7310_APP_PATH);
         int errorPipe[2] = { -1, -1 };
@@ -58,8 +63,27 @@ struct AppProcess
         posix_spawn_file_actions_adddup2 (&actions, errorPipe[1], 2);
 
         char* argv[] = { const_cast<char*> (app.toRawUTF8()), nullptr };
+        std::vector<std::string> variables;
 
-        if (posix_spawn (&pid, app.toRawUTF8(), &actions, &attributes, argv, environ) != 0)
+        for (auto** entry = environ; *entry != nullptr; ++entry)
+        {
+            const juce::String name (juce::String::fromUTF8 (*entry).upToFirstOccurrenceOf ("=", false, false));
+
+            if (! changedVariables.getAllKeys().contains (name))
+                variables.emplace_back (*entry);
+        }
+
+        for (const auto& name : changedVariables.getAllKeys())
+            variables.push_back ((name + "=" + changedVariables[name]).toStdString());
+
+        std::vector<char*> environment;
+
+        for (auto& variable : variables)
+            environment.push_back (variable.data());
+
+        environment.push_back (nullptr);
+
+        if (posix_spawn (&pid, app.toRawUTF8(), &actions, &attributes, argv, environment.data()) != 0)
             pid = 0;
 
         ::close (errorPipe[1]);

@@ -33,6 +33,9 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
     testsupport::TestEnvironment::setUpFreshHome();
 
+    // As the application does, before any thread starts.
+    DefaultLook::useFontFolder();
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new EmptyHomeBeforeEachTest);
 

@@ -6,6 +6,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace
 {
 struct TextPanel : juce::Component
@@ -189,4 +193,55 @@ TEST (DefaultLook, CharactersLoadedAheadMatchTheFrameworksOwnLoading)
         // Kerning is there to compare: some pairs are drawn narrower than their characters.
         EXPECT_LT (own->getStringWidth ("AV"), own->getStringWidth ("A") + own->getStringWidth ("V"));
     }
+}
+
+namespace
+{
+/** The environment as this process was started with it. */
+juce::StringPairArray initialEnvironment()
+{
+    juce::StringPairArray variables;
+    juce::MemoryBlock block;
+    juce::File ("/proc/self/environ").loadFileAsData (block);
+
+    for (const auto& entry : juce::StringArray::fromTokens (block.toString().replaceCharacter (0, '\n'), "\n", {}))
+        if (entry.containsChar ('='))
+            variables.set (entry.upToFirstOccurrenceOf ("=", false, false), entry.fromFirstOccurrenceOf ("=", false, false));
+
+    return variables;
+}
+
+std::vector<std::string> environmentNow()
+{
+    std::vector<std::string> entries;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+        entries.emplace_back (*entry);
+
+    return entries;
+}
+} // namespace
+
+// The framework's font list reads the folder of the face "Arial" is drawn
+// with, set in the environment at the start, before any thread runs (here by
+// the test program, as the application does); a folder the user chose stays.
+// Building a look later leaves the environment alone: other threads may be
+// reading it by then.
+TEST (DefaultLook, TheFontFolderIsSetAtTheStartAndALookLeavesTheEnvironmentAlone)
+{
+    const auto family = DefaultLook::resolveTypefaceName ("Arial");
+    const auto face = fontFileOf (family, "Regular").first;
+    ASSERT_TRUE (face.existsAsFile()) << family;
+
+    const auto initial = initialEnvironment();
+    const auto expected = initial.containsKey ("JUCE_FONT_PATH") ? initial["JUCE_FONT_PATH"] : face.getParentDirectory().getFullPathName();
+    EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {}), expected);
+
+    auto* const table = environ;
+    const auto before = environmentNow();
+    {
+        DefaultLook look;
+    }
+    EXPECT_EQ (environ, table);
+    EXPECT_EQ (environmentNow(), before);
 }
