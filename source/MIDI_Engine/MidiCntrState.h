@@ -220,13 +220,13 @@ public:
         Returns the names of the files that could not be written. */
     juce::StringArray saveUserDataFiles();
 
-    /** The settings file, favourites not yet written and the changed banks,
-        as at shut-down; returns the names of the files that could not be
+    /** The settings file, favourites and port names not yet written and the
+        changed banks, as at shut-down; returns the names of the files that could not be
         written (their old files stay). */
     juce::StringArray saveSessionFiles();
 
-    /** Gives up the bank and favourite changes that could not be written: the
-        shut-down does not try them again. */
+    /** Gives up the bank, favourite and port-name changes that could not be
+        written: the shut-down does not try them again. */
     void abandonUnsavedChanges();
 
     /** Replaces the file with the block, safely (FileMan::replaceFileWith);

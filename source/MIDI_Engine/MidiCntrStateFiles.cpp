@@ -553,6 +553,10 @@ juce::StringArray MidiCntrState::saveSessionFiles()
     if (hasUnsavedFavourites() && ! saveFavourites())
         failed.add (FileMan().getFavouritesFile().getFileName());
 
+    // Ports chosen when the port-name file could not be written.
+    if (portSelection.hasUnsavedPortNames() && ! portSelection.savePortNames())
+        failed.add (FileMan().getPortFile().getFileName());
+
     failed.addArray (saveUserDataFiles());
     return failed;
 }
@@ -561,6 +565,7 @@ void MidiCntrState::abandonUnsavedChanges()
 {
     markBanksWritten();
     unsavedFavourites = false;
+    portSelection.abandonUnsavedPortNames();
 }
 
 void MidiCntrState::markBanksWritten()

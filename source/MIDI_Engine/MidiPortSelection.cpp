@@ -240,9 +240,9 @@ void MidiPortSelection::startWriting()
         savePortNames (file);
 }
 
-void MidiPortSelection::savePortNames()
+bool MidiPortSelection::savePortNames()
 {
-    savePortNames (getPortFile());
+    return savePortNames (getPortFile());
 }
 
 void MidiPortSelection::loadPortNames()
@@ -250,14 +250,14 @@ void MidiPortSelection::loadPortNames()
     loadPortNames (getPortFile());
 }
 
-void MidiPortSelection::savePortNames (const juce::File& file)
+bool MidiPortSelection::savePortNames (const juce::File& file)
 {
     ensureThreeNames();
 
     if (! writing)
     {
         portFileOwed = true;
-        return;
+        return true;
     }
 
     juce::MemoryBlock bytes;
@@ -269,7 +269,9 @@ void MidiPortSelection::savePortNames (const juce::File& file)
         bytes.append (separators + i, 1);
     }
 
-    FileMan::replaceFileWith (file, bytes);
+    // Names that could not be written are tried again at quit.
+    unsavedNames = ! FileMan::replaceFileWith (file, bytes);
+    return ! unsavedNames;
 }
 
 void MidiPortSelection::loadPortNames (const juce::File& file)

@@ -53,8 +53,16 @@ public:
     /** Writes from now on, first the port-name file a load found missing or
         empty while writes were held, if it still is. */
     void startWriting();
-    void savePortNames();
+    /** Writes the port-name file; false (the old file kept) when it could not
+        be, and the names then stay to be written by the next save. */
+    bool savePortNames();
     void loadPortNames();
+
+    /** The last write of the names failed and none has succeeded since. */
+    bool hasUnsavedPortNames() const noexcept { return unsavedNames; }
+
+    /** The names that could not be written are given up. */
+    void abandonUnsavedPortNames() noexcept { unsavedNames = false; }
 
     /** "v7310ports.dat" in the data folder. */
     static juce::File getPortFile();
@@ -72,7 +80,7 @@ private:
     void openPort (bool isInput, int index);
     void closePort (bool isInput);
     /** The same with the port file's path made once by the caller. */
-    void savePortNames (const juce::File& file);
+    bool savePortNames (const juce::File& file);
     void loadPortNames (const juce::File& file);
 
     juce::MidiInputCallback& callback;
@@ -81,6 +89,7 @@ private:
     std::unique_ptr<MIDI_PORTS_Control> ports;
     bool writing = true;
     bool portFileOwed = false;
+    bool unsavedNames = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPortSelection)
 };

@@ -201,13 +201,13 @@ TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
 TEST_F (LibraryManager, AChangeTheDiskRefusedIsWrittenAtQuit)
 {
     SKIP_WITHOUT_DISPLAY();
-    auto* manager = openFromBar();
-    ASSERT_NE (manager, nullptr);
-    auto& page = *manager->getLibraryPage();
+    auto* opened = openFromBar();
+    ASSERT_NE (opened, nullptr);
+    auto& page = *opened->getLibraryPage();
 
     {
         ScopedFileSizeLimit fullDisk (64);
-        press (button (manager->getLibraryButtons(), "ADD CURRENT"));
+        press (button (opened->getLibraryButtons(), "ADD CURRENT"));
         answerDialog (*page.getDialog(), dialogOk, "Pending");
     }
     ASSERT_TRUE (page.isAsking());
@@ -342,9 +342,9 @@ TEST_F (LibraryManager, TheHubOpensItBesideTheMainWindowAndClosesItOnDone)
 TEST_F (LibraryManager, ARenamedArrangementKeepsItsPaneAndALongNameEndsInAnEllipsis)
 {
     SKIP_WITHOUT_DISPLAY();
-    auto* manager = openFromBar();
-    ASSERT_NE (manager, nullptr);
-    auto& m = *manager;
+    auto* opened = openFromBar();
+    ASSERT_NE (opened, nullptr);
+    auto& m = *opened;
     auto& page = *m.getLibraryPage();
     auto& list = page.getList();
     auto& preview = page.getPreview();

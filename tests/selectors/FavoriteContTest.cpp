@@ -168,7 +168,9 @@ TEST_F (Favourites, EveryEntryIsKeptAndOnlyAnUnknownKindIsDamage)
         EXPECT_EQ (FileMan().getDataFile ("Favorites.dat.damaged").exists(), c.notice.isNotEmpty());
 
         if (c.notice.isNotEmpty())
+        {
             EXPECT_EQ (fileBytes (FileMan().getDataFile ("Favorites.dat.damaged")), c.content);
+        }
 
         ASSERT_TRUE (multis.storeFavourite (7, 1, setup));
         EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), c.notice.isEmpty() ? 1 : 2);

@@ -310,6 +310,60 @@ TEST_F (ConnectedHubFixture, AFavouriteThatCouldNotBeSavedIsWrittenAtQuitOrNamed
     }
 }
 
+// Ports chosen on the MIDI page while the port-name file cannot be written
+// are kept: the quit writes them once there is room, and names the file
+// while there is none.
+TEST_F (ConnectedHubFixture, PortNamesThatCouldNotBeSavedAreWrittenAtQuitOrNamed)
+{
+    auto& hub = makeHub();
+    const auto portFile = FileMan().getPortFile();
+    const auto startsWithNone = [&] { return fileBytes (portFile).toString().startsWith ("NONE"); };
+
+    for (const bool roomAtQuit : { true, false })
+    {
+        SCOPED_TRACE (roomAtQuit ? "room again at quit" : "still full at quit");
+        ASSERT_FALSE (startsWithNone());
+        const auto before = fileBytes (portFile);
+        const int quitsBefore = quits;
+
+        {
+            ScopedFileSizeLimit fullDisk (8); // not the names, not the settings
+            hub.handleBarRequest (77);
+            ASSERT_NE (hub.getMidiSetupPage(), nullptr);
+            hub.getMidiSetupPage()->notifySetupListeners (300, 0); // input NONE
+            hub.handleBarRequest (77);                              // closes the page: the names are saved
+            pumpMessages (20);
+            EXPECT_EQ (fileBytes (portFile), before);
+            EXPECT_TRUE (engine().getPortNames()[0] == "NONE");
+
+            if (! roomAtQuit)
+            {
+                hub.winToolCommand (WinMovCan::closeCommand);
+                pumpMessages (30);
+                auto* box = hub.getSaveGuard().getMessageBox();
+                ASSERT_NE (box, nullptr);
+                ASSERT_TRUE (box->isVisible());
+                EXPECT_TRUE (box->getText().contains (portFile.getFileName())) << box->getText();
+                EXPECT_EQ (quits, quitsBefore);
+            }
+        }
+
+        if (roomAtQuit)
+            hub.winToolCommand (WinMovCan::closeCommand);
+        else
+            TransferDialogFixture::click (*hub.getSaveGuard().getMessageBox()->getOkButton());
+
+        pumpMessages (30);
+        EXPECT_EQ (quits, quitsBefore + 1);
+        EXPECT_TRUE (startsWithNone());
+
+        // The instrument's input again, for the next round.
+        engine().selectInputPort (1);
+        ASSERT_TRUE (engine().getPorts()->isInputOpen());
+        engine().updatePortFile (1);
+    }
+}
+
 // The settings are written at every quit, changed or not. When only they
 // cannot be written and hold nothing the user set (the window size is never
 // read back), the box does not speak of a change to lose; once the MIDI clock
