@@ -625,11 +625,9 @@ void SetupEdit::showProgressBox (int firstZone, int length)
     closeProgressBox();
 
     // Nothing can answer without an output port: there is nothing to wait for.
-    const auto* ports = engine->getPorts();
-
-    if (ports == nullptr || ! ports->isOutputOpen())
+    if (! engine->isOutputOpen())
     {
-        runEndedEarly ("NOT CONNECTED: no MIDI output port is open.");
+        runEndedEarly (MidiCntrState::notConnectedNotice());
         return;
     }
 
