@@ -112,6 +112,14 @@ public:
     /** The port object; null before start-up has opened the ports and after shut-down. */
     MIDI_PORTS_Control* getPorts() const noexcept { return portSelection.getPorts(); }
 
+    /** Whether an output port is open: without one no request reaches the
+        instrument, so nothing that waits for its answer should start. */
+    bool isOutputOpen() const;
+
+    /** What a run that needs the instrument says at once when no output port
+        is open, instead of waiting for an answer that cannot come. */
+    static juce::String notConnectedNotice() { return "NOT CONNECTED: no MIDI output port is open."; }
+
     /** Input, output and third saved port name. */
     const juce::StringArray& getPortNames() const noexcept { return portSelection.getPortNames(); }
 

@@ -30,6 +30,12 @@ juce::MemoryBlock MidiCntrState::makeSysexHeader() const
     return MIDI_PORTS_Control::makeSysexHeader (ports != nullptr ? ports->getDeviceId() : 0);
 }
 
+bool MidiCntrState::isOutputOpen() const
+{
+    const auto* ports = getPorts();
+    return ports != nullptr && ports->isOutputOpen();
+}
+
 bool MidiCntrState::sendObjectMessage (const juce::MemoryBlock& message, bool loopback)
 {
     juce::ignoreUnused (loopback);

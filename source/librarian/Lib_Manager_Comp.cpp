@@ -324,7 +324,10 @@ void Lib_Manager_Comp::paint (juce::Graphics& g)
 void Lib_Manager_Comp::resized()
 {
     const int w = getWidth(), h = getHeight();
-    windowStrip.setBounds (w - 16, 6, 18, 22);
+    // Inside the window, the close icon where the main window has its own
+    // (this window opens over it, as wide).
+    constexpr int stripWidth = 18, rightMargin = 5;
+    windowStrip.setBounds (w - stripWidth - rightMargin, 6, stripWidth, 22);
 
     if (libraryPage != nullptr)
         libraryPage->setBounds (0, 50, w, h - 92);

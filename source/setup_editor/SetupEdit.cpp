@@ -143,12 +143,6 @@ ObjMultiClass& SetupEdit::multi() const
     return *engine->model.multiEdit;
 }
 
-bool SetupEdit::isOffLine (const MidiCntrState& e)
-{
-    const auto* ports = e.getPorts();
-    return ports == nullptr || ! ports->isOutputOpen();
-}
-
 int SetupEdit::getZoneCount() const
 {
     // The count comes from the instrument: hold it to what the screen has.
@@ -666,9 +660,9 @@ void SetupEdit::showProgressBox (int firstZone, int length)
     closeProgressBox();
 
     // Nothing can answer without an output port: there is nothing to wait for.
-    if (isOffLine (*engine))
+    if (! engine->isOutputOpen())
     {
-        runEndedEarly (notConnectedText);
+        runEndedEarly (MidiCntrState::notConnectedNotice());
         return;
     }
 

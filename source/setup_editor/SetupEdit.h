@@ -119,14 +119,6 @@ public:
     /** The id of a notice box: text and OK, nothing else follows. */
     static constexpr int noticeBoxId = 30;
 
-    /** Off-line: no output port is open, so the instrument can be neither
-        told nor asked anything. Every operation of the setup editor that
-        needs it decides by this. */
-    static bool isOffLine (const MidiCntrState& engine);
-
-    /** What an operation refused off-line says first. */
-    static constexpr const char* notConnectedText = "NOT CONNECTED: no MIDI output port is open.";
-
     void postEventWord (int kind, int context, int index, int d, int value);
 
     //==============================================================================

@@ -23,7 +23,7 @@ void SetupEdit::openZoneBox (int buttonId)
 
     if (refusal.isNotEmpty())
         showZoneBox (refusedBox, refusal);
-    else if (isOffLine (*engine))
+    else if (! engine->isOutputOpen())
         showNotice (offLineRefusal (buttonId));
     else if (buttonId == duplicateId)
         showZoneBox (duplicateBox, "Duplicate Zone " + juce::String (currentZone + 1) + "  ?");
@@ -48,7 +48,7 @@ juce::String SetupEdit::offLineRefusal (int buttonId) const
 {
     // The instrument does the change and the setup here follows it: with
     // nothing to tell, nothing changes.
-    return juce::String (notConnectedText) + "\nZone " + juce::String (currentZone + 1)
+    return MidiCntrState::notConnectedNotice() + "\nZone " + juce::String (currentZone + 1)
            + (buttonId == duplicateId ? " was not duplicated." : " was not deleted.");
 }
 
@@ -103,7 +103,7 @@ void SetupEdit::msgBoxOk (Message_Box* box, int boxId)
     }
 
     // The port may have closed while the confirmation was up.
-    if (isOffLine (*engine))
+    if (! engine->isOutputOpen())
     {
         showNotice (offLineRefusal (button));
         return;

@@ -278,7 +278,7 @@ juce::String Stp_Copy::refusalReason (int destinationZone) const
     if (destinationZone >= engine->model.multiEdit->getZoneCount())
         return "the setup has no zone " + juce::String (destinationZone + 1) + ".";
 
-    if (SetupEdit::isOffLine (*engine))
+    if (! engine->isOutputOpen())
         return "no MIDI output port is open.";
 
     return {};

@@ -1,7 +1,6 @@
 #include "transfer/ProgBar.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
-#include "MIDI_Folder/MIDI_PORTS_IO.h"
 
 #include <iterator>
 #include <utility>
@@ -278,6 +277,14 @@ void ProgBar::dovButtonClicked (DovBut* source, int)
 
 void ProgBar::startReceive()
 {
+    // Nothing can be asked without an output port, so no answer can come:
+    // the dialog says so at once and keeps its range and START.
+    if (! engine.isOutputOpen())
+    {
+        statusLabel.setText (MidiCntrState::notConnectedNotice(), juce::dontSendNotification);
+        return;
+    }
+
     setFillSize (1, barHeight);
 
     // An empty box takes back its end of the type's range; a number of any
@@ -381,10 +388,9 @@ void ProgBar::finishType()
 
 juce::String ProgBar::noAnswerText (MidiCntrState& engine)
 {
-    auto* ports = engine.getPorts();
     const juce::String text ("no answer from the instrument");
 
-    return ports != nullptr && ports->isOutputOpen() ? text : text + ": no output port is open";
+    return engine.isOutputOpen() ? text : text + ": no output port is open";
 }
 
 juce::String ProgBar::endReport() const

@@ -222,6 +222,16 @@ void WriteSnd::openRenamePanel (const juce::String& name)
         b->addListener (this);
 
     renamePanelOpen = true;
+    focusRenameEditor();
+}
+
+void WriteSnd::focusRenameEditor()
+{
+    // What the user types goes to the name from the start, and again after a
+    // click on the panel's Keyboard or a key of the key pad, which take the
+    // focus when pressed.
+    if (renamePanel != nullptr)
+        renamePanel->editor->grabKeyboardFocus();
 }
 
 void WriteSnd::applyName (const juce::String& text)
@@ -635,6 +645,7 @@ void WriteSnd::dovButtonClicked (DovBut* source, int)
         else if (source == renamePanel->keyboardButton)
         {
             toggleKeyPad();
+            focusRenameEditor();
         }
     }
 }
@@ -669,6 +680,7 @@ void WriteSnd::changeListenerCallback (juce::ChangeBroadcaster* source)
     else if (source == keyPad.get())
     {
         handleKeyPadKey();
+        focusRenameEditor();
     }
 }
 

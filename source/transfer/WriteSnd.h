@@ -126,6 +126,7 @@ private:
         for any other its menu would be empty. */
     void showSubCategoryButton();
     void closeRenamePanel();
+    void focusRenameEditor();
     void readBackEnded();
     bool readBackCarriesWrittenName() const;
     /** The read-back, now in the local bank, holds the bytes of the edit (a

@@ -109,8 +109,10 @@ void DovBut::setButtonBounds (int x, int y, int width, int height)
     storedY = y;
     storedWidth = width;
     storedHeight = height;
+    // The text button lies inside the button's frame; the two rows below it
+    // take the press themselves.
     if (textButton != nullptr)
-        textButton->setBounds (0, -5, width, height + 3);
+        textButton->setBounds (0, 0, width, juce::jmax (0, height - 2));
     applyStoredBounds();
 }
 

@@ -223,9 +223,13 @@ void LCD_Comp::paintFramed (juce::Graphics& g)
     drawText (g, line2, juce::Font ("Arial", 12.0f * s, juce::Font::plain), 0xffe0e0e0, 62.0f * s, 3.0f * s, 108.0f * s, 13.0f * s, top);
     drawText (g, line3, juce::Font ("Arial", 12.0f * s, juce::Font::plain), 0xffe0e0e0, (float) line3Column * s, 2.0f * s, 130.0f * s, 14.0f * s, top);
     drawText (g, line4, juce::Font ("Arial", 12.0f * s, juce::Font::plain), 0xffe0e0e0, 0.0f, 30.0f * s, 200.0f * s, 14.0f * s, juce::Justification::topRight);
-    drawText (g, name, nameFont(), 0xffeeeeee, 10.0f * s, 32.0f * s, 200.0f * s, 12.0f * s, top);
 
+    // The name's line ends above the card's bottom frame, so that its
+    // descenders are drawn whole.
     const float w = (float) baseWidth * s, h = (float) baseHeight * s;
+    const auto font = nameFont();
+    drawText (g, name, font, 0xffeeeeee, 10.0f * s, h - 2.0f * s - font.getHeight(), 200.0f * s, font.getHeight(), top);
+
     g.setColour (juce::Colour (0xff1d1d1d));
     g.drawLine (0.0f, h, w, h, 1.0f);
     g.drawLine (w, 0.0f, w, h, 1.0f);

@@ -29,6 +29,12 @@ RenameCnt::RenameCnt (int x, int y, const juce::String& initialText)
     editor->setText (initialText, true);
     editor->setInputRestrictions (maxNameLength, {});
 
+    // ENTER and ESCAPE do what OK and Cancel do: the owner hears them as
+    // clicks of those buttons (posted by the editor, so never inside its key
+    // handling).
+    editor->onReturnKey = [this] { okButton->notifyButtonListeners(); };
+    editor->onEscapeKey = [this] { cancelButton->notifyButtonListeners(); };
+
     // The button row ends at 44.
     setBounds (x, y, 216, 44);
 }

@@ -104,6 +104,20 @@ struct JourneyFixture : public ::testing::Test
         return app.click (grid, { 100, row * cardHeight + cardHeight / 2 });
     }
 
+    /** Channel 1's strip, then EDIT: the program editor of its program, shown. */
+    ::testing::AssertionResult openChannelOneProgramEditor (JourneyDriver& app)
+    {
+        if (auto clicked = app.click (hub().getMixer()->getHeader().getProgramSlot (0)); ! clicked)
+            return clicked;
+        if (! app.waitFor ([this] { return hub().isProgramListShown(); }))
+            return ::testing::AssertionFailure() << "the program selector did not open";
+        if (auto clicked = app.click (*hub().getProgramList()->getEditButton()); ! clicked)
+            return clicked;
+        if (! app.waitFor ([this] { return hub().getProgramEditor() != nullptr && hub().getProgramEditor()->isShowing(); }))
+            return ::testing::AssertionFailure() << "the program editor did not open";
+        return ::testing::AssertionSuccess();
+    }
+
     /** The driver for this journey; the window opens on start(). */
     JourneyDriver& journey (const juce::String& name)
     {

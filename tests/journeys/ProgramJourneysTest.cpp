@@ -80,10 +80,7 @@ TEST_F (ProgramJourney, EditsReachTheInstrumentAndWriteStoresThemUnderANewName)
     ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
 
     // Channel 1's strip, then EDIT: the editor of its program, as the instrument holds it.
-    ASSERT_TRUE (app.click (hub().getMixer()->getHeader().getProgramSlot (0)));
-    ASSERT_TRUE (app.waitFor ([&] { return hub().isProgramListShown(); }));
-    ASSERT_TRUE (app.click (*hub().getProgramList()->getEditButton()));
-    ASSERT_TRUE (app.waitFor ([&] { return hub().getProgramEditor() != nullptr && hub().getProgramEditor()->isShowing(); }));
+    ASSERT_TRUE (openChannelOneProgramEditor (app));
     auto& editor = *hub().getProgramEditor();
     ASSERT_TRUE (app.waitFor ([&] { return instrument->programs().getRequestCount (0) > 0; }));
     auto& keyLow = *editor.getLayerSummary()->getRow (0)->getControl (ButtonLayerClass::lowControl);

@@ -285,6 +285,21 @@ const ScreenCase screenCases[] = {
       [] (LayoutRun& r)
       { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }) && r.click ("RECEIVE DATA")
                && r.until ([&] { return r.hub->isTransferPanelShown(); }); } },
+    // --- transfer dialogs and the library manager's window ---
+    { "ReceiveDialog",
+      [] (LayoutRun& r)
+      {
+          return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }) && r.click ("RECEIVE DATA")
+                 && r.until ([&] { return r.hub->isTransferPanelShown(); }) && r.click ("Programs")
+                 && r.until ([&] { return r.hub->getTransferPanel()->getProgressDialog() != nullptr; });
+      } },
+    { "LibraryManager",
+      [] (LayoutRun& r)
+      {
+          r.hub->handleBarRequest (AppBar::iconReleased);
+          return r.until ([&] { return r.hub->getLibraryManager() != nullptr && r.hub->getLibraryManager()->isVisible(); });
+      } },
+    // --- end of transfer dialogs and the library manager's window ---
 };
 
 /** The few components meant to lie over their siblings: panels and dialogs
@@ -318,6 +333,18 @@ bool meantToOverlap (const juce::Component& a, const juce::Component& b)
     if (ca == "LayerSumCont" && dynamic_cast<const DovBut*> (&b) != nullptr && dynamic_cast<const DovBut&> (b).getCaption() == "EXIT")
         return true;
 
+    // --- transfer dialogs and the library manager's window ---
+    // The bulk receive dialog lies over its panel, behind a veil.
+    if (ca == "ProgBar" || cb == "ProgBar")
+        return true;
+
+    // The library manager's buttons stand over the edges of the page panel
+    // (DONE inside it, kept in front): their faces end clear of its list.
+    const juce::StringArray managerPages { "LibClass", "Plugin_Bank" };
+    if ((ca == "LibBut" && managerPages.contains (cb)) || (cb == "LibBut" && managerPages.contains (ca)))
+        return true;
+    // --- end of transfer dialogs and the library manager's window ---
+
     // The data wheel's bounds hold its shadow; its round face ends above the
     // "-" and "+" beneath it.
     if (ca == "BigKnob" && dynamic_cast<const DovBut*> (&b) != nullptr)
@@ -328,11 +355,6 @@ bool meantToOverlap (const juce::Component& a, const juce::Component& b)
 
 bool meantToLeaveParent (const juce::Component& c)
 {
-    // A text-button look draws its framework button 5 pixels above the
-    // button's own top, which the button clips.
-    if (dynamic_cast<const juce::TextButton*> (&c) != nullptr && dynamic_cast<const DovBut*> (c.getParentComponent()) != nullptr)
-        return true;
-
     const auto cls = componentClassName (c);
     const auto parent = c.getParentComponent() != nullptr ? componentClassName (*c.getParentComponent()) : juce::String();
 
@@ -343,6 +365,17 @@ bool meantToLeaveParent (const juce::Component& c)
     // The on-screen keyboard is wider than the window: its range strip
     // chooses the part in view.
     return parent == "KeyBrd" && (cls == "PianoKey" || cls == "DovLabel" || cls == "i_Image");
+}
+
+/** The windows on the screen besides the hub's: a screen may open one of its own. */
+juce::Array<juce::Component*> otherWindows (juce::Component& hub)
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isVisible() && window != hub.getTopLevelComponent())
+            windows.add (window);
+    return windows;
 }
 
 /** The hub's size in a window of that size: the window's border takes its share. */
@@ -380,6 +413,16 @@ TEST_P (ScreenLayout, IsWholeAndLeavesTheFooterShown)
 
     std::vector<juce::String> faults = findLayoutFaults (*hub, { meantToOverlap, meantToLeaveParent });
 
+    // A window of its own that the screen opened (the library manager) is
+    // laid out whole inside itself, as the hub is.
+    const auto windows = otherWindows (*hub);
+    for (auto* window : windows)
+    {
+        saveRender (renderComponent (*window), picture + "_" + componentClassName (*window));
+        auto inside = findLayoutFaults (*window, { meantToOverlap, meantToLeaveParent });
+        faults.insert (faults.end(), inside.begin(), inside.end());
+    }
+
     if (! c.coversFooter)
     {
         const juce::Rectangle<int> footerPlace (0, size.y - 24, size.x, 20);
@@ -414,6 +457,8 @@ TEST_P (ScreenLayout, IsWholeAndLeavesTheFooterShown)
         }
     };
     eachButton (*hub);
+    for (auto* window : windows)
+        eachButton (*window);
 
     for (const auto& f : faults)
     {

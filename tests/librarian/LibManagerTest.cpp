@@ -82,7 +82,7 @@ TEST_F (LibraryManager, ButtonsFollowTheLibrarysState)
     EXPECT_EQ (m.getTabButtons()[0]->getBounds(), juce::Rectangle<int> (894, 698, 100, 34));
     EXPECT_TRUE (m.getTabButtons()[0]->isAlwaysOnTop());
     EXPECT_EQ (m.getNotePlayer().getBounds(), juce::Rectangle<int> (100, 4, 200, 20));
-    EXPECT_EQ (m.getWindowStrip().getBounds(), juce::Rectangle<int> (1008, 6, 18, 22));
+    EXPECT_EQ (m.getWindowStrip().getBounds(), juce::Rectangle<int> (1001, 6, 18, 22)) << "inside the window";
     EXPECT_EQ (shown (m.getTabButtons()), juce::StringArray ("DONE"));
     EXPECT_EQ (button (m.getLibraryButtons(), "CLEAR ALL").getBounds(), juce::Rectangle<int> (20, 22, 100, 34));
     EXPECT_EQ (button (m.getLibraryButtons(), "DELETE").getX(), 664);

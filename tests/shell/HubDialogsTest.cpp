@@ -291,13 +291,16 @@ TEST_F (HubDialogs, MidiPageAndReceiveScreenReadAsTheyAre)
     const auto dialogFrame = ProgBar::getFrameArea();
     EXPECT_EQ (open.getPixelAt (dialogFrame.getRight() - 12, dialogFrame.getBottom() - 12), juce::Colour (0xff15222a));
 
-    // Without an output port the run ends with its report, whole on its lines.
+    // A run that gets no answer ends with its report, whole on its lines; the
+    // longest also says that the output port has closed meanwhile.
+    instrument->setReplyFault (SimulatedInstrument::ReplyFault::silent);
+    dialog.getStartButton().notifyButtonListeners();
     auto& ports = *engine().getPorts();
     for (int i = 0; i < ports.getNumDevices (false); ++i)
         ports.closeDevice (false, i);
 
-    dialog.getStartButton().notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return dialog.getStatusText().startsWith ("Stopped"); }, BulkReceiveSequence::replyTimeoutMs + 3000));
+    EXPECT_TRUE (dialog.getStatusText().endsWith ("no output port is open")) << dialog.getStatusText();
     EXPECT_TRUE (labelShowsWholeText (dialog.getStatusLabel())) << dialog.getStatusText();
     saveRender (renderComponent (panel), "receive_programs_without_output_port");
 }

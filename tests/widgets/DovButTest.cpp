@@ -76,7 +76,7 @@ TEST (DovBut, FrameworkStyleFiresOnItsButtonsClickAndOnPressesBelowIt)
     button.addListener (&a);
 
     ASSERT_NE (button.getTextButton(), nullptr);
-    EXPECT_EQ (button.getTextButton()->getBounds(), juce::Rectangle<int> (0, -5, 60, 43));
+    EXPECT_EQ (button.getTextButton()->getBounds(), juce::Rectangle<int> (0, 0, 60, 38)) << "inside the button";
 
     press (button, { 30.0f, 39.0f }); // the two rows below the child
     EXPECT_EQ (log, juce::StringArray ({ "A:100" }));

@@ -1,0 +1,112 @@
+// The WRITE dialog's RENAME box in the real window, typed into from the
+// computer keyboard without a click in the box first.
+#include "journeys/JourneyFixture.h"
+#include "program_editor/ProgramEdit.h"
+#include "transfer/WriteSnd.h"
+#include "widgets/LCD_Comp.h"
+#include "widgets/RenameCnt.h"
+
+using namespace testsupport;
+
+namespace
+{
+struct WriteJourney : public JourneyFixture
+{
+    /** RENAME clicked, and the box open with the keyboard, no click in it.
+        The windowing system here sometimes hands in focus news late, and
+        JUCE then gives the keyboard to the window itself: such an opening is
+        closed with the box's Cancel and tried again (as typeInto clicks a
+        field again). Without the box taking the keys no try succeeds. */
+    RenameCnt* openBox (JourneyDriver& app, WriteSnd& dialog)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! JourneyDriver::waitForFocus (app.getWindow()) || ! app.click (*dialog.getButton (2))
+                || ! app.waitFor ([&] { return dialog.isRenamePanelOpen() && dialog.getRenamePanel()->isShowing(); }))
+                return nullptr;
+
+            auto* box = dialog.getRenamePanel();
+            JourneyDriver::takeInWindowEvents (app.getWindow());
+
+            if (app.waitFor ([box] { return box->editor->hasKeyboardFocus (false); }, 1000))
+                return box;
+
+            lostToWindow += juce::Component::getCurrentlyFocusedComponent() == &app.getWindow() ? 1 : 0;
+            if (! app.click (*box->cancelButton) || ! app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }))
+                return nullptr;
+        }
+
+        return nullptr;
+    }
+
+    /** Keys to the focused box; false when the focus left it on the way. */
+    static bool typeIntoFocusedBox (JourneyDriver& app, RenameCnt& box, const juce::String& text)
+    {
+        for (auto character : text)
+        {
+            if (! box.editor->hasKeyboardFocus (false))
+                return false;
+            app.typeText (juce::String::charToString (character));
+        }
+        return true;
+    }
+
+    int lostToWindow = 0;
+};
+} // namespace
+
+// RENAME opens a box that has the keyboard at once: ENTER applies what was
+// typed, ESCAPE leaves the name as it was, and the on-screen key pad does not
+// take the keyboard away from the box.
+TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
+{
+    auto& app = startConnected ("write_rename");
+    ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
+
+    ASSERT_TRUE (openChannelOneProgramEditor (app));
+    ASSERT_TRUE (app.click (*JourneyDriver::findButton (*hub().getProgramEditor(), ProgramEdit::writeId)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
+    auto& dialog = *hub().getWriteDialog();
+    auto& display = *dialog.getDisplay();
+    const auto original = display.name;
+
+    // RENAME, then keys: no click in the box.
+    auto* box = openBox (app, dialog);
+    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    app.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); // all of the old name
+    ASSERT_TRUE (typeIntoFocusedBox (app, *box, "Night Pad"));
+    EXPECT_EQ (box->editor->getText(), "Night Pad");
+    app.screenshot ("typed");
+    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
+    EXPECT_EQ (display.name, "Night Pad") << "ENTER applies";
+    EXPECT_NE (display.name, original);
+    app.screenshot ("applied");
+
+    box = openBox (app, dialog);
+    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    EXPECT_EQ (box->editor->getText(), "Night Pad");
+    ASSERT_TRUE (typeIntoFocusedBox (app, *box, " Two"));
+    EXPECT_EQ (box->editor->getText(), "Night Pad Two");
+    app.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
+    EXPECT_EQ (display.name, "Night Pad") << "ESCAPE keeps the name";
+    EXPECT_TRUE (hub().isWriteDialogShown()) << "ESCAPE closes the box only";
+
+    // The key pad's keys and its Keyboard button leave the keys to the box.
+    box = openBox (app, dialog);
+    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    ASSERT_TRUE (app.click (*box->keyboardButton));
+    auto& pad = *dialog.getKeyPad();
+    ASSERT_TRUE (app.waitFor ([&] { return pad.isShowing(); }));
+    ASSERT_TRUE (app.click (*pad.findKey ("X")));
+    ASSERT_TRUE (app.waitFor ([&] { return box->editor->getText() == "Night PadX"; })) << box->editor->getText();
+    ASSERT_TRUE (app.waitFor ([&] { return box->editor->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (typeIntoFocusedBox (app, *box, "y"));
+    EXPECT_EQ (box->editor->getText(), "Night PadXy");
+    app.screenshot ("key_pad");
+    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
+    EXPECT_EQ (display.name, "Night PadXy");
+    EXPECT_FALSE (pad.isVisible());
+}
