@@ -55,7 +55,8 @@ struct FactoryBanks
 
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, unreadable,
-        another type's file or garbage). A damaged file that still holds records
+        another type's file or garbage) or its load throws (memory running out,
+        given as damaged). A damaged file that still holds records
         keeps what is valid in it. Types without a factory image leave the bank
         untouched and give absent. */
     static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
