@@ -17,7 +17,8 @@ constexpr int tagBytes = BankFormat::recordTagLength;
 constexpr int lastPrefixByte = tagPrefixBytes - 1;
 constexpr int innerTagBytes = BankFormat::innerTagLength;
 
-std::atomic<int> tagListGrowthsToFail { 0 };
+std::atomic<bool> tagListGrowthsMayFail { false };
+std::atomic<int> tagListGrowthsBeforeFailing { 0 };
 
 /** The byte tested beside the prefix's last: one where the record begin tag
     differs from the inner begin tag that follows it in every record, so that
@@ -217,15 +218,16 @@ void RecordTagScanner::reserveTags (size_t needed)
     if (needed <= tags.capacity())
         return;
 
-    if (tagListGrowthsToFail.load (std::memory_order_relaxed) > 0 && tagListGrowthsToFail.fetch_sub (1) > 0)
+    if (tagListGrowthsMayFail.load (std::memory_order_relaxed) && tagListGrowthsBeforeFailing.fetch_sub (1) <= 0)
         throw std::bad_alloc();
 
     tags.reserve (std::max ({ needed, 2 * tags.capacity(), (size_t) 16 }));
 }
 
-void RecordTagScanner::failTagListGrowths (int count) noexcept
+void RecordTagScanner::failTagListGrowthsAfter (int count) noexcept
 {
-    tagListGrowthsToFail = count;
+    tagListGrowthsBeforeFailing = count;
+    tagListGrowthsMayFail = count >= 0;
 }
 
 bool RecordTagScanner::endTagsStandBefore (const char* image, size_t q, int number) const noexcept

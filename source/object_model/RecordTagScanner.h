@@ -54,10 +54,10 @@ public:
         set. */
     int finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
 
-    /** For tests: the next count times any scanner's list of tags would grow,
-        it throws std::bad_alloc instead, as when memory runs out. Only a
-        growth looks at the count (0 turns it off). */
-    static void failTagListGrowths (int count) noexcept;
+    /** For tests: after count more growths of the scanners' lists of tags (all
+        scanners' together), every growth throws std::bad_alloc, as when memory
+        runs out. A count below 0 turns it off. Only a growth looks at it. */
+    static void failTagListGrowthsAfter (int count) noexcept;
 
 private:
     struct Tag

@@ -686,11 +686,12 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
 
 namespace
 {
-/** Makes the scanners' tag lists fail to grow while it lasts (see RecordTagScanner). */
+/** Makes the scanners' tag lists fail to grow, after count growths, while it
+    lasts (see RecordTagScanner). */
 struct FailingTagListGrowths
 {
-    explicit FailingTagListGrowths (int count) { RecordTagScanner::failTagListGrowths (count); }
-    ~FailingTagListGrowths() { RecordTagScanner::failTagListGrowths (0); }
+    explicit FailingTagListGrowths (int count) { RecordTagScanner::failTagListGrowthsAfter (count); }
+    ~FailingTagListGrowths() { RecordTagScanner::failTagListGrowthsAfter (-1); }
 };
 
 void expectEmptyBank (const ObjectBank& bank)
@@ -710,10 +711,11 @@ TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
     expected.loadBank (ObjectType::program, image, 1, 8191);
     ASSERT_GT (image.getSize(), 8 * ObjectBank::defaultPieceSize);
 
-    auto expectFailedLoad = [&] (const ObjectBank::PositionedRead& read, auto thrown)
+    auto expectFailedLoad = [&] (const ObjectBank::PositionedRead& read, int growthsBeforeFailing, auto thrown)
     {
         ObjectBank bank;
         bank.loadBank (ObjectType::program, smallBank (ObjectType::program), 1, 12);
+        const FailingTagListGrowths failing (growthsBeforeFailing);
         EXPECT_THROW (bank.loadBank (ObjectType::program, read, image.getSize(), 1, 8191), decltype (thrown));
         expectEmptyBank (bank);
     };
@@ -721,7 +723,7 @@ TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
     // Memory runs out at each growth of a tag list in turn: in the pieces on
     // any thread, then in the joins on the caller, until there is none left
     // to fail and the load is whole.
-    int growths = 1;
+    int growths = 0;
 
     for (;; ++growths)
     {
@@ -742,7 +744,7 @@ TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
             }
         }
 
-        SCOPED_TRACE ("growth " + juce::String (growths));
+        SCOPED_TRACE ("failing after " + juce::String (growths) + " growths");
 
         if (! failed)
         {
@@ -758,8 +760,7 @@ TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
 
     {
         SCOPED_TRACE ("every growth");
-        const FailingTagListGrowths failing (std::numeric_limits<int>::max());
-        expectFailedLoad (readsOf (image, image.getSize()), std::bad_alloc());
+        expectFailedLoad (readsOf (image, image.getSize()), 0, std::bad_alloc());
     }
 
     // A read that throws, in the first piece or the sixth (whichever thread
@@ -784,8 +785,8 @@ TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
             };
         };
 
-        expectFailedLoad (throwingAt (true), std::bad_alloc());
-        expectFailedLoad (throwingAt (false), std::runtime_error (""));
+        expectFailedLoad (throwingAt (true), -1, std::bad_alloc());
+        expectFailedLoad (throwingAt (false), -1, std::runtime_error (""));
     }
 
     // The threads load whole again after all that.
@@ -810,7 +811,7 @@ TEST (BankIndex, ADataFileWhoseLoadRunsOutOfMemoryGivesWayToTheFactoryBank)
     bank.loadBank (ObjectType::program, smallBank (ObjectType::program), 1, 12);
 
     {
-        const FailingTagListGrowths failing (std::numeric_limits<int>::max());
+        const FailingTagListGrowths failing (0);
         EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::damaged);
     }
 
