@@ -189,13 +189,13 @@ void checkPieceLoad (int type, InputReader::Piece content, int choice)
     whole.loadBank (type, content.data, content.size, 1, last);
 
     check (sameBlock (inPieces.getBankImage(), whole.getBankImage()), "a bank read in pieces holds other bytes than the file");
-    check (inPieces.getIndexEnd() == whole.getIndexEnd() && inPieces.getNumRecords() == whole.getNumRecords(),
-           "a bank read in pieces has another index than the same bytes searched whole");
+    bool sameIndex = inPieces.getIndexEnd() == whole.getIndexEnd() && inPieces.getNumRecords() == whole.getNumRecords();
 
-    for (int n = 0; n <= whole.getIndexEnd(); ++n)
-        check (inPieces.getIndexEntry (n) == whole.getIndexEntry (n)
-                   && (whole.getIndexEntry (n) == 0 || inPieces.getObjectSize (n) == whole.getObjectSize (n)),
-               "an object of a bank read in pieces is found elsewhere than by a search of the whole");
+    for (int n = 0; sameIndex && n <= whole.getIndexEnd(); ++n)
+        sameIndex = inPieces.getIndexEntry (n) == whole.getIndexEntry (n)
+                    && (whole.getIndexEntry (n) == 0 || inPieces.getObjectSize (n) == whole.getObjectSize (n));
+
+    check (sameIndex, "a bank read in pieces has another index than the same bytes searched whole");
 }
 } // namespace
 

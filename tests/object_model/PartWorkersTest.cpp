@@ -216,7 +216,7 @@ TEST (PartWorkers, TheFirstExceptionThrownIsTheOneThatComesOut)
                                       while (! firstThrown)
                                           std::this_thread::yield();
 
-                                      std::this_thread::sleep_for (std::chrono::milliseconds (200));
+                                      std::this_thread::sleep_for (std::chrono::milliseconds (300));
                                       throw std::runtime_error ("second");
                                   }
                               });
