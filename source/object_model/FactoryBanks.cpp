@@ -258,7 +258,15 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
         {
             auto read = [&file] (char* destination, size_t count, juce::int64 offset)
             { return file.read (destination, count, offset); };
-            bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
+            // A load that runs out of memory leaves the bank empty: as a
+            // file without records, its place goes to the factory image.
+            try
+            {
+                bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
+            }
+            catch (const std::exception&)
+            {
+            }
 
             if (bank.getNumRecords() > 0)
             {

@@ -56,11 +56,12 @@ struct FactoryBanks
 
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, unreadable,
-        another type's file or garbage). A damaged file that still holds records
-        keeps what is valid in it. A file cut short or read part-way gives the
-        objects in front of the break, and the bank's end tag is put after what
-        was read, so that the image written back is a closed bank. Types
-        without a factory image leave the bank untouched and give absent. */
+        another type's file or garbage) or its load throws (memory running out,
+        given as damaged). A damaged file that still holds records keeps what
+        is valid in it. A file cut short or read part-way gives the objects in
+        front of the break, and the bank's end tag is put after what was read,
+        so that the image written back is a closed bank. Types without a
+        factory image leave the bank untouched and give absent. */
     static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
     /** The largest data file taken: bank offsets are ints, and the biggest real

@@ -133,48 +133,67 @@ void ObjectBank::loadBank (int type, const PositionedRead& read, size_t numBytes
     const juce::ScopedLock sl (lock);
     clear();
 
-    std::unique_ptr<RecordTagScanner> scanner;
-
-    if (numBytes > 0 && numBytes < maximumImageSize)
+    try
     {
-        // Each piece is read straight into the image and searched for tags
-        // right after, while it is still in the cache. Several threads take
-        // pieces in turn: one core copies from the system's cache well below
-        // what the memory can take, and on fresh memory the page faults are
-        // taken side by side. Taking pieces rather than fixed parts, a thread
-        // that wakes late or runs slow holds nothing up.
-        const auto* format = BankFormat::forType (type);
+        std::unique_ptr<RecordTagScanner> scanner;
 
-        if (format != nullptr)
-            pieceSize = juce::jmax (pieceSize, 2 * RecordTagScanner::backReach (*format)); // see startPartAt
-        else
-            pieceSize = juce::jmax (pieceSize, (size_t) 1);
+        if (numBytes > 0 && numBytes < maximumImageSize)
+            scanner = readInPieces (type, read, numBytes, firstNumber, lastNumber, pieceSize);
 
-        struct Piece
-        {
-            size_t begin = 0, end = 0, read = 0;
-            std::unique_ptr<RecordTagScanner> scanner;
-        };
+        indexLoadedImage (type, firstNumber, lastNumber, scanner.get());
+    }
+    catch (...)
+    {
+        // A load that throws part-way (memory running out) leaves neither
+        // part of an image nor part of an index behind.
+        clear();
+        throw;
+    }
+}
 
-        // The last piece takes the rest, so that none is shorter than pieceSize.
-        const auto numPieces = std::max ((size_t) 1, numBytes / pieceSize);
-        std::vector<Piece> pieces (numPieces);
-        std::atomic<size_t> nextPiece { 0 };
-        bankImage.setSize (numBytes);
-        auto* data = static_cast<char*> (bankImage.getData());
+std::unique_ptr<RecordTagScanner> ObjectBank::readInPieces (int type, const PositionedRead& read, size_t numBytes,
+                                                            int firstNumber, int lastNumber, size_t pieceSize)
+{
+    // Each piece is read straight into the image and searched for tags
+    // right after, while it is still in the cache. Several threads take
+    // pieces in turn: one core copies from the system's cache well below
+    // what the memory can take, and on fresh memory the page faults are
+    // taken side by side. Taking pieces rather than fixed parts, a thread
+    // that wakes late or runs slow holds nothing up.
+    const auto* format = BankFormat::forType (type);
 
-        for (size_t i = 0; i < numPieces; ++i)
-        {
-            auto& piece = pieces[i];
-            piece.begin = i * pieceSize;
-            piece.end = i + 1 < numPieces ? piece.begin + pieceSize : numBytes;
-            piece.scanner = makeScanner (type, firstNumber, lastNumber);
+    if (format != nullptr)
+        pieceSize = juce::jmax (pieceSize, 2 * RecordTagScanner::backReach (*format)); // see startPartAt
+    else
+        pieceSize = juce::jmax (pieceSize, (size_t) 1);
 
-            if (i > 0 && piece.scanner != nullptr)
-                piece.scanner->startPartAt (piece.begin);
-        }
+    struct Piece
+    {
+        size_t begin = 0, end = 0, read = 0;
+        std::unique_ptr<RecordTagScanner> scanner;
+    };
 
-        PartWorkers::run ((int) (numPieces / 2), [&] (int)
+    // The last piece takes the rest, so that none is shorter than pieceSize.
+    const auto numPieces = std::max ((size_t) 1, numBytes / pieceSize);
+    std::vector<Piece> pieces (numPieces);
+    std::atomic<size_t> nextPiece { 0 };
+    bankImage.setSize (numBytes);
+    auto* data = static_cast<char*> (bankImage.getData());
+
+    for (size_t i = 0; i < numPieces; ++i)
+    {
+        auto& piece = pieces[i];
+        piece.begin = i * pieceSize;
+        piece.end = i + 1 < numPieces ? piece.begin + pieceSize : numBytes;
+        piece.scanner = makeScanner (type, firstNumber, lastNumber);
+
+        if (i > 0 && piece.scanner != nullptr)
+            piece.scanner->startPartAt (piece.begin);
+    }
+
+    PartWorkers::run ((int) (numPieces / 2), [&] (int)
+                      {
+                          try
                           {
                               for (auto i = nextPiece++; i < numPieces; i = nextPiece++)
                               {
@@ -196,31 +215,37 @@ void ObjectBank::loadBank (int type, const PositionedRead& read, size_t numBytes
                                   if (piece.scanner != nullptr)
                                       piece.scanner->scan (data, position);
                               }
-                          });
+                          }
+                          catch (...)
+                          {
+                              // The load fails whatever the rest holds: no one takes another piece.
+                              nextPiece = numPieces;
+                              throw;
+                          }
+                      });
 
-        // A read failing part-way keeps the bytes in front of it; the tags the
-        // pieces found are then of no use (rare: searched again below).
-        size_t bytesRead = 0;
-        bool whole = true;
+    // A read failing part-way keeps the bytes in front of it; the tags the
+    // pieces found are then of no use (rare: searched again below).
+    size_t bytesRead = 0;
+    bool whole = true;
 
-        for (size_t i = 0; i < numPieces && whole; ++i)
-        {
-            bytesRead = pieces[i].read;
-            whole = pieces[i].read == pieces[i].end;
-        }
-
-        bankImage.setSize (bytesRead);
-
-        if (whole)
-        {
-            scanner = std::move (pieces[0].scanner);
-
-            for (size_t i = 1; i < numPieces && scanner != nullptr; ++i)
-                scanner->joinPart (data, numBytes, *pieces[i].scanner);
-        }
+    for (size_t i = 0; i < numPieces && whole; ++i)
+    {
+        bytesRead = pieces[i].read;
+        whole = pieces[i].read == pieces[i].end;
     }
 
-    indexLoadedImage (type, firstNumber, lastNumber, scanner.get());
+    bankImage.setSize (bytesRead);
+
+    if (! whole)
+        return {};
+
+    auto scanner = std::move (pieces[0].scanner);
+
+    for (size_t i = 1; i < numPieces && scanner != nullptr; ++i)
+        scanner->joinPart (data, numBytes, *pieces[i].scanner);
+
+    return scanner;
 }
 
 void ObjectBank::indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,

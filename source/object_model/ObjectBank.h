@@ -84,7 +84,9 @@ public:
     /** The same, reading numBytes from the start of a file with positioned
         reads, in pieces of pieceSize, each indexed as it arrives. A file of
         several pieces is read on several threads at once (see PartWorkers).
-        A read that fails part-way keeps the bytes in front of it. */
+        A read that fails part-way keeps the bytes in front of it. What the
+        reads or the load throw (memory running out) comes out here, once
+        every thread is done, and leaves the bank empty. */
     void loadBank (int objectType, const PositionedRead& read, size_t numBytes, int firstNumber, int lastNumber,
                    size_t pieceSize = defaultPieceSize);
     static constexpr size_t defaultPieceSize = 256 * 1024;
@@ -214,6 +216,10 @@ private:
         read, else from a search of the image now. */
     void indexLoadedImage (int type, int firstNumber, int lastNumber, RecordTagScanner* scanned,
                            const void* compactIndex = nullptr, size_t compactIndexSize = 0);
+    /** Reads the image in pieces (see loadBank) and gives the scanner that has
+        seen it all, or nullptr when a read failed part-way. */
+    std::unique_ptr<RecordTagScanner> readInPieces (int type, const PositionedRead& read, size_t numBytes,
+                                                    int firstNumber, int lastNumber, size_t pieceSize);
 
     struct IndexRange
     {

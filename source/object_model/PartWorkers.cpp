@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,16 +47,35 @@ public:
             job = &part;
             partsInJob = numParts;
             partsLeft = numParts - 1;
+            failure = nullptr;
             ++generation;
         }
 
         wake.notify_all();
-        part (0);
+
+        // The threads use part and whatever its frame holds until they are
+        // done: a part that throws here must not unwind the caller before that.
+        std::exception_ptr failed;
+
+        try
+        {
+            part (0);
+        }
+        catch (...)
+        {
+            failed = std::current_exception();
+        }
 
         std::unique_lock<std::mutex> sl (mutex);
+        keepFirst (failed);
         done.wait (sl, [this]
                    { return partsLeft == 0; });
         job = nullptr;
+        failed = std::exchange (failure, nullptr);
+        sl.unlock();
+
+        if (failed != nullptr)
+            std::rethrow_exception (failed);
     }
 
 private:
@@ -81,19 +102,40 @@ private:
                 part = job;
             }
 
-            (*part) (index);
+            // Thrown out of a thread, it would end the program: the caller gets it.
+            std::exception_ptr failed;
+
+            try
+            {
+                (*part) (index);
+            }
+            catch (...)
+            {
+                failed = std::current_exception();
+            }
 
             const std::lock_guard<std::mutex> sl (mutex);
+            keepFirst (failed);
 
             if (--partsLeft == 0)
                 done.notify_one();
         }
     }
 
+    /** Keeps a part's exception unless an earlier one is kept; mutex held. */
+    void keepFirst (std::exception_ptr& failed) noexcept
+    {
+        if (failed != nullptr && failure == nullptr)
+            failure = std::move (failed);
+
+        failed = nullptr;
+    }
+
     std::mutex runTurn, mutex;
     std::condition_variable wake, done;
     std::vector<std::thread> threads;
     const std::function<void (int)>* job = nullptr;
+    std::exception_ptr failure; // the first a part of the job threw
     unsigned long generation = 0;
     int partsInJob = 0, partsLeft = 0;
     bool quitting = false;

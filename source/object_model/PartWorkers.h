@@ -17,6 +17,9 @@ public:
     static constexpr int maxParts = 4;
 
     /** Calls part (0) to part (numParts - 1), numParts clamped to 1..maxParts.
-        part must not throw. */
+        A part may throw: run still waits for every other part to finish and
+        then throws the first exception any part threw, on the caller's
+        thread; the threads stay ready for the next call. Throws before any
+        part has run when a thread cannot be started. */
     static void run (int numParts, const std::function<void (int)>& part);
 };

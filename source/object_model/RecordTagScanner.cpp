@@ -1,7 +1,9 @@
 #include "object_model/RecordTagScanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -14,6 +16,9 @@ constexpr int tagPrefixBytes = BankFormat::recordTagPrefixLength;
 constexpr int tagBytes = BankFormat::recordTagLength;
 constexpr int lastPrefixByte = tagPrefixBytes - 1;
 constexpr int innerTagBytes = BankFormat::innerTagLength;
+
+std::atomic<bool> tagListGrowthsMayFail { false };
+std::atomic<int> tagListGrowthsBeforeFailing { 0 };
 
 /** The byte tested beside the prefix's last: one where the record begin tag
     differs from the inner begin tag that follows it in every record, so that
@@ -98,6 +103,7 @@ void RecordTagScanner::joinPart (const char* image, size_t available, RecordTagS
     auto firstAllowed = std::find_if (next.tags.begin(), next.tags.end(), [this] (const Tag& t)
                                       { return (size_t) t.position >= nextAllowed; });
 
+    reserveTags (tags.size() + (size_t) (next.tags.end() - firstAllowed));
     tags.insert (tags.end(), firstAllowed, next.tags.end());
     nextPosition = std::max (nextPosition, next.nextPosition);
     nextAllowed = std::max (nextAllowed, next.nextAllowed);
@@ -201,7 +207,27 @@ void RecordTagScanner::examine (const char* image, size_t available, size_t q)
                              || (innerEnd <= available
                                  && std::memcmp (tag + tagBytes, format.innerBeginTag, (size_t) innerTagBytes) == 0);
 
+    if (tags.size() == tags.capacity())
+        reserveTags (tags.size() + 1);
+
     tags.push_back ({ number, (int) q, endTagsStandBefore (image, q, number), innerBehind });
+}
+
+void RecordTagScanner::reserveTags (size_t needed)
+{
+    if (needed <= tags.capacity())
+        return;
+
+    if (tagListGrowthsMayFail.load (std::memory_order_relaxed) && tagListGrowthsBeforeFailing.fetch_sub (1) <= 0)
+        throw std::bad_alloc();
+
+    tags.reserve (std::max ({ needed, 2 * tags.capacity(), (size_t) 16 }));
+}
+
+void RecordTagScanner::failTagListGrowthsAfter (int count) noexcept
+{
+    tagListGrowthsBeforeFailing = count;
+    tagListGrowthsMayFail = count >= 0;
 }
 
 bool RecordTagScanner::endTagsStandBefore (const char* image, size_t q, int number) const noexcept

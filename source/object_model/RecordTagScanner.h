@@ -54,6 +54,11 @@ public:
         set. */
     int finish (const char* image, size_t size, juce::Array<int>& offsetIndex, juce::Array<bool>& brokenRecords);
 
+    /** For tests: after count more growths of the scanners' lists of tags (all
+        scanners' together), every growth throws std::bad_alloc, as when memory
+        runs out. A count below 0 turns it off. Only a growth looks at it. */
+    static void failTagListGrowthsAfter (int count) noexcept;
+
 private:
     struct Tag
     {
@@ -68,6 +73,8 @@ private:
     size_t scanBlocksAvx512 (const char* image, size_t available, size_t position, size_t limit);
     void examine (const char* image, size_t available, size_t position);
     bool endTagsStandBefore (const char* image, size_t position, int number) const noexcept;
+    /** Makes room for needed tags in all. */
+    void reserveTags (size_t needed);
 
     const BankFormat& format;
     const int firstNumber, lastNumber, innerLength;

@@ -15,6 +15,7 @@
 #include "support/FakeMidiBackend.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <vector>
@@ -155,6 +156,47 @@ bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, int listin
 
     return type == ObjectType::program && taken > 0;
 }
+
+/** Loads the bytes as a data file is, in pieces on several threads, with a
+    piece size and reads the choice (0 to 7) picks, and checks the bank against
+    the same bytes loaded as one block: the joins between the pieces must find
+    what one search finds. A data file loads in pieces of 256 KB, so an input,
+    at most 16 KB, comes to the joins only through small pieces. */
+void checkPieceLoad (int type, InputReader::Piece content, int choice)
+{
+    struct Way
+    {
+        size_t pieceSize, bytesPerRead;
+    };
+    // 0 stands for the loader's shortest piece (two record heads).
+    const Way ways[] = { { 0, 7 }, { 29, 1 << 20 }, { 61, 13 }, { 97, 1 << 20 },
+                         { 200, 64 }, { 509, 1 << 20 }, { 4099, 1000 }, { ObjectBank::defaultPieceSize, 1 << 20 } };
+    const auto way = ways[(size_t) choice % std::size (ways)];
+    const int last = FactoryBanks::getLastNumber (type);
+
+    auto read = [content, way] (char* destination, size_t count, juce::int64 offset) -> juce::int64
+    {
+        if (offset < 0 || (size_t) offset >= content.size)
+            return 0;
+
+        const auto n = juce::jmin (count, way.bytesPerRead, content.size - (size_t) offset);
+        std::memcpy (destination, content.data + offset, n);
+        return (juce::int64) n;
+    };
+
+    ObjectBank inPieces, whole;
+    inPieces.loadBank (type, read, content.size, 1, last, way.pieceSize);
+    whole.loadBank (type, content.data, content.size, 1, last);
+
+    check (sameBlock (inPieces.getBankImage(), whole.getBankImage()), "a bank read in pieces holds other bytes than the file");
+    bool sameIndex = inPieces.getIndexEnd() == whole.getIndexEnd() && inPieces.getNumRecords() == whole.getNumRecords();
+
+    for (int n = 0; sameIndex && n <= whole.getIndexEnd(); ++n)
+        sameIndex = inPieces.getIndexEntry (n) == whole.getIndexEntry (n)
+                    && (whole.getIndexEntry (n) == 0 || inPieces.getObjectSize (n) == whole.getObjectSize (n));
+
+    check (sameIndex, "a bank read in pieces has another index than the same bytes searched whole");
+}
 } // namespace
 
 void releaseBankFileHolders()
@@ -164,7 +206,8 @@ void releaseBankFileHolders()
 
 //==============================================================================
 // A type byte picks the bank (and, above the number of types, the mode the
-// bank is listed in); the rest is its user data file. It is loaded as
+// bank is listed in and, above that, the pieces it is also read in: see
+// checkPieceLoad); the rest is its user data file. It is loaded as
 // at start-up, every object read, programs and setups taken into the edit
 // objects, and the bank's image must load back to the same objects. Programs
 // and setups go into a bank of the model (a spare holder put in place for the
@@ -192,6 +235,7 @@ void fuzzBankFile (const juce::uint8* data, size_t size)
     const auto file = FileMan().getBankDataFile (type);
     const auto content = in.piece (in.remaining());
     writeInputFile (file, content.data, content.size);
+    checkPieceLoad (type, content, (int) (pick / (numTypes * 3)));
 
     bool programsTaken = false;
 

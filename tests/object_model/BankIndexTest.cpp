@@ -11,7 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <random>
+#include <stdexcept>
 
 using factorygen::BankImageWriter;
 
@@ -605,12 +607,11 @@ ObjectBank::PositionedRead failingFileReads (const juce::File& dataFile, juce::i
         return in.read (destination, (int) juce::jmin ((juce::int64) count, (juce::int64) bytesPerRead, before - offset));
     };
 }
-} // namespace
 
-TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
+/** A program bank of 3000 programs: many of the loader's pieces, so that a
+    failure can come in any of them. */
+juce::MemoryBlock largeProgramBank()
 {
-    // Many of the loader's pieces, so that a failure can come in any of them.
-    constexpr juce::int64 piece = 256 * 1024;
     BankImageWriter w (ObjectType::program);
 
     for (int n = 1; n <= 3000; ++n)
@@ -624,7 +625,14 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
         w.addObject (n, program.block());
     }
 
-    const auto image = w.getImage();
+    return w.getImage();
+}
+} // namespace
+
+TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
+{
+    constexpr juce::int64 piece = 256 * 1024;
+    const auto image = largeProgramBank();
     const auto size = (juce::int64) image.getSize();
     ASSERT_GT (size, 8 * piece);
 
@@ -680,4 +688,143 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
         bank.loadBank (ObjectType::program, failingFileReads (file, c.failFrom, c.failTo, c.bytesPerRead, c.failWith), c.claimed, 1, 8191);
         expectBankOf (bank, delivered);
     }
+}
+
+namespace
+{
+/** Makes the scanners' tag lists fail to grow, after count growths, while it
+    lasts (see RecordTagScanner). */
+struct FailingTagListGrowths
+{
+    explicit FailingTagListGrowths (int count) { RecordTagScanner::failTagListGrowthsAfter (count); }
+    ~FailingTagListGrowths() { RecordTagScanner::failTagListGrowthsAfter (-1); }
+};
+
+void expectEmptyBank (const ObjectBank& bank)
+{
+    EXPECT_EQ (bank.getBankImageSize(), 0);
+    EXPECT_EQ (bank.getIndexEnd(), 0);
+    EXPECT_EQ (bank.getNumRecords(), 0);
+    EXPECT_TRUE (bank.listObjects (4, 0).isEmpty());
+}
+} // namespace
+
+TEST (BankIndex, ALoadThatThrowsOnAnyThreadFailsWholeAndLeavesTheBankEmpty)
+{
+    // Read in pieces on all four threads; the bank held another bank before.
+    const auto image = largeProgramBank();
+    ObjectBank expected;
+    expected.loadBank (ObjectType::program, image, 1, 8191);
+    ASSERT_GT (image.getSize(), 8 * ObjectBank::defaultPieceSize);
+
+    auto expectFailedLoad = [&] (const ObjectBank::PositionedRead& read, int growthsBeforeFailing, auto thrown)
+    {
+        ObjectBank bank;
+        bank.loadBank (ObjectType::program, smallBank (ObjectType::program), 1, 12);
+        const FailingTagListGrowths failing (growthsBeforeFailing);
+        EXPECT_THROW (bank.loadBank (ObjectType::program, read, image.getSize(), 1, 8191), decltype (thrown));
+        expectEmptyBank (bank);
+    };
+
+    // Memory runs out at each growth of a tag list in turn: in the pieces on
+    // any thread, then in the joins on the caller, until there is none left
+    // to fail and the load is whole.
+    int growths = 0;
+
+    for (;; ++growths)
+    {
+        ASSERT_LT (growths, 1000);
+        ObjectBank bank;
+        bool failed = false;
+
+        {
+            const FailingTagListGrowths failing (growths);
+
+            try
+            {
+                bank.loadBank (ObjectType::program, readsOf (image, image.getSize()), image.getSize(), 1, 8191);
+            }
+            catch (const std::bad_alloc&)
+            {
+                failed = true;
+            }
+        }
+
+        SCOPED_TRACE ("failing after " + juce::String (growths) + " growths");
+
+        if (! failed)
+        {
+            EXPECT_EQ (bank.getBankImage(), image);
+            expectSameIndex (bank, expected);
+            break;
+        }
+
+        expectEmptyBank (bank);
+    }
+
+    EXPECT_GT (growths, 10); // each piece's list grew at least once
+
+    {
+        SCOPED_TRACE ("every growth");
+        expectFailedLoad (readsOf (image, image.getSize()), 0, std::bad_alloc());
+    }
+
+    // A read that throws, in the first piece or the sixth (whichever thread
+    // takes it), out of memory or for another reason.
+    for (const juce::int64 at : { (juce::int64) 0, (juce::int64) (5 * ObjectBank::defaultPieceSize + 17) })
+    {
+        SCOPED_TRACE ("a read that throws at " + juce::String (at));
+        const auto plain = readsOf (image, 100000);
+        auto throwingAt = [&plain, at] (bool outOfMemory)
+        {
+            return [&plain, at, outOfMemory] (char* destination, size_t count, juce::int64 offset) -> juce::int64
+            {
+                if (offset <= at && at < offset + (juce::int64) count)
+                {
+                    if (outOfMemory)
+                        throw std::bad_alloc();
+
+                    throw std::runtime_error ("read failed");
+                }
+
+                return plain (destination, count, offset);
+            };
+        };
+
+        expectFailedLoad (throwingAt (true), -1, std::bad_alloc());
+        expectFailedLoad (throwingAt (false), -1, std::runtime_error (""));
+    }
+
+    // The threads load whole again after all that.
+    ObjectBank bank;
+    bank.loadBank (ObjectType::program, readsOf (image, image.getSize()), image.getSize(), 1, 8191);
+    EXPECT_EQ (bank.getBankImage(), image);
+    expectSameIndex (bank, expected);
+}
+
+TEST (BankIndex, ADataFileWhoseLoadRunsOutOfMemoryGivesWayToTheFactoryBank)
+{
+    const auto image = largeProgramBank();
+    const auto file = testsupport::TestEnvironment::makeTempFolder ("bank-out-of-memory").getChildFile ("V73XX_Program Data.dat");
+    ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
+
+    ObjectBank factory;
+    ASSERT_EQ (FactoryBanks::loadBank (factory, ObjectType::program, juce::File()), FactoryBanks::FileUse::absent);
+
+    // Taken as a file that holds no record: the factory bank, whole, and the
+    // file is not taken as read.
+    ObjectBank bank;
+    bank.loadBank (ObjectType::program, smallBank (ObjectType::program), 1, 12);
+
+    {
+        const FailingTagListGrowths failing (0);
+        EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::damaged);
+    }
+
+    EXPECT_EQ (bank.getBankImage(), factory.getBankImage());
+    expectSameIndex (bank, factory);
+
+    // With memory to spare the same file loads whole.
+    EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::whole);
+    EXPECT_EQ (bank.getBankImage(), image);
 }
