@@ -135,7 +135,7 @@ void MidiCntrState::readWriteSettings (int mode)
             {
                 keepSettingsFile = true;
                 settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
-                                 + FileMan::damagedCopyOf (file).getFileName() + " at the next save.";
+                                 + FileMan::keptCopyNameFor (file).getFileName() + " at the next save.";
             }
         }
 
@@ -363,7 +363,7 @@ void MidiCntrState::loadFavourites()
     if (dropped > 0)
         favouritesNotice << ": " << dropped << (dropped == 1 ? " favorite naming" : " favorites naming") << " no Program or Multi left out";
 
-    favouritesNotice << ". The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+    favouritesNotice << ". The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
 }
 
 juce::String MidiCntrState::takeFavouritesNotice()
@@ -445,7 +445,7 @@ void MidiCntrState::loadBanks()
             {
                 replaced.add (type);
                 keepBankFiles.add (type);
-                notice << " The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+                notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
             }
 
             bankNotices.add (notice);

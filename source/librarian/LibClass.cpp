@@ -301,7 +301,7 @@ bool LibClass::saveLibrary()
 
 void LibClass::tellDamaged (const juce::File& file, const juce::String& problem)
 {
-    showNotice (problem + ". When the library is saved, the old file is kept as " + FileMan::damagedCopyOf (file).getFileName() + ".");
+    showNotice (problem + ". When the library is saved, the old file is kept as " + FileMan::keptCopyNameFor (file).getFileName() + ".");
 }
 
 void LibClass::updatePreview()

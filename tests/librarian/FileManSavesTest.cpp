@@ -1,0 +1,598 @@
+// The safe save under power cuts, other writers and clean-ups, and the copies
+// kept of damaged files.
+#include <gtest/gtest.h>
+
+#include "librarian/FileMan.h"
+#include "support/AppProcess.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace
+{
+using Step = FileMan::SaveStep;
+
+const char* stepName (Step step)
+{
+    switch (step)
+    {
+        case Step::lock: return "lock";
+        case Step::write: return "write";
+        case Step::sync: return "sync";
+        case Step::rename: return "rename";
+        case Step::folderSync: return "folder sync";
+        case Step::copy: return "copy";
+    }
+
+    return "?";
+}
+
+/** Watches every step of the saves while it lives; a step it is told to fail
+    fails, and an action can run before a step (as if another program acted
+    at that moment). */
+struct SaveSteps
+{
+    SaveSteps()
+    {
+        FileMan::setSaveStepHook ([this] (Step step, const juce::File& file)
+                                  {
+                                      std::function<bool (Step, const juce::File&)> act;
+                                      {
+                                          const std::lock_guard<std::mutex> guard (lock);
+                                          taken.push_back ({ step, file });
+                                          act = before;
+                                      }
+                                      return act == nullptr || act (step, file); });
+    }
+
+    ~SaveSteps() { FileMan::setSaveStepHook (nullptr); }
+
+    std::vector<std::pair<Step, juce::File>> steps()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return taken;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        taken.clear();
+    }
+
+    /** Runs before each step; false fails it. */
+    std::function<bool (Step, const juce::File&)> before;
+
+private:
+    std::mutex lock;
+    std::vector<std::pair<Step, juce::File>> taken;
+};
+
+juce::MemoryBlock textBlock (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}
+
+bool isTemporaryOf (const juce::File& temp, const juce::File& file, pid_t writer = getpid())
+{
+    const auto prefix = file.getFullPathName() + ".saving-" + juce::String (writer) + "-";
+    const auto path = temp.getFullPathName();
+    return path.startsWith (prefix) && path.length() == prefix.length() + 8
+           && path.substring (prefix.length()).containsOnly ("0123456789abcdef");
+}
+
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        names.add (f.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+/** A block of one writer's round: its own byte throughout, the round at the start. */
+juce::MemoryBlock writerBlock (int writer, int round, size_t size)
+{
+    juce::MemoryBlock block (size);
+    block.fillWith ((juce::uint8) (writer * 100 + round % 100 + 1));
+    block[0] = (char) round;
+    return block;
+}
+
+/** Holds a clean-up's lock on a file, as removeInterruptedSaves does while it removes one. */
+struct HeldLock
+{
+    explicit HeldLock (const juce::File& file)
+        : fd (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+    {
+        struct flock range {};
+        range.l_type = F_RDLCK;
+        range.l_whence = SEEK_SET;
+        held = fd >= 0 && ::fcntl (fd, F_OFD_SETLK, &range) == 0;
+    }
+
+    ~HeldLock()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    int fd;
+    bool held = false;
+};
+
+/** Writes a byte to a pipe, reads one from another: a child process's side of a round. */
+bool sendByte (int fd, char c) { return ::write (fd, &c, 1) == 1; }
+
+char receiveByte (int fd)
+{
+    char c = 0;
+
+    while (::read (fd, &c, 1) < 0 && errno == EINTR)
+    {
+    }
+
+    return c;
+}
+
+struct Pipe
+{
+    Pipe() { ok = ::pipe2 (ends, O_CLOEXEC) == 0; }
+    ~Pipe() { closeBoth(); }
+    void closeBoth()
+    {
+        for (auto& e : ends)
+            if (e >= 0)
+                ::close (std::exchange (e, -1));
+    }
+
+    int ends[2] = { -1, -1 };
+    bool ok = false;
+};
+} // namespace
+
+// The order that survives a power cut: the new bytes on the disk before they
+// take the file's place, the folder (with the rename) after it; a folder made
+// for the file has its own entry synced first. A damaged file's copy is on the
+// disk, with its name, before the file is replaced.
+TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("order");
+    const auto plain = folder.getChildFile ("data.dat");
+    const auto deep = folder.getChildFile ("new").getChildFile ("inner").getChildFile ("data.dat");
+    const auto damaged = folder.getChildFile ("Set.v73xx_arrlib");
+    const auto copy = folder.getChildFile ("Set.v73xx_arrlib.damaged");
+    const juce::File temporary; // stands for the save's temporary file
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> save;
+        juce::File file;
+        std::vector<std::pair<Step, juce::File>> expected;
+    };
+
+    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, textBlock ("new")); }; };
+
+    const Case cases[] = {
+        { "a plain save", saveTo (plain), plain,
+          { { Step::lock, temporary }, { Step::write, temporary }, { Step::sync, temporary }, { Step::rename, plain }, { Step::folderSync, folder } } },
+        { "a save that makes its folders", saveTo (deep), deep,
+          { { Step::folderSync, folder },
+            { Step::folderSync, folder.getChildFile ("new") },
+            { Step::lock, temporary },
+            { Step::write, temporary },
+            { Step::sync, temporary },
+            { Step::rename, deep },
+            { Step::folderSync, deep.getParentDirectory() } } },
+        { "a damaged file kept, then replaced", [&]
+          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBlock ("new")); },
+          damaged,
+          { { Step::copy, copy }, { Step::sync, copy }, { Step::folderSync, folder }, { Step::lock, temporary }, { Step::write, temporary }, { Step::sync, temporary }, { Step::rename, damaged }, { Step::folderSync, folder } } },
+    };
+
+    ASSERT_TRUE (plain.replaceWithText ("old"));
+    ASSERT_TRUE (damaged.replaceWithText ("damaged"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SaveSteps watch;
+        ASSERT_TRUE (c.save());
+        EXPECT_EQ (c.file.loadFileAsString(), "new");
+
+        const auto steps = watch.steps();
+        ASSERT_EQ (steps.size(), c.expected.size());
+        juce::File temp;
+
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            EXPECT_STREQ (stepName (steps[i].first), stepName (c.expected[i].first)) << i;
+
+            if (c.expected[i].second != temporary)
+            {
+                EXPECT_EQ (steps[i].second, c.expected[i].second) << i;
+                continue;
+            }
+
+            // One temporary file of the save throughout, named after the file.
+            if (temp == juce::File())
+                temp = steps[i].second;
+
+            EXPECT_EQ (steps[i].second, temp) << i;
+            EXPECT_TRUE (isTemporaryOf (temp, c.file)) << temp.getFullPathName();
+        }
+
+        EXPECT_FALSE (temp.exists());
+    }
+
+    EXPECT_EQ (copy.loadFileAsString(), "damaged");
+}
+
+// A step that fails (a full disk, a disk that cannot sync) fails the save: the
+// old file stays and no temporary file is left. Only a failed sync of the
+// folder after the rename leaves the new bytes, and reports the failure too.
+TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("failing-step");
+    const auto file = folder.getChildFile ("data.dat");
+
+    const std::pair<Step, const char*> cases[] = {
+        { Step::write, "old" },
+        { Step::sync, "old" },
+        { Step::rename, "old" },
+        { Step::folderSync, "new" },
+    };
+
+    for (const auto& [failing, left] : cases)
+    {
+        SCOPED_TRACE (stepName (failing));
+        ASSERT_TRUE (FileMan::replaceFileWith (file, textBlock ("old")));
+
+        SaveSteps watch;
+        watch.before = [failing = failing] (Step step, const juce::File&) { return step != failing; };
+
+        EXPECT_FALSE (FileMan::replaceFileWith (file, textBlock ("new")));
+        EXPECT_EQ (file.loadFileAsString(), left);
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat")) << "no temporary file left";
+    }
+
+    // The copy of a damaged file that is not whole on the disk is no copy:
+    // none is left, and the caller does not replace the file.
+    for (const auto failing : { Step::copy, Step::sync, Step::folderSync })
+    {
+        SCOPED_TRACE (juce::String ("copy: ") + stepName (failing));
+        SaveSteps watch;
+        watch.before = [failing] (Step step, const juce::File&) { return step != failing; };
+
+        EXPECT_EQ (FileMan::keepDamagedCopy (file), juce::File());
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat"));
+    }
+}
+
+// What the clean-up at start-up removes: temporary files of saves that no
+// longer run (their lock is free), and those of earlier versions, which never
+// locked them; never the file of a save that runs, here on another thread.
+TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
+{
+    const auto dataFolder = FileMan().getDataFolder();
+    ASSERT_TRUE (dataFolder.createDirectory());
+    const auto file = dataFolder.getChildFile ("Running.dat");
+    const juce::String ended (endedProcessId());
+
+    const juce::Array<juce::File> left {
+        dataFolder.getChildFile ("Killed.dat.saving-" + juce::String (getpid()) + "-0badc0de"),
+        dataFolder.getChildFile ("Earlier.dat.saving-" + ended),
+        dataFolder.getChildFile ("EarlierOfThisId.dat.saving-" + juce::String (getpid())),
+    };
+
+    for (const auto& f : left)
+        ASSERT_TRUE (f.replaceWithText ("left by a save cut off"));
+
+    std::promise<juce::File> reached;
+    std::promise<void> goOn;
+    auto goOnSignal = goOn.get_future().share();
+
+    SaveSteps watch;
+    watch.before = [&, goOnSignal] (Step step, const juce::File& f)
+    {
+        if (step == Step::sync)
+        {
+            reached.set_value (f);
+            goOnSignal.wait();
+        }
+
+        return true;
+    };
+
+    const auto content = writerBlock (1, 1, 100000);
+    auto save = std::async (std::launch::async, [&] { return FileMan::replaceFileWith (file, content); });
+    const auto temp = reached.get_future().get();
+
+    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
+    EXPECT_EQ (FileMan().removeInterruptedSaves(), left.size());
+    EXPECT_TRUE (temp.existsAsFile());
+
+    for (const auto& f : left)
+        EXPECT_FALSE (f.exists()) << f.getFileName();
+
+    goOn.set_value();
+    EXPECT_TRUE (save.get());
+    EXPECT_EQ (bytesOf (file), content);
+    EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Running.dat"));
+}
+
+// The same for a save of another process: the lock, not the process id,
+// tells a running save (another process may have this one's id elsewhere).
+TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveOfAnotherProcess)
+{
+    const auto dataFolder = FileMan().getDataFolder();
+    ASSERT_TRUE (dataFolder.createDirectory());
+    const auto file = dataFolder.getChildFile ("Other.dat");
+    const auto content = writerBlock (2, 1, 100000);
+    Pipe reached, goOn;
+    ASSERT_TRUE (reached.ok && goOn.ok);
+
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        FileMan::setSaveStepHook ([&] (Step step, const juce::File& f)
+                                  {
+                                      if (step == Step::sync)
+                                      {
+                                          const auto path = f.getFullPathName().toStdString() + "\n";
+                                          const bool told = ::write (reached.ends[1], path.data(), path.size()) == (ssize_t) path.size();
+                                          return told && receiveByte (goOn.ends[0]) == 'g';
+                                      }
+                                      return true; });
+        ::_exit (FileMan::replaceFileWith (file, content) ? 0 : 1);
+    }
+
+    std::string path;
+
+    for (char c; (c = receiveByte (reached.ends[0])) != '\n' && c != 0;)
+        path += c;
+
+    const juce::File temp (path);
+    EXPECT_TRUE (isTemporaryOf (temp, file, child)) << path;
+    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
+    EXPECT_EQ (FileMan().removeInterruptedSaves(), 0);
+    EXPECT_TRUE (temp.existsAsFile());
+
+    sendByte (goOn.ends[1], 'g');
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
+    EXPECT_EQ (bytesOf (file), content);
+    EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Other.dat"));
+}
+
+// Between a save's making of its temporary file and its lock, a clean-up may
+// find the file unlocked. Removed then, or held by the clean-up, it is not
+// the save's any more: the save goes on under a new name, and ends whole.
+TEST (FileManSaves, ATemporaryFileTakenBeforeItsLockIsLeftForANewOne)
+{
+    const auto dataFolder = FileMan().getDataFolder();
+    ASSERT_TRUE (dataFolder.createDirectory());
+    const auto file = dataFolder.getChildFile ("Raced.dat");
+
+    for (const bool removedMeanwhile : { true, false })
+    {
+        SCOPED_TRACE (removedMeanwhile ? "removed before the lock" : "locked by a clean-up");
+        SaveSteps watch;
+        std::unique_ptr<HeldLock> cleanUpsLock;
+        juce::File first;
+        int removed = -1;
+
+        watch.before = [&] (Step step, const juce::File& f)
+        {
+            if (step == Step::lock && first == juce::File())
+            {
+                first = f;
+
+                if (removedMeanwhile)
+                    removed = FileMan().removeInterruptedSaves();
+                else
+                    cleanUpsLock = std::make_unique<HeldLock> (f);
+            }
+
+            return true;
+        };
+
+        const auto content = writerBlock (removedMeanwhile ? 1 : 2, 3, 50000);
+        ASSERT_TRUE (FileMan::replaceFileWith (file, content));
+        EXPECT_EQ (bytesOf (file), content);
+
+        std::vector<juce::File> locked, written;
+
+        for (const auto& [step, f] : watch.steps())
+        {
+            if (step == Step::lock)
+                locked.push_back (f);
+            if (step == Step::write)
+                written.push_back (f);
+        }
+
+        ASSERT_EQ (locked.size(), 2u);
+        ASSERT_EQ (written.size(), 1u);
+        EXPECT_NE (locked[0], locked[1]);
+        EXPECT_EQ (written[0], locked[1]);
+
+        if (removedMeanwhile)
+        {
+            EXPECT_EQ (removed, 1);
+        }
+        else
+        {
+            // Left to the clean-up that holds it (or any other).
+            ASSERT_TRUE (cleanUpsLock->held);
+            EXPECT_TRUE (first.existsAsFile());
+            cleanUpsLock.reset();
+            EXPECT_EQ (FileMan().removeInterruptedSaves(), 1);
+        }
+
+        EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Raced.dat"));
+    }
+}
+
+// Two writers of one file at once, in one process (so of one id) and in two
+// processes: each round, both saves succeed, the file holds one writer's
+// block whole, and no temporary file is left.
+TEST (FileManSaves, TwoWritersOfOneFileNeverMixOrLoseASave)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("writers");
+    const auto file = folder.getChildFile ("Shared.dat");
+    constexpr size_t size = 4 * 1024 * 1024;
+    constexpr int rounds = 10;
+
+    const auto check = [&] (int round, bool first, bool second)
+    {
+        SCOPED_TRACE (round);
+        EXPECT_TRUE (first);
+        EXPECT_TRUE (second);
+        const auto held = bytesOf (file);
+        EXPECT_TRUE ((first && held == writerBlock (1, round, size)) || (second && held == writerBlock (2, round, size)))
+            << "a mix, or the bytes of a save that failed";
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("Shared.dat"));
+    };
+
+    {
+        SCOPED_TRACE ("two threads");
+        const auto blockA = std::make_shared<juce::MemoryBlock>();
+        const auto blockB = std::make_shared<juce::MemoryBlock>();
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            *blockA = writerBlock (1, round, size);
+            *blockB = writerBlock (2, round, size);
+            std::atomic<int> ready { 0 };
+            const auto writer = [&] (const juce::MemoryBlock& block)
+            {
+                // Both start together, so their saves overlap.
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+
+                return FileMan::replaceFileWith (file, block);
+            };
+
+            auto a = std::async (std::launch::async, writer, std::cref (*blockA));
+            auto b = std::async (std::launch::async, writer, std::cref (*blockB));
+            const auto savedA = a.get();
+            const auto savedB = b.get();
+            check (round, savedA, savedB);
+        }
+    }
+
+    {
+        SCOPED_TRACE ("two processes");
+        Pipe toChild, fromChild;
+        ASSERT_TRUE (toChild.ok && fromChild.ok);
+
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            for (int round = 0; receiveByte (toChild.ends[0]) == 'g'; ++round)
+                if (! sendByte (fromChild.ends[1], FileMan::replaceFileWith (file, writerBlock (2, round, size)) ? '1' : '0'))
+                    break;
+
+            ::_exit (0);
+        }
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            const auto block = writerBlock (1, round, size);
+            sendByte (toChild.ends[1], 'g');
+            const auto saved = FileMan::replaceFileWith (file, block);
+            check (round, saved, receiveByte (fromChild.ends[0]) == '1');
+        }
+
+        sendByte (toChild.ends[1], 'q');
+        int status = 0;
+        EXPECT_EQ (::waitpid (child, &status, 0), child);
+    }
+}
+
+// A damaged file whose save keeps failing is kept once: a kept copy of the
+// same bytes is used again rather than another made. Sizes go first; bytes
+// are compared a block at a time, up to the last.
+TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
+{
+    const auto folder = TestEnvironment::makeTempFolder ("kept");
+    const auto file = folder.getChildFile ("Library.v73xx_arrlib");
+    juce::MemoryBlock content (200000);
+    juce::Random rng (11);
+
+    for (size_t i = 0; i < content.getSize(); ++i)
+        content[i] = (char) rng.nextInt (256);
+
+    const auto changedAt = [&content] (size_t index)
+    {
+        auto changed = content;
+        changed[index] = (char) (changed[index] ^ 1);
+        return changed;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::MemoryBlock> copies; // .damaged, (2).damaged, ...
+        const char* keptAs;
+        int copiesAfter;
+    };
+
+    const Case cases[] = {
+        { "none yet", {}, "Library.v73xx_arrlib.damaged", 1 },
+        { "the first holds the bytes", { content }, "Library.v73xx_arrlib.damaged", 1 },
+        { "another size, then the bytes", { textBlock ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "the same size, differing in the last byte", { changedAt (content.getSize() - 1) }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "differing in the first and a middle byte", { changedAt (0), changedAt (100000) }, "Library.v73xx_arrlib (3).damaged", 3 },
+        { "differing in a middle byte, then the bytes", { changedAt (70000), content }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "an empty copy of another file", { juce::MemoryBlock() }, "Library.v73xx_arrlib (2).damaged", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithData (content.getData(), content.getSize()));
+
+        for (size_t n = 0; n < c.copies.size(); ++n)
+        {
+            const auto copy = folder.getChildFile (file.getFileName() + (n == 0 ? juce::String() : " (" + juce::String ((int) n + 1) + ")") + ".damaged");
+            ASSERT_TRUE (c.copies[n].isEmpty() ? copy.create().wasOk() : copy.replaceWithData (c.copies[n].getData(), c.copies[n].getSize()));
+        }
+
+        const auto keptAs = folder.getChildFile (c.keptAs);
+        EXPECT_EQ (FileMan::keptCopyNameFor (file), keptAs);
+
+        // Kept at every start and quit while the save fails: one copy.
+        for (int attempt = 0; attempt < 3; ++attempt)
+            EXPECT_EQ (FileMan::keepDamagedCopy (file), keptAs);
+
+        EXPECT_EQ (bytesOf (keptAs), content);
+        EXPECT_EQ (namesIn (folder).size(), c.copiesAfter + 1);
+        EXPECT_EQ (FileMan::damagedCopyOf (file), folder.getChildFile (file.getFileName() + " (" + juce::String (c.copiesAfter + 1) + ").damaged"));
+    }
+}
