@@ -130,19 +130,39 @@ juce::File keptCopyNumbered (const juce::File& file, int n)
     return file.getSiblingFile (file.getFileName() + (n < 2 ? juce::String() : " (" + juce::String (n) + ")") + ".damaged");
 }
 
-/** The kept copy beside the file (one of the names damagedCopyOf goes
-    through) that holds exactly the file's bytes; an invalid File when none
-    does. The file and the copies of its size are read once, side by side, a
-    block at a time. */
-juce::File identicalKeptCopy (const juce::File& file)
+/** -2 when nothing is there, -1 for what is not a plain file, else its size:
+    one look at it. */
+juce::int64 sizeOfPlainFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return -2;
+
+    return S_ISREG (info.st_mode) ? (juce::int64) info.st_size : -1;
+#else
+    if (! file.exists())
+        return -2;
+
+    return FileMan::isExistingFile (file) ? file.getSize() : -1;
+#endif
+}
+
+struct KeptCopies
+{
+    juce::File same; ///< invalid when none holds the file's bytes
+    juce::File next; ///< the first free name
+};
+
+/** The kept copies beside the file (the names damagedCopyOf goes through):
+    the one that holds exactly the file's bytes, and the next free name. Only
+    copies of the file's size are read, side by side with the file, a block
+    at a time, each once. */
+KeptCopies findKeptCopies (const juce::File& file)
 {
     constexpr int blockSize = 64 * 1024;
     constexpr size_t mostCompared = 32;
-
-    if (! FileMan::isExistingFile (file))
-        return {};
-
-    const auto size = file.getSize();
 
     struct Candidate
     {
@@ -150,16 +170,25 @@ juce::File identicalKeptCopy (const juce::File& file)
         std::unique_ptr<juce::FileInputStream> in;
     };
 
+    KeptCopies found;
     std::vector<Candidate> candidates;
+    juce::int64 size = -2; // the file's, looked at once a copy is there
 
-    for (int n = 1; candidates.size() < mostCompared; ++n)
+    for (int n = 1;; ++n)
     {
         const auto copy = keptCopyNumbered (file, n);
+        const auto copySize = sizeOfPlainFile (copy);
 
-        if (! copy.exists())
+        if (copySize == -2)
+        {
+            found.next = copy;
             break;
+        }
 
-        if (FileMan::isExistingFile (copy) && copy.getSize() == size)
+        if (size == -2)
+            size = sizeOfPlainFile (file);
+
+        if (copySize == size && size >= 0 && candidates.size() < mostCompared)
         {
             auto in = std::make_unique<juce::FileInputStream> (copy);
 
@@ -169,12 +198,12 @@ juce::File identicalKeptCopy (const juce::File& file)
     }
 
     if (candidates.empty())
-        return {};
+        return found;
 
     juce::FileInputStream original (file);
 
     if (! original.openedOk() || original.getTotalLength() != size)
-        return {};
+        return found;
 
     juce::HeapBlock<char> ours (blockSize), theirs (blockSize);
 
@@ -183,7 +212,7 @@ juce::File identicalKeptCopy (const juce::File& file)
         const auto n = (int) juce::jmin ((juce::int64) blockSize, size - done);
 
         if (original.read (ours, n) != n)
-            return {};
+            return found;
 
         candidates.erase (std::remove_if (candidates.begin(), candidates.end(),
                                           [&] (Candidate& c)
@@ -192,7 +221,10 @@ juce::File identicalKeptCopy (const juce::File& file)
         done += n;
     }
 
-    return candidates.empty() ? juce::File() : candidates.front().copy;
+    if (! candidates.empty())
+        found.same = candidates.front().copy;
+
+    return found;
 }
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -234,7 +266,9 @@ SaveLock trySaveLock (int fd, bool exclusive)
     }
 }
 
-bool syncToDisk (int fd)
+/** The file's bytes (and what finds them again) on the disk; a folder's
+    entries need the whole fsync. */
+bool syncToDisk (int fd, bool dataOnly = true)
 {
  #if JUCE_MAC
     // fsync leaves the bytes in the drive's cache there.
@@ -245,8 +279,9 @@ bool syncToDisk (int fd)
     for (;;)
     {
  #if JUCE_LINUX
-        const auto result = ::fdatasync (fd);
+        const auto result = dataOnly ? ::fdatasync (fd) : ::fsync (fd);
  #else
+        juce::ignoreUnused (dataOnly);
         const auto result = ::fsync (fd);
  #endif
 
@@ -269,7 +304,7 @@ bool syncFolder (const juce::File& folder)
     if (fd < 0)
         return false;
 
-    const auto synced = syncToDisk (fd);
+    const auto synced = syncToDisk (fd, false);
     ::close (fd);
     return synced;
 }
@@ -626,18 +661,20 @@ juce::File FileMan::damagedCopyOf (const juce::File& file)
 
 juce::File FileMan::keptCopyNameFor (const juce::File& file)
 {
-    const auto same = identicalKeptCopy (file);
-    return same != juce::File() ? same : damagedCopyOf (file);
+    const auto kept = findKeptCopies (file);
+    return kept.same != juce::File() ? kept.same : kept.next;
 }
 
 juce::File FileMan::keepDamagedCopy (const juce::File& file)
 {
     // A save that keeps failing would otherwise add a copy of the same bytes
     // at every start and quit.
-    if (const auto same = identicalKeptCopy (file); same != juce::File())
-        return same;
+    const auto kept = findKeptCopies (file);
 
-    const auto copy = damagedCopyOf (file);
+    if (kept.same != juce::File())
+        return kept.same;
+
+    const auto& copy = kept.next;
     bool whole = false;
 
 #if JUCE_LINUX

@@ -18,18 +18,18 @@ using namespace testsupport;
 
 namespace
 {
-using Step = FileMan::SaveStep;
+using SavingStep = FileMan::SaveStep;
 
-const char* stepName (Step step)
+const char* saveStepName (SavingStep step)
 {
     switch (step)
     {
-        case Step::lock: return "lock";
-        case Step::write: return "write";
-        case Step::sync: return "sync";
-        case Step::rename: return "rename";
-        case Step::folderSync: return "folder sync";
-        case Step::copy: return "copy";
+        case SavingStep::lock: return "lock";
+        case SavingStep::write: return "write";
+        case SavingStep::sync: return "sync";
+        case SavingStep::rename: return "rename";
+        case SavingStep::folderSync: return "folder sync";
+        case SavingStep::copy: return "copy";
     }
 
     return "?";
@@ -42,9 +42,9 @@ struct SaveSteps
 {
     SaveSteps()
     {
-        FileMan::setSaveStepHook ([this] (Step step, const juce::File& file)
+        FileMan::setSaveStepHook ([this] (SavingStep step, const juce::File& file)
                                   {
-                                      std::function<bool (Step, const juce::File&)> act;
+                                      std::function<bool (SavingStep, const juce::File&)> act;
                                       {
                                           const std::lock_guard<std::mutex> guard (lock);
                                           taken.push_back ({ step, file });
@@ -55,7 +55,7 @@ struct SaveSteps
 
     ~SaveSteps() { FileMan::setSaveStepHook (nullptr); }
 
-    std::vector<std::pair<Step, juce::File>> steps()
+    std::vector<std::pair<SavingStep, juce::File>> steps()
     {
         const std::lock_guard<std::mutex> guard (lock);
         return taken;
@@ -68,19 +68,19 @@ struct SaveSteps
     }
 
     /** Runs before each step; false fails it. */
-    std::function<bool (Step, const juce::File&)> before;
+    std::function<bool (SavingStep, const juce::File&)> before;
 
 private:
     std::mutex lock;
-    std::vector<std::pair<Step, juce::File>> taken;
+    std::vector<std::pair<SavingStep, juce::File>> taken;
 };
 
-juce::MemoryBlock textBlock (const juce::String& text)
+juce::MemoryBlock blockOfText (const juce::String& text)
 {
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+juce::MemoryBlock savedBytes (const juce::File& file)
 {
     juce::MemoryBlock content;
     file.loadFileAsData (content);
@@ -151,10 +151,10 @@ char receiveByte (int fd)
     return c;
 }
 
-struct Pipe
+struct ByteChannel
 {
-    Pipe() { ok = ::pipe2 (ends, O_CLOEXEC) == 0; }
-    ~Pipe() { closeBoth(); }
+    ByteChannel() { ok = ::pipe2 (ends, O_CLOEXEC) == 0; }
+    ~ByteChannel() { closeBoth(); }
     void closeBoth()
     {
         for (auto& e : ends)
@@ -185,26 +185,26 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
         const char* what;
         std::function<bool()> save;
         juce::File file;
-        std::vector<std::pair<Step, juce::File>> expected;
+        std::vector<std::pair<SavingStep, juce::File>> expected;
     };
 
-    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, textBlock ("new")); }; };
+    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, blockOfText ("new")); }; };
 
     const Case cases[] = {
         { "a plain save", saveTo (plain), plain,
-          { { Step::lock, temporary }, { Step::write, temporary }, { Step::sync, temporary }, { Step::rename, plain }, { Step::folderSync, folder } } },
+          { { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, plain }, { SavingStep::folderSync, folder } } },
         { "a save that makes its folders", saveTo (deep), deep,
-          { { Step::folderSync, folder },
-            { Step::folderSync, folder.getChildFile ("new") },
-            { Step::lock, temporary },
-            { Step::write, temporary },
-            { Step::sync, temporary },
-            { Step::rename, deep },
-            { Step::folderSync, deep.getParentDirectory() } } },
+          { { SavingStep::folderSync, folder },
+            { SavingStep::folderSync, folder.getChildFile ("new") },
+            { SavingStep::lock, temporary },
+            { SavingStep::write, temporary },
+            { SavingStep::sync, temporary },
+            { SavingStep::rename, deep },
+            { SavingStep::folderSync, deep.getParentDirectory() } } },
         { "a damaged file kept, then replaced", [&]
-          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBlock ("new")); },
+          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, blockOfText ("new")); },
           damaged,
-          { { Step::copy, copy }, { Step::sync, copy }, { Step::folderSync, folder }, { Step::lock, temporary }, { Step::write, temporary }, { Step::sync, temporary }, { Step::rename, damaged }, { Step::folderSync, folder } } },
+          { { SavingStep::copy, copy }, { SavingStep::sync, copy }, { SavingStep::folderSync, folder }, { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
     };
 
     ASSERT_TRUE (plain.replaceWithText ("old"));
@@ -223,7 +223,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
 
         for (size_t i = 0; i < steps.size(); ++i)
         {
-            EXPECT_STREQ (stepName (steps[i].first), stepName (c.expected[i].first)) << i;
+            EXPECT_STREQ (saveStepName (steps[i].first), saveStepName (c.expected[i].first)) << i;
 
             if (c.expected[i].second != temporary)
             {
@@ -253,33 +253,33 @@ TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
     const auto folder = TestEnvironment::makeTempFolder ("failing-step");
     const auto file = folder.getChildFile ("data.dat");
 
-    const std::pair<Step, const char*> cases[] = {
-        { Step::write, "old" },
-        { Step::sync, "old" },
-        { Step::rename, "old" },
-        { Step::folderSync, "new" },
+    const std::pair<SavingStep, const char*> cases[] = {
+        { SavingStep::write, "old" },
+        { SavingStep::sync, "old" },
+        { SavingStep::rename, "old" },
+        { SavingStep::folderSync, "new" },
     };
 
     for (const auto& [failing, left] : cases)
     {
-        SCOPED_TRACE (stepName (failing));
-        ASSERT_TRUE (FileMan::replaceFileWith (file, textBlock ("old")));
+        SCOPED_TRACE (saveStepName (failing));
+        ASSERT_TRUE (FileMan::replaceFileWith (file, blockOfText ("old")));
 
         SaveSteps watch;
-        watch.before = [failing = failing] (Step step, const juce::File&) { return step != failing; };
+        watch.before = [failing = failing] (SavingStep step, const juce::File&) { return step != failing; };
 
-        EXPECT_FALSE (FileMan::replaceFileWith (file, textBlock ("new")));
+        EXPECT_FALSE (FileMan::replaceFileWith (file, blockOfText ("new")));
         EXPECT_EQ (file.loadFileAsString(), left);
         EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat")) << "no temporary file left";
     }
 
     // The copy of a damaged file that is not whole on the disk is no copy:
     // none is left, and the caller does not replace the file.
-    for (const auto failing : { Step::copy, Step::sync, Step::folderSync })
+    for (const auto failing : { SavingStep::copy, SavingStep::sync, SavingStep::folderSync })
     {
-        SCOPED_TRACE (juce::String ("copy: ") + stepName (failing));
+        SCOPED_TRACE (juce::String ("copy: ") + saveStepName (failing));
         SaveSteps watch;
-        watch.before = [failing] (Step step, const juce::File&) { return step != failing; };
+        watch.before = [failing] (SavingStep step, const juce::File&) { return step != failing; };
 
         EXPECT_EQ (FileMan::keepDamagedCopy (file), juce::File());
         EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat"));
@@ -310,9 +310,9 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     auto goOnSignal = goOn.get_future().share();
 
     SaveSteps watch;
-    watch.before = [&, goOnSignal] (Step step, const juce::File& f)
+    watch.before = [&, goOnSignal] (SavingStep step, const juce::File& f)
     {
-        if (step == Step::sync)
+        if (step == SavingStep::sync)
         {
             reached.set_value (f);
             goOnSignal.wait();
@@ -334,7 +334,7 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
 
     goOn.set_value();
     EXPECT_TRUE (save.get());
-    EXPECT_EQ (bytesOf (file), content);
+    EXPECT_EQ (savedBytes (file), content);
     EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Running.dat"));
 }
 
@@ -346,7 +346,7 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveOfAnotherProcess)
     ASSERT_TRUE (dataFolder.createDirectory());
     const auto file = dataFolder.getChildFile ("Other.dat");
     const auto content = writerBlock (2, 1, 100000);
-    Pipe reached, goOn;
+    ByteChannel reached, goOn;
     ASSERT_TRUE (reached.ok && goOn.ok);
 
     const auto child = ::fork();
@@ -354,9 +354,9 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveOfAnotherProcess)
 
     if (child == 0)
     {
-        FileMan::setSaveStepHook ([&] (Step step, const juce::File& f)
+        FileMan::setSaveStepHook ([&] (SavingStep step, const juce::File& f)
                                   {
-                                      if (step == Step::sync)
+                                      if (step == SavingStep::sync)
                                       {
                                           const auto path = f.getFullPathName().toStdString() + "\n";
                                           const bool told = ::write (reached.ends[1], path.data(), path.size()) == (ssize_t) path.size();
@@ -381,7 +381,7 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveOfAnotherProcess)
     int status = 0;
     ASSERT_EQ (::waitpid (child, &status, 0), child);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
-    EXPECT_EQ (bytesOf (file), content);
+    EXPECT_EQ (savedBytes (file), content);
     EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Other.dat"));
 }
 
@@ -402,9 +402,9 @@ TEST (FileManSaves, ATemporaryFileTakenBeforeItsLockIsLeftForANewOne)
         juce::File first;
         int removed = -1;
 
-        watch.before = [&] (Step step, const juce::File& f)
+        watch.before = [&] (SavingStep step, const juce::File& f)
         {
-            if (step == Step::lock && first == juce::File())
+            if (step == SavingStep::lock && first == juce::File())
             {
                 first = f;
 
@@ -419,15 +419,15 @@ TEST (FileManSaves, ATemporaryFileTakenBeforeItsLockIsLeftForANewOne)
 
         const auto content = writerBlock (removedMeanwhile ? 1 : 2, 3, 50000);
         ASSERT_TRUE (FileMan::replaceFileWith (file, content));
-        EXPECT_EQ (bytesOf (file), content);
+        EXPECT_EQ (savedBytes (file), content);
 
         std::vector<juce::File> locked, written;
 
         for (const auto& [step, f] : watch.steps())
         {
-            if (step == Step::lock)
+            if (step == SavingStep::lock)
                 locked.push_back (f);
-            if (step == Step::write)
+            if (step == SavingStep::write)
                 written.push_back (f);
         }
 
@@ -468,7 +468,7 @@ TEST (FileManSaves, TwoWritersOfOneFileNeverMixOrLoseASave)
         SCOPED_TRACE (round);
         EXPECT_TRUE (first);
         EXPECT_TRUE (second);
-        const auto held = bytesOf (file);
+        const auto held = savedBytes (file);
         EXPECT_TRUE ((first && held == writerBlock (1, round, size)) || (second && held == writerBlock (2, round, size)))
             << "a mix, or the bytes of a save that failed";
         EXPECT_EQ (namesIn (folder), juce::StringArray ("Shared.dat"));
@@ -504,7 +504,7 @@ TEST (FileManSaves, TwoWritersOfOneFileNeverMixOrLoseASave)
 
     {
         SCOPED_TRACE ("two processes");
-        Pipe toChild, fromChild;
+        ByteChannel toChild, fromChild;
         ASSERT_TRUE (toChild.ok && fromChild.ok);
 
         const auto child = ::fork();
@@ -564,7 +564,7 @@ TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
     const Case cases[] = {
         { "none yet", {}, "Library.v73xx_arrlib.damaged", 1 },
         { "the first holds the bytes", { content }, "Library.v73xx_arrlib.damaged", 1 },
-        { "another size, then the bytes", { textBlock ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "another size, then the bytes", { blockOfText ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "the same size, differing in the last byte", { changedAt (content.getSize() - 1) }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "differing in the first and a middle byte", { changedAt (0), changedAt (100000) }, "Library.v73xx_arrlib (3).damaged", 3 },
         { "differing in a middle byte, then the bytes", { changedAt (70000), content }, "Library.v73xx_arrlib (2).damaged", 2 },
@@ -591,7 +591,7 @@ TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
         for (int attempt = 0; attempt < 3; ++attempt)
             EXPECT_EQ (FileMan::keepDamagedCopy (file), keptAs);
 
-        EXPECT_EQ (bytesOf (keptAs), content);
+        EXPECT_EQ (savedBytes (keptAs), content);
         EXPECT_EQ (namesIn (folder).size(), c.copiesAfter + 1);
         EXPECT_EQ (FileMan::damagedCopyOf (file), folder.getChildFile (file.getFileName() + " (" + juce::String (c.copiesAfter + 1) + ").damaged"));
     }
