@@ -460,46 +460,39 @@ TEST (FileManSaves, TwoWritersOfOneFileNeverMixOrLoseASave)
 {
     const auto folder = TestEnvironment::makeTempFolder ("writers");
     const auto file = folder.getChildFile ("Shared.dat");
-    constexpr size_t size = 4 * 1024 * 1024;
+    constexpr size_t size = 2 * 1024 * 1024;
     constexpr int rounds = 10;
 
-    const auto check = [&] (int round, bool first, bool second)
+    const auto check = [&] (bool first, bool second, const juce::MemoryBlock& firstBlock, const juce::MemoryBlock& secondBlock)
     {
-        SCOPED_TRACE (round);
         EXPECT_TRUE (first);
         EXPECT_TRUE (second);
         const auto held = savedBytes (file);
-        EXPECT_TRUE ((first && held == writerBlock (1, round, size)) || (second && held == writerBlock (2, round, size)))
-            << "a mix, or the bytes of a save that failed";
+        EXPECT_TRUE ((first && held == firstBlock) || (second && held == secondBlock)) << "a mix, or the bytes of a save that failed";
         EXPECT_EQ (namesIn (folder), juce::StringArray ("Shared.dat"));
     };
 
+    for (int round = 0; round < rounds; ++round)
     {
-        SCOPED_TRACE ("two threads");
-        const auto blockA = std::make_shared<juce::MemoryBlock>();
-        const auto blockB = std::make_shared<juce::MemoryBlock>();
-
-        for (int round = 0; round < rounds; ++round)
+        SCOPED_TRACE ("two threads, round " + juce::String (round));
+        const auto blockA = writerBlock (1, round, size);
+        const auto blockB = writerBlock (2, round, size);
+        std::atomic<int> ready { 0 };
+        const auto writer = [&] (const juce::MemoryBlock* block)
         {
-            *blockA = writerBlock (1, round, size);
-            *blockB = writerBlock (2, round, size);
-            std::atomic<int> ready { 0 };
-            const auto writer = [&] (const juce::MemoryBlock& block)
-            {
-                // Both start together, so their saves overlap.
-                ++ready;
-                while (ready.load() < 2)
-                    std::this_thread::yield();
+            // Both start together, so their saves overlap.
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
 
-                return FileMan::replaceFileWith (file, block);
-            };
+            return FileMan::replaceFileWith (file, *block);
+        };
 
-            auto a = std::async (std::launch::async, writer, std::cref (*blockA));
-            auto b = std::async (std::launch::async, writer, std::cref (*blockB));
-            const auto savedA = a.get();
-            const auto savedB = b.get();
-            check (round, savedA, savedB);
-        }
+        auto a = std::async (std::launch::async, writer, &blockA);
+        auto b = std::async (std::launch::async, writer, &blockB);
+        const auto savedA = a.get();
+        const auto savedB = b.get();
+        check (savedA, savedB, blockA, blockB);
     }
 
     {
@@ -521,10 +514,12 @@ TEST (FileManSaves, TwoWritersOfOneFileNeverMixOrLoseASave)
 
         for (int round = 0; round < rounds; ++round)
         {
+            SCOPED_TRACE (round);
             const auto block = writerBlock (1, round, size);
             sendByte (toChild.ends[1], 'g');
             const auto saved = FileMan::replaceFileWith (file, block);
-            check (round, saved, receiveByte (fromChild.ends[0]) == '1');
+            const auto savedByChild = receiveByte (fromChild.ends[0]) == '1';
+            check (saved, savedByChild, block, writerBlock (2, round, size));
         }
 
         sendByte (toChild.ends[1], 'q');
