@@ -140,7 +140,7 @@ void MidiCntrState::readWriteSettings (int mode)
             {
                 keepSettingsFile = true;
                 settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
-                                 + FileMan::damagedCopyOf (file).getFileName() + " at the next save.";
+                                 + FileMan::keptCopyNameFor (file).getFileName() + " at the next save.";
             }
         }
 
@@ -366,7 +366,7 @@ void MidiCntrState::loadFavourites()
     if (unknownKinds > 0)
         favouritesNotice << ": " << unknownKinds << (unknownKinds == 1 ? " favorite is" : " favorites are") << " neither a Program nor a Multi";
 
-    favouritesNotice << ". The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+    favouritesNotice << ". The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
 }
 
 juce::String MidiCntrState::takeFavouritesNotice()
@@ -475,7 +475,7 @@ void MidiCntrState::loadBanks()
         if (type != ObjectType::arpPreset)
         {
             keepBankFiles.add (type);
-            notice << " The old file is kept as " << FileMan::damagedCopyOf (file).getFileName() << " at the next save.";
+            notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
 
             // A read that failed may well succeed next time: the file is only
             // replaced when the bank changes.

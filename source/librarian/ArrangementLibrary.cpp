@@ -505,17 +505,16 @@ void loadBuiltInLibrary (DovFile& list)
     list.modified = false;
 }
 
-juce::File damagedLibraryCopyOf (const juce::File& file)
+juce::File damagedLibraryCopyName (const juce::File& file, int n)
 {
     // A library name, so that "Load Arrangements" lists it and it reads as one.
-    const auto stem = file.getFileNameWithoutExtension();
-    const auto extension = FileMan::getLibraryExtension();
-    auto copy = file.getSiblingFile (stem + " (damaged)" + extension);
+    const auto suffix = n < 2 ? juce::String (" (damaged)") : " (damaged " + juce::String (n) + ")";
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + suffix + FileMan::getLibraryExtension());
+}
 
-    for (int n = 2; copy.exists(); ++n)
-        copy = file.getSiblingFile (stem + " (damaged " + juce::String (n) + ")" + extension);
-
-    return copy;
+juce::File damagedLibraryCopyOf (const juce::File& file)
+{
+    return FileMan::damagedCopyOf (file, damagedLibraryCopyName);
 }
 
 bool keepDamagedLibrary (DovFile& list, juce::File& copy)
@@ -527,7 +526,7 @@ bool keepDamagedLibrary (DovFile& list, juce::File& copy)
 
     if (FileMan::isExistingFile (list.damagedFile))
     {
-        copy = FileMan::keepDamagedCopy (list.damagedFile, damagedLibraryCopyOf (list.damagedFile));
+        copy = FileMan::keepDamagedCopy (list.damagedFile, damagedLibraryCopyName);
 
         if (copy == juce::File())
             return false;

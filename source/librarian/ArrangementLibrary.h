@@ -103,9 +103,13 @@ juce::MemoryBlock getBuiltInLibraryImage();
     when that is taken). */
 juce::File damagedLibraryCopyOf (const juce::File& file);
 
+/** The n-th name of that naming (n from 1). */
+juce::File damagedLibraryCopyName (const juce::File& file, int n);
+
 /** Copies the list's damaged file (DovFile::damagedFile) to damagedLibraryCopyOf,
-    once. True when it was kept (the copy is then in copy) or there was none to
-    keep; false, with the file still to be kept, when the copy failed. */
+    once; a kept copy that holds its bytes already is used again. True when
+    it was kept (the copy is then in copy) or there was none to keep; false,
+    with the file still to be kept, when the copy failed. */
 bool keepDamagedLibrary (DovFile& list, juce::File& copy);
 
 /** Writes the list's library image to the file through a temporary file beside

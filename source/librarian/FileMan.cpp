@@ -3,25 +3,15 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <csignal>
- #include <fcntl.h>
  #include <sys/stat.h>
- #include <unistd.h>
-#endif
-
-#if JUCE_LINUX
- #include <sys/sendfile.h>
 #endif
 
 namespace
@@ -45,28 +35,6 @@ const DialogEntry dialogTable[] = {
     { 11, "Load VST Program", ".fxp" },
     { 111, "Save VST Program", ".fxp" },
 };
-
-const char* const savingMark = ".saving-";
-
-int savingProcessId()
-{
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    return (int) ::getpid();
-#else
-    return 0;
-#endif
-}
-
-bool savingProcessRuns (int id)
-{
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    // EPERM: it runs, under another user.
-    return id > 0 && (::kill ((pid_t) id, 0) == 0 || errno == EPERM);
-#else
-    juce::ignoreUnused (id);
-    return true;
-#endif
-}
 
 FileMan::DialogRunner& dialogRunner()
 {
@@ -169,169 +137,6 @@ juce::File FileMan::getPatVelDataFile() const { return getBankDataFile (ObjectTy
 juce::File FileMan::getSongDataFile() const { return getBankDataFile (ObjectType::song); }
 juce::File FileMan::getAlgDataFile() const { return getBankDataFile (ObjectType::algorithm); }
 
-//==============================================================================
-bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
-{
-    const auto temp = savingFileFor (file);
-
-    const auto fail = [&file, &temp] (const juce::String& why)
-    {
-        temp.deleteFile();
-        juce::Logger::writeToLog ("Could not write " + file.getFullPathName() + " (" + why + "); the old file is kept");
-        return false;
-    };
-
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    {
-        // Straight to the system: made only where nothing is (a file or link
-        // left by an earlier process of the same id goes first), and the count
-        // written is the size, so neither needs a look of its own. Saves are
-        // frequent, and each look is a walk along the whole path. The folder
-        // is made only when the file cannot be, and a folder of the file's
-        // name is refused by the rename.
-        const auto tempPath = temp.getFullPathName();
-        const auto create = [&tempPath] { return ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
-        auto fd = create();
-
-        if (fd < 0 && errno == ENOENT)
-        {
-            if (! file.getParentDirectory().createDirectory())
-                return fail ("no folder");
-
-            fd = create();
-        }
-
-        if (fd < 0 && errno == EEXIST && temp.deleteFile())
-            fd = create();
-
-        if (fd < 0)
-            return fail ("temporary file not created");
-
-        const auto* bytes = static_cast<const char*> (data);
-        size_t written = 0;
-        bool failed = false;
-
-        while (written < numBytes)
-        {
-            const auto n = ::write (fd, bytes + written, numBytes - written);
-
-            if (n < 0 && errno == EINTR)
-                continue;
-
-            if (n <= 0)
-            {
-                failed = n < 0;
-                break;
-            }
-
-            written += (size_t) n;
-        }
-
-        failed = ::close (fd) != 0 || failed;
-
-        if (failed)
-            return fail ("write failed");
-
-        if (written != numBytes)
-            return fail ("short write");
-    }
-#else
-    if (! file.getParentDirectory().createDirectory())
-        return fail ("no folder");
-
-    if (file.isDirectory())
-        return fail ("a folder has that name");
-
-    // One left by an earlier process of the same id; the stream would append to it.
-    if (temp.exists() && ! temp.deleteFile())
-        return fail ("temporary file not created");
-
-    {
-        // One write of the whole block: the stream's usual 16 KB buffer is not needed.
-        juce::FileOutputStream out (temp, 16);
-
-        if (! out.openedOk())
-            return fail ("temporary file not created");
-
-        if (numBytes > 0 && ! out.write (data, numBytes))
-            return fail ("write failed");
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return fail ("write failed");
-    }
-
-    if (temp.getSize() != (juce::int64) numBytes)
-        return fail ("short write");
-#endif
-
-    // A rename: the file is the old one or the new one, never a part of either.
-    // The system's own, which replaces in one step; the framework's checks
-    // both names for links and deletes what is gone already.
-    if (std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return fail ("could not replace");
-
-    return true;
-}
-
-bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& data)
-{
-    return replaceFileWith (file, data.getData(), data.getSize());
-}
-
-juce::File FileMan::savingFileFor (const juce::File& file)
-{
-    // The same file as getSiblingFile gives, without taking the path apart.
-    return juce::File (file.getFullPathName() + savingMark + juce::String (savingProcessId()));
-}
-
-bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
-{
-    const auto name = file.getFileName();
-    const auto mark = name.lastIndexOf (savingMark);
-
-    if (mark <= 0 || ! file.existsAsFile())
-        return false;
-
-    const auto id = name.substring (mark + (int) std::strlen (savingMark));
-
-    if (id.isEmpty() || id.length() > 9 || ! id.containsOnly ("0123456789"))
-        return false;
-
-    const auto target = name.substring (0, mark);
-
-    if (! ofAnyType)
-    {
-        const auto isOwnType = [&target] (const juce::String& extension) { return target.endsWithIgnoreCase (extension); };
-
-        if (! (isOwnType (getArrangementExtension()) || isOwnType (getLibraryExtension())
-               || isOwnType (getBankExtension()) || isOwnType (getProgramExtension())))
-            return false;
-    }
-
-    return ! savingProcessRuns (id.getIntValue());
-}
-
-int FileMan::removeInterruptedSaves() const
-{
-    int removed = 0;
-
-    for (const bool dataFolder : { true, false })
-    {
-        const auto folder = dataFolder ? getDataFolder() : getDataDirectory();
-
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + savingMark + "*",
-                                                       juce::File::FollowSymlinks::no))
-        {
-            if (isInterruptedSave (file, dataFolder) && file.deleteFile())
-                ++removed;
-        }
-    }
-
-    return removed;
-}
-
 bool FileMan::isExistingFile (const juce::File& file)
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -359,104 +164,6 @@ bool FileMan::loadWholeFile (const juce::File& file, juce::MemoryBlock& content)
 
     content = FactoryBanks::readDataFile (file, size);
     return (juce::int64) content.getSize() == size;
-}
-
-juce::File FileMan::damagedCopyOf (const juce::File& file)
-{
-    auto copy = file.getSiblingFile (file.getFileName() + ".damaged");
-
-    for (int n = 2; copy.exists(); ++n)
-        copy = file.getSiblingFile (file.getFileName() + " (" + juce::String (n) + ").damaged");
-
-    return copy;
-}
-
-juce::File FileMan::keepDamagedCopy (const juce::File& file)
-{
-    return keepDamagedCopy (file, damagedCopyOf (file));
-}
-
-juce::File FileMan::keepDamagedCopy (const juce::File& file, const juce::File& copy)
-{
-#if JUCE_LINUX
-    // One open of each file and the system's copy between them: the copy is
-    // whole when it holds as many bytes as the opened file. A signal
-    // arriving during the copy (hosts and timers do send them) only makes
-    // it go on from where it stopped.
-    const auto in = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-
-    if (in >= 0)
-    {
-        struct stat info;
-        bool whole = false;
-
-        if (::fstat (in, &info) == 0 && S_ISREG (info.st_mode))
-        {
-            const auto to = copy.getFullPathName();
-            const auto out = ::open (to.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
-
-            if (out >= 0)
-            {
-                off_t offset = 0;
-
-                while (offset < info.st_size)
-                {
-                    const auto n = ::sendfile (out, in, &offset, (size_t) (info.st_size - offset));
-
-                    if (n < 0 && errno == EINTR)
-                        continue;
-
-                    if (n <= 0)
-                        break;
-                }
-
-                whole = offset == info.st_size;
-                whole = ::close (out) == 0 && whole;
-
-                if (! whole)
-                    ::unlink (to.toRawUTF8());
-            }
-        }
-
-        ::close (in);
-
-        if (whole)
-            return copy;
-    }
-#else
-    // Copied by the system, without the framework's stream buffers and link checks.
-    // A signal arriving during the copy interrupts it (the system's copy is
-    // not restarted, and hosts and timers do send signals): the part copied
-    // goes and the copy starts again, rather than the save failing.
-    if (isExistingFile (file))
-    {
-        const auto from = file.getFullPathName().toStdString();
-        const auto to = copy.getFullPathName().toStdString();
-
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            std::error_code error;
-
-            if (std::filesystem::copy_file (from, to, error))
-            {
-                if (copy.getSize() == file.getSize())
-                    return copy;
-
-                break;
-            }
-
-            if (error != std::errc::interrupted)
-                break;
-
-            copy.deleteFile();
-        }
-    }
-
-    copy.deleteFile();
-#endif
-
-    juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
-    return {};
 }
 
 juce::String FileMan::textFromBytes (const void* data, size_t numBytes)

@@ -55,26 +55,53 @@ public:
 
     //==============================================================================
     /** Replaces a file with the bytes safely: they go to a temporary file beside
-        it, which then takes the file's place, so a failed write leaves the old
-        file as it was. Creates missing folders. Returns false (and logs) when
-        the file could not be replaced. */
+        it (savingFileFor) and are synced to the disk, the temporary file then
+        takes the file's place and the folder is synced, so neither a failed
+        write nor a power cut leaves less than the old file or the new one.
+        Creates missing folders (and syncs their entries). Returns false (and
+        logs) when the file could not be replaced: the old file is kept and the
+        temporary file removed. Should only the folder's sync after the rename
+        fail, the file holds the new bytes and false is returned all the same. */
     static bool replaceFileWith (const juce::File& file, const void* data, size_t numBytes);
     static bool replaceFileWith (const juce::File& file, const juce::MemoryBlock& data);
 
-    /** The temporary file replaceFileWith writes first: beside the file, its
-        name followed by ".saving-" and the writing process's id, so a save cut
-        off by a kill can be recognised later (see removeInterruptedSaves). */
+    /** A new name for a temporary file of replaceFileWith: beside the file, its
+        name followed by ".saving-", the writing process's id, "-" and eight
+        random lower-case hexadecimal digits. Every call gives another name; a
+        save makes its file only where nothing is, and holds a lock on it until
+        it has taken the file's place. */
     static juce::File savingFileFor (const juce::File& file);
 
-    /** True for a file named as savingFileFor names them, whose process no
-        longer runs. Outside the data folder (andOfAnyType false) only those of
-        the system's own file types count. */
+    /** True for a temporary file that no save holds: named as savingFileFor
+        names them, or as earlier versions did (".saving-" and the process id
+        alone), a plain file whose lock can be taken. Outside the data folder
+        (ofAnyType false) only those of the system's own file types count. */
     static bool isInterruptedSave (const juce::File& file, bool ofAnyType);
 
-    /** Deletes the temporary files that saves cut off by a kill left in the
-        data folder, and those of arrangement, library, bank and program files
-        in the application-data directory; returns how many went. */
+    /** Deletes the temporary files that saves cut off by a kill or a power cut
+        left in the data folder, and those of arrangement, library, bank and
+        program files in the application-data directory (see isInterruptedSave),
+        each while holding its lock, so a save still running keeps its file;
+        returns how many went. */
     int removeInterruptedSaves() const;
+
+    /** The steps of replaceFileWith and keepDamagedCopy that reach the disk. */
+    enum class SaveStep
+    {
+        lock,       ///< a new temporary file, just made, is to be locked
+        write,      ///< the temporary file's bytes are written
+        sync,       ///< a written file (a temporary file or a kept copy) goes to the disk
+        rename,     ///< the temporary file takes the file's place (given: the file)
+        folderSync, ///< a folder's entries go to the disk
+        copy        ///< a damaged file is copied (given: the copy)
+    };
+
+    /** Called before each step with the file it acts on; false makes the step
+        fail as a failing disk would (a lock: as one another holds). Called on
+        the saving thread. Null, as in normal use, costs nothing: tests watch
+        and fail saves with it. */
+    using SaveStepHook = std::function<bool (SaveStep step, const juce::File& file)>;
+    static void setSaveStepHook (SaveStepHook hook);
 
     /** The text of a file's bytes: UTF-8 when they are valid UTF-8, otherwise
         one character per byte (codes 0 to 255, as older files held them). It
@@ -101,16 +128,27 @@ public:
         grows a stream's block as it reads. */
     static bool loadWholeFile (const juce::File& file, juce::MemoryBlock& content);
 
-    /** Where a damaged file is kept before it is first replaced: beside it,
-        its name followed by ".damaged" (numbered when that name is taken). */
-    static juce::File damagedCopyOf (const juce::File& file);
+    /** The name of a damaged file's n-th kept copy (n from 1), beside it. */
+    using CopyNaming = juce::File (*) (const juce::File& file, int n);
 
-    /** Copies the file to damagedCopyOf; the copy, or an invalid File (and a
-        log line) when it could not be made. */
-    static juce::File keepDamagedCopy (const juce::File& file);
+    /** The usual naming: the file's name followed by ".damaged", from the
+        second on "<name> (n).damaged". */
+    static juce::File damagedCopyName (const juce::File& file, int n);
 
-    /** The same to a copy of the caller's naming, which must not exist yet. */
-    static juce::File keepDamagedCopy (const juce::File& file, const juce::File& copy);
+    /** Where a new copy of a damaged file goes: the first of the naming's
+        names that is free. */
+    static juce::File damagedCopyOf (const juce::File& file, CopyNaming naming = damagedCopyName);
+
+    /** Where keepDamagedCopy keeps the file as it is now: a kept copy beside it
+        that already holds exactly its bytes, or else damagedCopyOf. What the
+        notices about a damaged file name. */
+    static juce::File keptCopyNameFor (const juce::File& file, CopyNaming naming = damagedCopyName);
+
+    /** Keeps the file's bytes beside it before it is replaced: a kept copy
+        that already holds exactly them is used again, else the file is copied
+        to damagedCopyOf and the copy and its folder are synced to the disk.
+        The copy, or an invalid File (and a log line) when it could not be made. */
+    static juce::File keepDamagedCopy (const juce::File& file, CopyNaming naming = damagedCopyName);
 
     //==============================================================================
     // File types of the system.

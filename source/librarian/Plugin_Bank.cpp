@@ -23,7 +23,7 @@ Plugin_Bank::Plugin_Bank (MivaroAudioProcessor& owner)
     setSize (500, 600);
 
     if (const auto& problem = list.getPresetBankFileProblem(); problem.isNotEmpty())
-        dialog.showNotice (problem + ". When the bank is saved, the old file is kept as " + FileMan::damagedCopyOf (FileMan().getPresetBankFile()).getFileName() + ".");
+        dialog.showNotice (problem + ". When the bank is saved, the old file is kept as " + FileMan::keptCopyNameFor (FileMan().getPresetBankFile()).getFileName() + ".");
 
     notifyBankListeners();
 }

@@ -8,6 +8,7 @@
 #include "support/AppProcess.h"
 #include "support/EngineFixture.h"
 #include "support/FolderContent.h"
+#include "support/HeldLock.h"
 
 #include <cstring>
 #include <map>
@@ -46,8 +47,15 @@ protected:
         writeDataFile (MivaroAudioProcessor::getDefaultBankFile(), textBytes ("no preset bank"));
         writeDataFile (dataFolder.getChildFile (FileMan::getSettingsFileName() + killedSave), textBytes ("^|a|^^|b|^^|c|^"));
         writeDataFile (appData.getChildFile ("Untitled.v73xx_arr" + killedSave), textBytes ("^|a|^^|b|^^|c|^"));
-        writeDataFile (dataFolder.getChildFile ("V73XX_Multi Data.dat.saving-" + juce::String (getpid())), textBytes ("x"));
+        liveSave = nullptr;
+        writeDataFile (runningSave, textBytes ("x"));
+        liveSave = std::make_unique<HeldLock> (runningSave, true);
+        ASSERT_TRUE (liveSave->held);
     }
+
+    // The temporary file of a save that runs is locked while it is written.
+    const juce::File runningSave = dataFolder.getChildFile ("V73XX_Multi Data.dat.saving-" + juce::String (getpid()) + "-5a7e0001");
+    std::unique_ptr<HeldLock> liveSave;
 
     std::unique_ptr<MivaroAudioProcessor> heldProcessor()
     {
@@ -126,7 +134,7 @@ TEST_F (HeldWrites, AnEngineTakenWritesAsAnOrdinaryStart)
     EXPECT_EQ (MidiCntrState::splitSettingsText (afterStart.at (inData (settingsName)).toString()), defaultSettingsWith (0, versionText()));
     EXPECT_EQ (afterStart.count (inData (FileMan().getPortFile().getFileName())), 1u);
     EXPECT_EQ (afterStart.count (inData (settingsName + killedSave)), 0u);
-    EXPECT_EQ (afterStart.count (inData ("V73XX_Multi Data.dat.saving-" + juce::String (getpid()))), 1u);
+    EXPECT_EQ (afterStart.count (runningSave.getRelativePathFrom (appData)), 1u);
     EXPECT_EQ (afterShutDown.count (inData ("V73XX_Program Data.dat.damaged")), 1u);
     ASSERT_EQ (notices.size(), 1);
 

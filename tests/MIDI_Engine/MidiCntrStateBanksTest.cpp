@@ -379,3 +379,49 @@ TEST_F (EngineFixture, ADamagedBankFileIsKeptAsideAndToldOnce)
         EXPECT_EQ (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").size(), kept.size());
     }
 }
+
+// While the saves of damaged files keep failing, every start tells where the
+// old file is kept and every start and quit keeps it there: one copy of each,
+// not one more at each. Once the saves go through, the copy stays the only one.
+TEST_F (EngineFixture, ADamagedFileWhoseSaveKeepsFailingIsKeptOnce)
+{
+    const auto settingsFile = FileMan().getSettingsFile();
+    const auto bankFile = FileMan().getBankDataFile (ObjectType::program);
+    const auto damagedSettings = juce::MemoryBlock ("^|a|^", 5);
+    juce::MemoryBlock damagedBank (5000);
+    damagedBank.fillWith (0x5a);
+    writeDataFile (settingsFile, damagedSettings);
+    writeDataFile (bankFile, damagedBank);
+
+    // The disk refuses the new bytes of these two files; the copies go through.
+    FileMan::setSaveStepHook ([&] (FileMan::SaveStep step, const juce::File& file)
+                              {
+                                  const auto name = file.getFileName();
+                                  return step != FileMan::SaveStep::write
+                                         || ! (name.startsWith (settingsFile.getFileName() + ".saving-") || name.startsWith (bankFile.getFileName() + ".saving-")); });
+
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE (start);
+        auto engine = startEngine();
+        EXPECT_EQ (engine->takeSettingsNotice(), "tavripv73xx.dat is damaged: the default settings are in use. "
+                                                 "The old file is kept as tavripv73xx.dat.damaged at the next save.");
+        EXPECT_EQ (engine->takeBankNotices(), juce::StringArray ("V73XX_Program Data.dat is damaged: the factory Program bank is in use. "
+                                                                 "The old file is kept as V73XX_Program Data.dat.damaged at the next save."));
+        EXPECT_EQ (engine->saveSessionFiles(), juce::StringArray ({ "tavripv73xx.dat", "V73XX_Program Data.dat" }));
+        engine->shutdownEngine();
+    }
+
+    FileMan::setSaveStepHook (nullptr);
+    const auto kept = [this] { return dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged"); };
+    ASSERT_EQ (kept().size(), 2);
+    EXPECT_EQ (fileBytes (settingsFile), damagedSettings);
+    EXPECT_EQ (fileBytes (bankFile), damagedBank);
+    EXPECT_EQ (fileBytes (settingsFile.getSiblingFile ("tavripv73xx.dat.damaged")), damagedSettings);
+    EXPECT_EQ (fileBytes (bankFile.getSiblingFile ("V73XX_Program Data.dat.damaged")), damagedBank);
+
+    runOnce();
+    EXPECT_EQ (fileBytes (bankFile), factoryBankImage (ObjectType::program));
+    EXPECT_EQ (kept().size(), 2);
+    EXPECT_EQ (dataFolder().findChildFiles (juce::File::findFiles, false, "*.saving-*").size(), 0);
+}

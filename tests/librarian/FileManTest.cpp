@@ -123,49 +123,59 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
     EXPECT_EQ (plain.loadFileAsString(), "plain");
 }
 
-// The new bytes go first to a file named after the file and the writing
-// process. One that an earlier process of the same id left is started afresh
-// rather than appended to, and none stays behind.
+// The new bytes go first to a file named after the file, the writing process
+// and a random part, a new name for every save, made only where nothing is:
+// what lies under such names (an earlier save's file, a link) is another's
+// and stays as it is, and nothing is written through a link.
 TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
 {
     const auto folder = TestEnvironment::makeTempFolder ("saving");
     const auto file = folder.getChildFile ("Library.v73xx_arrlib");
     const auto temp = FileMan::savingFileFor (file);
-    EXPECT_EQ (temp, folder.getChildFile ("Library.v73xx_arrlib.saving-" + juce::String (getpid())));
+    const auto prefix = "Library.v73xx_arrlib.saving-" + juce::String (getpid()) + "-";
+    EXPECT_TRUE (temp.getFileName().startsWith (prefix)) << temp.getFileName();
+    EXPECT_EQ (temp.getFileName().length(), prefix.length() + 8);
+    EXPECT_TRUE (temp.getFileName().substring (prefix.length()).containsOnly ("0123456789abcdef"));
+    EXPECT_EQ (temp.getParentDirectory(), folder);
+    EXPECT_NE (FileMan::savingFileFor (file), temp);
 
-    ASSERT_TRUE (temp.replaceWithText ("left by an earlier process of this id, and longer"));
-    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true)) << "this process runs";
+    const auto earlier = folder.getChildFile ("Library.v73xx_arrlib.saving-" + juce::String (getpid()));
+    ASSERT_TRUE (earlier.replaceWithText ("left by an earlier version of this id"));
     ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("new")));
     EXPECT_EQ (file.loadFileAsString(), "new");
+    EXPECT_EQ (earlier.loadFileAsString(), "left by an earlier version of this id");
+    ASSERT_TRUE (earlier.deleteFile());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
-    // A link left under the temporary name is removed, never written through:
-    // the file it names elsewhere keeps its bytes.
     const auto elsewhere = TestEnvironment::makeTempFolder ("saving-elsewhere").getChildFile ("other.dat");
 
     for (const bool symbolic : { true, false })
     {
         SCOPED_TRACE (symbolic ? "symbolic link" : "hard link");
         ASSERT_TRUE (elsewhere.replaceWithText ("another file's bytes"));
+        const auto link = FileMan::savingFileFor (file);
         const auto from = elsewhere.getFullPathName().toRawUTF8();
-        const auto to = temp.getFullPathName().toRawUTF8();
+        const auto to = link.getFullPathName().toRawUTF8();
         ASSERT_EQ (symbolic ? ::symlink (from, to) : ::link (from, to), 0);
 
         ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("newer")));
         EXPECT_EQ (file.loadFileAsString(), "newer");
         EXPECT_EQ (elsewhere.loadFileAsString(), "another file's bytes");
-        EXPECT_FALSE (temp.exists() || temp.isSymbolicLink());
+        EXPECT_TRUE (link.exists() || link.isSymbolicLink());
+        ::unlink (to);
     }
 }
 
-// What a save cut off by a kill leaves: a file named as the temporary files
-// are, of a process that has ended; outside the data folder only those of the
-// system's own file types.
+// What a save cut off by a kill or a power cut leaves: a file named as the
+// temporary files are (or as earlier versions named them: the process id
+// alone), that no save holds; outside the data folder only those of the
+// system's own file types. (A held one: see FileManSavesTest.)
 TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
 {
     const auto folder = TestEnvironment::makeTempFolder ("interrupted");
     const juce::String ended (endedProcessId());
     const juce::String running (getpid());
+    const auto cutOff = running + "-0badc0de";
 
     struct Case
     {
@@ -174,16 +184,28 @@ TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
     };
 
     const Case cases[] = {
+        { "tavripv73xx.dat.saving-" + cutOff, true, true },
+        { "tavripv73xx.dat.saving-" + ended + "-12345678", true, true },
+        { "tavripv73xx.dat.saving-" + cutOff, false, false }, // not a file type of ours
+        { "Untitled.v73xx_arr.saving-" + cutOff, false, true },
+        { "Songs.v73xx_arrlib.saving-" + cutOff, false, true },
+        { "Bank.FXB.saving-" + cutOff, false, true },
+        { "Pad.fxp.saving-" + cutOff, false, true },
+        // Earlier versions': no version that wrote them runs beside this one.
         { "tavripv73xx.dat.saving-" + ended, true, true },
-        { "tavripv73xx.dat.saving-" + ended, false, false }, // not a file type of ours
-        { "Untitled.v73xx_arr.saving-" + ended, false, true },
-        { "Songs.v73xx_arrlib.saving-" + ended, false, true },
-        { "Bank.FXB.saving-" + ended, false, true },
+        { "tavripv73xx.dat.saving-" + running, true, true },
         { "Pad.fxp.saving-" + ended, false, true },
-        { "tavripv73xx.dat.saving-" + running, true, false }, // its save still runs
+        { "tavripv73xx.dat.saving-" + ended, false, false },
         { "tavripv73xx.dat.saving-", true, false },
         { "tavripv73xx.dat.saving-12a", true, false },
         { "tavripv73xx.dat.saving-12345678901", true, false },
+        { "tavripv73xx.dat.saving-12-0BADC0DE", true, false },
+        { "tavripv73xx.dat.saving-12-0badc0d", true, false },
+        { "tavripv73xx.dat.saving-12-0badc0de0", true, false },
+        { "tavripv73xx.dat.saving-12-", true, false },
+        { "tavripv73xx.dat.saving--0badc0de", true, false },
+        { "tavripv73xx.dat.saving-12-0badc0de-1", true, false },
+        { ".saving-" + cutOff, true, false },
         { ".saving-" + ended, true, false },
         { "tavripv73xx.dat", true, false },
     };
@@ -196,7 +218,17 @@ TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
         file.deleteFile();
     }
 
-    EXPECT_FALSE (FileMan::isInterruptedSave (folder.getChildFile ("gone.dat.saving-" + ended), true)) << "no such file";
+    EXPECT_FALSE (FileMan::isInterruptedSave (folder.getChildFile ("gone.dat.saving-" + cutOff), true)) << "no such file";
+
+    // Only plain files: a folder or a link under such a name is nobody's save.
+    const auto asFolder = folder.getChildFile ("tavripv73xx.dat.saving-" + cutOff);
+    ASSERT_TRUE (asFolder.createDirectory());
+    EXPECT_FALSE (FileMan::isInterruptedSave (asFolder, true));
+    ASSERT_TRUE (asFolder.deleteRecursively());
+    const auto target = folder.getChildFile ("target.dat");
+    ASSERT_TRUE (target.replaceWithText ("x"));
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), asFolder.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (FileMan::isInterruptedSave (asFolder, true));
 }
 
 TEST (FileMan, DialogTableSetsTitleAndWildcard)

@@ -562,6 +562,29 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Band Rehearsal", "Ambient Layers", "Added" }));
 }
 
+// A damaged library opened again before anything replaced it: the copy kept
+// the first time is named again, and no second copy of the same bytes is made.
+TEST_F (LibraryPanel, ADamagedLibraryOpenedAgainIsKeptOnce)
+{
+    const auto folder = defaultLibrary().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    auto damaged = getBuiltInLibraryImage();
+    damaged[10 + 2 * (10 + 629) + 1] = 5; // entry 3's length
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+        open();
+        ASSERT_TRUE (panel->isAsking());
+        EXPECT_TRUE (dialog().getPrompt().getText().endsWith ("kept as Library (damaged).v73xx_arrlib in " + folder.getFullPathName() + "."))
+            << dialog().getPrompt().getText();
+        answer (dialogOk);
+        close();
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*(damaged*").size(), 1);
+    }
+}
+
 // Every change is in the file as soon as it shows: no DONE, no quit.
 TEST_F (LibraryPanel, EveryChangeIsWrittenWhenItIsMade)
 {

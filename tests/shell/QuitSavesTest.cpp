@@ -13,6 +13,7 @@
 #include "transfer/TransferDialogFixture.h"
 
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -662,25 +663,26 @@ TEST (ApplicationProcess, AFailedWriteAtQuitDoesNotKillTheApplication)
 }
 
 // A save that a kill cut off leaves its complete temporary file beside the
-// file it was to replace; the next start removes it, and only what such saves
-// leave: not the temporary file of a save still running, nor files of other
-// programs.
+// file it was to replace; the next start removes it (and those of earlier
+// versions, named by the process id alone), and only what such saves leave:
+// not the temporary file of a save still running in another process, nor
+// files of other programs.
 TEST (ApplicationProcess, TheNextStartRemovesWhatAKilledSaveLeft)
 {
     const auto dataFolder = FileMan().getDataFolder();
     const auto appData = FileMan().getDataDirectory();
     const juce::String killed (".saving-" + juce::String (endedProcessId()));
-    const juce::String running (".saving-" + juce::String (getpid()));
+    const juce::String cutOff (".saving-" + juce::String (getpid()) + "-0badc0de");
 
     const juce::Array<juce::File> leftovers {
         dataFolder.getChildFile ("tavripv73xx.dat" + killed),
-        dataFolder.getChildFile ("V73XX_Program Data.dat" + killed),
+        dataFolder.getChildFile ("V73XX_Program Data.dat" + cutOff),
+        dataFolder.getChildFile ("V73XX_Multi Data.dat.saving-" + juce::String (getpid())),
         dataFolder.getChildFile ("Library.v73xx_arrlib" + killed),
-        appData.getChildFile ("Untitled.v73xx_arr" + killed),
+        appData.getChildFile ("Untitled.v73xx_arr" + cutOff),
     };
     const juce::Array<juce::File> kept {
-        dataFolder.getChildFile ("V73XX_Multi Data.dat" + running),
-        appData.getChildFile ("notes.txt" + killed),
+        appData.getChildFile ("notes.txt" + cutOff),
         dataFolder.getChildFile ("Favorites.dat.saving-12a"),
     };
 
@@ -692,11 +694,35 @@ TEST (ApplicationProcess, TheNextStartRemovesWhatAKilledSaveLeft)
     for (const auto& file : kept)
         ASSERT_TRUE (file.replaceWithText ("x"));
 
-    AppProcess app;
-    ASSERT_TRUE (app.started());
-    ASSERT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000));
-    app.signal (SIGTERM);
-    ASSERT_TRUE (app.waitForEnd (20000));
+    // A save of this process, held up until the program has started and ended.
+    std::promise<juce::File> reached;
+    std::promise<void> goOn;
+    auto goOnSignal = goOn.get_future().share();
+    FileMan::setSaveStepHook ([&reached, goOnSignal] (FileMan::SaveStep step, const juce::File& file)
+                              {
+                                  if (step == FileMan::SaveStep::sync)
+                                  {
+                                      reached.set_value (file);
+                                      goOnSignal.wait();
+                                  }
+                                  return true; });
+    const auto running = appData.getChildFile ("Running.v73xx_arrlib");
+    auto save = std::async (std::launch::async, [&running] { return FileMan::replaceFileWith (running, juce::MemoryBlock ("running", 7)); });
+    const auto runningTemp = reached.get_future().get();
+
+    {
+        AppProcess app;
+        EXPECT_TRUE (app.started());
+        EXPECT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000));
+        app.signal (SIGTERM);
+        EXPECT_TRUE (app.waitForEnd (20000));
+    }
+
+    EXPECT_TRUE (runningTemp.existsAsFile()) << runningTemp.getFileName();
+    goOn.set_value();
+    EXPECT_TRUE (save.get());
+    FileMan::setSaveStepHook (nullptr);
+    EXPECT_EQ (running.loadFileAsString(), "running");
 
     for (const auto& file : leftovers)
         EXPECT_FALSE (file.exists()) << file.getFileName();
