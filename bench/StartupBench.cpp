@@ -1,9 +1,11 @@
-// A cold start as the main window makes it: the processor with the whole
+// A cold start as the application makes it: the processor with the whole
 // engine (settings, parameter map, every object bank from the factory data,
-// setup 1 and the sixteen channel programs), then the hub at the window's size,
-// up to its first paint, drawn into an image off screen so no display is
-// needed. Each run starts from an empty data folder. The resident memory after
-// start-up is reported beside the time.
+// setup 1 and the sixteen channel programs), built with its writes held, then
+// the hub at the window's size, up to its first paint, drawn into an image off
+// screen so no display is needed. Each run starts from an empty data folder;
+// what a first start writes there (the settings and port-name files, synced to
+// the disk) comes after the first frame, as in the program, and is not timed.
+// The resident memory after start-up is reported beside the time.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -45,7 +47,7 @@ void BM_ColdStartToFirstPaint (benchmark::State& state)
         dataFolder.deleteRecursively();
         state.ResumeTiming();
 
-        auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>());
+        auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>(), MidiCntrState::Writes::held);
         auto hub = std::make_unique<MainComp> (*processor);
         hub->setSize (1024, 768);
 
@@ -57,6 +59,7 @@ void BM_ColdStartToFirstPaint (benchmark::State& state)
         benchmark::DoNotOptimize (frame.getPixelAt (0, 0));
 
         state.PauseTiming();
+        processor->getEngine().startWriting();
         rssAfter = residentKilobytes();
         hub.reset();
         processor.reset();

@@ -275,6 +275,10 @@ public:
     /** Replaces what the close command and the menu's "Quit" do (the application's quit by default). */
     std::function<void()> onQuit;
 
+    /** Called once, after the first frame the hub has painted (not from
+        inside the paint). */
+    std::function<void()> onFirstPaint;
+
     /** Writes the settings and the changed banks, then quits (onQuit); a file
         that cannot be written is shown first, to retry or to quit without it.
         The close command, the menu's "Quit" and the system's quit request

@@ -14,6 +14,7 @@
 #include "widgets/i_Control.h"
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -129,6 +130,14 @@ void MainComp::paint (juce::Graphics& g)
 
 void MainComp::paintOverChildren (juce::Graphics&)
 {
+    // Called for every frame, also one the splash covers whole.
+    if (onFirstPaint != nullptr)
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this), then = std::exchange (onFirstPaint, nullptr)]
+                                         {
+                                             if (safe != nullptr)
+                                                 then();
+                                         });
+
     if (warmUpStarted)
         return;
 

@@ -245,11 +245,14 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::uni
                       0)
 {
     processor = built != nullptr ? std::move (built) : std::make_unique<MivaroAudioProcessor>();
-    processor->getEngine().startWriting();
 
     auto* hub = new MainComp (*processor);
     setContentOwned (hub, false);
     hub->setWindowComponent (this);
+
+    // Taken: the engine may write. What a first start makes (the settings and
+    // port-name files, each synced to the disk) waits until the window shows.
+    hub->onFirstPaint = [this] { processor->getEngine().startWriting(); };
 
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
@@ -264,6 +267,9 @@ RZ8EditorApplication::MainWindow::MainWindow (const juce::String& name, std::uni
 
 RZ8EditorApplication::MainWindow::~MainWindow()
 {
+    // Never shown (started minimised, closed at once): the window took the
+    // engine all the same, so its shut-down writes.
+    processor->getEngine().startWriting();
     clearContentComponent();
     processor = nullptr;
 }

@@ -41,7 +41,9 @@ public:
         explicit MainWindow (const juce::String& name, std::shared_ptr<MidiPortBackend> backend = nullptr);
 
         /** The same around a processor already built, or the default one when
-            none is; a processor built with held writes starts writing here. */
+            none is; a processor built with held writes starts writing once
+            the window has painted its first frame (or at the latest when the
+            window goes). */
         MainWindow (const juce::String& name, std::unique_ptr<MivaroAudioProcessor> built);
 
         /** The hub goes first (it shuts the engine down), then the processor. */

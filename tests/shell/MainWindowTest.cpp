@@ -123,8 +123,10 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
     auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<FakeMidiBackend>(), MidiCntrState::Writes::held);
     EXPECT_FALSE (fileMan.getSettingsFile().exists());
 
+    // What a first start makes comes once the window has shown its first frame.
     auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName, std::move (processor));
-    EXPECT_TRUE (window->getProcessor()->getEngine().isWriting());
+    EXPECT_FALSE (fileMan.getSettingsFile().exists());
+    ASSERT_TRUE (pumpUntil ([&] { return window->getProcessor()->getEngine().isWriting(); }, 2000));
     EXPECT_TRUE (fileMan.getSettingsFile().existsAsFile());
     EXPECT_TRUE (fileMan.getPortFile().existsAsFile());
 
@@ -144,6 +146,23 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
     EXPECT_TRUE (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged").loadFileAsData (kept));
     EXPECT_TRUE (kept == damaged);
     EXPECT_GT (programFile.getSize(), (juce::int64) damaged.getSize()) << "the factory bank";
+}
+
+// A window closed before it ever painted (started minimised, closed at once)
+// took its engine all the same: the engine's shut-down writes as ever.
+TEST (MainWindow, AWindowGoneBeforeItsFirstFrameStillWrites)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    FileMan fileMan;
+    fileMan.getDataFolder().deleteRecursively();
+    auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<FakeMidiBackend>(), MidiCntrState::Writes::held);
+    auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName, std::move (processor));
+    EXPECT_FALSE (fileMan.getSettingsFile().exists());
+
+    window = nullptr;
+    EXPECT_TRUE (fileMan.getSettingsFile().existsAsFile());
+    EXPECT_TRUE (fileMan.getPortFile().existsAsFile());
 }
 
 // Made as small as it goes (600 x 400 asked), the window keeps every bar button
