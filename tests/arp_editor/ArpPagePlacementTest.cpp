@@ -34,17 +34,6 @@ struct ArpPagePlacement : public ConnectedHubFixture
         ConnectedHubFixture::TearDown();
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            pumpMessages (25);
-            instrument->waitUntilIdle();
-            fake->waitUntilInputDelivered();
-        }
-        pumpMessages (25);
-    }
-
     /** The window at each size a musician meets; the page, its screen and
         what it shows checked at each. `screen` is what the page covers. */
     void checkAtEverySize (MainComp& hub, juce::Component& screen, Edit_Arp& host, const juce::String& pictureName)
@@ -57,12 +46,10 @@ struct ArpPagePlacement : public ConnectedHubFixture
         const int firstStep = panel.getLanes().getFirstVisibleStep();
         ASSERT_EQ (firstStep, 12);
 
-        for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+        for (auto size : placementSizes())
         {
-            const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+            const auto sizeName = resizeHub (hub, size);
             SCOPED_TRACE (sizeName);
-            hub.setSize (size.x, size.y);
-            pumpMessages (30);
 
             // The page still covers its whole screen.
             ASSERT_EQ (screen.getBounds(), hub.getContentArea());

@@ -579,12 +579,10 @@ TEST_F (SetupEditorHub, EditorIsPlacedAsTheOtherScreensAtAnyWindowSize)
     auto& editor = *hub.getSetupEditor();
     editor.getZoneButton (2)->notifyButtonListeners();
 
-    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    for (auto size : placementSizes())
     {
-        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        const auto sizeName = resizeHub (hub, size);
         SCOPED_TRACE (sizeName);
-        hub.setSize (size.x, size.y);
-        pumpMessages (30);
         ASSERT_EQ (editor.getBounds(), hub.getContentArea());
 
         const int w = editor.getWidth();

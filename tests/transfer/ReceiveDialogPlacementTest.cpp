@@ -26,12 +26,10 @@ TEST_F (ReceiveDialogPlacement, TheDialogIsCentredOnItsPanelAtAnyWindowSize)
     auto& dialog = *panel.getProgressDialog();
     dialog.getFromEditor().setText ("4200");
 
-    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    for (auto size : placementSizes())
     {
-        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        const auto sizeName = resizeHub (hub, size);
         SCOPED_TRACE (sizeName);
-        hub.setSize (size.x, size.y);
-        pumpMessages (30);
 
         // The panel over the content, the dialog over the whole panel.
         ASSERT_EQ (panel.getBounds(), hub.getContentArea());

@@ -1,28 +1,18 @@
 // WRITE on the hub with no output port open: the dialog says so the moment
 // WRITE is pressed, sends nothing, reads nothing back and waits for nothing;
 // with the output open again the same dialog writes.
-#include "shell/HubTestFixture.h"
-#include "support/ObjectProtocolPeer.h"
 #include "support/WidgetRender.h"
+#include "transfer/HubWithPeerFixture.h"
 
 #include "program_editor/ProgramEdit.h"
-#include "transfer/TransferDialogFixture.h"
 #include "transfer/WriteSnd.h"
 
 using namespace testsupport;
 
 namespace
 {
-struct WriteOffline : public ConnectedHubFixture
+struct WriteOffline : public HubWithPeerFixture
 {
-    static void click (DovBut& button) { TransferDialogFixture::click (button); }
-
-    void TearDown() override
-    {
-        instrument = nullptr; // before the peer it answers with
-        ConnectedHubFixture::TearDown();
-    }
-
     /** Channel 1's program in its editor, as the selector's EDIT opens it. */
     ProgramEdit* openProgramEditor (MainComp& hub)
     {
@@ -31,8 +21,6 @@ struct WriteOffline : public ConnectedHubFixture
         pumpUntil ([&] { return hub.getProgramEditor() != nullptr && hub.getProgramEditor()->isVisible(); });
         return hub.getProgramEditor();
     }
-
-    ObjectProtocolPeer peer;
 };
 } // namespace
 
