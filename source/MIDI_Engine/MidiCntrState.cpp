@@ -178,10 +178,22 @@ void MidiCntrState::shutdownEngine()
 }
 
 //==============================================================================
-void MidiCntrState::sendIdentityRequest()
+void MidiCntrState::goOffLine()
 {
     deviceFound = false;
     postEvent (statusDeviceOffline);
+}
+
+void MidiCntrState::goOffLineWithoutOutput()
+{
+    // Told once: an instrument already off-line is not reported again.
+    if (! isOutputOpen() && deviceFound.exchange (false))
+        postEvent (statusDeviceOffline);
+}
+
+void MidiCntrState::sendIdentityRequest()
+{
+    goOffLine();
 
     if (auto* ports = getPorts())
     {
@@ -216,10 +228,22 @@ void MidiCntrState::timerCallback()
 }
 
 //==============================================================================
-void MidiCntrState::setPort (bool isInput, int index) { portSelection.setPort (isInput, index); }
+void MidiCntrState::setPort (bool isInput, int index)
+{
+    portSelection.setPort (isInput, index);
+
+    if (! isInput)
+        goOffLineWithoutOutput();
+}
+
 void MidiCntrState::openMidiPorts() { portSelection.openMidiPorts(); }
 void MidiCntrState::selectInputPort (int index) { portSelection.selectInputPort (index); }
-void MidiCntrState::selectOutputPort (int index) { portSelection.selectOutputPort (index); }
+void MidiCntrState::selectOutputPort (int index)
+{
+    portSelection.selectOutputPort (index);
+    goOffLineWithoutOutput();
+}
+
 int MidiCntrState::findInputDevice (const juce::String& name) const { return portSelection.findInputDevice (name); }
 int MidiCntrState::findOutputDevice (const juce::String& name) const { return portSelection.findOutputDevice (name); }
 void MidiCntrState::openInputPort (int index) { portSelection.openInputPort (index); }
@@ -231,8 +255,18 @@ void MidiCntrState::closeInputPort()
     const juce::ScopedLock sl (sysexLock);
     dropSysexBuffer();
 }
-void MidiCntrState::openOutputPort (int index) { portSelection.openOutputPort (index); }
-void MidiCntrState::closeOutputPort() { portSelection.closeOutputPort(); }
+void MidiCntrState::openOutputPort (int index)
+{
+    portSelection.openOutputPort (index);
+    goOffLineWithoutOutput();
+}
+
+void MidiCntrState::closeOutputPort()
+{
+    portSelection.closeOutputPort();
+    goOffLineWithoutOutput();
+}
+
 void MidiCntrState::updatePortFile (int mode) { portSelection.updatePortFile (mode); }
 void MidiCntrState::restorePorts (const juce::StringArray& savedNames) { portSelection.restorePorts (savedNames); }
 

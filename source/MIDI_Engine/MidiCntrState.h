@@ -93,7 +93,8 @@ public:
     static bool isCompleteChannelMessage (const juce::MidiMessage& message) noexcept;
 
     //==============================================================================
-    // Ports (the port selection does the work)
+    // Ports (the port selection does the work). Whatever leaves the output
+    // closed takes the instrument off-line: nothing reaches it any more.
 
     void setPort (bool isInput, int index) override;
     void receiveText (const juce::String&) override {}
@@ -648,6 +649,11 @@ private:
 
 private:
     //==============================================================================
+    /** Clears deviceFound and posts the off-line event; the second does so
+        when no output port is open and the instrument was on-line. */
+    void goOffLine();
+    void goOffLineWithoutOutput();
+
     static bool isChannelNumberText (const juce::String& text);
     void notifyStateListeners();
     /** Every bank counts as written as it stands now. */

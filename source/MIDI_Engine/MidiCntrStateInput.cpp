@@ -287,6 +287,11 @@ bool MidiCntrState::identifyDevice (const juce::MemoryBlock& bytes)
         return false;
     }
 
+    // An answer to a request sent before the output closed: heard, but
+    // nothing can reach the instrument now, so it is not on-line.
+    if (! isOutputOpen())
+        return false;
+
     setDeviceName (name);
     deviceFound = true;
 

@@ -3,10 +3,13 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "arp_editor/SeqArp_Cont.h"
 #include "object_model/ArpSegmentFields.h"
+#include "setup_editor/SetupEdit.h"
 #include "transfer/FIFO_Class.h"
 #include "widgets/LscrollClass.h"
 #include "widgets/TavCont.h"
 #include "widgets/ZoneKeyClass.h"
+
+#include <utility>
 
 namespace
 {
@@ -82,6 +85,11 @@ constexpr int arpPresetParameter = 93;
 constexpr int arpPresetRowA4 = 14;
 constexpr int arpMinimumStepBody = 52;
 constexpr juce::uint32 arpHintColour = 0xffffff00;
+
+// The lanes' left edge in the content, and EXIT where it stands on a window
+// of 1024 x 768: at the content's lower right corner.
+constexpr int arpLanesX = 14;
+constexpr int arpExitX = 944, arpExitY = 634, arpExitWidth = 60, arpExitHeight = 36;
 } // namespace
 
 Arp_Cont::Arp_Cont (MidiCntrState* engineToUse)
@@ -289,7 +297,7 @@ void Arp_Cont::loadSteps (const juce::MemoryBlock& body)
     lanes->getDurationLane().setSteps (count, lists[2]);
     lanes->getBeatLane().setSteps (count, lists[3]);
     lanes->setStepCount (count);
-    lanes->setLaneArea (14, 130, visibleSteps * SeqArp_Cont::stepWidth, 490);
+    lanes->setLaneArea (contentLeft + arpLanesX, 130, visibleSteps * SeqArp_Cont::stepWidth, 490);
     lanes->setVisible (true);
     updateStepScroller();
 }
@@ -373,7 +381,7 @@ void Arp_Cont::layoutModeStepSequencer()
 {
     layout = layoutStepSequencer;
     // Placed here too, so a switch by the user shows the lanes before the data arrive.
-    lanes->setLaneArea (14, 130, visibleSteps * SeqArp_Cont::stepWidth, 490);
+    lanes->setLaneArea (contentLeft + arpLanesX, 130, visibleSteps * SeqArp_Cont::stepWidth, 490);
     lanes->setVisible (true);
     keyStrip->setKeyRange (valueOf (keyZoneLow), valueOf (keyZoneHigh));
     keyStrip->setVisible (true);
@@ -395,7 +403,7 @@ void Arp_Cont::updateStepScroller()
 
     if (count > visibleSteps && lanes->isVisible())
     {
-        stepScroller->setBoundsAndStyle (14, lanes->getBottom() + 10, visibleSteps * SeqArp_Cont::stepWidth, 30,
+        stepScroller->setBoundsAndStyle (contentLeft + arpLanesX, lanes->getBottom() + 10, visibleSteps * SeqArp_Cont::stepWidth, 30,
                                          LscrollClass::stripStyle, LscrollClass::horizontal);
         stepScroller->maximum = count - visibleSteps;
         // The lanes start again at step 1 whenever their count changes.
@@ -557,7 +565,31 @@ void Arp_Cont::mouseDown (const juce::MouseEvent& e)
 
 void Arp_Cont::resized()
 {
-    exitButton->setButtonBounds (getWidth() - 80, getHeight() - 46, 60, 36);
+    // Moved, not laid out again: the rows keep their looks and the lanes
+    // where they are scrolled to.
+    const int left = SetupEdit::contentLeftFor (getWidth());
+    moveContent (left - std::exchange (contentLeft, left));
+
+    // Within the panel however small.
+    exitButton->setButtonBounds (juce::jmin (getWidth() - 80, contentLeft + arpExitX), juce::jmin (getHeight() - 46, arpExitY),
+                                 arpExitWidth, arpExitHeight);
+}
+
+void Arp_Cont::moveContent (int dx)
+{
+    if (dx == 0)
+        return;
+
+    for (auto* row : rows)
+        if (row->getX() >= 0 && row->getY() >= 0)
+            row->setLeft ((float) (row->getX() + dx));
+
+    presetRow->setLeft ((float) (presetRow->getX() + dx));
+
+    for (juce::Component* c : { (juce::Component*) keyStrip.get(), (juce::Component*) lanes.get(),
+                                (juce::Component*) stepScroller.get(), (juce::Component*) hint.get() })
+        if (c != nullptr)
+            c->setTopLeftPosition (c->getX() + dx, c->getY());
 }
 
 void Arp_Cont::paint (juce::Graphics& g)
@@ -566,7 +598,7 @@ void Arp_Cont::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (juce::Font ("Arial", 14.0f * scale, juce::Font::bold));
-    g.drawText ("Arp", 44, 16, 90, 14, juce::Justification::centredLeft, false);
+    g.drawText ("Arp", contentLeft + 44, 16, 90, 14, juce::Justification::centredLeft, false);
 
     auto drawLabelAbove = [&g, this] (const TavCont& row, juce::uint32 colour)
     {

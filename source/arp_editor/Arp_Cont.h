@@ -94,6 +94,11 @@ public:
     ZoneKeyClass& getKeyStrip() const noexcept { return *keyStrip; }
     juce::Label* getHint() const noexcept { return hint.get(); }
     bool isSetupMode() const noexcept { return setupMode; }
+
+    /** Where the layout, drawn for a screen 1024 wide, starts on the panel:
+        at 0 up to that width, its 950-pixel content centred on a wider
+        panel, as the setup editor places its own (SetupEdit::contentLeftFor). */
+    int getContentLeft() const noexcept { return contentLeft; }
     int getLayout() const noexcept { return layout; }
 
     /** The row that asked for the value popup last. */
@@ -111,6 +116,9 @@ private:
     void buildControls();
     void buildPresetRow();
     void placeRows();
+    /** Everything drawn for the content, moved across by dx; rows parked
+        off the panel stay where they are. */
+    void moveContent (int dx);
     void handleRowReport (int index);
     void handleValueChange (int index);
     void applyRowRule (int index);
@@ -138,6 +146,7 @@ private:
     std::unique_ptr<LscrollClass> stepScroller;
     std::unique_ptr<ZoneKeyClass> keyStrip;
     int layout = layoutClassic;
+    int contentLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arp_Cont)
 };

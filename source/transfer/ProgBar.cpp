@@ -33,49 +33,38 @@ ProgBar::ProgBar (MidiCntrState& engineToUse, int width, int height)
     : engine (engineToUse),
       sequence (engineToUse.model, [this] (const juce::MemoryBlock& block) { engine.sendObjectMessage (block); })
 {
-    const int x0 = originX, y0 = originY;
-
     for (auto* editor : { &fromEditor, &toEditor })
     {
         styleEditor (*editor);
         addAndMakeVisible (*editor);
     }
-    fromEditor.setBounds (x0 + 8, y0 - 40, 80, 24);
-    toEditor.setBounds (x0 + 108, y0 - 40, 80, 24);
 
     barBackground.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff767681));
     barBackground.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff9b9ba6));
     addAndMakeVisible (barBackground);
-    barBackground.setBounds (x0, y0, barWidth, barHeight);
 
     barFill.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff37a6c8));
     barFill.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff113f48));
     barFill.setConnectedEdges (juce::Button::ConnectedOnRight);
     addAndMakeVisible (barFill);
-    barFill.setBounds (x0, y0, 0, barHeight);
+    barFill.setSize (0, barHeight);
 
     addAndMakeVisible (cancelButton);
-    cancelButton.setButtonBounds (x0 + 180, y0 + 40, 90, 30);
     addAndMakeVisible (startButton);
-    startButton.setButtonBounds (x0 + 290, y0 + 40, 90, 30);
 
     for (auto* label : { &fromLabel, &toLabel })
     {
         styleLabel (*label, 16.0f, juce::Justification::centred);
         addAndMakeVisible (*label);
     }
-    fromLabel.setBounds (x0 + 8, y0 - 60, 80, 16);
-    toLabel.setBounds (x0 + 108, y0 - 60, 80, 16);
 
     // Two lines, never squeezed: an end report is read whole.
     styleLabel (statusLabel, 16.0f, juce::Justification::centredLeft);
     statusLabel.setMinimumHorizontalScale (1.0f);
     addAndMakeVisible (statusLabel);
-    statusLabel.setBounds (x0, y0 - 104, statusWidth, 44);
 
     styleLabel (titleLabel, 18.0f, juce::Justification::centredLeft);
     addAndMakeVisible (titleLabel);
-    titleLabel.setBounds (x0, y0 - 130, 440, 24);
 
     // Takes the keyboard focus away from the editors, outside the dialog.
     addAndMakeVisible (focusHolder);
@@ -88,6 +77,7 @@ ProgBar::ProgBar (MidiCntrState& engineToUse, int width, int height)
     sequence.onFinished = [this] { finishType(); };
 
     setBounds (0, 0, width, height);
+    placeChildren();
 }
 
 ProgBar::~ProgBar()
@@ -181,7 +171,42 @@ void ProgBar::showRangeFields (bool shouldShow)
 
 void ProgBar::setFillSize (int width, int height)
 {
-    barFill.setBounds (originX, originY, width, height);
+    barFill.setBounds (origin.x, origin.y, width, height);
+}
+
+juce::Point<int> ProgBar::originFor (int width, int height) noexcept
+{
+    // The frame centred on the area it covers, as the other dialogs stand,
+    // its top left corner inside it however small.
+    const int frameX = juce::jmax (0, (width - frameWidth) / 2);
+    const int frameY = juce::jmax (0, (height - frameHeight) / 2);
+    return { frameX + frameInsetX, frameY + frameInsetY };
+}
+
+void ProgBar::placeChildren()
+{
+    origin = originFor (getWidth(), getHeight());
+    const int x0 = origin.x, y0 = origin.y;
+
+    fromEditor.setBounds (x0 + 8, y0 - 40, 80, 24);
+    toEditor.setBounds (x0 + 108, y0 - 40, 80, 24);
+    fromLabel.setBounds (x0 + 8, y0 - 60, 80, 16);
+    toLabel.setBounds (x0 + 108, y0 - 60, 80, 16);
+    barBackground.setBounds (x0, y0, barWidth, barHeight);
+    barFill.setTopLeftPosition (x0, y0);
+    startButton.setButtonBounds (x0 + 290, y0 + 40, 90, 30);
+
+    // While a run goes, CANCEL stands where START stood.
+    const int cancelX = startButton.isVisible() || compact != 0 ? x0 + 180 : x0 + 290;
+    cancelButton.setButtonBounds (cancelX, y0 + 40, 90, 30);
+
+    statusLabel.setBounds (x0, y0 - 104, statusWidth, 44);
+    titleLabel.setBounds (x0, y0 - 130, 440, 24);
+}
+
+void ProgBar::resized()
+{
+    placeChildren();
 }
 
 void ProgBar::setupTransfer (int type, int newDirection, int first, int newCompact)
@@ -428,5 +453,5 @@ void ProgBar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (frame, 10.0f, 2.0f);
 
     g.setColour (juce::Colour (0xff050606));
-    g.fillRoundedRectangle ((float) originX, (float) originY, (float) barWidth, (float) barHeight, 10.0f);
+    g.fillRoundedRectangle ((float) origin.x, (float) origin.y, (float) barWidth, (float) barHeight, 10.0f);
 }

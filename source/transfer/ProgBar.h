@@ -83,7 +83,7 @@ public:
     //==============================================================================
     void dovButtonClicked (DovBut* source, int buttonId) override;
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
 
     DovBut& getCancelButton() noexcept { return cancelButton; }
     DovBut& getStartButton() noexcept { return startButton; }
@@ -107,15 +107,26 @@ public:
     static constexpr int transmitDirection = 2013;
     static constexpr int barWidth = 384;
     static constexpr int barHeight = 24;
-    static constexpr int originX = 400;
-    static constexpr int originY = 300;
     static constexpr int statusWidth = 480;
+    static constexpr int frameWidth = statusWidth + 40, frameHeight = 236;
+
+    /** Where the bar starts (the origin the dialog's children are placed
+        from) in a dialog of that size: its frame centred on it. */
+    static juce::Point<int> originFor (int width, int height) noexcept;
+    juce::Point<int> getOrigin() const noexcept { return origin; }
 
     /** The panel drawn behind the dialog's children. */
-    static juce::Rectangle<int> getFrameArea() noexcept { return { originX - 20, originY - 146, statusWidth + 40, 236 }; }
+    juce::Rectangle<int> getFrameArea() const noexcept
+    {
+        return { origin.x - frameInsetX, origin.y - frameInsetY, frameWidth, frameHeight };
+    }
 
 private:
     void showRangeFields (bool shouldShow);
+    void placeChildren();
+
+    // The bar's place in the frame.
+    static constexpr int frameInsetX = 20, frameInsetY = 146;
 
     MidiCntrState& engine;
     BulkReceiveSequence sequence;
@@ -130,6 +141,7 @@ private:
     int notKept = 0; // over all the types of the run
     int defaultFirstId = 0;
     int defaultLastId = 0;
+    juce::Point<int> origin;
 
     juce::TextButton focusHolder { "new button" };
     juce::TextEditor fromEditor, toEditor;

@@ -55,6 +55,13 @@ void RecTrn::showScreen (int width, int height, int newDirection)
     repaint();
 }
 
+void RecTrn::resized()
+{
+    // The open dialog covers the panel, its frame centred on it.
+    if (progressDialog != nullptr)
+        progressDialog->setBounds (getLocalBounds());
+}
+
 void RecTrn::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff191919));

@@ -34,7 +34,7 @@ public:
     void closeProgressDialog();
 
     void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
     void dovButtonClicked (DovBut* source, int buttonId) override;
     void timerCallback() override;
 

@@ -376,6 +376,14 @@ void WriteSnd::writeObject()
         return;
     }
 
+    // Nothing can reach the instrument, so nothing could be read back: said
+    // at once, with nothing sent and nothing waited for.
+    if (! engine.isOutputOpen())
+    {
+        setStatus ("WRITE FAILED: " + MidiCntrState::notConnectedNotice());
+        return;
+    }
+
     setStatus ({});
     writtenDestination = destination;
     writtenName = display->name;

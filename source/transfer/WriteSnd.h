@@ -35,7 +35,8 @@ class ObjectBank;
     local bank then holds the instrument's copy. A refused, unanswered or different
     read-back posts nothing: the dialog stays open and says so in its status
     line, the local object at the destination is left as it was and the edit
-    stays where it is. Message thread only. */
+    stays where it is. WRITE with no output port open sends nothing, reads
+    nothing back and says so at once. Message thread only. */
 class WriteSnd : public juce::Component,
                  public juce::ChangeListener,
                  public infoListener,

@@ -51,17 +51,6 @@ struct ArpEditorInProgramEditor : public ConnectedHubFixture
         ConnectedHubFixture::TearDown();
     }
 
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            pumpMessages (25);
-            instrument->waitUntilIdle();
-            fake->waitUntilInputDelivered();
-        }
-        pumpMessages (25);
-    }
-
     Arp_Cont& panel() { return editor->getArpEditor()->getPanel(); }
 
     MainComp* hub = nullptr;

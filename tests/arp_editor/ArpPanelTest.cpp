@@ -71,7 +71,7 @@ TEST_F (ArpPanel, BuildingSendsNothingAndTheRequestNamesTheTarget)
         EXPECT_EQ (shown (r), r == Row::state || r == Row::mode) << r;
     EXPECT_TRUE (panel->getPresetRow().isVisible());
     EXPECT_TRUE (panel->getExitButton().isVisible());
-    EXPECT_EQ (panel->getExitButton().getBounds(), juce::Rectangle<int> (944, 638, 60, 36));
+    EXPECT_EQ (panel->getExitButton().getBounds(), juce::Rectangle<int> (944, 634, 60, 36)); // the content's lower right corner
 
     makePanel (13, 5);
     EXPECT_EQ (toHex (capture ([&] { panel->requestArpData(); })), toHex (zoneRequest (5)));

@@ -12,11 +12,14 @@
 
 #include "Main_Class/AppBar.h"
 #include "Main_Class/RZ8EditorApplication.h"
+#include "arp_editor/Arp_Cont.h"
 #include "live_screens/ChMixerComp.h"
 #include "live_screens/KeyBrd.h"
 #include "live_screens/kontrols.h"
 #include "object_model/ObjProgramBankClass.h"
 #include "setup_editor/SetupEdit.h"
+#include "transfer/ProgBar.h"
+#include "transfer/RecTrn.h"
 #include "widgets/TavCont.h"
 #include "widgets/i_Control.h"
 #include "program_editor/ProgComm_CommonCont.h"
@@ -482,11 +485,12 @@ INSTANTIATE_TEST_SUITE_P (EveryScreen, ScreenLayout,
 } // namespace
 
 //==============================================================================
-// The setup editor and the about panel maximised (and on the smallest window):
-// whole, and placed as the other screens are, their content centred.
+// The setup editor, the ARP page of both editors, the about panel and the
+// bulk receive dialog maximised (and on the smallest window): whole, and
+// placed as the other screens are, their content centred.
 namespace
 {
-const char* const placedScreens[] = { "SetupZone", "SetupMix", "SetupCommon", "SetupKnob", "SetupArp", "ZoneImport", "About" };
+const char* const placedScreens[] = { "SetupZone", "SetupMix", "SetupCommon", "SetupKnob", "SetupArp", "ProgramArp", "ZoneImport", "About", "ReceiveData", "ReceiveDialog" };
 
 /** Window sizes: maximised on a full HD screen and on the test display's
     largest, and the smallest the window allows. */
@@ -503,6 +507,21 @@ const ScreenCase& screenCaseNamed (const juce::String& name)
 }
 
 using PlacedParam = std::tuple<int, int, bool>; // screen, size, with the instrument
+
+/** The arpeggiator panel shown anywhere on the hub, or null. */
+Arp_Cont* shownArpPanel (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* arp = dynamic_cast<Arp_Cont*> (child))
+            return arp;
+        if (auto* found = shownArpPanel (*child))
+            return found;
+    }
+    return nullptr;
+}
 
 struct ScreenPlacement : public LayoutRun,
                          public ::testing::WithParamInterface<PlacedParam>
@@ -537,6 +556,56 @@ struct ScreenPlacement : public LayoutRun,
             EXPECT_GE (child->getX(), content.getX()) << describeComponent (*child, *hub);
             EXPECT_LE (child->getRight(), juce::jmax (page.getRight(), exit->getRight())) << describeComponent (*child, *hub);
         }
+    }
+
+    /** The ARP page (in either editor) placed as the setup editor places its
+        content: centred when wide, as drawn up to 1024, EXIT at the
+        content's lower right corner; all it shows inside the content. */
+    void checkArpPage (Arp_Cont& panel)
+    {
+        const int w = panel.getWidth();
+        const int left = panel.getContentLeft();
+
+        if (w > 1100)
+        {
+            EXPECT_EQ (left, (w - 950) / 2);
+        }
+        else if (w <= 1024)
+        {
+            EXPECT_EQ (left, 0);
+        }
+
+        const auto exit = panel.getExitButton().getBounds();
+        EXPECT_TRUE (panel.getExitButton().isVisible());
+        EXPECT_LE (exit.getX(), left + 944) << exit.toString();
+        EXPECT_LE (exit.getBottom(), 634 + 36) << exit.toString();
+
+        for (auto* child : panel.getChildren())
+        {
+            // Rows a layout parks off the panel draw nothing.
+            if (! child->isVisible() || ! child->getBounds().intersects (panel.getLocalBounds()))
+                continue;
+
+            EXPECT_GE (child->getX(), left) << describeComponent (*child, *hub);
+            EXPECT_LE (child->getRight(), juce::jmax (left + 950, exit.getRight())) << describeComponent (*child, *hub);
+        }
+    }
+
+    /** The bulk receive dialog over its whole panel, its frame whole and
+        centred both ways, as the other dialogs stand. */
+    void checkReceiveDialog (RecTrn& panel, ProgBar& dialog)
+    {
+        const auto frame = dialog.getFrameArea();
+        EXPECT_EQ (dialog.getBounds(), panel.getLocalBounds());
+        EXPECT_TRUE (dialog.getLocalBounds().contains (frame)) << frame.toString();
+        EXPECT_NEAR (frame.getX(), dialog.getWidth() - frame.getRight(), 1);
+        EXPECT_NEAR (frame.getY(), dialog.getHeight() - frame.getBottom(), 1);
+
+        for (auto* child : dialog.getChildren())
+            if (child->isVisible() && child->getBounds().intersects (dialog.getLocalBounds()))
+            {
+                EXPECT_TRUE (frame.contains (child->getBounds())) << describeComponent (*child, *hub);
+            }
     }
 
     /** The picture whole and centred both ways, the label and link on it. */
@@ -584,6 +653,12 @@ TEST_P (ScreenPlacement, IsWholeAndCentred)
 
     if (auto* panel = hub->getAboutPanel(); panel != nullptr && panel->isVisible())
         checkAboutPanel (*panel);
+
+    if (auto* arp = shownArpPanel (*hub))
+        checkArpPage (*arp);
+
+    if (auto* panel = hub->getTransferPanel(); panel != nullptr && panel->isVisible() && panel->getProgressDialog() != nullptr)
+        checkReceiveDialog (*panel, *panel->getProgressDialog());
 }
 
 std::string placedCaseName (const ::testing::TestParamInfo<PlacedParam>& info)

@@ -308,18 +308,19 @@ TEST_F (SetupEditorHub, MixAtOnceAfterMultiStillTakesTheInstrumentsZones)
     instrument = nullptr;
 }
 
-// WRITE with nothing answering: the failure is said in full, on lines of its
-// own beside the destination list rather than under it.
+// WRITE with nothing answering (the output port closed once the name write
+// had gone): the failure is said in full, on lines of its own beside the
+// destination list rather than under it.
 TEST_F (SetupEditorHub, WriteFailureIsReadWholeBesideTheDestinationList)
 {
     auto& hub = makeHubAndInstrument();
     ASSERT_TRUE (openSetupEditorFromTheBar (hub));
-    closeEveryOutput (engine());
 
     hub.getSetupEditor()->getCommandButton (SetupEdit::writeId)->notifyButtonListeners();
     ASSERT_TRUE (pumpUntil ([&] { return hub.isWriteDialogShown(); }));
     auto& dialog = *hub.getWriteDialog();
     dialog.getButton (0)->notifyButtonListeners();
+    closeEveryOutput (engine());
     ASSERT_TRUE (pumpUntil ([&] { return dialog.getStatusText().isNotEmpty(); },
                             WriteSnd::readBackDelayMs + BulkReceiveSequence::replyTimeoutMs + 3000));
 
@@ -578,12 +579,10 @@ TEST_F (SetupEditorHub, EditorIsPlacedAsTheOtherScreensAtAnyWindowSize)
     auto& editor = *hub.getSetupEditor();
     editor.getZoneButton (2)->notifyButtonListeners();
 
-    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    for (auto size : placementSizes())
     {
-        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        const auto sizeName = resizeHub (hub, size);
         SCOPED_TRACE (sizeName);
-        hub.setSize (size.x, size.y);
-        pumpMessages (30);
         ASSERT_EQ (editor.getBounds(), hub.getContentArea());
 
         const int w = editor.getWidth();

@@ -288,7 +288,7 @@ TEST_F (HubDialogs, MidiPageAndReceiveScreenReadAsTheyAre)
     pumpMessages (10);
     auto open = renderComponent (panel);
     EXPECT_EQ (open.getPixelAt (60, 12), open.getPixelAt (60, 500));
-    const auto dialogFrame = ProgBar::getFrameArea();
+    const auto dialogFrame = dialog.getFrameArea();
     EXPECT_EQ (open.getPixelAt (dialogFrame.getRight() - 12, dialogFrame.getBottom() - 12), juce::Colour (0xff15222a));
 
     // A run that gets no answer ends with its report, whole on its lines; the

@@ -147,6 +147,34 @@ struct ConnectedHubFixture : public EngineFixture
                  { "maximised", { maximised.getWidth(), maximised.getHeight() } } };
     }
 
+    /** The sizes placement is checked at: maximised on a full HD display and
+        on a 1280 x 1024 one, the usual size and the smallest. */
+    static std::vector<juce::Point<int>> placementSizes()
+    {
+        return { { 1920, 1080 }, { 1280, 1024 }, { 1024, 768 }, MainComp::minimumSize() };
+    }
+
+    /** The hub at that size, laid out; its name ("1920x1080") for traces and pictures. */
+    static juce::String resizeHub (MainComp& hub, juce::Point<int> size)
+    {
+        hub.setSize (size.x, size.y);
+        pumpMessages (30);
+        return juce::String (size.x) + "x" + juce::String (size.y);
+    }
+
+    /** Until the instrument has answered what it heard and the answers, and
+        what they asked for in turn, have been handled. */
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            pumpMessages (25);
+            instrument->waitUntilIdle();
+            fake->waitUntilInputDelivered();
+        }
+        pumpMessages (25);
+    }
+
     std::unique_ptr<MivaroAudioProcessor> processor;
     std::unique_ptr<MainComp> ownedHub;
     std::unique_ptr<SimulatedInstrument> instrument;

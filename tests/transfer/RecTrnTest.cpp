@@ -62,7 +62,8 @@ TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
 
     start (4096, 4100);
     EXPECT_FALSE (dialog()->getStartButton().isVisible());
-    EXPECT_EQ (dialog()->getCancelButton().getPosition(), juce::Point<int> (690, 340)) << "CANCEL takes START's place";
+    const auto origin = dialog()->getOrigin();
+    EXPECT_EQ (dialog()->getCancelButton().getPosition(), origin + juce::Point<int> (290, 40)) << "CANCEL takes START's place";
     ASSERT_TRUE (pumpUntil ([this] { return opened().size() == 4; }, 5000));
     pumpMessages (50);
 
@@ -71,11 +72,11 @@ TEST_F (RecTrnTest, ReceivesARangeShowsItsProgressAndCancels)
     for (int i = 0; i < 20; ++i)
         name << juce::String::charToString ((juce::juce_wchar) juce::jlimit (32, 126, (int) (juce::uint8) object[(size_t) i]));
     EXPECT_EQ (dialog()->getStatusText(), "Receiving ID#: 4098 " + name);
-    EXPECT_EQ (dialog()->getFillBounds(), juce::Rectangle<int> (400, 300, 192, 24)) << "384 x (4098 - 4096) / 4";
+    EXPECT_EQ (dialog()->getFillBounds(), juce::Rectangle<int> (origin.x, origin.y, 192, 24)) << "384 x (4098 - 4096) / 4";
 
     auto image = renderComponent (*panel);
     saveRender (image, "bulk_receive_dialog");
-    EXPECT_EQ (image.getPixelAt (450, 310).getBrightness() > image.getPixelAt (700, 310).getBrightness(), true)
+    EXPECT_EQ (image.getPixelAt (origin.x + 50, origin.y + 10).getBrightness() > image.getPixelAt (origin.x + 300, origin.y + 10).getBrightness(), true)
         << "the fill is lighter than the rest of the bar";
 
     for (int id : { 4096, 4097, 4098 })

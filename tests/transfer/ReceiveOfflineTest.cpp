@@ -1,32 +1,16 @@
 // RECEIVE DATA on the hub with no output port open: the bulk receive dialog
 // says so the moment START is pressed, asks nothing and waits for nothing.
-#include "shell/HubTestFixture.h"
-#include "support/ObjectProtocolPeer.h"
 #include "support/WidgetRender.h"
+#include "transfer/HubWithPeerFixture.h"
 
 #include "MIDI_Folder/MIDI_PORTS_IO.h"
 #include "MIDI_Folder/MIDI_Setup.h"
 #include "transfer/ProgBar.h"
 #include "transfer/RecTrn.h"
-#include "transfer/TransferDialogFixture.h"
 
 using namespace testsupport;
 
-namespace
-{
-struct ReceiveOffline : public ConnectedHubFixture
-{
-    static void click (DovBut& button) { TransferDialogFixture::click (button); }
-
-    void TearDown() override
-    {
-        instrument = nullptr; // before the peer it answers with
-        ConnectedHubFixture::TearDown();
-    }
-
-    ObjectProtocolPeer peer;
-};
-} // namespace
+using ReceiveOffline = HubWithPeerFixture;
 
 TEST_F (ReceiveOffline, StartSaysAtOnceThatNoOutputPortIsOpenAndAsksNothing)
 {

@@ -261,8 +261,9 @@ TEST_F (WriteSndTest, IgnoredWriteUnderTheSameNameFailsAndKeepsTheEdit)
 }
 
 // An instrument that never answers: the read-back gives up after its time-out
-// and says why (and that no output port is open, when none is); nothing local
-// changes.
+// and says why (and that no output port is open, when the output closed after
+// WRITE was pressed); nothing local changes. WRITE pressed with no output
+// port open says so at once (the hub's off-line WRITE test).
 TEST_F (WriteSndTest, UnansweredReadBackEndsWithNoAnswerAfterTheTimeOut)
 {
     const auto edit = alteredCopy (bankOf (ObjectType::program).copyObject (2), 4);
@@ -272,23 +273,22 @@ TEST_F (WriteSndTest, UnansweredReadBackEndsWithNoAnswerAfterTheTimeOut)
     const std::pair<bool, const char*> cases[] = { { true, "WRITE FAILED: no answer from the instrument" },
                                                    { false, "WRITE FAILED: no answer from the instrument: no output port is open" } };
 
-    for (const auto& [portOpen, status] : cases)
+    for (const auto& [portStaysOpen, status] : cases)
     {
         SCOPED_TRACE (status);
+        openDialog (WriteSnd::programContext);
+        const int destination = dialog->getDestination();
+        const auto before = bankOf (ObjectType::program).copyObject (destination);
+        click (*dialog->getButton (0));
+        const auto pressed = juce::Time::getMillisecondCounterHiRes();
 
-        if (! portOpen)
+        if (! portStaysOpen)
         {
             for (int i = 0; i < engine->getPorts()->getNumDevices (false); ++i)
                 engine->getPorts()->closeDevice (false, i);
 
             ASSERT_FALSE (engine->getPorts()->isOutputOpen());
         }
-
-        openDialog (WriteSnd::programContext);
-        const int destination = dialog->getDestination();
-        const auto before = bankOf (ObjectType::program).copyObject (destination);
-        click (*dialog->getButton (0));
-        const auto pressed = juce::Time::getMillisecondCounterHiRes();
 
         ASSERT_TRUE (pumpUntil ([&] { return dialog->getStatusText().isNotEmpty(); }, BulkReceiveSequence::replyTimeoutMs + 3000));
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - pressed,
@@ -299,7 +299,7 @@ TEST_F (WriteSndTest, UnansweredReadBackEndsWithNoAnswerAfterTheTimeOut)
         EXPECT_EQ (toHex (bankOf (ObjectType::program).copyObject (destination)), toHex (before));
         EXPECT_EQ (engine->model.programEdits[channel]->getProgramImage(), edit);
 
-        if (portOpen)
+        if (portStaysOpen)
             saveRender (renderComponent (*dialog), "write_dialog_no_answer");
 
         dialog.reset();
