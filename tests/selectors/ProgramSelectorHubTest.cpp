@@ -218,21 +218,18 @@ TEST_F (ProgramSelectorHub, FavouritesOfNumbersTheBankLacksAreKeptShownAndWritte
     // A multi the bank lacks hands over to the setup selector, which finds nothing to select.
     panel.getSlot (3)->beginHold();
     panel.getSlot (3)->cancelHold();
-    pumpMessages (FavoriteCont::pressDelayMs + 100);
-    EXPECT_EQ (hub->getPlayMode(), 2);
-    ASSERT_NE (hub->getSetupSelector(), nullptr);
-    auto& multis = *hub->getSetupSelector()->getFavourites().getPanel();
-    EXPECT_TRUE (multis.getSlot (3)->isSelected());
+    const auto multiPanel = [&]() -> FavoriteCont*
+    { return hub->getPlayMode() == 2 && hub->getSetupSelector() != nullptr ? hub->getSetupSelector()->getFavourites().getPanel() : nullptr; };
+    ASSERT_TRUE (pumpUntil ([&] { return multiPanel() != nullptr && multiPanel()->getSlot (3)->isSelected(); }, 3000));
+    auto& multis = *multiPanel();
     EXPECT_EQ (multis.getSlot (3)->objectNumber, 65535);
 
     // ... and a program the bank lacks pressed there comes back to the
     // program list without becoming the channel's program.
     multis.getSlot (1)->beginHold();
     multis.getSlot (1)->cancelHold();
-    pumpMessages (FavoriteCont::pressDelayMs + 100);
-    EXPECT_EQ (hub->getPlayMode(), 1);
+    ASSERT_TRUE (pumpUntil ([&] { return hub->getPlayMode() == 1 && hub->getProgramList()->getInfoPanel().getInfoText() == "Program 65535 does not exist"; }, 3000));
     EXPECT_EQ (engine().getChannelProgram (2), channelProgram);
-    EXPECT_EQ (hub->getProgramList()->getInfoPanel().getInfoText(), "Program 65535 does not exist");
     EXPECT_TRUE (selects (0).empty());
 
     // A favourite assigned through the hold and the popup: the others are

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <utility>
 
 namespace testsupport
 {
@@ -14,12 +15,13 @@ inline std::map<juce::String, juce::MemoryBlock> folderContent (const juce::File
 
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
     {
+        // Moved in: the framework's copy of an empty block hands memcpy a null pointer.
         juce::MemoryBlock bytes;
 
         if (entry.isDirectory())
-            content[entry.getRelativePathFrom (folder) + "/"] = bytes;
+            content[entry.getRelativePathFrom (folder) + "/"] = std::move (bytes);
         else if (entry.loadFileAsData (bytes))
-            content[entry.getRelativePathFrom (folder)] = bytes;
+            content[entry.getRelativePathFrom (folder)] = std::move (bytes);
     }
 
     return content;
