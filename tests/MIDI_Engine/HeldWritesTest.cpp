@@ -17,7 +17,7 @@ using namespace testsupport;
 
 namespace
 {
-juce::StringArray namesIn (const std::map<juce::String, juce::MemoryBlock>& content)
+juce::StringArray namesIn (const FolderContent& content)
 {
     juce::StringArray names;
 

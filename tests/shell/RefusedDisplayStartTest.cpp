@@ -198,6 +198,6 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
         EXPECT_EQ (appData.exists(), existed);
 
         const auto after = folderContent (appData);
-        EXPECT_TRUE (after == before) << "before:\n" << describeContent (before) << "\nafter:\n" << describeContent (after);
+        EXPECT_TRUE (sameContent (after, before)) << "before:\n" << describeContent (before) << "\nafter:\n" << describeContent (after);
     }
 }

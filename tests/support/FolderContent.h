@@ -1,17 +1,22 @@
 #pragma once
 
+#include "support/ByteBlocks.h"
+
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
 namespace testsupport
 {
-/** Every file and folder below the folder, by its path there (a folder's ends
+/** Every file and folder below a folder, by its path there (a folder's ends
     in "/"): a file with its bytes, a folder with none. */
-inline std::map<juce::String, juce::MemoryBlock> folderContent (const juce::File& folder)
+using FolderContent = std::map<juce::String, juce::MemoryBlock>;
+
+inline FolderContent folderContent (const juce::File& folder)
 {
-    std::map<juce::String, juce::MemoryBlock> content;
+    FolderContent content;
 
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
     {
@@ -27,8 +32,16 @@ inline std::map<juce::String, juce::MemoryBlock> folderContent (const juce::File
     return content;
 }
 
+/** Whether two contents name the same paths with the same bytes; the
+    framework's == on the blocks would hand memcmp null pointers for empty files. */
+inline bool sameContent (const FolderContent& a, const FolderContent& b)
+{
+    return a.size() == b.size()
+           && std::equal (a.begin(), a.end(), b.begin(), [] (const auto& x, const auto& y) { return x.first == y.first && sameBytes (x.second, y.second); });
+}
+
 /** The paths of such a content with their sizes, a line each. */
-inline juce::String describeContent (const std::map<juce::String, juce::MemoryBlock>& content)
+inline juce::String describeContent (const FolderContent& content)
 {
     juce::StringArray lines;
 
@@ -38,3 +51,20 @@ inline juce::String describeContent (const std::map<juce::String, juce::MemoryBl
     return lines.joinIntoString ("\n");
 }
 } // namespace testsupport
+
+// EXPECT_EQ on two contents compares them safely and lists both on a failure.
+namespace testing::internal
+{
+template <>
+inline AssertionResult CmpHelperEQ<testsupport::FolderContent, testsupport::FolderContent> (const char* lhsExpression,
+                                                                                           const char* rhsExpression,
+                                                                                           const testsupport::FolderContent& lhs,
+                                                                                           const testsupport::FolderContent& rhs)
+{
+    if (testsupport::sameContent (lhs, rhs))
+        return AssertionSuccess();
+
+    return EqFailure (lhsExpression, rhsExpression, testsupport::describeContent (lhs).toStdString(),
+                      testsupport::describeContent (rhs).toStdString(), false);
+}
+} // namespace testing::internal
