@@ -34,6 +34,19 @@ inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     return sameBlock (a, b);
 }
+
+/** EXPECT_EQ's answer for two values the framework cannot compare safely:
+    success when same, otherwise both shown as describe gives them. */
+template <typename Value, typename Same, typename Describe>
+testing::AssertionResult expectSame (const char* lhsExpression, const char* rhsExpression,
+                                     const Value& lhs, const Value& rhs, Same same, Describe describe)
+{
+    if (same (lhs, rhs))
+        return testing::AssertionSuccess();
+
+    return testing::internal::EqFailure (lhsExpression, rhsExpression,
+                                         describe (lhs).toStdString(), describe (rhs).toStdString(), false);
+}
 } // namespace testsupport
 
 // EXPECT_EQ / EXPECT_NE on two blocks would go through the framework's ==
@@ -48,11 +61,7 @@ inline AssertionResult CmpHelperEQ<juce::MemoryBlock, juce::MemoryBlock> (const 
                                                                          const juce::MemoryBlock& lhs,
                                                                          const juce::MemoryBlock& rhs)
 {
-    if (testsupport::sameBytes (lhs, rhs))
-        return AssertionSuccess();
-
-    return EqFailure (lhsExpression, rhsExpression,
-                      testsupport::toHex (lhs).toStdString(), testsupport::toHex (rhs).toStdString(), false);
+    return testsupport::expectSame (lhsExpression, rhsExpression, lhs, rhs, testsupport::sameBytes, testsupport::toHex);
 }
 
 template <>

@@ -61,10 +61,6 @@ inline AssertionResult CmpHelperEQ<testsupport::FolderContent, testsupport::Fold
                                                                                            const testsupport::FolderContent& lhs,
                                                                                            const testsupport::FolderContent& rhs)
 {
-    if (testsupport::sameContent (lhs, rhs))
-        return AssertionSuccess();
-
-    return EqFailure (lhsExpression, rhsExpression, testsupport::describeContent (lhs).toStdString(),
-                      testsupport::describeContent (rhs).toStdString(), false);
+    return testsupport::expectSame (lhsExpression, rhsExpression, lhs, rhs, testsupport::sameContent, testsupport::describeContent);
 }
 } // namespace testing::internal
