@@ -158,15 +158,13 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // each page of it written afterwards faults again, which cost more than
     // the overlap gave.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    std::thread builder;
+    std::thread builder, faceFinder;
     std::atomic<bool> displayMissing { false };
-    bool fontFolderSet = false;
 
     if (localDisplayListening())
     {
-        // It sets the environment: before any other thread runs.
-        DefaultLook::useFontFolder();
-        fontFolderSet = true;
+        // It changes the environment's table: before any other thread runs.
+        DefaultLook::reserveFontFolder();
 
         watchForks();
         afterFork().reset();
@@ -177,6 +175,15 @@ void RZ8EditorApplication::initialise (const juce::String&)
                                    if (! displayMissing)
                                        processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held);
                                });
+        // Beside it another looks up the face Arial is drawn with, which the
+        // look needs next.
+        faceFinder = std::thread ([&displayMissing]
+                                  {
+                                      afterFork().wait();
+
+                                      if (! displayMissing)
+                                          DefaultLook::resolveTypefaceName ("Arial");
+                                  });
     }
 
     const bool displayFound = hasDisplay();
@@ -186,6 +193,7 @@ void RZ8EditorApplication::initialise (const juce::String&)
         displayMissing = ! displayFound;
         afterFork().signal();
         builder.join();
+        faceFinder.join();
     }
 
     // Without a display the window code would dereference a null display. An
@@ -198,9 +206,10 @@ void RZ8EditorApplication::initialise (const juce::String&)
         return;
     }
 
-    // No thread of ours has started on this way: the engine is built with the window.
-    if (! fontFolderSet)
-        DefaultLook::useFontFolder();
+    // Fills in the place reserved above; on the way without our threads it
+    // reserves it too, as no thread of ours has started (the engine is built
+    // with the window).
+    DefaultLook::useFontFolder();
 
     look = std::make_unique<DefaultLook>();
     juce::LookAndFeel::setDefaultLookAndFeel (look.get());

@@ -4,13 +4,22 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
 const char* const arialName = "Arial";
 const char* const arialStandIn = "Liberation Sans";
 constexpr int glyphsPerSlice = 8;
+
+// The environment points at this entry (putenv keeps the string itself), so
+// the folder is written into it later without touching the environment's
+// table, which other threads may be reading by then.
+const char fontPathName[] = "JUCE_FONT_PATH=";
+char fontPathEntry[sizeof (fontPathName) + PATH_MAX] = "JUCE_FONT_PATH=";
+bool fontPathReserved = false;
 
 /** The family and file the system's font configuration gives for a family
     name: one look-up in its cache, no font file opened. */
@@ -174,14 +183,31 @@ DefaultLook::DefaultLook()
     setDefaultSansSerifTypefaceName (arialFace().family);
 }
 
+void DefaultLook::reserveFontFolder()
+{
+    if (! fontPathReserved && std::getenv ("JUCE_FONT_PATH") == nullptr)
+        fontPathReserved = putenv (fontPathEntry) == 0;
+}
+
 void DefaultLook::useFontFolder()
 {
+    reserveFontFolder();
+
+    if (! fontPathReserved)
+        return;
+
     // Every face the program draws with lives in the folder of the resolved
     // one, so that folder is all the font list needs to read.
     const auto& face = arialFace();
 
-    if (face.file.existsAsFile())
-        setenv ("JUCE_FONT_PATH", face.file.getParentDirectory().getFullPathName().toRawUTF8(), 0);
+    if (! face.file.existsAsFile())
+        return;
+
+    const auto folder = face.file.getParentDirectory().getFullPathName().toStdString();
+    auto* const value = fontPathEntry + std::strlen (fontPathName);
+
+    if (folder.size() < sizeof (fontPathEntry) - std::strlen (fontPathName))
+        std::memcpy (value, folder.c_str(), folder.size() + 1);
 }
 
 juce::String DefaultLook::resolveTypefaceName (const juce::String& requestedName)

@@ -12,12 +12,18 @@ class DefaultLook : public juce::LookAndFeel_V2
 public:
     DefaultLook();
 
+    /** Makes room in the environment for the font folder (JUCE_FONT_PATH),
+        unless the user has chosen the folders: an empty value until
+        useFontFolder fills it. It changes the environment's table, which no
+        other thread may be reading then: call it before any thread starts. */
+    static void reserveFontFolder();
+
     /** Points the framework's font list at the folder of the face "Arial" is
-        drawn with, unless the user has chosen the folders (JUCE_FONT_PATH);
-        without it the list opens every font file of every font folder on its
-        first use. It changes the environment, which no other thread may be
-        reading then: call it before any thread starts, before any look is
-        built. */
+        drawn with (without it the list opens every font file of every font
+        folder on its first use). It writes the value reserved above, not the
+        table, so other threads may run; none may read that setting then. Call
+        it before any look is built; it reserves first when nothing has, and
+        then must come before any thread starts. */
     static void useFontFolder();
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;

@@ -225,8 +225,8 @@ std::vector<std::string> environmentNow()
 // The framework's font list reads the folder of the face "Arial" is drawn
 // with, set in the environment at the start, before any thread runs (here by
 // the test program, as the application does); a folder the user chose stays.
-// Building a look later leaves the environment alone: other threads may be
-// reading it by then.
+// Building a look later, or filling in the folder again, leaves the
+// environment's table alone: other threads may be reading it by then.
 TEST (DefaultLook, TheFontFolderIsSetAtTheStartAndALookLeavesTheEnvironmentAlone)
 {
     const auto family = DefaultLook::resolveTypefaceName ("Arial");
@@ -242,6 +242,7 @@ TEST (DefaultLook, TheFontFolderIsSetAtTheStartAndALookLeavesTheEnvironmentAlone
     {
         DefaultLook look;
     }
+    DefaultLook::useFontFolder();
     EXPECT_EQ (environ, table);
     EXPECT_EQ (environmentNow(), before);
 }
