@@ -713,9 +713,10 @@ TEST (ApplicationProcess, TheNextStartRemovesWhatAKilledSaveLeft)
     {
         AppProcess app;
         EXPECT_TRUE (app.started());
-        EXPECT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000));
+        EXPECT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000)) << app.errorOutput();
         app.signal (SIGTERM);
         EXPECT_TRUE (app.waitForEnd (20000));
+        EXPECT_TRUE (WIFEXITED (app.status) && WEXITSTATUS (app.status) == 0) << app.status << "\n" << app.errorOutput();
     }
 
     EXPECT_TRUE (runningTemp.existsAsFile()) << runningTemp.getFileName();
