@@ -50,7 +50,6 @@ public:
         or smaller, as a whole, where the panel is smaller than that. The
         label, the link, the small print and the connection check stand on it. */
     juce::Rectangle<int> getPictureArea() const noexcept;
-    int getPictureLeft() const noexcept { return getPictureArea().getX(); }
 
     static constexpr int scanIntervalMs = 200;
     static constexpr int pictureWidth = 1024;

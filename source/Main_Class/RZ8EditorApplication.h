@@ -69,8 +69,7 @@ public:
     };
 
 private:
-    // Made once the display is open, on the font folder set before the first
-    // thread started.
+    // Made once the display is open and the font folder is filled in.
     std::unique_ptr<DefaultLook> look;
     std::unique_ptr<MainWindow> mainWindow;
     // Reset last in shutdown(): a SIGTERM during it still finds its handler.

@@ -197,9 +197,11 @@ struct LibraryRecords
         return (juce::uint64) length <= (juce::uint64) (size - position - (size_t) lengthFieldSize);
     }
 
-    /** Every counted record lies whole in the image, and nothing follows. */
-    bool areWhole() const
+    /** Reads every counted record when each lies whole in the image and
+        nothing follows them; false, with nothing read, otherwise. */
+    bool readWhole (juce::OwnedArray<juce::MemoryBlock>& read) const
     {
+        juce::OwnedArray<juce::MemoryBlock> records;
         auto position = (size_t) lengthFieldSize;
 
         for (juce::int64 i = 0; i < count; ++i)
@@ -209,24 +211,16 @@ struct LibraryRecords
             if (! entryAt (position, length))
                 return false;
 
-            position += (size_t) lengthFieldSize + (size_t) length;
-        }
-
-        return position == size;
-    }
-
-    void readWhole (juce::OwnedArray<juce::MemoryBlock>& read) const
-    {
-        auto position = (size_t) lengthFieldSize;
-
-        for (juce::int64 i = 0; i < count; ++i)
-        {
-            juce::int64 length = 0;
-            entryAt (position, length);
             position += (size_t) lengthFieldSize;
-            read.add (new juce::MemoryBlock (bytes + position, (size_t) length));
+            records.add (new juce::MemoryBlock (bytes + position, (size_t) length));
             position += (size_t) length;
         }
+
+        if (position != size)
+            return false;
+
+        read.swapWith (records);
+        return true;
     }
 
     /** Whether the records from the position on read as records, as far as a
@@ -405,13 +399,8 @@ LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<ju
     const LibraryRecords records { bytes, size, count };
 
     // A library that is whole reads exactly as it stands, whatever its entries' lengths.
-    if (records.areWhole())
-    {
-        juce::OwnedArray<juce::MemoryBlock> read;
-        records.readWhole (read);
-        entries.swapWith (read);
+    if (records.readWhole (entries))
         return LibraryLoad::loaded;
-    }
 
     LibraryRecords::Recovered recovered;
     records.recover (recovered);
@@ -510,11 +499,6 @@ juce::File damagedLibraryCopyName (const juce::File& file, int n)
     // A library name, so that "Load Arrangements" lists it and it reads as one.
     const auto suffix = n < 2 ? juce::String (" (damaged)") : " (damaged " + juce::String (n) + ")";
     return file.getSiblingFile (file.getFileNameWithoutExtension() + suffix + FileMan::getLibraryExtension());
-}
-
-juce::File damagedLibraryCopyOf (const juce::File& file)
-{
-    return FileMan::damagedCopyOf (file, damagedLibraryCopyName);
 }
 
 bool keepDamagedLibrary (DovFile& list, juce::File& copy)

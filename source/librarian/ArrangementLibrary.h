@@ -97,17 +97,15 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
 void loadBuiltInLibrary (DovFile& list);
 juce::MemoryBlock getBuiltInLibraryImage();
 
-/** Where a damaged library is kept before it is first written over: beside
-    it, under a library's name that "Load Arrangements" lists,
-    "Name (damaged).v73xx_arrlib" ("Name (damaged 2).v73xx_arrlib" and so on
-    when that is taken). */
-juce::File damagedLibraryCopyOf (const juce::File& file);
-
-/** The n-th name of that naming (n from 1). */
+/** The n-th name (n from 1) a damaged library is kept under before it is
+    first written over: beside it, under a library's name that "Load
+    Arrangements" lists, "Name (damaged).v73xx_arrlib", then
+    "Name (damaged 2).v73xx_arrlib" and so on (FileMan::damagedCopyOf finds
+    the first free one). */
 juce::File damagedLibraryCopyName (const juce::File& file, int n);
 
-/** Copies the list's damaged file (DovFile::damagedFile) to damagedLibraryCopyOf,
-    once; a kept copy that holds its bytes already is used again. True when
+/** Copies the list's damaged file (DovFile::damagedFile) beside it under the
+    first free of those names, once; a kept copy that holds its bytes already is used again. True when
     it was kept (the copy is then in copy) or there was none to keep; false,
     with the file still to be kept, when the copy failed. */
 bool keepDamagedLibrary (DovFile& list, juce::File& copy);

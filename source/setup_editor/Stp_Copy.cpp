@@ -3,7 +3,6 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "object_model/ObjMultiClass.h"
 #include "object_model/RZ7Class.h"
-#include "setup_editor/SetupEdit.h"
 #include "setup_editor/ZonesArray.h"
 #include "widgets/DovGrid.h"
 #include "widgets/TavCont.h"

@@ -18,6 +18,7 @@ constexpr int glyphsPerSlice = 8;
 // the folder is written into it later without touching the environment's
 // table, which other threads may be reading by then.
 const char fontPathName[] = "JUCE_FONT_PATH=";
+constexpr size_t fontPathValueStart = sizeof (fontPathName) - 1;
 char fontPathEntry[sizeof (fontPathName) + PATH_MAX] = "JUCE_FONT_PATH=";
 bool fontPathReserved = false;
 
@@ -204,10 +205,9 @@ void DefaultLook::useFontFolder()
         return;
 
     const auto folder = face.file.getParentDirectory().getFullPathName().toStdString();
-    auto* const value = fontPathEntry + std::strlen (fontPathName);
 
-    if (folder.size() < sizeof (fontPathEntry) - std::strlen (fontPathName))
-        std::memcpy (value, folder.c_str(), folder.size() + 1);
+    if (folder.size() < sizeof (fontPathEntry) - fontPathValueStart)
+        std::memcpy (fontPathEntry + fontPathValueStart, folder.c_str(), folder.size() + 1);
 }
 
 juce::String DefaultLook::resolveTypefaceName (const juce::String& requestedName)
