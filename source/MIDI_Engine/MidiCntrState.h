@@ -674,6 +674,8 @@ private:
     juce::Array<int> keepBankFiles;
     // The settings as start-up left them or as last written.
     juce::StringArray storedSettings;
+    // What this engine last wrote to the settings file.
+    juce::String writtenSettingsText;
     // Each bank's change count when it was last loaded or written.
     std::map<int, juce::uint32> writtenBankChanges;
     ChannelParamMap paramMap;

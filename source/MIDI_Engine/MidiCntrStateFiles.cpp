@@ -161,10 +161,18 @@ bool MidiCntrState::saveSettingsFile()
         keepSettingsFile = false;
     }
 
-    if (! writeSettingsText (file, joinSettingsText (settings)))
+    // The quit writes them, and the shut-down after it would again: the same
+    // text is not written (and synced) twice while the file is there.
+    const auto text = joinSettingsText (settings);
+
+    if (text == writtenSettingsText && ! keepSettingsFile && FileMan::isExistingFile (file))
+        return true;
+
+    if (! writeSettingsText (file, text))
         return false;
 
     storedSettings = settings;
+    writtenSettingsText = text;
     return true;
 }
 

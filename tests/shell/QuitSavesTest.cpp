@@ -12,6 +12,7 @@
 #include "support/XScreen.h"
 #include "transfer/TransferDialogFixture.h"
 
+#include <atomic>
 #include <csignal>
 #include <future>
 #include <sys/resource.h>
@@ -422,6 +423,42 @@ TEST_F (ConnectedHubFixture, TheQuitBoxSpeaksOfAChangeOnlyWhenThereIsOne)
 
     fullDisk = nullptr;
     saveRender (shown, "quit_settings_not_written");
+}
+
+// The quit writes the settings; the shut-down after it writes them again
+// only when they changed since (each write syncs the file and its folder).
+TEST_F (ConnectedHubFixture, TheShutDownAfterTheQuitWritesTheSettingsOnlyWhenTheyChanged)
+{
+    auto& hub = makeHub();
+    const auto settingsFile = FileMan().getSettingsFile();
+    std::atomic<int> writes { 0 };
+    FileMan::setSaveStepHook ([&writes, settingsFile] (FileMan::SaveStep step, const juce::File& file)
+                              {
+                                  if (step == FileMan::SaveStep::rename && file == settingsFile)
+                                      ++writes;
+                                  return true; });
+
+    hub.winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (writes, 1);
+    const auto written = fileBytes (settingsFile);
+
+    processor->shutdownEngine();
+    EXPECT_EQ (writes, 1) << "the same settings again";
+    EXPECT_EQ (fileBytes (settingsFile), written);
+
+    // A hub of a second window, quitting after a change on the same engine.
+    ownedHub = nullptr;
+    auto& again = makeHub();
+    again.handleBarRequest (77);
+    ASSERT_NE (again.getMidiSetupPage(), nullptr);
+    again.getMidiSetupPage()->notifySetupListeners (206, 1);
+    ASSERT_EQ (engine().settings[43], "1");
+    EXPECT_TRUE (engine().saveSessionFiles().isEmpty());
+    FileMan::setSaveStepHook (nullptr);
+    EXPECT_EQ (writes, 2);
+    EXPECT_NE (fileBytes (settingsFile), written);
 }
 
 namespace
