@@ -197,7 +197,6 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
         EXPECT_TRUE (app.errorOutput().contains ("no display found")) << app.errorOutput();
         EXPECT_EQ (appData.exists(), existed);
 
-        const auto after = folderContent (appData);
-        EXPECT_TRUE (sameContent (after, before)) << "before:\n" << describeContent (before) << "\nafter:\n" << describeContent (after);
+        EXPECT_EQ (folderContent (appData), before);
     }
 }
