@@ -76,11 +76,6 @@ private:
     std::vector<std::pair<SavingStep, juce::File>> taken;
 };
 
-juce::MemoryBlock blockOfText (const juce::String& text)
-{
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
 juce::MemoryBlock savedBytes (const juce::File& file)
 {
     juce::MemoryBlock content;
@@ -167,7 +162,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
         std::vector<std::pair<SavingStep, juce::File>> expected;
     };
 
-    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, blockOfText ("new")); }; };
+    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, textBytes ("new")); }; };
 
     const Case cases[] = {
         { "a plain save", saveTo (plain), plain,
@@ -181,7 +176,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
             { SavingStep::rename, deep },
             { SavingStep::folderSync, deep.getParentDirectory() } } },
         { "a damaged file kept, then replaced", [&]
-          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, blockOfText ("new")); },
+          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBytes ("new")); },
           damaged,
           { { SavingStep::copy, copy }, { SavingStep::sync, copy }, { SavingStep::folderSync, folder }, { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
     };
@@ -242,12 +237,12 @@ TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
     for (const auto& [failing, left] : cases)
     {
         SCOPED_TRACE (saveStepName (failing));
-        ASSERT_TRUE (FileMan::replaceFileWith (file, blockOfText ("old")));
+        ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("old")));
 
         SaveSteps watch;
         watch.before = [failing = failing] (SavingStep step, const juce::File&) { return step != failing; };
 
-        EXPECT_FALSE (FileMan::replaceFileWith (file, blockOfText ("new")));
+        EXPECT_FALSE (FileMan::replaceFileWith (file, textBytes ("new")));
         EXPECT_EQ (file.loadFileAsString(), left);
         EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat")) << "no temporary file left";
     }
@@ -538,7 +533,7 @@ TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
     const Case cases[] = {
         { "none yet", {}, "Library.v73xx_arrlib.damaged", 1 },
         { "the first holds the bytes", { content }, "Library.v73xx_arrlib.damaged", 1 },
-        { "another size, then the bytes", { blockOfText ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "another size, then the bytes", { textBytes ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "the same size, differing in the last byte", { changedAt (content.getSize() - 1) }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "differing in the first and a middle byte", { changedAt (0), changedAt (100000) }, "Library.v73xx_arrlib (3).damaged", 3 },
         { "differing in a middle byte, then the bytes", { changedAt (70000), content }, "Library.v73xx_arrlib (2).damaged", 2 },
