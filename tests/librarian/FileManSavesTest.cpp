@@ -5,6 +5,7 @@
 #include "librarian/FileMan.h"
 #include "support/AppProcess.h"
 #include "support/HeldLock.h"
+#include "support/HeldSave.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -279,25 +280,9 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     for (const auto& f : left)
         ASSERT_TRUE (f.replaceWithText ("left by a save cut off"));
 
-    std::promise<juce::File> reached;
-    std::promise<void> goOn;
-    auto goOnSignal = goOn.get_future().share();
-
-    SaveSteps watch;
-    watch.before = [&, goOnSignal] (SavingStep step, const juce::File& f)
-    {
-        if (step == SavingStep::sync)
-        {
-            reached.set_value (f);
-            goOnSignal.wait();
-        }
-
-        return true;
-    };
-
     const auto content = writerBlock (1, 1, 100000);
-    auto save = std::async (std::launch::async, [&] { return FileMan::replaceFileWith (file, content); });
-    const auto temp = reached.get_future().get();
+    HeldSave save (file, content);
+    const auto temp = save.temporaryFile;
 
     EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
     EXPECT_EQ (FileMan().removeInterruptedSaves(), left.size());
@@ -306,8 +291,7 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     for (const auto& f : left)
         EXPECT_FALSE (f.exists()) << f.getFileName();
 
-    goOn.set_value();
-    EXPECT_TRUE (save.get());
+    EXPECT_TRUE (save.finish());
     EXPECT_EQ (savedBytes (file), content);
     EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Running.dat"));
 }
