@@ -30,7 +30,10 @@ public:
     ~HeldSave()
     {
         letGo();
-        save.wait();
+
+        if (save.valid()) // not taken by finish()
+            save.wait();
+
         FileMan::setSaveStepHook (nullptr);
     }
 
