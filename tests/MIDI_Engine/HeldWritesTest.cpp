@@ -10,7 +10,6 @@
 #include "support/FolderContent.h"
 #include "support/HeldLock.h"
 
-#include <cstring>
 #include <map>
 
 using namespace testsupport;
@@ -26,8 +25,6 @@ juce::StringArray namesIn (const FolderContent& content)
 
     return names;
 }
-
-juce::MemoryBlock textBytes (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); }
 
 class HeldWrites : public EngineFixture
 {

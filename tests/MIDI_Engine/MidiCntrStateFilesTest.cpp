@@ -24,11 +24,6 @@ juce::String settingsFileText()
 {
     return FileMan().getSettingsFile().loadFileAsString();
 }
-
-juce::MemoryBlock bytesOfText (const juce::String& text)
-{
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
 } // namespace
 
 TEST (SettingsText, SplittingAndJoining)
@@ -140,13 +135,13 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
     };
 
     const Case cases[] = {
-        { "five characters", bytesOfText ("^|a|^"), expectDefaults },
-        { "two items", bytesOfText ("^|abc|^^|def|^"), expectDefaults },
+        { "five characters", textBytes ("^|a|^"), expectDefaults },
+        { "two items", textBytes ("^|abc|^^|def|^"), expectDefaults },
         { "empty", {}, expectDefaults },
-        { "no markers", bytesOfText ("just some text without markers"), expectDefaults },
+        { "no markers", textBytes ("just some text without markers"), expectDefaults },
         { "random bytes", garbage, expectDefaults },
         { "three items",
-          bytesOfText ("^|a|^^|b|^^|c|^"),
+          textBytes ("^|a|^^|b|^^|c|^"),
           [] (const juce::StringArray& s)
           {
               EXPECT_EQ (s[0], "a");
@@ -157,7 +152,7 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
               EXPECT_EQ (s[54], "0");
           } },
         { "more than 55 items",
-          bytesOfText (MidiCntrState::joinSettingsText (longList)),
+          textBytes (MidiCntrState::joinSettingsText (longList)),
           [] (const juce::StringArray& s)
           {
               EXPECT_EQ (s[54], "last kept");
@@ -166,14 +161,14 @@ TEST_F (EngineFixture, DamagedSettingsFilesLoadDefaultsOrWhatIsValid)
         { "latin-1 bytes",
           []
           {
-              juce::MemoryBlock b = bytesOfText ("^|caf");
+              juce::MemoryBlock b = textBytes ("^|caf");
               b.append ("\xe9|^^|b|^^|c|^", 13);
               return b;
           }(),
           [] (const juce::StringArray& s)
           { EXPECT_EQ (s[0], juce::String::fromUTF8 ("caf\xc3\xa9")); } },
         { "a nul inside", []
-          { auto b = bytesOfText ("^|a|^^|b|^^|c|^"); b[3] = 0; return b; }(),
+          { auto b = textBytes ("^|a|^^|b|^^|c|^"); b[3] = 0; return b; }(),
           [] (const juce::StringArray& s)
           { EXPECT_EQ (s.size(), 87); } },
     };
@@ -208,11 +203,11 @@ TEST_F (EngineFixture, ADamagedSettingsFileIsKeptAsideAndToldOnce)
     };
 
     const Case cases[] = {
-        { "two items", bytesOfText ("^|abc|^^|def|^"), true },
-        { "five characters", bytesOfText ("^|a|^"), true },
+        { "two items", textBytes ("^|abc|^^|def|^"), true },
+        { "five characters", textBytes ("^|a|^"), true },
         { "empty", juce::MemoryBlock(), true },
         { "larger than any settings file", tooLarge, true },
-        { "three items", bytesOfText ("^|a|^^|b|^^|c|^"), false },
+        { "three items", textBytes ("^|a|^^|b|^^|c|^"), false },
         { "no file", std::nullopt, false },
     };
 
@@ -269,7 +264,7 @@ TEST_F (EngineFixture, ADamagedSettingsFileIsKeptAsideAndToldOnce)
 TEST_F (EngineFixture, ADamagedSettingsFileThatCannotBeKeptIsNotReplaced)
 {
     const auto file = FileMan().getSettingsFile();
-    const auto damaged = bytesOfText ("^|a|^");
+    const auto damaged = textBytes ("^|a|^");
     writeDataFile (file, damaged);
     auto engine = startEngine();
     ASSERT_TRUE (engine->takeSettingsNotice().isNotEmpty());
@@ -322,7 +317,7 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
 {
     const auto file = dataFolder().getChildFile ("text.dat");
     ASSERT_TRUE (MidiCntrState::writeSettingsText (file, "^|a\nb|^"));
-    EXPECT_EQ (fileBytes (file), bytesOfText ("^|a\r\nb|^"));
+    EXPECT_EQ (fileBytes (file), textBytes ("^|a\r\nb|^"));
     EXPECT_EQ (MidiCntrState::readSettingsText (file), "^|a\r\nb|^");
 
     // A line feed gains its CR wherever it stands; one already so written, and
@@ -342,7 +337,7 @@ TEST_F (EngineFixture, SettingsTextIsWrittenWithCrLf)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (MidiCntrState::writeSettingsText (file, c.text));
-        EXPECT_EQ (fileBytes (file), bytesOfText (c.written)) << c.text;
+        EXPECT_EQ (fileBytes (file), textBytes (c.written)) << c.text;
     }
     EXPECT_EQ (MidiCntrState::readSettingsText (dataFolder().getChildFile ("missing")), "");
 }
@@ -510,8 +505,8 @@ TEST_F (EngineFixture, DamagedPortNameFilesOpenWhatTheyValidlyName)
         { "empty", {}, false },
         { "marks reversed", reversed, false },
         { "truncated", truncated, false },
-        { "one byte", bytesOfText ("\x0f"), false },
-        { "only marks", bytesOfText ("\x0f\x10\x11"), false },
+        { "one byte", textBytes ("\x0f"), false },
+        { "only marks", textBytes ("\x0f\x10\x11"), false },
         { "binary", []
           { juce::MemoryBlock b (400); for (int i = 0; i < 400; ++i) b[i] = (char) (i * 37); return b; }(),
           false },

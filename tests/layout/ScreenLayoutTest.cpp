@@ -288,7 +288,6 @@ const ScreenCase screenCases[] = {
       [] (LayoutRun& r)
       { return r.click ("MIDI") && r.until ([&] { return r.hub->isMidiSetupShown(); }) && r.click ("RECEIVE DATA")
                && r.until ([&] { return r.hub->isTransferPanelShown(); }); } },
-    // --- transfer dialogs and the library manager's window ---
     { "ReceiveDialog",
       [] (LayoutRun& r)
       {
@@ -302,7 +301,6 @@ const ScreenCase screenCases[] = {
           r.hub->handleBarRequest (AppBar::iconReleased);
           return r.until ([&] { return r.hub->getLibraryManager() != nullptr && r.hub->getLibraryManager()->isVisible(); });
       } },
-    // --- end of transfer dialogs and the library manager's window ---
 };
 
 /** The few components meant to lie over their siblings: panels and dialogs
@@ -336,7 +334,6 @@ bool meantToOverlap (const juce::Component& a, const juce::Component& b)
     if (ca == "LayerSumCont" && dynamic_cast<const DovBut*> (&b) != nullptr && dynamic_cast<const DovBut&> (b).getCaption() == "EXIT")
         return true;
 
-    // --- transfer dialogs and the library manager's window ---
     // The bulk receive dialog lies over its panel, behind a veil.
     if (ca == "ProgBar" || cb == "ProgBar")
         return true;
@@ -346,7 +343,6 @@ bool meantToOverlap (const juce::Component& a, const juce::Component& b)
     const juce::StringArray managerPages { "LibClass", "Plugin_Bank" };
     if ((ca == "LibBut" && managerPages.contains (cb)) || (cb == "LibBut" && managerPages.contains (ca)))
         return true;
-    // --- end of transfer dialogs and the library manager's window ---
 
     // The data wheel's bounds hold its shadow; its round face ends above the
     // "-" and "+" beneath it.
@@ -674,5 +670,3 @@ INSTANTIATE_TEST_SUITE_P (SetupEditorAndAbout, ScreenPlacement,
                                               ::testing::Range (0, (int) std::size (placedSizes)), ::testing::Bool()),
                           placedCaseName);
 } // namespace
-// End of the setup editor and about panel placement block.
-//==============================================================================

@@ -3,6 +3,7 @@
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/DovFile.h"
 #include "librarian/LibPreview.h"
+#include "librarian/LibrarianTestSupport.h"
 #include "processor/PlugBank.h"
 #include "support/ByteBlocks.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -298,13 +299,6 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
 
 namespace
 {
-/** Where the length field of entry index (from 0) starts in a library of
-    629-byte entries. */
-int lengthFieldOf (int index)
-{
-    return 10 + index * (10 + 629);
-}
-
 juce::StringArray namesOf (const juce::OwnedArray<juce::MemoryBlock>& entries)
 {
     juce::StringArray names;

@@ -5,6 +5,7 @@
 #include "librarian/FileMan.h"
 #include "support/AppProcess.h"
 #include "support/HeldLock.h"
+#include "support/HeldSave.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
@@ -75,11 +76,6 @@ private:
     std::mutex lock;
     std::vector<std::pair<SavingStep, juce::File>> taken;
 };
-
-juce::MemoryBlock blockOfText (const juce::String& text)
-{
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
 
 juce::MemoryBlock savedBytes (const juce::File& file)
 {
@@ -167,7 +163,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
         std::vector<std::pair<SavingStep, juce::File>> expected;
     };
 
-    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, blockOfText ("new")); }; };
+    const auto saveTo = [] (const juce::File& f) { return [f] { return FileMan::replaceFileWith (f, textBytes ("new")); }; };
 
     const Case cases[] = {
         { "a plain save", saveTo (plain), plain,
@@ -181,7 +177,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
             { SavingStep::rename, deep },
             { SavingStep::folderSync, deep.getParentDirectory() } } },
         { "a damaged file kept, then replaced", [&]
-          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, blockOfText ("new")); },
+          { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBytes ("new")); },
           damaged,
           { { SavingStep::copy, copy }, { SavingStep::sync, copy }, { SavingStep::folderSync, folder }, { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
     };
@@ -242,12 +238,12 @@ TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
     for (const auto& [failing, left] : cases)
     {
         SCOPED_TRACE (saveStepName (failing));
-        ASSERT_TRUE (FileMan::replaceFileWith (file, blockOfText ("old")));
+        ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("old")));
 
         SaveSteps watch;
         watch.before = [failing = failing] (SavingStep step, const juce::File&) { return step != failing; };
 
-        EXPECT_FALSE (FileMan::replaceFileWith (file, blockOfText ("new")));
+        EXPECT_FALSE (FileMan::replaceFileWith (file, textBytes ("new")));
         EXPECT_EQ (file.loadFileAsString(), left);
         EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat")) << "no temporary file left";
     }
@@ -284,25 +280,9 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     for (const auto& f : left)
         ASSERT_TRUE (f.replaceWithText ("left by a save cut off"));
 
-    std::promise<juce::File> reached;
-    std::promise<void> goOn;
-    auto goOnSignal = goOn.get_future().share();
-
-    SaveSteps watch;
-    watch.before = [&, goOnSignal] (SavingStep step, const juce::File& f)
-    {
-        if (step == SavingStep::sync)
-        {
-            reached.set_value (f);
-            goOnSignal.wait();
-        }
-
-        return true;
-    };
-
     const auto content = writerBlock (1, 1, 100000);
-    auto save = std::async (std::launch::async, [&] { return FileMan::replaceFileWith (file, content); });
-    const auto temp = reached.get_future().get();
+    HeldSave save (file, content);
+    const auto temp = save.temporaryFile;
 
     EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
     EXPECT_EQ (FileMan().removeInterruptedSaves(), left.size());
@@ -311,8 +291,7 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     for (const auto& f : left)
         EXPECT_FALSE (f.exists()) << f.getFileName();
 
-    goOn.set_value();
-    EXPECT_TRUE (save.get());
+    EXPECT_TRUE (save.finish());
     EXPECT_EQ (savedBytes (file), content);
     EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("Running.dat"));
 }
@@ -538,7 +517,7 @@ TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
     const Case cases[] = {
         { "none yet", {}, "Library.v73xx_arrlib.damaged", 1 },
         { "the first holds the bytes", { content }, "Library.v73xx_arrlib.damaged", 1 },
-        { "another size, then the bytes", { blockOfText ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
+        { "another size, then the bytes", { textBytes ("short"), content }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "the same size, differing in the last byte", { changedAt (content.getSize() - 1) }, "Library.v73xx_arrlib (2).damaged", 2 },
         { "differing in the first and a middle byte", { changedAt (0), changedAt (100000) }, "Library.v73xx_arrlib (3).damaged", 3 },
         { "differing in a middle byte, then the bytes", { changedAt (70000), content }, "Library.v73xx_arrlib (2).damaged", 2 },

@@ -27,10 +27,6 @@ struct ScriptedDialog
     std::vector<FileMan::DialogRequest> requests;
 };
 
-juce::MemoryBlock blockOf (const juce::String& text)
-{
-    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
 } // namespace
 
 TEST (FileMan, DataFilesLieInTheDataFolderOfTheApplicationDataDirectory)
@@ -76,11 +72,11 @@ TEST (FileMan, ReplacingAFileWritesItWhole)
 {
     const auto file = TestEnvironment::makeTempFolder ("replace").getChildFile ("sub").getChildFile ("data.dat");
 
-    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("first")));
+    ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("first")));
     EXPECT_EQ (file.loadFileAsString(), "first");
-    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("second, longer")));
+    ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("second, longer")));
     EXPECT_EQ (file.loadFileAsString(), "second, longer");
-    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("short")));
+    ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("short")));
     EXPECT_EQ (file.loadFileAsString(), "short");
 
     // An empty block leaves an empty file.
@@ -96,7 +92,7 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
 {
     const auto folder = TestEnvironment::makeTempFolder ("failing");
     const auto file = folder.getChildFile ("data.dat");
-    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("the old content")));
+    ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("the old content")));
 
     // Tests run as root, so permissions stop nothing; a file-size limit makes
     // the write itself fail half-way, as a full disk would.
@@ -113,13 +109,13 @@ TEST (FileMan, AFailedReplaceKeepsTheOldFile)
     const auto folderTarget = folder.getChildFile ("isafolder.dat");
     ASSERT_TRUE (folderTarget.createDirectory());
     ASSERT_TRUE (folderTarget.getChildFile ("inside").replaceWithText ("x"));
-    EXPECT_FALSE (FileMan::replaceFileWith (folderTarget, blockOf ("new")));
+    EXPECT_FALSE (FileMan::replaceFileWith (folderTarget, textBytes ("new")));
     EXPECT_TRUE (folderTarget.getChildFile ("inside").existsAsFile());
 
     // A parent that is a file: nothing can be written below it.
     const auto plain = folder.getChildFile ("plain");
     ASSERT_TRUE (plain.replaceWithText ("plain"));
-    EXPECT_FALSE (FileMan::replaceFileWith (plain.getChildFile ("x.dat"), blockOf ("new")));
+    EXPECT_FALSE (FileMan::replaceFileWith (plain.getChildFile ("x.dat"), textBytes ("new")));
     EXPECT_EQ (plain.loadFileAsString(), "plain");
 }
 
@@ -141,7 +137,7 @@ TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
 
     const auto earlier = folder.getChildFile ("Library.v73xx_arrlib.saving-" + juce::String (getpid()));
     ASSERT_TRUE (earlier.replaceWithText ("left by an earlier version of this id"));
-    ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("new")));
+    ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("new")));
     EXPECT_EQ (file.loadFileAsString(), "new");
     EXPECT_EQ (earlier.loadFileAsString(), "left by an earlier version of this id");
     ASSERT_TRUE (earlier.deleteFile());
@@ -158,7 +154,7 @@ TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
         const auto to = link.getFullPathName().toRawUTF8();
         ASSERT_EQ (symbolic ? ::symlink (from, to) : ::link (from, to), 0);
 
-        ASSERT_TRUE (FileMan::replaceFileWith (file, blockOf ("newer")));
+        ASSERT_TRUE (FileMan::replaceFileWith (file, textBytes ("newer")));
         EXPECT_EQ (file.loadFileAsString(), "newer");
         EXPECT_EQ (elsewhere.loadFileAsString(), "another file's bytes");
         EXPECT_TRUE (link.exists() || link.isSymbolicLink());
@@ -460,16 +456,16 @@ TEST (FileMan, FindTagComparesOnlyTheFirstAndLastCharacter)
     bankTemplate.copyFrom ("V8150_Plugin_Bank", 160, 17);
     EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", bankTemplate, 0, 200), 160);
 
-    const auto raw = blockOf ("V73xx_Plugin_BankVersion100");
+    const auto raw = textBytes ("V73xx_Plugin_BankVersion100");
     EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", raw, 0, 200), 0);
 
     // First character at 0 but the last one differs there: goes on to 3.
-    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("VxxVk"), 0, 5), 3);
-    EXPECT_EQ (FileMan::findTag ("V", blockOf ("VVV"), 0, 3), -1);
-    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("xxVk"), 3, 5), -1);
-    EXPECT_EQ (FileMan::findTag ("Vk", blockOf ("Vk"), -5, 10), 0);
+    EXPECT_EQ (FileMan::findTag ("Vk", textBytes ("VxxVk"), 0, 5), 3);
+    EXPECT_EQ (FileMan::findTag ("V", textBytes ("VVV"), 0, 3), -1);
+    EXPECT_EQ (FileMan::findTag ("Vk", textBytes ("xxVk"), 3, 5), -1);
+    EXPECT_EQ (FileMan::findTag ("Vk", textBytes ("Vk"), -5, 10), 0);
 
     // A short block (a file the user chose): no read past its end.
-    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", blockOf ("V73xx_Plugin_Ban"), 0, 200), -1);
+    EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", textBytes ("V73xx_Plugin_Ban"), 0, 200), -1);
     EXPECT_EQ (FileMan::findTag ("V73xx_Plugin_Bank", juce::MemoryBlock(), 0, 200), -1);
 }

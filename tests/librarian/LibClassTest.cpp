@@ -73,6 +73,16 @@ struct LibraryPanel : public ConnectedHubFixture, public LIB_Listener
         return n;
     }
 
+    /** Writes a library holding arrangements of these names (with no state)
+        to the file, as another session left it; whether it was written. */
+    static bool writeLibraryOf (const juce::File& file, const juce::StringArray& entryNames)
+    {
+        DovFile list (file);
+        for (const auto& name : entryNames)
+            list.addEntry (name, {});
+        return writeLibraryFile (list, file);
+    }
+
     std::unique_ptr<LibClass> panel;
     ScriptedFileDialogs scripted;
     std::vector<FileMan::DialogRequest>& dialogs = scripted.requests;
@@ -280,12 +290,7 @@ TEST_F (LibraryPanel, ALoadedLibraryNeverReplacesTheDefaultOne)
     const auto defaultBytes = bytesOf (defaultLibrary());
 
     const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
-    {
-        DovFile other (gig);
-        other.addEntry ("Opener", {});
-        other.addEntry ("Closer", {});
-        ASSERT_TRUE (writeLibraryFile (other, gig));
-    }
+    ASSERT_TRUE (writeLibraryOf (gig, { "Opener", "Closer" }));
 
     open();
     answers.push_back (gig);
@@ -479,7 +484,6 @@ TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)
 TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
 {
     const auto image = getBuiltInLibraryImage(); // five arrangements of 629 bytes
-    const auto lengthOf = [] (int entry) { return 10 + (entry - 1) * (10 + 629); };
     const auto folder = defaultLibrary().getParentDirectory();
     const auto kept = folder.getChildFile ("Library (damaged).v73xx_arrlib");
     ASSERT_TRUE (folder.createDirectory());
@@ -493,10 +497,10 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     };
 
     const Case cases[] = {
-        { "entry 3's length", { { lengthOf (3) + 1, 5 } }, { 3 }, "4 of 5 arrangements were read; entry 3 could not be read" },
-        { "the last entry's length", { { lengthOf (5), 0x74 } }, { 5 }, "4 of 5 arrangements were read; entry 5 could not be read" },
-        { "a length past the end", { { lengthOf (2) + 2, 0x40 } }, { 2 }, "4 of 5 arrangements were read; entry 2 could not be read" },
-        { "two lengths", { { lengthOf (2) + 1, 0x7f }, { lengthOf (4), 0 } }, { 2, 4 }, "3 of 5 arrangements were read; entries 2 and 4 could not be read" },
+        { "entry 3's length", { { lengthFieldOf (2) + 1, 5 } }, { 3 }, "4 of 5 arrangements were read; entry 3 could not be read" },
+        { "the last entry's length", { { lengthFieldOf (4), 0x74 } }, { 5 }, "4 of 5 arrangements were read; entry 5 could not be read" },
+        { "a length past the end", { { lengthFieldOf (1) + 2, 0x40 } }, { 2 }, "4 of 5 arrangements were read; entry 2 could not be read" },
+        { "two lengths", { { lengthFieldOf (1) + 1, 0x7f }, { lengthFieldOf (3), 0 } }, { 2, 4 }, "3 of 5 arrangements were read; entries 2 and 4 could not be read" },
     };
 
     for (const auto& c : cases)
@@ -541,7 +545,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     // No copy can be made (the disk is full): told, and the old file stays
     // until a copy of it is kept.
     auto damaged = image;
-    damaged[lengthOf (3) + 1] = 5;
+    damaged[lengthFieldOf (2) + 1] = 5;
     ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
     {
         ScopedFileSizeLimit fullDisk (16);
@@ -569,7 +573,7 @@ TEST_F (LibraryPanel, ADamagedLibraryOpenedAgainIsKeptOnce)
     const auto folder = defaultLibrary().getParentDirectory();
     ASSERT_TRUE (folder.createDirectory());
     auto damaged = getBuiltInLibraryImage();
-    damaged[10 + 2 * (10 + 629) + 1] = 5; // entry 3's length
+    damaged[lengthFieldOf (2) + 1] = 5; // entry 3's length
 
     for (int round = 0; round < 3; ++round)
     {
@@ -632,11 +636,7 @@ TEST_F (LibraryPanel, EveryChangeIsWrittenWhenItIsMade)
     // A loaded library takes its changes the same way; the default one keeps its own.
     const auto defaultBytes = bytesOf (defaultLibrary());
     const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
-    {
-        DovFile other (gig);
-        other.addEntry ("Opener", {});
-        ASSERT_TRUE (writeLibraryFile (other, gig));
-    }
+    ASSERT_TRUE (writeLibraryOf (gig, { "Opener" }));
     answers.push_back (gig);
     panel->askLoad();
     panel->askAddCurrent();
@@ -695,11 +695,7 @@ TEST_F (LibraryPanel, LoadAfterAnEmptiedLibraryThatWasNotWrittenAsks)
     open();
     close();
     const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
-    {
-        DovFile other (gig);
-        other.addEntry ("Opener", {});
-        ASSERT_TRUE (writeLibraryFile (other, gig));
-    }
+    ASSERT_TRUE (writeLibraryOf (gig, { "Opener" }));
 
     for (const bool written : { false, true })
     {

@@ -50,6 +50,13 @@ struct ScriptedFileDialogs
     std::vector<bool> replaceAnswers;
 };
 
+/** Where the length field of entry index (from 0) starts in a library of
+    629-byte entries, as the built-in library's are. */
+constexpr int lengthFieldOf (int index)
+{
+    return 10 + index * (10 + 629);
+}
+
 /** The dialog's buttons, as its answers name them. */
 constexpr int dialogOk = TextInputCont::okId, dialogCancel = TextInputCont::cancelId, dialogNo = TextInputCont::noId;
 

@@ -2,8 +2,6 @@
 #include "shell/HubTestFixture.h"
 #include "support/WidgetRender.h"
 
-#include <map>
-
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
 using Request = ConnectedHubFixture::ScreenRequest;

@@ -102,10 +102,7 @@ ObjectBank::PositionedRead readsOf (const juce::MemoryBlock& bytes, size_t bytes
     };
 }
 
-juce::MemoryBlock textBytes (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
+using testsupport::textBytes;
 
 juce::MemoryBlock joinedBlocks (std::initializer_list<juce::MemoryBlock> parts)
 {

@@ -452,10 +452,7 @@ TEST_F (SetupEditorOnInstrument, OffLineDuplicateAndDeleteRefuseAtOnceAndChangeN
         ASSERT_TRUE (ports.isOutputOpen());
 
         ASSERT_TRUE (bothHoldAndShow (engine(), setup, editor, 8, 2));
-        // What the zone's selection asked for is out and answered.
-        pumpMessages (100);
-        instrument->waitUntilIdle();
-        pumpMessages (50);
+        settle(); // what the zone's selection asked for is out and answered
 
         if (! c.closedWhileConfirming)
             closeEveryOutput (engine());
@@ -529,9 +526,7 @@ TEST_F (SetupEditorOnInstrument, DeletingTheLastZoneLightsTheZoneShownAfterwards
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (bothHoldAndShow (engine(), setup, editor, 8, 7));
-        pumpMessages (100);
-        instrument->waitUntilIdle();
-        pumpMessages (50);
+        settle();
 
         if (! c.countAnswered)
             setup.overrideReply (0, 0, {});

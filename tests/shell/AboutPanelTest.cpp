@@ -197,12 +197,10 @@ TEST_F (AboutPanelFixture, AboutPictureIsWholeAndCentredAtAnyWindowSize)
 {
     auto& hub = makeHub();
 
-    for (auto size : { juce::Point<int> (1920, 1080), juce::Point<int> (1280, 1024), juce::Point<int> (1024, 768), MainComp::minimumSize() })
+    for (auto size : placementSizes())
     {
-        const auto sizeName = juce::String (size.x) + "x" + juce::String (size.y);
+        const auto sizeName = resizeHub (hub, size);
         SCOPED_TRACE (sizeName);
-        hub.setSize (size.x, size.y);
-        pumpMessages (20);
         hub.getAppBar()->getButtonWithId (888)->notifyButtonListeners();
         ASSERT_TRUE (pumpUntil ([&] { return hub.isAboutShowing() && hub.getAboutPanel() != nullptr; }));
         auto& panel = *hub.getAboutPanel();

@@ -144,7 +144,7 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
     window = nullptr;
     juce::MemoryBlock kept;
     EXPECT_TRUE (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged").loadFileAsData (kept));
-    EXPECT_TRUE (kept == damaged);
+    EXPECT_EQ (kept, damaged);
     EXPECT_GT (programFile.getSize(), (juce::int64) damaged.getSize()) << "the factory bank";
 }
 

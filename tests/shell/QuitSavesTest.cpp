@@ -7,6 +7,7 @@
 #include "selectors/iPrgSelClass.h"
 #include "shell/HubTestFixture.h"
 #include "support/AppProcess.h"
+#include "support/HeldSave.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
 #include "support/XScreen.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <future>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -732,34 +732,23 @@ TEST (ApplicationProcess, TheNextStartRemovesWhatAKilledSaveLeft)
         ASSERT_TRUE (file.replaceWithText ("x"));
 
     // A save of this process, held up until the program has started and ended.
-    std::promise<juce::File> reached;
-    std::promise<void> goOn;
-    auto goOnSignal = goOn.get_future().share();
-    FileMan::setSaveStepHook ([&reached, goOnSignal] (FileMan::SaveStep step, const juce::File& file)
-                              {
-                                  if (step == FileMan::SaveStep::sync)
-                                  {
-                                      reached.set_value (file);
-                                      goOnSignal.wait();
-                                  }
-                                  return true; });
     const auto running = appData.getChildFile ("Running.v73xx_arrlib");
-    auto save = std::async (std::launch::async, [&running] { return FileMan::replaceFileWith (running, juce::MemoryBlock ("running", 7)); });
-    const auto runningTemp = reached.get_future().get();
-
     {
-        AppProcess app;
-        EXPECT_TRUE (app.started());
-        EXPECT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000)) << app.errorOutput();
-        app.signal (SIGTERM);
-        EXPECT_TRUE (app.waitForEnd (20000));
-        EXPECT_TRUE (WIFEXITED (app.status) && WEXITSTATUS (app.status) == 0) << app.status << "\n" << app.errorOutput();
+        HeldSave save (running, textBytes ("running"));
+
+        {
+            AppProcess app;
+            EXPECT_TRUE (app.started());
+            EXPECT_TRUE (waitUntil ([] { return FileMan().getSettingsFile().existsAsFile(); }, 20000)) << app.errorOutput();
+            app.signal (SIGTERM);
+            EXPECT_TRUE (app.waitForEnd (20000));
+            EXPECT_TRUE (WIFEXITED (app.status) && WEXITSTATUS (app.status) == 0) << app.status << "\n" << app.errorOutput();
+        }
+
+        EXPECT_TRUE (save.temporaryFile.existsAsFile()) << save.temporaryFile.getFileName();
+        EXPECT_TRUE (save.finish());
     }
 
-    EXPECT_TRUE (runningTemp.existsAsFile()) << runningTemp.getFileName();
-    goOn.set_value();
-    EXPECT_TRUE (save.get());
-    FileMan::setSaveStepHook (nullptr);
     EXPECT_EQ (running.loadFileAsString(), "running");
 
     for (const auto& file : leftovers)

@@ -150,7 +150,6 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
     const auto killedSave = ".saving-" + juce::String (endedProcessId());
 
     const auto write = EngineFixture::writeDataFile;
-    const auto text = [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
 
     struct Case
     {
@@ -164,14 +163,14 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
           [&]
           {
               write (fileMan.getProgramDataFile(), randomBytes (30));
-              write (dataFolder.getChildFile (FileMan::getSettingsFileName() + killedSave), text ("^|a whole file|^^|b|^^|c|^"));
-              write (appData.getChildFile ("Untitled.v73xx_arr" + killedSave), text ("^|a whole file|^^|b|^^|c|^"));
+              write (dataFolder.getChildFile (FileMan::getSettingsFileName() + killedSave), textBytes ("^|a whole file|^^|b|^^|c|^"));
+              write (appData.getChildFile ("Untitled.v73xx_arr" + killedSave), textBytes ("^|a whole file|^^|b|^^|c|^"));
           } },
         { "settings, a damaged bank and no port-name file",
           [&]
           {
               juce::StringArray settings { MidiCntrState::getVersionText(), "-1", "-1", "-1", "100" };
-              write (fileMan.getSettingsFile(), text (MidiCntrState::joinSettingsText (settings)));
+              write (fileMan.getSettingsFile(), textBytes (MidiCntrState::joinSettingsText (settings)));
               write (fileMan.getProgramDataFile(), randomBytes (30));
           } },
     };
@@ -197,7 +196,6 @@ TEST (ApplicationProcess, AStartTheDisplayRefusesLeavesTheDataFolderAsItWas)
         EXPECT_TRUE (app.errorOutput().contains ("no display found")) << app.errorOutput();
         EXPECT_EQ (appData.exists(), existed);
 
-        const auto after = folderContent (appData);
-        EXPECT_TRUE (sameContent (after, before)) << "before:\n" << describeContent (before) << "\nafter:\n" << describeContent (after);
+        EXPECT_EQ (folderContent (appData), before);
     }
 }

@@ -21,6 +21,12 @@ inline juce::MemoryBlock bytes (std::initializer_list<int> values)
     return block;
 }
 
+/** A block holding the text's UTF-8 bytes, without a terminating zero. */
+inline juce::MemoryBlock textBytes (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
 /** Hex text of a block, for readable test failures. */
 inline juce::String toHex (const juce::MemoryBlock& block)
 {
