@@ -413,7 +413,7 @@ TEST_F (EngineFixture, ADamagedFileWhoseSaveKeepsFailingIsKeptOnce)
     }
 
     FileMan::setSaveStepHook (nullptr);
-    const auto kept = [this] { return dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged"); };
+    const auto kept = [] { return dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged"); };
     ASSERT_EQ (kept().size(), 2);
     EXPECT_EQ (fileBytes (settingsFile), damagedSettings);
     EXPECT_EQ (fileBytes (bankFile), damagedBank);
