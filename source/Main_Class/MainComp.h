@@ -463,18 +463,18 @@ private:
 
     // Work the window's first paint does not need but a screen opened soon
     // after it does, done on the message thread once the window shows.
-    void warmUp();
-    void warmUpFrom (int slice);
+    void warmUpNext();
     bool prepareSlice (int slice);
     bool warmUpStarted = false;
+    int nextWarmUpSlice = -1; // the texture cells come before slice 0
     juce::Array<juce::Image> preparedPictures; // held so the image cache keeps them decoded
 
-    // Owned rather than a free-standing delayed call, so that one not yet due
+    // Owned rather than free-standing delayed calls, so that one not yet due
     // when the screen goes is stopped with it instead of outliving it.
     struct WarmUpTimer : public juce::Timer
     {
         explicit WarmUpTimer (MainComp& o) : owner (o) {}
-        void timerCallback() override { stopTimer(); owner.warmUp(); }
+        void timerCallback() override { stopTimer(); owner.warmUpNext(); }
         MainComp& owner;
     };
     WarmUpTimer warmUpTimer { *this };

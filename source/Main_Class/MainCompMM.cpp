@@ -146,21 +146,17 @@ void MainComp::paintOverChildren (juce::Graphics&)
     warmUpTimer.startTimer (warmUpDelayMs);
 }
 
-void MainComp::warmUp()
+void MainComp::warmUpNext()
 {
-    engine.feelAndLook.prepareTextureCells();
-    warmUpFrom (0);
-}
+    if (nextWarmUpSlice < 0)
+    {
+        engine.feelAndLook.prepareTextureCells();
+        nextWarmUpSlice = 0;
+    }
 
-void MainComp::warmUpFrom (int slice)
-{
     // A slice at a time, with room between for whatever the musician does.
-    if (prepareSlice (slice))
-        juce::Timer::callAfterDelay (warmUpSliceGapMs, [safe = juce::Component::SafePointer<MainComp> (this), slice]
-                                     {
-                                         if (safe != nullptr)
-                                             safe->warmUpFrom (slice + 1);
-                                     });
+    if (prepareSlice (nextWarmUpSlice++))
+        warmUpTimer.startTimer (warmUpSliceGapMs);
 }
 
 bool MainComp::prepareSlice (int slice)
