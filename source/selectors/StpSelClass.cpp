@@ -216,6 +216,9 @@ void StpSelClass::assignFavourite (int slot, int kind, int number)
 
 void StpSelClass::showSetupInfo (int n)
 {
+    // What the setup WRITE dialog starts from: the setup the musician sees here.
+    engine->model.currentSetupNumber = n;
+
     const auto& setups = engine->model.setupBank->getBank();
 
     display->setDisplay (n, setups.readCategoryByte (n), setups.readSubCategoryByte (n), setups.getObjectName (n), setups.getObjectCategoryName (n), {}, {});

@@ -40,7 +40,8 @@ public:
     void handleKeypad (int id);
 
     /** Setup n on the display, the info line and the zone overview (the hub has
-        loaded it into the setup edit buffer). */
+        loaded it into the setup edit buffer); n becomes the model's current
+        setup, which the setup WRITE dialog starts from. */
     void showSetupInfo (int n);
     void showFavorites();
 

@@ -214,7 +214,9 @@ void WriteSnd::openRenamePanel (const juce::String& name)
     if (renamePanelOpen)
         return;
 
-    renameText = name.substring (0, writeNameLength);
+    // Names are held padded with blanks; the box gets the name as it reads,
+    // so that what is typed at its end fits (WRITE pads it again).
+    renameText = name.substring (0, writeNameLength).trimCharactersAtEnd (" ");
     renamePanel = std::make_unique<RenameCnt> (display->getX(), display->getY() + 10, renameText);
     addAndMakeVisible (renamePanel.get());
 

@@ -43,6 +43,7 @@ public:
     //==============================================================================
     int getSelectedRow() const noexcept { return selectedRow; }
     int getTopRow() const noexcept { return topRow; }
+    int getRowHeight() const noexcept { return rowHeight; }
     int getScrollPosition() const noexcept { return scrollPos; }
     int getCurrentId() const noexcept { return currentId; }
     int getThumbY() const noexcept { return thumbY; }

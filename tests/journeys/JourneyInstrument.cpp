@@ -13,6 +13,7 @@ constexpr int journeyProgramKind = 2;
 constexpr int journeySetupKind = 11;
 constexpr int journeyMasterKind = 4;
 constexpr int journeyProgramType = 138;
+constexpr int journeySetupType = 155;
 
 // The setup request of the object protocol's multi info, which the banks answer.
 bool isMultiInfoRequest (const SimulatedInstrument::Message& m)
@@ -133,6 +134,18 @@ void JourneyInstrument::route()
                            });
 
     instrument.setHandler (Kind::command, setupCommands);
+
+    // A setup selected is the one the setup edit buffer then holds, as the
+    // instrument keeps it (a written one) or as it left the factory.
+    instrument.setHandler (Kind::setupSelect,
+                           [this] (SimulatedInstrument&, const SimulatedInstrument::Message& m)
+                           {
+                               auto image = peer.getObject (journeySetupType, m.value);
+                               if (image.isEmpty())
+                                   image = factoryBank (journeySetupType).extractObject (m.value);
+                               if (! image.isEmpty())
+                                   setupBuffer.loadImage (image);
+                           });
 
     instrument.setHandler (Kind::programSelect,
                            [this] (SimulatedInstrument&, const SimulatedInstrument::Message& m)

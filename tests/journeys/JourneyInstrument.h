@@ -14,7 +14,8 @@ namespace testsupport
     plays (its master object), keeps the sixteen channels' program edit
     buffers and the setup edit buffer, takes parameter edits into them, plays
     the program a program select names, answers the object protocol from its
-    own banks and stores a named write there.
+    own banks and stores a named write there. A setup selected is loaded
+    into the setup edit buffer.
 
     Its banks start as the factory banks the program is built with, so the
     instrument and a fresh program agree until something changes. */

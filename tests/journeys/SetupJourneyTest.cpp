@@ -203,3 +203,50 @@ TEST_F (SetupJourney, AnEditedSetupWrittenIsTheSameInTheInstrumentAndTheLocalBan
     EXPECT_EQ ((int) (juce::uint8) stored[zoneStart + keyZoneLowByte], low.getValue());
     EXPECT_EQ (engine().model.getBankOfType (155)->copyObject (destination), stored);
 }
+
+// A setup chosen in the selector, opened with EDIT and then written: the WRITE
+// card starts from that setup (its name and categories), not from the setup
+// the program started on, and the instrument stores it under that name.
+TEST_F (SetupJourney, WriteStartsFromTheSetupTheSelectorShows)
+{
+    auto& app = startConnected ("setup_write_source");
+    const auto& setups = engine().model.setupBank->getBank();
+    constexpr int chosen = 3;
+    ASSERT_EQ (setups.getObjectName (chosen).trimEnd(), "Organ Lead Split");
+    ASSERT_NE (engine().getSelectedSetup(), chosen);
+
+    ASSERT_TRUE (app.click (*hub().getAppBar()->getButtonWithId (AppBar::multiButton)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupSelectorShown() && hub().getSetupSelector()->isShowing(); }));
+    auto& selector = *hub().getSetupSelector();
+    auto& grid = selector.getGrid();
+    const int row = grid.getListedIds().indexOf (chosen) - grid.getTopRow();
+    ASSERT_GE (row, 0);
+    ASSERT_LT (row, grid.getVisibleRows());
+    ASSERT_TRUE (app.click (grid, { 60, row * grid.getRowHeight() + grid.getRowHeight() / 2 }));
+    ASSERT_TRUE (app.waitFor ([&] { return selector.getDisplay().number == chosen; }));
+    EXPECT_EQ (engine().model.currentSetupNumber.load(), chosen);
+    app.screenshot ("setup_chosen");
+
+    ASSERT_TRUE (app.click (*selector.getEditButton()));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isSetupEditorShown() && hub().getSetupEditor()->isShowing(); }));
+    auto& editor = *hub().getSetupEditor();
+    ASSERT_TRUE (app.waitFor ([&] { return ! engine().inputMuted.load(); }));
+    untilInstrumentAnswered();
+
+    ASSERT_TRUE (app.click (*JourneyDriver::findButton (editor, SetupEdit::writeId)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
+    auto& dialog = *hub().getWriteDialog();
+    const auto& card = *dialog.getDisplay();
+    EXPECT_EQ (card.name, setups.getObjectName (chosen));
+    EXPECT_EQ (card.category, setups.readCategoryByte (chosen));
+    EXPECT_EQ (card.subType, setups.readSubCategoryByte (chosen));
+    const int destination = dialog.getDestination();
+    EXPECT_EQ (card.number, destination);
+    app.screenshot ("write_card");
+
+    ASSERT_TRUE (app.click (*dialog.getButton (0))); // WRITE
+    ASSERT_TRUE (app.waitFor ([&] { return ! hub().isWriteDialogShown() || dialog.getStatusText().isNotEmpty(); }, 8000));
+    ASSERT_FALSE (hub().isWriteDialogShown()) << dialog.getStatusText();
+    EXPECT_EQ (setups.getObjectName (destination).trimEnd(), "Organ Lead Split");
+    EXPECT_EQ (engine().model.getBankOfType (155)->copyObject (destination), instrument->getObject (155, destination));
+}

@@ -110,3 +110,46 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
     EXPECT_EQ (display.name, "Night PadXy");
     EXPECT_FALSE (pad.isVisible());
 }
+
+// The box opens on the name as it reads, without the blanks names are held
+// padded with, so that keys typed add to it; WRITE sends it padded again.
+TEST_F (WriteJourney, TypedKeysAddToTheNameAndTheInstrumentGetsItPadded)
+{
+    auto& app = startConnected ("write_rename_append");
+    ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
+
+    ASSERT_TRUE (openChannelOneProgramEditor (app));
+    ASSERT_TRUE (app.click (*JourneyDriver::findButton (*hub().getProgramEditor(), ProgramEdit::writeId)));
+    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
+    auto& dialog = *hub().getWriteDialog();
+    auto& display = *dialog.getDisplay();
+    const auto shown = display.name.substring (0, 16).trimCharactersAtEnd (" ");
+    ASSERT_GE (display.name.length(), 16) << "the name is held padded";
+    ASSERT_LE (shown.length(), 14) << display.name;
+
+    auto* box = openBox (app, dialog);
+    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    EXPECT_EQ (box->editor->getText(), shown);
+    ASSERT_TRUE (typeIntoFocusedBox (app, *box, " X"));
+    EXPECT_EQ (box->editor->getText(), shown + " X");
+    app.screenshot ("typed_after_the_name");
+    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
+    EXPECT_EQ (display.name, shown + " X");
+
+    const int destination = dialog.getDestination();
+    instrument->midi().clearReceived();
+    ASSERT_TRUE (app.click (*dialog.getButton (0))); // WRITE
+    ASSERT_TRUE (app.waitFor ([&] { return ! hub().isWriteDialogShown() || dialog.getStatusText().isNotEmpty(); }, 8000));
+    ASSERT_FALSE (hub().isWriteDialogShown()) << dialog.getStatusText();
+
+    juce::MemoryBlock nameField;
+    for (const auto& m : instrument->midi().getReceived (SimulatedInstrument::Kind::objectMessage))
+        if (m.bytes.getSize() == 31 && (juce::uint8) m.bytes[11] == 0x11)
+            nameField = juce::MemoryBlock (static_cast<const char*> (m.bytes.getData()) + 12, 18);
+    const auto padded = (shown + " X").paddedRight (' ', 16);
+    juce::MemoryBlock expected (padded.toRawUTF8(), 16);
+    expected.append ("\0\0", 2);
+    EXPECT_EQ (nameField, expected) << "the name field of the name write";
+    EXPECT_EQ (engine().model.programBank->getBank().getObjectName (destination).trimEnd(), shown + " X");
+}

@@ -515,7 +515,7 @@ TEST_F (WriteSndTest, RenameWithTheKeyPad)
     pressDisplay ({ 100.0f, 40.0f }); // the name line
     ASSERT_TRUE (pumpUntil ([&] { return dialog->isRenamePanelOpen(); }));
     auto* panel = dialog->getRenamePanel();
-    EXPECT_EQ (panel->editor->getText(), name.substring (0, 16));
+    EXPECT_EQ (panel->editor->getText(), name.substring (0, 16).trimCharactersAtEnd (" ")) << "the name as it reads";
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (135, 130, 216, 44));
 
     click (*dialog->getButton (2));
