@@ -48,7 +48,7 @@ juce::Array<Word> takeAll (juce::Array<Word>& queue)
 MidiCntrState::MidiCntrState() : MidiCntrState (nullptr) {}
 
 MidiCntrState::MidiCntrState (std::shared_ptr<MidiPortBackend> backend, Writes writes)
-    : writing (writes == Writes::atOnce), portSelection (*this, std::move (backend), writing)
+    : writing (writes == Writes::atOnce), portSelection (*this, std::move (backend), &writing)
 {
     initialiseEngine();
 }
@@ -157,15 +157,14 @@ void MidiCntrState::startWriting()
     writing = true;
     FileMan().removeInterruptedSaves();
 
-    // Made as the start-up would have made it, unless another copy of the
-    // program has made it since.
+    // What the start-up makes of missing files, in its order, as it would
+    // find them now: another copy of the program may have made them since.
     const auto settingsFile = FileMan().getSettingsFile();
 
-    if (owedSettingsText.isNotEmpty() && ! FileMan::isExistingFile (settingsFile))
-        writeSettingsText (settingsFile, owedSettingsText);
+    if (! FileMan::isExistingFile (settingsFile))
+        writeSettingsText (settingsFile, joinSettingsText (defaultSettings()));
 
-    owedSettingsText.clear();
-    portSelection.startWriting();
+    portSelection.makePortFileIfMissing();
 }
 
 void MidiCntrState::shutdownEngine()

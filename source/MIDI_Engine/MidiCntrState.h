@@ -157,6 +157,7 @@ public:
         none or it was taken already. */
     juce::String takeSettingsNotice();
     void setDefaultSettings();
+    static juce::StringArray defaultSettings();
 
     /** Loads every type's bank from its data file, or the factory bank when
         the file holds none of its objects. Such a file is damaged: a notice
@@ -666,9 +667,8 @@ private:
     bool unsavedFavourites = false;
     juce::String settingsNotice;
     bool keepSettingsFile = false;
+    // Read by the port selection too: the one flag of whether the data folder may be written.
     bool writing = true;
-    // The settings file a start with held writes found missing: made by startWriting.
-    juce::String owedSettingsText;
     juce::StringArray bankNotices;
     // The types whose data file is kept beside before it is first replaced.
     juce::Array<int> keepBankFiles;

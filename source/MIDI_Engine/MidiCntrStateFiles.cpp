@@ -111,8 +111,6 @@ void MidiCntrState::readWriteSettings (int mode)
 
         if (writing)
             writeSettingsText (file, joinSettingsText (settings));
-        else
-            owedSettingsText = joinSettingsText (settings);
 
         created = true;
     }
@@ -197,18 +195,24 @@ juce::String MidiCntrState::takeSettingsNotice()
     return std::exchange (settingsNotice, {});
 }
 
-void MidiCntrState::setDefaultSettings()
+juce::StringArray MidiCntrState::defaultSettings()
 {
-    settings.clear();
-    settings.add (getVersionText());
+    juce::StringArray items;
+    items.add (getVersionText());
 
     for (auto item : { "-1", "-1", "-1", "100", "0", "", "", "1" })
-        settings.add (item);
+        items.add (item);
 
-    while (settings.size() < numSettingsItems)
-        settings.add ("0");
+    while (items.size() < numSettingsItems)
+        items.add ("0");
 
-    settings.set (47, "1");
+    items.set (47, "1");
+    return items;
+}
+
+void MidiCntrState::setDefaultSettings()
+{
+    settings = defaultSettings();
 }
 
 juce::StringArray MidiCntrState::splitSettingsText (const juce::String& text, int maxItems)

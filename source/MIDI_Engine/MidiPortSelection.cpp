@@ -85,7 +85,7 @@ long findLast (const char* bytes, size_t size, char byte)
 
 MidiPortSelection::MidiPortSelection (juce::MidiInputCallback& inputCallback,
                                       std::shared_ptr<MidiPortBackend> b,
-                                      bool writesFiles)
+                                      const bool* writesFiles)
     : callback (inputCallback), backend (b != nullptr ? std::move (b) : MidiPortBackend::getDefault()), writing (writesFiles)
 {
 }
@@ -226,14 +226,8 @@ void MidiPortSelection::updatePortFile (int mode)
         loadPortNames (file);
 }
 
-void MidiPortSelection::startWriting()
+void MidiPortSelection::makePortFileIfMissing()
 {
-    writing = true;
-
-    if (! std::exchange (portFileOwed, false))
-        return;
-
-    // As a load would find it: another copy of the program may have written it since.
     const auto file = getPortFile();
 
     if (! file.existsAsFile() || file.getSize() <= 2)
@@ -254,11 +248,8 @@ bool MidiPortSelection::savePortNames (const juce::File& file)
 {
     ensureThreeNames();
 
-    if (! writing)
-    {
-        portFileOwed = true;
+    if (writing != nullptr && ! *writing)
         return true;
-    }
 
     juce::MemoryBlock bytes;
     const char separators[] = { inputEnd, outputEnd, fileEnd };

@@ -13,11 +13,13 @@ class MidiPortSelection
 {
 public:
     /** The callback (the engine) must outlive every input this object opens.
-        With no backend given, MidiPortBackend::getDefault(). Without
-        writesFiles the port-name file is only read until startWriting. */
+        With no backend given, MidiPortBackend::getDefault(). writesFiles is
+        the owner's flag of whether the data folder may be written yet (null:
+        always); while it is false the port-name file is only read, and the
+        owner makes a missing one when it starts writing. */
     explicit MidiPortSelection (juce::MidiInputCallback& inputCallback,
                                 std::shared_ptr<MidiPortBackend> backend = nullptr,
-                                bool writesFiles = true);
+                                const bool* writesFiles = nullptr);
     ~MidiPortSelection();
 
     /** Start-up: creates the port object, loads the saved names and opens the
@@ -50,12 +52,13 @@ public:
     /** Mode 0 loads the port-name file, mode 1 saves it. */
     void updatePortFile (int mode);
 
-    /** Writes from now on, first the port-name file a load found missing or
-        empty while writes were held, if it still is. */
-    void startWriting();
     /** Writes the port-name file; false (the old file kept) when it could not
-        be, and the names then stay to be written by the next save. */
+        be, and the names then stay to be written by the next save. While
+        writes are held nothing is written. */
     bool savePortNames();
+
+    /** What a load makes of a missing or empty file: the names written. */
+    void makePortFileIfMissing();
     void loadPortNames();
 
     /** The last write of the names failed and none has succeeded since. */
@@ -87,8 +90,7 @@ private:
     std::shared_ptr<MidiPortBackend> backend;
     juce::StringArray portNames;
     std::unique_ptr<MIDI_PORTS_Control> ports;
-    bool writing = true;
-    bool portFileOwed = false;
+    const bool* const writing;
     bool unsavedNames = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPortSelection)

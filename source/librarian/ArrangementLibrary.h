@@ -100,7 +100,7 @@ juce::MemoryBlock getBuiltInLibraryImage();
 /** The n-th name (n from 1) a damaged library is kept under before it is
     first written over: beside it, under a library's name that "Load
     Arrangements" lists, "Name (damaged).v73xx_arrlib", then
-    "Name (damaged 2).v73xx_arrlib" and so on (FileMan::damagedCopyOf finds
+    "Name (damaged 2).v73xx_arrlib" and so on (FileMan::keptCopyNameFor finds
     the first free one). */
 juce::File damagedLibraryCopyName (const juce::File& file, int n);
 

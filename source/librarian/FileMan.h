@@ -72,17 +72,13 @@ public:
         it has taken the file's place. */
     static juce::File savingFileFor (const juce::File& file);
 
-    /** True for a temporary file that no save holds: named as savingFileFor
-        names them, or as earlier versions did (".saving-" and the process id
-        alone), a plain file whose lock can be taken. Outside the data folder
-        (ofAnyType false) only those of the system's own file types count. */
-    static bool isInterruptedSave (const juce::File& file, bool ofAnyType);
-
     /** Deletes the temporary files that saves cut off by a kill or a power cut
         left in the data folder, and those of arrangement, library, bank and
-        program files in the application-data directory (see isInterruptedSave),
-        each while holding its lock, so a save still running keeps its file;
-        returns how many went. */
+        program files in the application-data directory: files named as
+        savingFileFor names them, or as earlier versions did (".saving-" and
+        the process id alone), whose lock can be taken. Each goes while its
+        lock is held here, so a save still running keeps its file; returns how
+        many went. */
     int removeInterruptedSaves() const;
 
     /** The steps of replaceFileWith and keepDamagedCopy that reach the disk. */
@@ -90,10 +86,10 @@ public:
     {
         lock,       ///< a new temporary file, just made, is to be locked
         write,      ///< the temporary file's bytes are written
-        sync,       ///< a written file (a temporary file or a kept copy) goes to the disk
-        rename,     ///< the temporary file takes the file's place (given: the file)
-        folderSync, ///< a folder's entries go to the disk
-        copy        ///< a damaged file is copied (given: the copy)
+        copy,       ///< a damaged file's bytes are copied into a temporary file (given: the copy)
+        sync,       ///< a written file (a temporary file or a kept copy found already there) goes to the disk
+        rename,     ///< the temporary file takes the file's name (given: the file or the copy)
+        folderSync  ///< a folder's entries go to the disk
     };
 
     /** Called before each step with the file it acts on; false makes the step
@@ -135,19 +131,18 @@ public:
         second on "<name> (n).damaged". */
     static juce::File damagedCopyName (const juce::File& file, int n);
 
-    /** Where a new copy of a damaged file goes: the first of the naming's
-        names that is free. */
-    static juce::File damagedCopyOf (const juce::File& file, CopyNaming naming = damagedCopyName);
-
     /** Where keepDamagedCopy keeps the file as it is now: a kept copy beside it
-        that already holds exactly its bytes, or else damagedCopyOf. What the
-        notices about a damaged file name. */
+        that already holds exactly its bytes, or else the first of the
+        naming's names that is free. What the notices about a damaged file name. */
     static juce::File keptCopyNameFor (const juce::File& file, CopyNaming naming = damagedCopyName);
 
-    /** Keeps the file's bytes beside it before it is replaced: a kept copy
-        that already holds exactly them is used again, else the file is copied
-        to damagedCopyOf and the copy and its folder are synced to the disk.
-        The copy, or an invalid File (and a log line) when it could not be made. */
+    /** Keeps the file's bytes beside it before it is replaced, under
+        keptCopyNameFor: a kept copy that already holds exactly them is used
+        again, else they are copied as a save writes a file (a temporary file,
+        synced, that then takes a name nothing has, never replacing what has
+        it). Either way the copy and its folder are synced to the disk before
+        this returns. The copy, or an invalid File (and a log line) when it
+        could not be kept. */
     static juce::File keepDamagedCopy (const juce::File& file, CopyNaming naming = damagedCopyName);
 
     //==============================================================================

@@ -7,22 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <fcntl.h>
- #include <sys/file.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
-
-#if JUCE_LINUX
- #include <sys/sendfile.h>
-#endif
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -56,15 +49,6 @@ bool saveStepGoesAhead (FileMan::SaveStep step, const juce::File& file)
     }
 
     return hook == nullptr || *hook == nullptr || (*hook) (step, file);
-}
-
-int savingProcessId()
-{
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    return (int) ::getpid();
-#else
-    return 0;
-#endif
 }
 
 juce::String randomNamePart()
@@ -129,19 +113,12 @@ bool isNamedAsSave (const juce::File& file, bool ofAnyType)
     one look at it. */
 juce::int64 sizeOfPlainFile (const juce::File& file)
 {
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     struct stat info;
 
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return -2;
 
     return S_ISREG (info.st_mode) ? (juce::int64) info.st_size : -1;
-#else
-    if (! file.exists())
-        return -2;
-
-    return FileMan::isExistingFile (file) ? file.getSize() : -1;
-#endif
 }
 
 struct KeptCopies
@@ -150,7 +127,7 @@ struct KeptCopies
     juce::File next; ///< the first free name
 };
 
-/** The kept copies beside the file (the names damagedCopyOf goes through):
+/** The kept copies beside the file, under the naming's names from the first:
     the one that holds exactly the file's bytes, and the next free name. Only
     copies of the file's size are read, side by side with the file, a block
     at a time, each once. */
@@ -222,7 +199,6 @@ KeptCopies findKeptCopies (const juce::File& file, FileMan::CopyNaming naming)
     return found;
 }
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 /** The open file still goes by the name (a link not followed). */
 bool pathNamesOpenFile (int fd, const char* path)
 {
@@ -242,16 +218,16 @@ SaveLock trySaveLock (int fd, bool exclusive)
 {
     for (;;)
     {
- #ifdef F_OFD_SETLK
+#ifdef F_OFD_SETLK
         // A lock of the open file, not of the process: a clean-up on another
         // thread of this process is refused too, and no other close drops it.
         struct flock range {};
         range.l_type = exclusive ? F_WRLCK : F_RDLCK;
         range.l_whence = SEEK_SET;
         const auto result = ::fcntl (fd, F_OFD_SETLK, &range);
- #else
+#else
         const auto result = ::flock (fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
- #endif
+#endif
 
         if (result == 0)
             return SaveLock::taken;
@@ -265,20 +241,20 @@ SaveLock trySaveLock (int fd, bool exclusive)
     entries need the whole fsync. */
 bool syncToDisk (int fd, bool dataOnly = true)
 {
- #if JUCE_MAC
+#if JUCE_MAC
     // fsync leaves the bytes in the drive's cache there.
     if (::fcntl (fd, F_FULLFSYNC) == 0)
         return true;
- #endif
+#endif
 
     for (;;)
     {
- #if JUCE_LINUX
+#if JUCE_LINUX
         const auto result = dataOnly ? ::fdatasync (fd) : ::fsync (fd);
- #else
+#else
         juce::ignoreUnused (dataOnly);
         const auto result = ::fsync (fd);
- #endif
+#endif
 
         if (result == 0)
             return true;
@@ -302,31 +278,6 @@ bool syncFolder (const juce::File& folder)
     const auto synced = syncToDisk (fd, false);
     ::close (fd);
     return synced;
-}
-
- #if ! JUCE_LINUX
-/** A closed file's bytes to the disk. */
-bool syncWrittenFile (const juce::File& file)
-{
-    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-
-    if (fd < 0)
-        return false;
-
-    const auto synced = syncToDisk (fd);
-    ::close (fd);
-    return synced;
-}
- #endif
-
-/** The temporary file's name goes only while it still names the file this
-    save made: never another's. */
-void removeOwnTemporary (int fd, const juce::File& temp)
-{
-    const auto& path = temp.getFullPathName();
-
-    if (pathNamesOpenFile (fd, path.toRawUTF8()))
-        ::unlink (path.toRawUTF8());
 }
 
 /** Makes the file's missing folders, each new one's entry synced into its parent. */
@@ -375,25 +326,231 @@ int openUnheldSave (const juce::File& file)
 
     return fd;
 }
-#else
-bool syncFolder (const juce::File& folder)
+/** A save's own temporary file beside the file it is for. It is made only
+    where nothing is (what is there belongs to another save, or to a
+    clean-up), then locked, and kept only if it still goes by its name once
+    locked: until the lock, a clean-up may take it away. The folders are made
+    only when the file cannot be. The lock is held until the object goes, and
+    with it the file, unless it has taken a file's name. */
+class SaveTemporary
 {
-    // The platform offers no sync of a folder's entries.
-    return saveStepGoesAhead (FileMan::SaveStep::folderSync, folder);
-}
+public:
+    explicit SaveTemporary (const juce::File& target)
+    {
+        bool madeFolders = false;
 
-bool syncWrittenFile (const juce::File& file)
+        for (int attempt = 0; fd < 0; ++attempt)
+        {
+            if (attempt == 100)
+            {
+                problem = "no temporary file could be made";
+                return;
+            }
+
+            temp = FileMan::savingFileFor (target);
+            const auto* path = temp.getFullPathName().toRawUTF8();
+            fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+            if (fd < 0)
+            {
+                if (errno == ENOENT && ! madeFolders)
+                {
+                    madeFolders = true;
+
+                    if (! makeFoldersFor (target))
+                    {
+                        problem = "no folder";
+                        return;
+                    }
+                }
+                else if (errno != EEXIST && errno != EINTR)
+                {
+                    problem = "temporary file not created";
+                    return;
+                }
+
+                continue;
+            }
+
+            // Held by a clean-up, which removes it: another name.
+            const auto locked = saveStepGoesAhead (FileMan::SaveStep::lock, temp) && trySaveLock (fd, true) != SaveLock::busy;
+
+            if (! locked || ! pathNamesOpenFile (fd, path))
+            {
+                ::close (fd);
+                fd = -1;
+            }
+        }
+    }
+
+    ~SaveTemporary()
+    {
+        if (fd < 0)
+            return;
+
+        if (! placed)
+            removeName();
+
+        ::close (fd);
+    }
+
+    bool isOpen() const noexcept { return fd >= 0; }
+    const juce::File& getFile() const noexcept { return temp; }
+
+    bool write (const void* data, size_t numBytes)
+    {
+        const auto* bytes = static_cast<const char*> (data);
+
+        for (size_t written = 0; written < numBytes;)
+        {
+            const auto n = ::write (fd, bytes + written, numBytes - written);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                return fail (n < 0 ? "write failed" : "short write");
+
+            written += (size_t) n;
+        }
+
+        return true;
+    }
+
+    /** The bytes of an open file, from its start; whole when they are as
+        many as its size was. */
+    bool copyFrom (int in, juce::int64 size)
+    {
+        constexpr size_t blockSize = 64 * 1024;
+        juce::HeapBlock<char> block (blockSize);
+        juce::int64 copied = 0;
+
+        for (;;)
+        {
+            const auto n = ::pread (in, block, blockSize, (off_t) copied);
+
+            // A signal (hosts and timers do send them) only makes it go on.
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n < 0)
+                return fail ("read failed");
+
+            if (n == 0)
+                break;
+
+            if (! write (block, (size_t) n))
+                return false;
+
+            copied += n;
+        }
+
+        return copied == size || fail ("changed while copied");
+    }
+
+    /** On the disk before it takes a file's place: after a power cut that
+        file is the old one or the whole new one, never an empty one. */
+    bool sync()
+    {
+        return (saveStepGoesAhead (FileMan::SaveStep::sync, temp) && syncToDisk (fd)) || fail ("not synced to the disk");
+    }
+
+    /** Takes the file's place in one step: the system's own rename, which
+        replaces; the framework's checks both names for links and deletes
+        what is gone already. One taken away meanwhile makes it fail. */
+    bool replace (const juce::File& file)
+    {
+        placed = saveStepGoesAhead (FileMan::SaveStep::rename, file)
+                 && std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+        return placed || fail ("could not replace");
+    }
+
+    enum class Naming
+    {
+        named,
+        nameTaken, ///< something has the name: nothing changed
+        failed
+    };
+
+    /** Takes a name nothing has, never replacing what has it: a second link,
+        then its own name goes. Where the file system keeps no links, a
+        rename to the name found free. */
+    Naming nameAs (const juce::File& file)
+    {
+        if (! saveStepGoesAhead (FileMan::SaveStep::rename, file))
+            return notNamed();
+
+        const auto* from = temp.getFullPathName().toRawUTF8();
+        const auto* to = file.getFullPathName().toRawUTF8();
+
+        if (::link (from, to) == 0)
+        {
+            placed = true;
+            ::unlink (from);
+            return Naming::named;
+        }
+
+        if (errno == EEXIST)
+            return Naming::nameTaken;
+
+        struct stat info;
+
+        if (::lstat (to, &info) == 0)
+            return Naming::nameTaken;
+
+        if (errno != ENOENT || std::rename (from, to) != 0)
+            return notNamed();
+
+        placed = true;
+        return Naming::named;
+    }
+
+    /** Why the last step failed. */
+    juce::String problem;
+
+private:
+    bool fail (const char* why)
+    {
+        problem = why;
+        return false;
+    }
+
+    Naming notNamed()
+    {
+        fail ("could not be named");
+        return Naming::failed;
+    }
+
+    /** The name goes only while it still names this file: never another's. */
+    void removeName()
+    {
+        const auto& path = temp.getFullPathName();
+
+        if (pathNamesOpenFile (fd, path.toRawUTF8()))
+            ::unlink (path.toRawUTF8());
+    }
+
+    juce::File temp;
+    int fd = -1;
+    bool placed = false;
+};
+
+/** A kept copy that is there already goes to the disk as a new one does: it
+    may be one a crash cut off before its sync. */
+bool syncKeptCopy (const juce::File& copy)
 {
-    // The stream's flush asks the system to put the file on the disk.
-    juce::FileOutputStream out (file, 16);
-
-    if (! out.openedOk())
+    if (! saveStepGoesAhead (FileMan::SaveStep::sync, copy))
         return false;
 
-    out.flush();
-    return ! out.getStatus().failed();
+    const auto fd = ::open (copy.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    const auto synced = syncToDisk (fd);
+    ::close (fd);
+    return synced && syncFolder (copy.getParentDirectory());
 }
-#endif
 } // namespace
 
 //==============================================================================
@@ -407,166 +564,26 @@ void FileMan::setSaveStepHook (SaveStepHook hook)
 
 bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
 {
-    juce::File temp;
-
-    const auto logFailure = [&file] (const juce::String& why)
+    const auto fail = [&file] (const juce::String& why)
     {
         juce::Logger::writeToLog ("Could not write " + file.getFullPathName() + " (" + why + "); the old file is kept");
         return false;
     };
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     // Straight to the system: saves are frequent, and each look the framework
     // takes is a walk along the whole path.
-    int fd = -1;
-
-    const auto fail = [&] (const juce::String& why)
     {
-        if (fd >= 0)
-        {
-            removeOwnTemporary (fd, temp);
-            ::close (fd);
-        }
+        SaveTemporary temp (file);
 
-        return logFailure (why);
-    };
+        if (! temp.isOpen())
+            return fail (temp.problem);
 
-    // A name of its own, made only where nothing is (what is there belongs to
-    // another save, or to a clean-up), locked and still under that name once
-    // locked: until the lock, a clean-up may take it away. The folder is made
-    // only when the file cannot be, and a folder of the file's name is
-    // refused by the rename.
-    bool madeFolders = false;
-
-    for (int attempt = 0; fd < 0; ++attempt)
-    {
-        if (attempt == 100)
-            return fail ("no temporary file could be made");
-
-        temp = savingFileFor (file);
-        const auto* tempPath = temp.getFullPathName().toRawUTF8();
-        fd = ::open (tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-
-        if (fd < 0)
-        {
-            if (errno == ENOENT && ! madeFolders)
-            {
-                madeFolders = true;
-
-                if (! makeFoldersFor (file))
-                    return fail ("no folder");
-            }
-            else if (errno != EEXIST && errno != EINTR)
-            {
-                return fail ("temporary file not created");
-            }
-
-            continue;
-        }
-
-        // Held by a clean-up, which removes it: another name.
-        const auto locked = saveStepGoesAhead (SaveStep::lock, temp) && trySaveLock (fd, true) != SaveLock::busy;
-
-        if (! locked || ! pathNamesOpenFile (fd, tempPath))
-        {
-            ::close (fd);
-            fd = -1;
-        }
-    }
-
-    // The count written is the size, so the size needs no look of its own.
-    if (! saveStepGoesAhead (SaveStep::write, temp))
-        return fail ("write failed");
-
-    const auto* bytes = static_cast<const char*> (data);
-    size_t written = 0;
-
-    while (written < numBytes)
-    {
-        const auto n = ::write (fd, bytes + written, numBytes - written);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n < 0)
+        if (! saveStepGoesAhead (SaveStep::write, temp.getFile()))
             return fail ("write failed");
 
-        if (n == 0)
-            return fail ("short write");
-
-        written += (size_t) n;
+        if (! temp.write (data, numBytes) || ! temp.sync() || ! temp.replace (file))
+            return fail (temp.problem);
     }
-
-    // On the disk before it takes the file's place: after a power cut the
-    // file is the old one or the whole new one, never an empty one.
-    if (! saveStepGoesAhead (SaveStep::sync, temp) || ! syncToDisk (fd))
-        return fail ("not synced to the disk");
-
-    // The system's own rename, which replaces in one step; the framework's
-    // checks both names for links and deletes what is gone already. The lock
-    // is held until it is done; a temporary file taken away meanwhile makes it fail.
-    if (! saveStepGoesAhead (SaveStep::rename, file)
-        || std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return fail ("could not replace");
-
-    // Its bytes are on the disk already: the close only lets the lock go.
-    ::close (fd);
-    fd = -1;
-#else
-    bool made = false;
-
-    const auto fail = [&] (const juce::String& why)
-    {
-        if (made)
-            temp.deleteFile();
-
-        return logFailure (why);
-    };
-
-    if (! file.getParentDirectory().createDirectory())
-        return fail ("no folder");
-
-    if (file.isDirectory())
-        return fail ("a folder has that name");
-
-    // A name nobody uses: the stream would append to a file there.
-    temp = savingFileFor (file);
-
-    for (int attempt = 0; temp.exists() && attempt < 100; ++attempt)
-        temp = savingFileFor (file);
-
-    if (temp.exists())
-        return fail ("no temporary file could be made");
-
-    {
-        // One write of the whole block: the stream's usual 16 KB buffer is not needed.
-        juce::FileOutputStream out (temp, 16);
-
-        if (! out.openedOk())
-            return fail ("temporary file not created");
-
-        made = true;
-
-        if (! saveStepGoesAhead (SaveStep::write, temp) || (numBytes > 0 && ! out.write (data, numBytes)))
-            return fail ("write failed");
-
-        // The stream's flush asks the system to put the file on the disk.
-        if (! saveStepGoesAhead (SaveStep::sync, temp))
-            return fail ("not synced to the disk");
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return fail ("write failed");
-    }
-
-    if (temp.getSize() != (juce::int64) numBytes)
-        return fail ("short write");
-
-    if (! saveStepGoesAhead (SaveStep::rename, file)
-        || std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-        return fail ("could not replace");
-#endif
 
     // The rename reaches the disk only with the folder.
     if (! syncFolder (file.getParentDirectory()))
@@ -586,26 +603,7 @@ bool FileMan::replaceFileWith (const juce::File& file, const juce::MemoryBlock& 
 juce::File FileMan::savingFileFor (const juce::File& file)
 {
     // The same file as getSiblingFile gives, without taking the path apart.
-    return juce::File (file.getFullPathName() + savingMark + juce::String (savingProcessId()) + "-" + randomNamePart());
-}
-
-bool FileMan::isInterruptedSave (const juce::File& file, bool ofAnyType)
-{
-    if (! isNamedAsSave (file, ofAnyType))
-        return false;
-
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    const auto fd = openUnheldSave (file);
-
-    if (fd < 0)
-        return false;
-
-    ::close (fd);
-    return true;
-#else
-    // An open file cannot be deleted there: a running save keeps its own.
-    return file.existsAsFile();
-#endif
+    return juce::File (file.getFullPathName() + savingMark + juce::String ((int) ::getpid()) + "-" + randomNamePart());
 }
 
 int FileMan::removeInterruptedSaves() const
@@ -622,7 +620,6 @@ int FileMan::removeInterruptedSaves() const
             if (! isNamedAsSave (file, dataFolder))
                 continue;
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
             // Removed while its lock is held here, so no save can take it up meanwhile.
             const auto fd = openUnheldSave (file);
 
@@ -633,10 +630,6 @@ int FileMan::removeInterruptedSaves() const
                 ++removed;
 
             ::close (fd);
-#else
-            if (file.existsAsFile() && file.deleteFile())
-                ++removed;
-#endif
         }
     }
 
@@ -649,16 +642,6 @@ juce::File FileMan::damagedCopyName (const juce::File& file, int n)
     return file.getSiblingFile (file.getFileName() + (n < 2 ? juce::String() : " (" + juce::String (n) + ")") + ".damaged");
 }
 
-juce::File FileMan::damagedCopyOf (const juce::File& file, CopyNaming naming)
-{
-    auto copy = naming (file, 1);
-
-    for (int n = 2; copy.exists(); ++n)
-        copy = naming (file, n);
-
-    return copy;
-}
-
 juce::File FileMan::keptCopyNameFor (const juce::File& file, CopyNaming naming)
 {
     const auto kept = findKeptCopies (file, naming);
@@ -667,96 +650,63 @@ juce::File FileMan::keptCopyNameFor (const juce::File& file, CopyNaming naming)
 
 juce::File FileMan::keepDamagedCopy (const juce::File& file, CopyNaming naming)
 {
+    const auto failed = [&file]
+    {
+        juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
+        return juce::File();
+    };
+
     // A save that keeps failing would otherwise add a copy of the same bytes
     // at every start and quit.
-    const auto kept = findKeptCopies (file, naming);
+    auto kept = findKeptCopies (file, naming);
 
     if (kept.same != juce::File())
-        return kept.same;
+        return syncKeptCopy (kept.same) ? kept.same : failed();
 
-    const auto& copy = kept.next;
-    bool whole = false;
+    // Made as a save makes a file, so that a copy cut off is never left under
+    // a kept copy's name; the copy only takes a name nothing has.
+    const auto in = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
 
-#if JUCE_LINUX
-    // One open of each file and the system's copy between them: the copy is
-    // whole when it holds as many bytes as the opened file. A signal
-    // arriving during the copy (hosts and timers do send them) only makes
-    // it go on from where it stopped.
-    const auto in = saveStepGoesAhead (SaveStep::copy, copy) ? ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC) : -1;
+    if (in < 0)
+        return failed();
 
-    if (in >= 0)
+    struct stat info;
+    auto copy = kept.next;
+    bool named = false;
+
+    if (::fstat (in, &info) == 0 && S_ISREG (info.st_mode))
     {
-        struct stat info;
+        SaveTemporary temp (copy);
 
-        if (::fstat (in, &info) == 0 && S_ISREG (info.st_mode))
+        if (temp.isOpen() && saveStepGoesAhead (SaveStep::copy, copy) && temp.copyFrom (in, (juce::int64) info.st_size) && temp.sync())
         {
-            const auto to = copy.getFullPathName();
-            const auto out = ::open (to.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
-
-            if (out >= 0)
+            for (int attempt = 0; attempt < 100 && ! named; ++attempt)
             {
-                off_t offset = 0;
+                const auto outcome = temp.nameAs (copy);
 
-                while (offset < info.st_size)
-                {
-                    const auto n = ::sendfile (out, in, &offset, (size_t) (info.st_size - offset));
+                if (outcome == SaveTemporary::Naming::failed)
+                    break;
 
-                    if (n < 0 && errno == EINTR)
-                        continue;
+                named = outcome == SaveTemporary::Naming::named;
 
-                    if (n <= 0)
-                        break;
-                }
-
-                // On the disk, with its name, before the caller replaces the file.
-                whole = offset == info.st_size && saveStepGoesAhead (SaveStep::sync, copy) && syncToDisk (out);
-                whole = ::close (out) == 0 && whole;
-                whole = whole && syncFolder (copy.getParentDirectory());
-
-                if (! whole)
-                    ::unlink (to.toRawUTF8());
+                // Another copy took the name meanwhile: the next one free.
+                if (! named)
+                    copy = findKeptCopies (file, naming).next;
             }
         }
-
-        ::close (in);
     }
-#else
-    // Copied by the system, without the framework's stream buffers and link checks.
-    // A signal arriving during the copy interrupts it (the system's copy is
-    // not restarted, and hosts and timers do send signals): the part copied
-    // goes and the copy starts again, rather than the save failing.
-    if (isExistingFile (file) && saveStepGoesAhead (SaveStep::copy, copy))
+
+    ::close (in);
+
+    if (! named)
+        return failed();
+
+    // A copy whose name may not reach the disk is no copy: the caller keeps the file.
+    if (! syncFolder (copy.getParentDirectory()))
     {
-        const auto from = file.getFullPathName().toStdString();
-        const auto to = copy.getFullPathName().toStdString();
-
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            std::error_code error;
-
-            if (std::filesystem::copy_file (from, to, error))
-            {
-                // On the disk, with its name, before the caller replaces the file.
-                whole = copy.getSize() == file.getSize() && saveStepGoesAhead (SaveStep::sync, copy) && syncWrittenFile (copy)
-                        && syncFolder (copy.getParentDirectory());
-
-                if (! whole)
-                    copy.deleteFile();
-
-                break;
-            }
-
-            if (error != std::errc::interrupted)
-                break;
-
-            copy.deleteFile();
-        }
+        ::unlink (copy.getFullPathName().toRawUTF8());
+        return failed();
     }
-#endif
 
-    if (whole)
-        return copy;
-
-    juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
-    return {};
+    return copy;
 }

@@ -25,7 +25,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     const auto file = FileMan().getDataFile ("fuzz" + FileMan::getLibraryExtension());
     writeInputFile (file, data, size);
 
-    const auto keptCopy = FileMan::damagedCopyOf (file, damagedLibraryCopyName);
+    const auto keptCopy = FileMan::keptCopyNameFor (file, damagedLibraryCopyName);
     DovFile list (file);
     juce::String problem;
     const auto result = loadLibraryFile (list, file, problem);

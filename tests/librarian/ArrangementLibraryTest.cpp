@@ -498,13 +498,13 @@ TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
 
     // Kept under a library's name, so the load dialog lists it. The list's
     // own file is another, which still does not hold the list.
-    EXPECT_EQ (FileMan::damagedCopyOf (damagedFile, damagedLibraryCopyName), folder.getChildFile ("damaged (damaged).v73xx_arrlib"));
+    EXPECT_EQ (FileMan::keptCopyNameFor (damagedFile, damagedLibraryCopyName), folder.getChildFile ("damaged (damaged).v73xx_arrlib"));
     ASSERT_TRUE (writeLibraryFile (list, damagedFile));
     EXPECT_EQ (libraryFileBytes (damagedFile), written);
     EXPECT_EQ (libraryFileBytes (folder.getChildFile ("damaged (damaged).v73xx_arrlib")), damaged);
     EXPECT_EQ (list.damagedFile, juce::File());
     EXPECT_TRUE (list.modified);
-    EXPECT_EQ (FileMan::damagedCopyOf (damagedFile, damagedLibraryCopyName), folder.getChildFile ("damaged (damaged 2).v73xx_arrlib"));
+    EXPECT_EQ (FileMan::keptCopyNameFor (damagedFile, damagedLibraryCopyName), folder.getChildFile ("damaged (damaged 2).v73xx_arrlib"));
 
     // Only once: the next write keeps no second copy.
     ASSERT_TRUE (writeLibraryFile (list, damagedFile));

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <future>
 #include <mutex>
@@ -144,8 +145,9 @@ struct ByteChannel
 
 // The order that survives a power cut: the new bytes on the disk before they
 // take the file's place, the folder (with the rename) after it; a folder made
-// for the file has its own entry synced first. A damaged file's copy is on the
-// disk, with its name, before the file is replaced.
+// for the file has its own entry synced first. A damaged file's copy is made
+// the same way, and is on the disk with its name before the file is replaced,
+// also a copy of the same bytes found there already.
 TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
 {
     const auto folder = TestEnvironment::makeTempFolder ("order");
@@ -154,6 +156,7 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
     const auto damaged = folder.getChildFile ("Set.v73xx_arrlib");
     const auto copy = folder.getChildFile ("Set.v73xx_arrlib.damaged");
     const juce::File temporary; // stands for the save's temporary file
+    const juce::File copysTemporary ("/the copy's temporary file");
 
     struct Case
     {
@@ -179,7 +182,13 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
         { "a damaged file kept, then replaced", [&]
           { return FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBytes ("new")); },
           damaged,
-          { { SavingStep::copy, copy }, { SavingStep::sync, copy }, { SavingStep::folderSync, folder }, { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
+          { { SavingStep::lock, copysTemporary }, { SavingStep::copy, copy }, { SavingStep::sync, copysTemporary }, { SavingStep::rename, copy }, { SavingStep::folderSync, folder },
+            { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
+        { "the same damage again, its copy there already", [&]
+          { return damaged.replaceWithText ("damaged") && FileMan::keepDamagedCopy (damaged) == copy && FileMan::replaceFileWith (damaged, textBytes ("new")); },
+          damaged,
+          { { SavingStep::sync, copy }, { SavingStep::folderSync, folder },
+            { SavingStep::lock, temporary }, { SavingStep::write, temporary }, { SavingStep::sync, temporary }, { SavingStep::rename, damaged }, { SavingStep::folderSync, folder } } },
     };
 
     ASSERT_TRUE (plain.replaceWithText ("old"));
@@ -194,27 +203,31 @@ TEST (FileManSaves, TheBytesReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
 
         const auto steps = watch.steps();
         ASSERT_EQ (steps.size(), c.expected.size());
-        juce::File temp;
+        juce::File temp, copysTemp;
 
         for (size_t i = 0; i < steps.size(); ++i)
         {
             EXPECT_STREQ (saveStepName (steps[i].first), saveStepName (c.expected[i].first)) << i;
+            const auto& expected = c.expected[i].second;
 
-            if (c.expected[i].second != temporary)
+            if (expected != temporary && expected != copysTemporary)
             {
-                EXPECT_EQ (steps[i].second, c.expected[i].second) << i;
+                EXPECT_EQ (steps[i].second, expected) << i;
                 continue;
             }
 
-            // One temporary file of the save throughout, named after the file.
-            if (temp == juce::File())
-                temp = steps[i].second;
+            // One temporary file throughout, named after the file it makes.
+            auto& seen = expected == temporary ? temp : copysTemp;
 
-            EXPECT_EQ (steps[i].second, temp) << i;
-            EXPECT_TRUE (isTemporaryOf (temp, c.file)) << temp.getFullPathName();
+            if (seen == juce::File())
+                seen = steps[i].second;
+
+            EXPECT_EQ (steps[i].second, seen) << i;
+            EXPECT_TRUE (isTemporaryOf (seen, expected == temporary ? c.file : copy)) << seen.getFullPathName();
         }
 
         EXPECT_FALSE (temp.exists());
+        EXPECT_FALSE (copysTemp.exists());
     }
 
     EXPECT_EQ (copy.loadFileAsString(), "damaged");
@@ -250,7 +263,7 @@ TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
 
     // The copy of a damaged file that is not whole on the disk is no copy:
     // none is left, and the caller does not replace the file.
-    for (const auto failing : { SavingStep::copy, SavingStep::sync, SavingStep::folderSync })
+    for (const auto failing : { SavingStep::copy, SavingStep::sync, SavingStep::rename, SavingStep::folderSync })
     {
         SCOPED_TRACE (juce::String ("copy: ") + saveStepName (failing));
         SaveSteps watch;
@@ -259,6 +272,22 @@ TEST (FileManSaves, ASaveWhoseStepFailsKeepsTheOldFile)
         EXPECT_EQ (FileMan::keepDamagedCopy (file), juce::File());
         EXPECT_EQ (namesIn (folder), juce::StringArray ("data.dat"));
     }
+
+    // Nor is one found there already that cannot be synced: it stays, as it was.
+    const auto copy = folder.getChildFile ("data.dat.damaged");
+    ASSERT_TRUE (copy.replaceWithText (file.loadFileAsString()));
+
+    for (const auto failing : { SavingStep::sync, SavingStep::folderSync })
+    {
+        SCOPED_TRACE (juce::String ("copy there already: ") + saveStepName (failing));
+        SaveSteps watch;
+        watch.before = [failing] (SavingStep step, const juce::File&) { return step != failing; };
+
+        EXPECT_EQ (FileMan::keepDamagedCopy (file), juce::File());
+        EXPECT_EQ (namesIn (folder), juce::StringArray ({ "data.dat", "data.dat.damaged" }));
+    }
+
+    EXPECT_EQ (FileMan::keepDamagedCopy (file), copy);
 }
 
 // What the clean-up at start-up removes: temporary files of saves that no
@@ -284,7 +313,6 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveThatRuns)
     HeldSave save (file, content);
     const auto temp = save.temporaryFile;
 
-    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
     EXPECT_EQ (FileMan().removeInterruptedSaves(), left.size());
     EXPECT_TRUE (temp.existsAsFile());
 
@@ -331,7 +359,6 @@ TEST (FileManSaves, TheCleanUpLeavesTheFileOfASaveOfAnotherProcess)
 
     const juce::File temp (path);
     EXPECT_TRUE (isTemporaryOf (temp, file, child)) << path;
-    EXPECT_FALSE (FileMan::isInterruptedSave (temp, true));
     EXPECT_EQ (FileMan().removeInterruptedSaves(), 0);
     EXPECT_TRUE (temp.existsAsFile());
 
@@ -546,6 +573,69 @@ TEST (FileManSaves, AKeptCopyOfTheSameBytesIsUsedAgain)
 
         EXPECT_EQ (savedBytes (keptAs), content);
         EXPECT_EQ (namesIn (folder).size(), c.copiesAfter + 1);
-        EXPECT_EQ (FileMan::damagedCopyOf (file), folder.getChildFile (file.getFileName() + " (" + juce::String (c.copiesAfter + 1) + ").damaged"));
+
+        // Other bytes go under the first name none of the copies has.
+        ASSERT_TRUE (file.replaceWithText ("other bytes"));
+        EXPECT_EQ (FileMan::keptCopyNameFor (file), folder.getChildFile (file.getFileName() + " (" + juce::String (c.copiesAfter + 1) + ").damaged"));
     }
+}
+
+// A copy is made as a save makes a file: killed while it copies, it leaves no
+// part of a copy under a kept copy's name (the next start's clean-up takes its
+// temporary file); and it takes only a name nothing has, so a copy made
+// meanwhile under that name is never written over.
+TEST (FileManSaves, AKeptCopyIsNeverLeftHalfMadeNorWrittenOverAnother)
+{
+    const auto dataFolder = FileMan().getDataFolder();
+    ASSERT_TRUE (dataFolder.createDirectory());
+    const auto file = dataFolder.getChildFile ("V73XX_Song_Data.dat");
+    const auto damage = writerBlock (3, 1, 300000);
+    ASSERT_TRUE (file.replaceWithData (damage.getData(), damage.getSize()));
+    const auto copy = dataFolder.getChildFile ("V73XX_Song_Data.dat.damaged");
+
+    ByteChannel reached;
+    ASSERT_TRUE (reached.ok);
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        // Stopped with its bytes copied, before they reach the disk.
+        FileMan::setSaveStepHook ([&] (SavingStep step, const juce::File&)
+                                  {
+                                      if (step == SavingStep::sync)
+                                      {
+                                          sendByte (reached.ends[1], 's');
+                                          ::pause();
+                                      }
+                                      return true; });
+        FileMan::keepDamagedCopy (file);
+        ::_exit (1);
+    }
+
+    EXPECT_EQ (receiveByte (reached.ends[0]), 's');
+    ::kill (child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+
+    EXPECT_FALSE (copy.exists()) << "a copy cut off goes by no kept copy's name";
+    EXPECT_EQ (FileMan::keptCopyNameFor (file), copy);
+    EXPECT_EQ (FileMan().removeInterruptedSaves(), 1);
+    EXPECT_EQ (namesIn (dataFolder), juce::StringArray ("V73XX_Song_Data.dat"));
+
+    // Another copy takes the name just before this one is named.
+    SaveSteps watch;
+    const auto others = textBytes ("another's copy");
+    watch.before = [&] (SavingStep step, const juce::File& f)
+    {
+        if (step == SavingStep::rename && f == copy && ! copy.exists())
+            copy.replaceWithData (others.getData(), others.getSize());
+        return true;
+    };
+
+    const auto kept = FileMan::keepDamagedCopy (file);
+    EXPECT_EQ (kept, dataFolder.getChildFile ("V73XX_Song_Data.dat (2).damaged"));
+    EXPECT_EQ (savedBytes (kept), damage);
+    EXPECT_EQ (savedBytes (copy), others);
+    EXPECT_EQ (namesIn (dataFolder), juce::StringArray ({ "V73XX_Song_Data.dat", "V73XX_Song_Data.dat (2).damaged", "V73XX_Song_Data.dat.damaged" }));
 }

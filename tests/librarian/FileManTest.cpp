@@ -168,7 +168,7 @@ TEST (FileMan, TheTemporaryFileNamesTheFileAndTheProcess)
 // system's own file types. (A held one: see FileManSavesTest.)
 TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
 {
-    const auto folder = TestEnvironment::makeTempFolder ("interrupted");
+    const FileMan fileMan;
     const juce::String ended (endedProcessId());
     const juce::String running (getpid());
     const auto cutOff = running + "-0badc0de";
@@ -208,23 +208,28 @@ TEST (FileMan, ASaveCutOffByAKillIsRecognisedByItsName)
 
     for (const auto& c : cases)
     {
+        const auto folder = c.inDataFolder ? fileMan.getDataFolder() : fileMan.getDataDirectory();
+        ASSERT_TRUE (folder.createDirectory());
         const auto file = folder.getChildFile (c.name);
         ASSERT_TRUE (file.replaceWithText ("whole"));
-        EXPECT_EQ (FileMan::isInterruptedSave (file, c.inDataFolder), c.interrupted) << c.name << " " << c.inDataFolder;
+        fileMan.removeInterruptedSaves();
+        EXPECT_EQ (file.exists(), ! c.interrupted) << c.name << " " << c.inDataFolder;
         file.deleteFile();
     }
 
-    EXPECT_FALSE (FileMan::isInterruptedSave (folder.getChildFile ("gone.dat.saving-" + cutOff), true)) << "no such file";
-
     // Only plain files: a folder or a link under such a name is nobody's save.
-    const auto asFolder = folder.getChildFile ("tavripv73xx.dat.saving-" + cutOff);
+    const auto dataFolder = fileMan.getDataFolder();
+    const auto asFolder = dataFolder.getChildFile ("tavripv73xx.dat.saving-" + cutOff);
     ASSERT_TRUE (asFolder.createDirectory());
-    EXPECT_FALSE (FileMan::isInterruptedSave (asFolder, true));
+    EXPECT_EQ (fileMan.removeInterruptedSaves(), 0);
+    EXPECT_TRUE (asFolder.isDirectory());
     ASSERT_TRUE (asFolder.deleteRecursively());
-    const auto target = folder.getChildFile ("target.dat");
+    const auto target = dataFolder.getChildFile ("target.dat");
     ASSERT_TRUE (target.replaceWithText ("x"));
     ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), asFolder.getFullPathName().toRawUTF8()), 0);
-    EXPECT_FALSE (FileMan::isInterruptedSave (asFolder, true));
+    EXPECT_EQ (fileMan.removeInterruptedSaves(), 0);
+    EXPECT_TRUE (asFolder.isSymbolicLink());
+    EXPECT_EQ (target.loadFileAsString(), "x");
 }
 
 TEST (FileMan, DialogTableSetsTitleAndWildcard)
@@ -400,7 +405,7 @@ TEST (FileMan, ADamagedFileIsCopiedBesideItUnderAFreeName)
     const auto file = dir.getChildFile ("Library.v73xx_arrlib");
     ASSERT_TRUE (file.replaceWithText ("first damage"));
 
-    EXPECT_EQ (FileMan::damagedCopyOf (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
+    EXPECT_EQ (FileMan::keptCopyNameFor (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
     EXPECT_EQ (FileMan::keepDamagedCopy (file), dir.getChildFile ("Library.v73xx_arrlib.damaged"));
 
     // An earlier copy is never written over.

@@ -96,7 +96,7 @@ TEST_F (Favourites, DamagedFilesOfEverySizeLoadTheirWholeEntriesAndAreSavedWhole
             EXPECT_EQ (panel.getSlot (slot)->objectNumber, slot < whole ? (slot % 2 == 0 ? program : setup) : 0) << slot;
 
         // Told; the next save keeps the old file beside and writes the proper 96 bytes.
-        const auto keep = FileMan::damagedCopyOf (favouritesFile());
+        const auto keep = FileMan::keptCopyNameFor (favouritesFile());
         EXPECT_EQ (panel.getDamageNotice(), "Favorites.dat is damaged. The old file is kept as " + keep.getFileName() + " at the next save.");
         ASSERT_TRUE (panel.storeFavourite (0, 0, program));
         EXPECT_EQ (fileBytes (keep), content);
