@@ -163,11 +163,16 @@ public:
         the file holds none of its objects. Such a file is damaged: a notice
         tells the user, the factory bank is written over it at the next save,
         and before that the file is kept beside as a ".damaged" copy. A file
-        read only in part is kept beside too before a save replaces it. */
+        cut short is handled the same way with what it held in use. A file
+        read only in part is kept beside too, but only when a change to its
+        bank is saved. A file whose load failed for another reason than its
+        bytes (memory running out) has the factory bank in use and a notice;
+        it is left as it is for the whole run, nothing written over it. */
     void loadBanks();
 
-    /** The notices about damaged bank data files, once: empty when there are
-        none or they were taken already. */
+    /** The notices about bank data files that were damaged, cut short, read
+        in part or not read, once: empty when there are none or they were
+        taken already. */
     juce::StringArray takeBankNotices();
 
     /** The items of a settings text, the first maxItems only: loading keeps no
@@ -227,7 +232,9 @@ public:
     /** Writes the user data file of every bank changed in this session (since
         it was loaded or last written), so a second running copy that changed
         nothing never writes its start-up banks over what another one stored.
-        Returns the names of the files that could not be written. */
+        A file start-up could not read is not written (nor counted as failed:
+        the start-up notice told so). Returns the names of the files that
+        could not be written. */
     juce::StringArray saveUserDataFiles();
 
     /** The settings file, favourites and port names not yet written and the
@@ -672,6 +679,8 @@ private:
     juce::StringArray bankNotices;
     // The types whose data file is kept beside before it is first replaced.
     juce::Array<int> keepBankFiles;
+    // The types whose data file start-up could not read: never written in this run.
+    juce::Array<int> unreadBankFiles;
     // The settings as start-up left them or as last written.
     juce::StringArray storedSettings;
     // What this engine last wrote to the settings file.

@@ -451,13 +451,14 @@ void MidiCntrState::loadBanks()
     FileMan fileMan;
     bankNotices.clear();
     keepBankFiles.clear();
+    unreadBankFiles.clear();
     juce::Array<int> replaced;
 
     for (auto type : FactoryBanks::getBankTypes())
     {
         const auto use = model.loadFactoryBank (type);
 
-        if (use != FactoryBanks::FileUse::damaged && use != FactoryBanks::FileUse::part && use != FactoryBanks::FileUse::cut)
+        if (use == FactoryBanks::FileUse::absent || use == FactoryBanks::FileUse::whole)
             continue;
 
         // An empty file counts as absent: it holds nothing to lose, and a
@@ -465,6 +466,22 @@ void MidiCntrState::loadBanks()
         const auto file = fileMan.getBankDataFile (type);
         const auto kind = FactoryBanks::getKindName (type);
         juce::String notice;
+
+        if (use == FactoryBanks::FileUse::unread)
+        {
+            // Nothing is known about the file, which may well be whole: it is
+            // neither kept aside nor written over in this run.
+            notice = file.getFileName() + " could not be read: the factory " + kind + " bank is in use.";
+
+            if (type != ObjectType::arpPreset)
+            {
+                unreadBankFiles.add (type);
+                notice << " Changes to the " << kind << " bank in this run are not saved over the file.";
+            }
+
+            bankNotices.add (notice);
+            continue;
+        }
 
         if (use == FactoryBanks::FileUse::damaged)
         {
@@ -487,12 +504,19 @@ void MidiCntrState::loadBanks()
         if (type != ObjectType::arpPreset)
         {
             keepBankFiles.add (type);
-            notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
+            notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName();
 
             // A read that failed may well succeed next time: the file is only
             // replaced when the bank changes.
-            if (use != FactoryBanks::FileUse::part)
+            if (use == FactoryBanks::FileUse::part)
+            {
+                notice << " when this bank is next saved.";
+            }
+            else
+            {
+                notice << " at the next save.";
                 replaced.add (type);
+            }
         }
 
         bankNotices.add (notice);
@@ -522,7 +546,9 @@ juce::StringArray MidiCntrState::saveUserDataFiles()
     {
         const auto* bank = model.getBankOfType (type);
 
-        if (type == ObjectType::arpPreset || bank == nullptr)
+        // A file that could not be read is left as it is: the factory bank
+        // in its place is no reason to write over it, and the user was told.
+        if (type == ObjectType::arpPreset || bank == nullptr || unreadBankFiles.contains (type))
             continue;
 
         const auto changes = bank->getChangeCount();

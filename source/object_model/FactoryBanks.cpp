@@ -258,35 +258,37 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
         {
             auto read = [&file] (char* destination, size_t count, juce::int64 offset)
             { return file.read (destination, count, offset); };
-            // A load that runs out of memory leaves the bank empty: as a
-            // file without records, its place goes to the factory image.
+
+            // A load that throws (memory running out) says nothing about the
+            // file: the factory image stands in, and the file is not damage.
             try
             {
                 bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
+
+                if (bank.getNumRecords() > 0)
+                {
+                    if ((juce::int64) bank.getBankImageSize() < size)
+                        return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::part);
+
+                    // Every bank ends with its end tag: a file without it was cut
+                    // short (a full disk, a crash while it was written).
+                    const auto* format = BankFormat::forType (objectType);
+                    const auto tagLength = (juce::int64) BankFormat::bankTagLength;
+                    char tail[BankFormat::bankTagLength] = {};
+
+                    if (size < tagLength || file.read (tail, sizeof (tail), size - tagLength) != tagLength
+                        || std::memcmp (tail, format->bankEndTag, sizeof (tail)) != 0)
+                        return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::cut);
+
+                    return FileUse::whole;
+                }
+
+                use = FileUse::damaged;
             }
             catch (const std::exception&)
             {
+                use = FileUse::unread;
             }
-
-            if (bank.getNumRecords() > 0)
-            {
-                if ((juce::int64) bank.getBankImageSize() < size)
-                    return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::part);
-
-                // Every bank ends with its end tag: a file without it was cut
-                // short (a full disk, a crash while it was written).
-                const auto* format = BankFormat::forType (objectType);
-                const auto tagLength = (juce::int64) BankFormat::bankTagLength;
-                char tail[BankFormat::bankTagLength] = {};
-
-                if (size < tagLength || file.read (tail, sizeof (tail), size - tagLength) != tagLength
-                    || std::memcmp (tail, format->bankEndTag, sizeof (tail)) != 0)
-                    return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::cut);
-
-                return FileUse::whole;
-            }
-
-            use = FileUse::damaged;
         }
     }
 

@@ -49,6 +49,7 @@ struct FactoryBanks
     {
         absent,  // missing, a folder, empty or unopened: the factory image is in use
         damaged, // holds no record of the type, or is too large for a bank: the factory image is in use
+        unread,  // the load failed for a reason other than the file (memory running out): the factory image is in use
         part,    // a read failed part-way: what was read is in use, less than the file holds
         cut,     // read whole, but the file ends before its bank's end tag (cut short): what it holds is in use
         whole    // read whole and in use
@@ -57,11 +58,12 @@ struct FactoryBanks
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, unreadable,
         another type's file or garbage) or its load throws (memory running out,
-        given as damaged). A damaged file that still holds records keeps what
-        is valid in it. A file cut short or read part-way gives the objects in
-        front of the break, and the bank's end tag is put after what was read,
-        so that the image written back is a closed bank. Types without a
-        factory image leave the bank untouched and give absent. */
+        given as unread: nothing is known about the file then). A damaged file
+        that still holds records keeps what is valid in it. A file cut short or
+        read part-way gives the objects in front of the break, and the bank's
+        end tag is put after what was read, so that the image written back is
+        a closed bank. Types without a factory image leave the bank untouched
+        and give absent. */
     static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
     /** The largest data file taken: bank offsets are ints, and the biggest real

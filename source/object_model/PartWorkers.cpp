@@ -13,17 +13,13 @@ namespace
 class Workers
 {
 public:
-    ~Workers()
+    ~Workers() { endThreads(); }
+
+    void setThreadStartHook (PartWorkers::ThreadStartHook hook)
     {
-        {
-            const std::lock_guard<std::mutex> sl (mutex);
-            quitting = true;
-        }
-
-        wake.notify_all();
-
-        for (auto& t : threads)
-            t.join();
+        const std::lock_guard<std::mutex> turn (runTurn);
+        endThreads();
+        startHook = std::move (hook);
     }
 
     void run (int numParts, const std::function<void (int)>& part)
@@ -37,41 +33,42 @@ public:
         }
 
         const std::lock_guard<std::mutex> turn (runTurn);
+        int threadParts = 0;
         {
             const std::lock_guard<std::mutex> sl (mutex);
-
-            while ((int) threads.size() < PartWorkers::maxParts - 1)
-                threads.emplace_back ([this, index = (int) threads.size() + 1]
-                                      { workLoop (index); });
-
+            startThreads();
+            threadParts = std::min ((int) threads.size(), numParts - 1);
             job = &part;
             partsInJob = numParts;
-            partsLeft = numParts - 1;
+            partsLeft = threadParts;
             failure = nullptr;
             ++generation;
         }
 
         wake.notify_all();
 
-        // The threads use part and whatever its frame holds until they are
-        // done: a part that throws here must not unwind the caller before that.
-        std::exception_ptr failed;
-
-        try
+        // Part 0, then the parts no thread could take. The threads use part
+        // and whatever its frame holds until they are done: a part that throws
+        // here must not unwind the caller before that.
+        for (int index = 0; index < numParts; index = index == 0 ? threadParts + 1 : index + 1)
         {
-            part (0);
-        }
-        catch (...)
-        {
-            failed = std::current_exception();
+            try
+            {
+                part (index);
+            }
+            catch (...)
+            {
+                auto failed = std::current_exception();
+                const std::lock_guard<std::mutex> sl (mutex);
+                keepFirst (failed);
+            }
         }
 
         std::unique_lock<std::mutex> sl (mutex);
-        keepFirst (failed);
         done.wait (sl, [this]
                    { return partsLeft == 0; });
         job = nullptr;
-        failed = std::exchange (failure, nullptr);
+        auto failed = std::exchange (failure, nullptr);
         sl.unlock();
 
         if (failed != nullptr)
@@ -79,10 +76,51 @@ public:
     }
 
 private:
-    void workLoop (int index)
+    /** Starts the threads not running yet, in order, until one cannot be
+        started (no thread or no memory to spare): its part and those behind
+        it go to the caller, and the next run tries again. mutex held. */
+    void startThreads()
     {
-        unsigned long seen = 0;
+        while ((int) threads.size() < PartWorkers::maxParts - 1)
+        {
+            const int index = (int) threads.size() + 1;
 
+            try
+            {
+                if (startHook != nullptr)
+                    startHook (index);
+
+                threads.emplace_back ([this, index, seen = generation]
+                                      { workLoop (index, seen); });
+            }
+            catch (const std::exception&)
+            {
+                return;
+            }
+        }
+    }
+
+    /** Ends and forgets every thread; no run may be going on. */
+    void endThreads()
+    {
+        {
+            const std::lock_guard<std::mutex> sl (mutex);
+            quitting = true;
+        }
+
+        wake.notify_all();
+
+        for (auto& t : threads)
+            t.join();
+
+        const std::lock_guard<std::mutex> sl (mutex);
+        threads.clear();
+        quitting = false;
+    }
+
+    /** seen: the run the thread was started in, not yet under way. */
+    void workLoop (int index, unsigned long seen)
+    {
         for (;;)
         {
             const std::function<void (int)>* part = nullptr;
@@ -134,16 +172,27 @@ private:
     std::mutex runTurn, mutex;
     std::condition_variable wake, done;
     std::vector<std::thread> threads;
+    PartWorkers::ThreadStartHook startHook; // set and used with runTurn held
     const std::function<void (int)>* job = nullptr;
     std::exception_ptr failure; // the first a part of the job threw
     unsigned long generation = 0;
     int partsInJob = 0, partsLeft = 0;
     bool quitting = false;
 };
+
+Workers& sharedWorkers()
+{
+    static Workers w;
+    return w;
+}
 } // namespace
 
 void PartWorkers::run (int numParts, const std::function<void (int)>& part)
 {
-    static Workers workers;
-    workers.run (numParts, part);
+    sharedWorkers().run (numParts, part);
+}
+
+void PartWorkers::setThreadStartHook (ThreadStartHook hook)
+{
+    sharedWorkers().setThreadStartHook (std::move (hook));
 }

@@ -3,6 +3,7 @@
 #include "MIDI_Engine/MidiCntrState.h"
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
+#include "support/BankLoads.h"
 #include "support/EngineFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "widgets/EngineHooks.h"
@@ -424,4 +425,67 @@ TEST_F (EngineFixture, ADamagedFileWhoseSaveKeepsFailingIsKeptOnce)
     EXPECT_EQ (fileBytes (bankFile), factoryBankImage (ObjectType::program));
     EXPECT_EQ (kept().size(), 2);
     EXPECT_EQ (dataFolder().findChildFiles (juce::File::findFiles, false, "*.saving-*").size(), 0);
+}
+
+// A load that runs out of memory says nothing about the file, which may well
+// be whole: the user is told it could not be read, the factory bank is in use,
+// and the file is left as it is for the whole run, however the bank changes:
+// no copy kept, nothing written over it, no save reported as failed. The next
+// start reads it whole. The file is large, so that it is read in pieces on
+// the loader's threads.
+TEST_F (EngineFixture, ABankFileWhoseLoadRunsOutOfMemoryIsToldAndLeftAsItIs)
+{
+    const auto image = largeProgramBank();
+    ASSERT_GT (image.getSize(), 8 * ObjectBank::defaultPieceSize);
+    const auto file = FileMan().getProgramDataFile();
+    writeDataFile (file, image);
+
+    std::unique_ptr<MidiCntrState> engine;
+    {
+        const FailingTagListGrowths outOfMemory (0);
+        engine = startEngine();
+    }
+
+    EXPECT_EQ (engine->takeBankNotices(), juce::StringArray ("V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
+                                                             "Changes to the Program bank in this run are not saved over the file."));
+    EXPECT_TRUE (sameBlock (bankImage (*engine, ObjectType::program), factoryBankImage (ObjectType::program)));
+
+    engine->model.programBank->getBank().removeObject (2);
+    engine->model.getBankOfType (ObjectType::keyMap)->removeObject (1);
+    EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+    engine->shutdownEngine();
+    engine = nullptr;
+
+    EXPECT_TRUE (sameBlock (fileBytes (file), image)) << "written over";
+    EXPECT_TRUE (FileMan().getKeyMapDataFile().existsAsFile()) << "the other banks are saved as ever";
+    EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").isEmpty());
+
+    auto next = startEngine();
+    EXPECT_TRUE (next->takeBankNotices().isEmpty());
+    EXPECT_TRUE (sameBlock (bankImage (*next, ObjectType::program), image));
+}
+
+// A loader thread the system cannot start leaves its pieces to the others:
+// the bank loads whole, as ever, and nothing is told.
+TEST_F (EngineFixture, ABankFileLoadsWholeWhenTheLoaderThreadsCannotStart)
+{
+    const auto image = largeProgramBank();
+    writeDataFile (FileMan().getProgramDataFile(), image);
+    ObjectBank expected;
+    expected.loadBank (ObjectType::program, image, 1, 8191);
+
+    for (const int firstFailing : { 1, 2 })
+    {
+        SCOPED_TRACE ("thread " + juce::String (firstFailing) + " and those behind it fail");
+        const FailingThreadStarts failing ([firstFailing] (int number)
+                                           { return number >= firstFailing; });
+        auto engine = startEngine();
+        EXPECT_GT (failing.tried.load(), 0) << "read in pieces";
+        EXPECT_TRUE (engine->takeBankNotices().isEmpty());
+
+        const auto& bank = engine->model.programBank->getBank();
+        EXPECT_TRUE (sameBlock (bank.getBankImage(), image));
+        EXPECT_EQ (bank.listObjects (4, 0), expected.listObjects (4, 0));
+        EXPECT_EQ (bank.extractObject (2999), expected.extractObject (2999));
+    }
 }

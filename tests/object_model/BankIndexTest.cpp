@@ -5,6 +5,7 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectBank.h"
 #include "object_model/RecordTagScanner.h"
+#include "support/BankLoads.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <stdexcept>
 
 using factorygen::BankImageWriter;
+using testsupport::FailingTagListGrowths;
+using testsupport::largeProgramBank;
 
 namespace
 {
@@ -604,26 +607,6 @@ ObjectBank::PositionedRead failingFileReads (const juce::File& dataFile, juce::i
         return in.read (destination, (int) juce::jmin ((juce::int64) count, (juce::int64) bytesPerRead, before - offset));
     };
 }
-
-/** A program bank of 3000 programs: many of the loader's pieces, so that a
-    failure can come in any of them. */
-juce::MemoryBlock largeProgramBank()
-{
-    BankImageWriter w (ObjectType::program);
-
-    for (int n = 1; n <= 3000; ++n)
-    {
-        factorygen::ObjectBytes program (880);
-        program.name (0, "Program " + juce::String (n)).byte (30, n % 15);
-
-        for (int i = 40; i < program.size(); ++i)
-            program.byte (i, (i * 31 + n) & 0xff);
-
-        w.addObject (n, program.block());
-    }
-
-    return w.getImage();
-}
 } // namespace
 
 TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
@@ -689,14 +672,6 @@ TEST (BankIndex, ALargeFileReadInPiecesIsIndexedAsItsBytesAre)
 
 namespace
 {
-/** Makes the scanners' tag lists fail to grow, after count growths, while it
-    lasts (see RecordTagScanner). */
-struct FailingTagListGrowths
-{
-    explicit FailingTagListGrowths (int count) { RecordTagScanner::failTagListGrowthsAfter (count); }
-    ~FailingTagListGrowths() { RecordTagScanner::failTagListGrowthsAfter (-1); }
-};
-
 void expectEmptyBank (const ObjectBank& bank)
 {
     EXPECT_EQ (bank.getBankImageSize(), 0);
@@ -808,14 +783,14 @@ TEST (BankIndex, ADataFileWhoseLoadRunsOutOfMemoryGivesWayToTheFactoryBank)
     ObjectBank factory;
     ASSERT_EQ (FactoryBanks::loadBank (factory, ObjectType::program, juce::File()), FactoryBanks::FileUse::absent);
 
-    // Taken as a file that holds no record: the factory bank, whole, and the
-    // file is not taken as read.
+    // The factory bank, whole; the file is neither taken as read nor as
+    // damaged, since the failure says nothing about it.
     ObjectBank bank;
     bank.loadBank (ObjectType::program, smallBank (ObjectType::program), 1, 12);
 
     {
         const FailingTagListGrowths failing (0);
-        EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::damaged);
+        EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, file), FactoryBanks::FileUse::unread);
     }
 
     EXPECT_EQ (bank.getBankImage(), factory.getBankImage());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "object_model/PartWorkers.h"
+#include "support/BankLoads.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -229,5 +231,85 @@ TEST (PartWorkers, TheFirstExceptionThrownIsTheOneThatComesOut)
         {
             ADD_FAILURE() << "the second came out: " << e.what();
         }
+    }
+}
+
+TEST (PartWorkers, AThreadThatCannotBeStartedLeavesItsPartToTheCaller)
+{
+    // The threads start in turn until one cannot: the parts of that one and
+    // of those behind it run on the caller, once each, also when one of them
+    // throws; the next run tries the start again, and once the system has
+    // threads again they take their parts.
+    struct Case
+    {
+        const char* name;
+        std::set<int> failing; // thread numbers whose start fails
+        int started; // the threads that run
+    };
+
+    const Case cases[] = { { "none starts", { 1, 2, 3 }, 0 }, { "the second fails", { 2 }, 1 }, { "the third fails", { 3 }, 2 } };
+    const auto caller = std::this_thread::get_id();
+
+    struct Run
+    {
+        std::array<int, PartWorkers::maxParts> calls {};
+        std::array<std::thread::id, PartWorkers::maxParts> ranOn {};
+        bool thrown = false;
+    };
+
+    auto runParts = [] (int thrower)
+    {
+        Run r;
+
+        try
+        {
+            PartWorkers::run (PartWorkers::maxParts, [&r, thrower] (int part)
+                              {
+                                  ++r.calls[(size_t) part];
+                                  r.ranOn[(size_t) part] = std::this_thread::get_id();
+
+                                  if (part == thrower)
+                                      throw std::bad_alloc();
+                              });
+        }
+        catch (const std::bad_alloc&)
+        {
+            r.thrown = true;
+        }
+
+        return r;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        testsupport::FailingThreadStarts failing ([&c] (int number)
+                                                  { return c.failing.count (number) > 0; });
+
+        // A whole run, then one where the caller's own part throws, then one
+        // where the last part (always one the caller took over) throws.
+        for (const int thrower : { -1, 0, PartWorkers::maxParts - 1 })
+        {
+            SCOPED_TRACE ("part " + juce::String (thrower) + " throws");
+            const auto triedBefore = failing.tried.load();
+            const auto r = runParts (thrower);
+
+            EXPECT_GT (failing.tried.load(), triedBefore) << "the start is tried again";
+            EXPECT_EQ (r.thrown, thrower >= 0);
+
+            for (int part = 0; part < PartWorkers::maxParts; ++part)
+            {
+                EXPECT_EQ (r.calls[(size_t) part], 1) << part;
+                EXPECT_EQ (r.ranOn[(size_t) part] == caller, part == 0 || part > c.started) << part;
+            }
+        }
+    }
+
+    const auto r = runParts (-1);
+
+    for (int part = 1; part < PartWorkers::maxParts; ++part)
+    {
+        EXPECT_EQ (r.calls[(size_t) part], 1);
+        EXPECT_NE (r.ranOn[(size_t) part], caller) << part;
     }
 }

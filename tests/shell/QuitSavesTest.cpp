@@ -7,6 +7,7 @@
 #include "selectors/iPrgSelClass.h"
 #include "shell/HubTestFixture.h"
 #include "support/AppProcess.h"
+#include "support/BankLoads.h"
 #include "support/HeldSave.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -620,6 +621,38 @@ TEST_F (DamagedFileNotice, ABankFileCutShortIsToldKeepsWhatItHoldsAndIsKeptAside
     processor = std::make_unique<MivaroAudioProcessor> (fake);
     EXPECT_TRUE (engine().takeBankNotices().isEmpty());
     expectTheProgramsOfTheCut();
+}
+
+// A bank file whose load ran out of memory is told with the other notices.
+// Its bank changes, yet the quit asks nothing about it and neither keeps a
+// copy nor writes over the file, nor does the shut-down after it.
+TEST_F (DamagedFileNotice, ABankFileThatCouldNotBeReadIsToldAndLeftAsItIs)
+{
+    processor = nullptr;
+    const auto programFile = FileMan().getProgramDataFile();
+    const auto image = largeProgramBank();
+    writeDataFile (programFile, image);
+
+    {
+        const FailingTagListGrowths outOfMemory (0);
+        processor = std::make_unique<MivaroAudioProcessor> (fake);
+    }
+
+    auto& hub = makeHub (true);
+    auto* notice = noticeAfterTheSplash (hub);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getText(), "V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
+                                  "Changes to the Program bank in this run are not saved over the file.");
+    TransferDialogFixture::click (*notice->getOkButton());
+    pumpMessages (30);
+
+    engine().model.programBank->getBank().removeObject (2);
+    quitFromAHubBuiltAgain();
+    ownedHub = nullptr;
+    processor = nullptr;
+
+    EXPECT_TRUE (sameBlock (fileBytes (programFile), image)) << "written over";
+    EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").isEmpty());
 }
 
 // The session manager ends programs with SIGTERM: the application started as
