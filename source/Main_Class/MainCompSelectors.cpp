@@ -1,6 +1,7 @@
 #include "Main_Class/MainComp.h"
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "live_screens/KeyBrd.h"
 
 // The object selectors: opening, closing, laying out and returning to them,
 // and what the hub does with their reports.

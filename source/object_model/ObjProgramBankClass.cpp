@@ -1,5 +1,7 @@
 #include "object_model/ObjProgramBankClass.h"
 
+#include "object_model/ObjectImage.h"
+
 ObjProgramBankClass::ObjProgramBankClass() = default;
 ObjProgramBankClass::~ObjProgramBankClass() = default;
 
