@@ -247,8 +247,9 @@ struct LibraryRecords
     };
 
     /** The lengths a damaged record is passed over by: the entry's own (a
-        library of one length), the usual one and a whole arrangement's. */
-    static constexpr int numSteps = 3;
+        library of one length), the usual one, a whole arrangement's and an
+        empty entry's. */
+    static constexpr int numSteps = 4;
 
     /** A walk over the records after an entry, and what it showed. */
     struct Walk
@@ -296,6 +297,7 @@ struct LibraryRecords
         size_t steps[numSteps] {};
         size_t stepA = 0, stepB = 0; ///< where the entry would end were it a whole arrangement, or of the usual length
         bool firstPassable = false; ///< the first record may be passed
+        bool knownLength = false; ///< the entry is of the usual length, or empty: empty records after it are more likely the empty entries the program writes
     };
 
     /** Where a record would start after the one at the position were its
@@ -334,7 +336,7 @@ struct LibraryRecords
 
             if (w.position == size)
             {
-                if (! plain && w.index != count && w.shortsFirst)
+                if (! plain && w.index != count && w.shortsFirst && ! sought.knownLength)
                     break;
 
                 w.anchorAt (w.position);
@@ -425,7 +427,10 @@ struct LibraryRecords
                 juce::int64 length = 0;
                 const auto at = stepPast (passable[i], step);
 
-                if (at == 0 || (at != size && ! entryAt (at, length)))
+                // An empty entry is passed only after records, or after an
+                // entry of the usual length or an empty one: ten bytes on from
+                // anywhere, out of step, is as likely a record's start.
+                if (at == 0 || (at != size && ! entryAt (at, length)) || (step == 0 && before[i].numStarts <= 1 && ! sought.knownLength))
                     continue;
 
                 auto on = before[i];
@@ -493,13 +498,14 @@ struct LibraryRecords
     }
 
     /** Whether the records from the position lead exactly onto target, one
-        of them perhaps damaged and one of the steps long. */
-    bool leadsTo (size_t position, size_t target, const size_t (&steps)[numSteps]) const
+        of them perhaps damaged and one of the steps long (an empty entry's
+        not the first, as in walk). */
+    bool leadsTo (size_t position, size_t target, const Sought& sought) const
     {
         for (int records = 0; position < target && records <= recordsCheckedAhead + shortRecordsPassed; ++records)
         {
-            for (const auto step : steps)
-                if (stepPast (position, step) == target)
+            for (const auto step : sought.steps)
+                if (stepPast (position, step) == target && (step != 0 || records > 0 || sought.knownLength))
                     return true;
 
             juce::int64 length = 0;
@@ -546,6 +552,7 @@ struct LibraryRecords
         sought.steps[0] = (size_t) length;
         sought.steps[1] = lengths.usual;
         sought.steps[2] = wholeEntrySize;
+        sought.steps[3] = 0;
         sought.stepA = stepPast (position, wholeEntrySize);
         sought.stepB = stepPast (position, lengths.usual);
 
@@ -554,6 +561,7 @@ struct LibraryRecords
         // entry's own bytes, where zeros read as short records that a whole
         // step later lead back to records.
         sought.firstPassable = length >= entryHeaderSize || length == 0;
+        sought.knownLength = (size_t) length == lengths.usual || length == 0;
 
         Walk from;
         from.position = end;
@@ -565,9 +573,10 @@ struct LibraryRecords
 
         // A run of zeros at the end of an entry reads as empty records: after
         // an entry that holds a header they more likely belong to it, its
-        // length damaged short (a whole arrangement's is the program's own,
-        // which the empty entries it writes may well follow).
-        if (ahead.passedStep || (ahead.shortsFirst && length >= entryHeaderSize && length != wholeEntrySize))
+        // length damaged short, unless that length is a whole arrangement's
+        // or the usual one (whose end, were it longer, the run would have led
+        // onto), which the empty entries the program writes may well follow.
+        if (ahead.passedStep || (ahead.shortsFirst && length >= entryHeaderSize && length != wholeEntrySize && (size_t) length != lengths.usual))
             return { false, ahead.anchor };
 
         // Shown only by the file or the count ending: records that follow
@@ -625,7 +634,7 @@ struct LibraryRecords
         // One past it: the walk came out of step after this entry, at a later
         // length, when the records from here lead onto it.
         if (const auto past = recordLeadingOnto (end, size, ahead))
-            return { leadsTo (end, past, sought.steps) };
+            return { leadsTo (end, past, sought) };
 
         return { true };
     }

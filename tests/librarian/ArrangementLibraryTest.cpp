@@ -481,20 +481,23 @@ struct OtherLibrary
     const char* what;
     std::vector<juce::MemoryBlock> entries;
 
-    /** Every entry in front of a damaged one is read: so in a library of one
-        length (an empty entry aside). Among entries of many lengths, or after
-        empty ones in a row, the one right in front may be in doubt, as
-        nothing after it tells where the next one starts. */
+    /** Every entry in front of a damaged one is read: so in a library of
+        one length, and in the program's own (whole arrangements and empty
+        entries). Among entries of many lengths, or of another length and
+        empty ones, or after empty ones in a row, one right in front of the
+        damage may be in doubt, as the records after it cannot tell where the
+        next one starts. */
     bool frontAlwaysRead;
 };
 
 std::vector<OtherLibrary> librariesOfOtherLengths()
 {
-    std::vector<juce::MemoryBlock> longOnes, withEmpty;
+    std::vector<juce::MemoryBlock> longOnes, withEmpty, longWithEmpty;
     for (int i = 0; i < 8; ++i)
     {
         longOnes.push_back (libraryEntryOfLength ("Long " + juce::String (i + 1), 700, i + 1));
         withEmpty.push_back (i == 1 ? juce::MemoryBlock() : libraryEntryOf ("E" + juce::String (i + 1), i + 1));
+        longWithEmpty.push_back (i == 4 ? juce::MemoryBlock() : libraryEntryOfLength ("L" + juce::String (i + 1), 700, i + 1));
     }
 
     const std::vector<juce::MemoryBlock> mixed {
@@ -520,6 +523,7 @@ std::vector<OtherLibrary> librariesOfOtherLengths()
         ownWithEmpties.push_back (i == 2 || i == 3 || i == 5 ? juce::MemoryBlock() : libraryEntryOf ("Own " + juce::String (i + 1), i + 1));
 
     return { { "eight of 700 bytes", longOnes, true }, { "eight of 629, the second empty", withEmpty, true },
+             { "eight of 700, the fifth empty", longWithEmpty, false },
              { "nine of 629, three empty", ownWithEmpties, false }, { "six of 800 noisy bytes", noisy, true },
              { "mixed lengths", mixed, false } };
 }
@@ -663,6 +667,24 @@ TEST (ArrangementLibrary, ADamagedLargeLibraryIsReadInLinearTime)
         EXPECT_NE (result, LibraryLoad::loaded);
         EXPECT_LE (read.size(), 20000);
     }
+
+    // Entries of another length, every one looked past before it is read,
+    // and the file cut in the last.
+    juce::OwnedArray<juce::MemoryBlock> longer;
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto entry = libraryEntryOf ("Entry " + juce::String (i));
+        entry.setSize (i % 7 == 3 ? 0 : 700, true);
+        longer.add (new juce::MemoryBlock (entry));
+    }
+    const auto cut = buildLibraryImage (longer);
+
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (readLibraryImage (cut.getData(), cut.getSize() - 100, read, problem), LibraryLoad::damaged);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_EQ (read.size(), 20000);
 }
 
 TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)
