@@ -309,11 +309,11 @@ struct LibraryRecords
         return body <= size && length <= size - body ? body + length : 0;
     }
 
-    /** Walks on from w while the records read as records. One record on the
-        way (one after a record of a header's length, or the first unless
-        sought says it is not when short) whose length field is damaged or lies may be passed
-        when mayPass: the walk goes on where a record follows it one of the
-        steps later. */
+    /** Walks on from w while the records read as records. When mayPass, one
+        record on the way whose length field is damaged or lies may be passed
+        (one after a record of a header's length, or the first unless sought
+        says otherwise of a short one): the walk goes on where a record
+        follows it one of the steps later. */
     Walk walk (Walk w, const Sought& sought, bool mayPass) const
     {
         constexpr int maxPassable = 4;
@@ -461,10 +461,11 @@ struct LibraryRecords
         pieces of entries. 0 if there is none. */
     size_t recordLeadingOnto (size_t from, size_t to, const Walk& w) const
     {
+        // The walk's starts rise, so they are searched by halves.
         constexpr int recordsFollowed = 8;
         auto* const starts = w.starts;
         auto* const startsEnd = starts + w.numStarts;
-        const auto lastStart = *std::max_element (starts, startsEnd);
+        const auto lastStart = startsEnd[-1];
         const auto shortest = (size_t) (lengthFieldSize + entryHeaderSize);
 
         if (lastStart < from + shortest)
@@ -473,14 +474,14 @@ struct LibraryRecords
         for (auto at = from; at < to && at <= lastStart - shortest; ++at)
         {
             // Most bytes start no length field of a header's length that
-            // ends before the last join: two digits tell.
+            // ends before the walk's last start: two digits tell.
             if (bytes[at] >= 128 || bytes[at + 1] >= 128 || ((size_t) bytes[at] + 128 * (size_t) bytes[at + 1] < (size_t) entryHeaderSize && bytes[at + 2] == 0))
                 continue;
 
             juce::int64 length = 0;
 
             if (! entryAt (at, length) || length < entryHeaderSize || (juce::uint64) length > (juce::uint64) (lastStart - at - (size_t) lengthFieldSize)
-                || std::find (starts, startsEnd, at) != startsEnd)
+                || std::binary_search (starts, startsEnd, at))
                 continue;
 
             auto next = at;
@@ -489,7 +490,7 @@ struct LibraryRecords
             {
                 next += (size_t) lengthFieldSize + (size_t) length;
 
-                if (std::find (starts, startsEnd, next) != startsEnd)
+                if (std::binary_search (starts, startsEnd, next))
                     return at;
             }
         }
