@@ -557,10 +557,10 @@ struct LibraryRecords
         sought.stepA = stepPast (position, wholeEntrySize);
         sought.stepB = stepPast (position, lengths.usual);
 
-        // Past an entry shorter than a header a first record as short is not
-        // passed: a short length damaged from a longer one lands in the
-        // entry's own bytes, where zeros read as short records that a whole
-        // step later lead back to records.
+        // Past an entry shorter than a header, yet not empty, a first record
+        // as short is not passed: a short length damaged from a longer one
+        // lands in the entry's own bytes, where zeros read as short records
+        // that a whole step later lead back to records.
         sought.firstPassable = length >= entryHeaderSize || length == 0;
         sought.knownLength = (size_t) length == lengths.usual || length == 0;
 
@@ -679,9 +679,10 @@ struct LibraryRecords
 
     /** What a damaged image holds. An entry whose length field is not
         believable (a digit of 128 or more, an end past the image's, no records
-        where it ends, or records that tell it spans more than one entry) is
-        passed over, and reading goes on where a whole arrangement would have
-        ended. */
+        where it ends, or records that tell it spans more than one entry or
+        leave it in doubt) is passed over, and reading goes on where a whole
+        arrangement (or one of the usual length) would have ended, or where
+        the records its length was checked against say. */
     struct Recovered
     {
         juce::OwnedArray<juce::MemoryBlock> entries;
