@@ -15,13 +15,18 @@ class DovFile;
    processor's single-program state chunk, so every entry the program writes is
    629 bytes long.
 
-   Files come from users and other programs: readLibraryImage checks every count
-   and length against the bytes that remain. A damaged file gives every entry
-   it holds whole: an entry whose length field is damaged is passed over and
-   reading goes on where a whole arrangement would have ended (a last entry cut
-   short comes out zero-filled), and the user is told which were not read.
-   Such a file is kept beside as "Name (damaged).v73xx_arrlib" before it is
-   first replaced. A library of no entries is a count of 0 and nothing else. */
+   Files come from users and other programs, whose entries may have any
+   length: readLibraryImage checks every count and length against the bytes
+   that remain. A damaged file gives the entries it holds whole, each as it was
+   written: a length of another size than a whole arrangement is believed
+   when records follow where it ends (or the file or the count ends there).
+   An entry whose length field is damaged, or whose length the records around
+   it put in doubt, is passed over, never read from pieces of several, and
+   reading goes on where a whole arrangement (or one of the library's usual
+   length) would have ended; a last entry cut short comes out zero-filled, and
+   the user is told which were not read. Such a file is kept beside as
+   "Name (damaged).v73xx_arrlib" before it is first replaced. A library of no
+   entries is a count of 0 and nothing else. */
 
 constexpr int lengthFieldSize = 10;
 constexpr int entryHeaderSize = 300;

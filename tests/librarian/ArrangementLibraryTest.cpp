@@ -408,6 +408,235 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
     }
 }
 
+namespace
+{
+/** An entry of another length than the program writes: its header and state
+    chunk, then zeros up to the length (or cut at it). */
+juce::MemoryBlock libraryEntryOfLength (const juce::String& name, size_t length, int firstProgram = 1)
+{
+    auto entry = libraryEntryOf (name, firstProgram);
+    entry.setSize (length, true);
+    return entry;
+}
+
+juce::MemoryBlock libraryOfEntries (const std::vector<juce::MemoryBlock>& entries)
+{
+    juce::OwnedArray<juce::MemoryBlock> owned;
+    for (const auto& entry : entries)
+        owned.add (new juce::MemoryBlock (entry));
+    return buildLibraryImage (owned);
+}
+
+/** Where the length field of entry index (from 0) starts in a library of these entries. */
+size_t recordOffset (const std::vector<juce::MemoryBlock>& entries, size_t index)
+{
+    auto offset = (size_t) lengthFieldSize;
+    for (size_t i = 0; i < index; ++i)
+        offset += (size_t) lengthFieldSize + entries[i].getSize();
+    return offset;
+}
+
+/** The entry as a library cut kept bytes into it gives it: those bytes, then
+    zeros to its length, though no further past the cut than the longest entry
+    before it (a whole arrangement at least). */
+juce::MemoryBlock keptPart (const juce::MemoryBlock& entry, size_t kept, size_t longestBefore = 629)
+{
+    juce::MemoryBlock part (juce::jmin (entry.getSize(), juce::jmax (kept, longestBefore, (size_t) wholeEntrySize)), true);
+    part.copyFrom (entry.getData(), 0, kept);
+    return part;
+}
+
+/** Whether every entry read comes from one written entry, in their order: it
+    is that entry, or its first bytes, then zeros when the file ended in it
+    (cutShort: the last one read), so none is made up from pieces of two; the
+    first one not is named in why. */
+bool readAreFromOneEntryEach (const juce::OwnedArray<juce::MemoryBlock>& read, const std::vector<juce::MemoryBlock>& written, bool cutShort, juce::String& why)
+{
+    const auto fromEntry = [] (const juce::MemoryBlock& part, const juce::MemoryBlock& entry, bool zeroFilled)
+    {
+        auto kept = part.getSize();
+        while (zeroFilled && kept > 0 && part[kept - 1] == 0)
+            --kept;
+        return kept <= entry.getSize() && (kept == 0 || std::memcmp (part.getData(), entry.getData(), kept) == 0);
+    };
+
+    size_t next = 0;
+    for (int i = 0; i < read.size(); ++i)
+    {
+        while (next < written.size() && ! fromEntry (*read[i], written[next], cutShort && i == read.size() - 1))
+            ++next;
+        if (next++ == written.size())
+        {
+            why = "entry read " + juce::String (i + 1) + " (" + juce::String ((int) read[i]->getSize()) + " bytes, \"" + entryName (*read[i]) + "\") is pieces of entries";
+            return false;
+        }
+    }
+    return true;
+}
+
+/** Libraries of entries other programs may write: longer and shorter than
+    the program's, empty ones, ones with long runs of zeros. */
+struct OtherLibrary
+{
+    const char* what;
+    std::vector<juce::MemoryBlock> entries;
+
+    /** Every entry in front of a damaged one is read: so in a library of
+        one length, and in the program's own (whole arrangements and empty
+        entries). Among entries of many lengths, or of another length and
+        empty ones, or after empty ones in a row, one right in front of the
+        damage may be in doubt, as the records after it cannot tell where the
+        next one starts. */
+    bool frontAlwaysRead;
+};
+
+std::vector<OtherLibrary> librariesOfOtherLengths()
+{
+    std::vector<juce::MemoryBlock> longOnes, withEmpty, longWithEmpty;
+    for (int i = 0; i < 8; ++i)
+    {
+        longOnes.push_back (libraryEntryOfLength ("Long " + juce::String (i + 1), 700, i + 1));
+        withEmpty.push_back (i == 1 ? juce::MemoryBlock() : libraryEntryOf ("E" + juce::String (i + 1), i + 1));
+        longWithEmpty.push_back (i == 4 ? juce::MemoryBlock() : libraryEntryOfLength ("L" + juce::String (i + 1), 700, i + 1));
+    }
+
+    const std::vector<juce::MemoryBlock> mixed {
+        libraryEntryOfLength ("Mixed 1", 1000, 1), libraryEntryOf ("Mixed 2", 2), juce::MemoryBlock(), juce::MemoryBlock(),
+        bytes ({ 1, 2, 3 }), libraryEntryOf ("Mixed 6", 6), libraryEntryOfLength ("Mixed 7", 300, 7),
+        libraryEntryOfLength ("Mixed 8", 700, 8), libraryEntryOfLength ("Mixed 9", 1000, 9), libraryEntryOf ("Mixed 10", 10)
+    };
+
+    // Bytes of every value after the header, where lengths read anything.
+    std::vector<juce::MemoryBlock> noisy;
+    juce::Random random (7310);
+    for (int i = 0; i < 6; ++i)
+    {
+        auto entry = libraryEntryOfLength ("Noisy " + juce::String (i + 1), 800, i + 1);
+        for (size_t b = (size_t) entryHeaderSize; b < entry.getSize(); ++b)
+            entry[b] = (char) random.nextInt (256);
+        noisy.push_back (entry);
+    }
+
+    // The program's own: whole arrangements and empty entries, some in a row.
+    std::vector<juce::MemoryBlock> ownWithEmpties;
+    for (int i = 0; i < 9; ++i)
+        ownWithEmpties.push_back (i == 2 || i == 3 || i == 5 ? juce::MemoryBlock() : libraryEntryOf ("Own " + juce::String (i + 1), i + 1));
+
+    return { { "eight of 700 bytes", longOnes, true }, { "eight of 629, the second empty", withEmpty, true },
+             { "eight of 700, the fifth empty", longWithEmpty, false },
+             { "nine of 629, three empty", ownWithEmpties, false }, { "six of 800 noisy bytes", noisy, true },
+             { "mixed lengths", mixed, false } };
+}
+} // namespace
+
+// Whatever the entries' lengths (the format allows any, the library's own
+// writer writes an empty one), a library cut short gives every whole entry
+// before the cut exactly as written, and the one it cuts zero-filled.
+TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
+{
+    for (const auto& [what, entries, frontAlwaysRead] : librariesOfOtherLengths())
+    {
+        SCOPED_TRACE (what);
+        const auto image = libraryOfEntries (entries);
+
+        // Cut 100 bytes short, in the last entry.
+        juce::OwnedArray<juce::MemoryBlock> read;
+        juce::String problem, why;
+        ASSERT_EQ (readLibraryImage (image.getData(), image.getSize() - 100, read, problem), LibraryLoad::damaged);
+        EXPECT_EQ (problem, "is damaged: " + juce::String ((int) entries.size()) + " arrangements were read, the last one cut short");
+        ASSERT_EQ ((size_t) read.size(), entries.size());
+        for (size_t i = 0; i + 1 < entries.size(); ++i)
+            EXPECT_EQ (*read[(int) i], entries[i]) << i;
+        EXPECT_EQ (*read.getLast(), keptPart (entries.back(), entries.back().getSize() - 100, entries.back().getSize()));
+
+        // Cut anywhere: no entry is made up; where the entries in front of
+        // damage are always read, those before the cut are read as written
+        // and the one cut (when its length field is whole) zero-filled,
+        // nothing else.
+        for (size_t cut = (size_t) lengthFieldSize + 1; cut < image.getSize(); ++cut)
+        {
+            read.clear();
+            ASSERT_NE (readLibraryImage (image.getData(), cut, read, problem), LibraryLoad::loaded) << cut;
+            ASSERT_TRUE (readAreFromOneEntryEach (read, entries, problem.contains ("cut short"), why)) << cut << ": " << why << "; " << problem;
+
+            size_t whole = 0;
+            while (whole < entries.size() && recordOffset (entries, whole + 1) <= cut)
+                ++whole;
+
+            // A first entry longer than a whole arrangement, cut after that
+            // many of its bytes, reads as a whole arrangement whose length
+            // field is damaged: nothing before it tells the library's lengths.
+            const auto fieldEnd = recordOffset (entries, whole) + (size_t) lengthFieldSize;
+            if (! frontAlwaysRead || (whole == 0 && cut >= fieldEnd + (size_t) wholeEntrySize))
+                continue;
+
+            const bool cutInEntry = cut > fieldEnd || (cut == fieldEnd && ! entries[whole].isEmpty());
+            ASSERT_EQ ((size_t) read.size(), whole + (cutInEntry ? 1 : 0)) << cut << ": " << problem;
+            for (size_t i = 0; i < whole; ++i)
+                ASSERT_EQ (*read[(int) i], entries[i]) << cut << " " << i;
+            if (cutInEntry)
+            {
+                size_t longest = 0;
+                for (size_t i = 0; i < whole; ++i)
+                    longest = juce::jmax (longest, entries[i].getSize());
+                ASSERT_EQ (*read.getLast(), keptPart (entries[whole], cut - fieldEnd, longest)) << cut;
+            }
+        }
+    }
+}
+
+// A length field damaged into another value that is valid and fits may point
+// into the middle of other entries, or past whole ones: no entry is then made
+// up from pieces of two, and one in doubt is named as not read rather than
+// invented. In a library of one length the entries in front of it are read
+// as written.
+TEST (ArrangementLibrary, ALengthThatLiesMakesUpNoEntry)
+{
+    for (const auto& [what, entries, frontAlwaysRead] : librariesOfOtherLengths())
+    {
+        SCOPED_TRACE (what);
+        const auto image = libraryOfEntries (entries);
+
+        for (size_t damaged = 0; damaged < entries.size(); ++damaged)
+        {
+            const auto at = recordOffset (entries, damaged);
+
+            auto check = [&, &entries = entries, frontAlwaysRead = frontAlwaysRead] (const juce::MemoryBlock& bad, const juce::String& change)
+            {
+                juce::OwnedArray<juce::MemoryBlock> read;
+                juce::String problem, why;
+                // A length that makes another library of the same count is no damage to be seen.
+                if (readLibraryImage (bad.getData(), bad.getSize(), read, problem) == LibraryLoad::loaded)
+                    return;
+                ASSERT_TRUE (readAreFromOneEntryEach (read, entries, problem.contains ("cut short"), why)) << change << ": " << why << "; " << problem;
+                for (size_t i = 0; frontAlwaysRead && i < damaged; ++i)
+                    ASSERT_TRUE (i < (size_t) read.size() && sameBlock (*read[(int) i], entries[i])) << change << ": entry " << i + 1 << " in front is lost; " << problem;
+            };
+
+            // Any one byte of the field changed.
+            for (int digit = 0; digit < lengthFieldSize; ++digit)
+            {
+                for (int value = 0; value < 256; ++value)
+                {
+                    if ((juce::uint8) image[at + (size_t) digit] == value)
+                        continue;
+                    auto bad = image;
+                    bad[at + (size_t) digit] = (char) value;
+                    check (bad, "entry " + juce::String ((int) damaged + 1) + " digit " + juce::String (digit) + " = " + juce::String (value));
+                }
+            }
+
+            // Every length that fits.
+            for (size_t length = 0; at + (size_t) lengthFieldSize + length <= image.getSize(); ++length)
+            {
+                auto bad = image;
+                bad.copyFrom (encodeRecordLength ((juce::int64) length).getData(), (int) at, lengthFieldSize);
+                check (bad, "entry " + juce::String ((int) damaged + 1) + " length " + juce::String ((int) length));
+            }
+        }
+    }
+}
+
 // However its fields are damaged, a large library is read in one pass.
 TEST (ArrangementLibrary, ADamagedLargeLibraryIsReadInLinearTime)
 {
@@ -438,6 +667,24 @@ TEST (ArrangementLibrary, ADamagedLargeLibraryIsReadInLinearTime)
         EXPECT_NE (result, LibraryLoad::loaded);
         EXPECT_LE (read.size(), 20000);
     }
+
+    // Entries of another length, every one looked past before it is read,
+    // and the file cut in the last.
+    juce::OwnedArray<juce::MemoryBlock> longer;
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto entry = libraryEntryOf ("Entry " + juce::String (i));
+        entry.setSize (i % 7 == 3 ? 0 : 700, true);
+        longer.add (new juce::MemoryBlock (entry));
+    }
+    const auto cut = buildLibraryImage (longer);
+
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (readLibraryImage (cut.getData(), cut.getSize() - 100, read, problem), LibraryLoad::damaged);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_EQ (read.size(), 20000);
 }
 
 TEST (ArrangementLibrary, WritingReplacesTheFileWholeOrNotAtAll)

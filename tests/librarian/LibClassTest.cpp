@@ -566,6 +566,46 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Band Rehearsal", "Ambient Layers", "Added" }));
 }
 
+// The library's own writer writes an empty arrangement as an empty entry. A
+// damaged library holding one, its last arrangement cut short, shows every
+// arrangement as written, and the next change writes back just those: none
+// made up from pieces of others.
+TEST_F (LibraryPanel, ADamagedLibraryWithAnEmptyArrangementIsReadAndWrittenBackAsItWas)
+{
+    juce::OwnedArray<juce::MemoryBlock> written;
+    juce::String problem;
+    const auto builtIn = getBuiltInLibraryImage();
+    ASSERT_EQ (readLibraryImage (builtIn.getData(), builtIn.getSize(), written, problem), LibraryLoad::loaded);
+    written.set (1, new juce::MemoryBlock());
+    const auto whole = buildLibraryImage (written);
+    const juce::MemoryBlock damaged (whole.getData(), whole.getSize() - 100);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+
+    open();
+    EXPECT_EQ (names(), (juce::StringArray { "Grand and Strings", "", "Synth Stack", "Band Rehearsal", "Ambient Layers" }));
+    ASSERT_TRUE (panel->isAsking());
+    EXPECT_TRUE (dialog().getPrompt().getText().startsWith ("Library.v73xx_arrlib is damaged: 5 arrangements were read, the last one cut short. "))
+        << dialog().getPrompt().getText();
+    answer (dialogOk);
+
+    panel->askAddCurrent();
+    answer (dialogOk, "Added");
+    close();
+
+    // The four whole ones as they were, the empty one, the one cut short
+    // zero-filled, and the one added.
+    DovFile onDisk (defaultLibrary());
+    ASSERT_EQ (loadLibraryFile (onDisk, defaultLibrary(), problem), LibraryLoad::loaded) << problem;
+    ASSERT_EQ (onDisk.getNumEntries(), 6);
+    for (const int i : { 0, 1, 2, 3 })
+        EXPECT_EQ (*onDisk.getEntry (i), *written[i]) << i;
+    juce::MemoryBlock cutShort (629, true);
+    cutShort.copyFrom (written[4]->getData(), 0, 529);
+    EXPECT_EQ (*onDisk.getEntry (4), cutShort);
+    EXPECT_EQ (entryName (*onDisk.getEntry (5)), "Added");
+}
+
 // A damaged library opened again before anything replaced it: the copy kept
 // the first time is named again, and no second copy of the same bytes is made.
 TEST_F (LibraryPanel, ADamagedLibraryOpenedAgainIsKeptOnce)
