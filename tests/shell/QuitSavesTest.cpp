@@ -643,6 +643,7 @@ TEST_F (DamagedFileNotice, ABankFileThatCouldNotBeReadIsToldAndLeftAsItIs)
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getText(), "V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
                                   "Changes to the Program bank in this run are not saved over the file.");
+    saveRender (renderComponent (hub), "bank_not_read_notice");
     TransferDialogFixture::click (*notice->getOkButton());
     pumpMessages (30);
 
