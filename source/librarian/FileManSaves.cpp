@@ -265,19 +265,26 @@ bool syncToDisk (int fd, bool dataOnly = true)
     }
 }
 
-bool syncFolder (const juce::File& folder)
+/** What goes by the name (opened with the flags given) to the disk: a
+    file's bytes, or a folder's entries. */
+bool syncByName (FileMan::SaveStep step, const juce::File& file, int openFlags, bool dataOnly)
 {
-    if (! saveStepGoesAhead (FileMan::SaveStep::folderSync, folder))
+    if (! saveStepGoesAhead (step, file))
         return false;
 
-    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | openFlags);
 
     if (fd < 0)
         return false;
 
-    const auto synced = syncToDisk (fd, false);
+    const auto synced = syncToDisk (fd, dataOnly);
     ::close (fd);
     return synced;
+}
+
+bool syncFolder (const juce::File& folder)
+{
+    return syncByName (FileMan::SaveStep::folderSync, folder, O_DIRECTORY, false);
 }
 
 /** Makes the file's missing folders, each new one's entry synced into its parent. */
@@ -539,17 +546,7 @@ private:
     may be one a crash cut off before its sync. */
 bool syncKeptCopy (const juce::File& copy)
 {
-    if (! saveStepGoesAhead (FileMan::SaveStep::sync, copy))
-        return false;
-
-    const auto fd = ::open (copy.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-
-    if (fd < 0)
-        return false;
-
-    const auto synced = syncToDisk (fd);
-    ::close (fd);
-    return synced && syncFolder (copy.getParentDirectory());
+    return syncByName (FileMan::SaveStep::sync, copy, O_NOFOLLOW, true) && syncFolder (copy.getParentDirectory());
 }
 } // namespace
 

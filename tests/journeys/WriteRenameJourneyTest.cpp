@@ -51,6 +51,19 @@ struct WriteJourney : public JourneyFixture
         return true;
     }
 
+    /** Channel 1's program, as the instrument has it, in the program editor,
+        and its WRITE dialog opened from there; null when a step failed. */
+    WriteSnd* openWriteDialogOfChannelOne (JourneyDriver& app)
+    {
+        if (! app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); })
+            || ! openChannelOneProgramEditor (app)
+            || ! app.click (*JourneyDriver::findButton (*hub().getProgramEditor(), ProgramEdit::writeId))
+            || ! app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }))
+            return nullptr;
+
+        return hub().getWriteDialog();
+    }
+
     int lostToWindow = 0;
 };
 } // namespace
@@ -61,12 +74,9 @@ struct WriteJourney : public JourneyFixture
 TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
 {
     auto& app = startConnected ("write_rename");
-    ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
-
-    ASSERT_TRUE (openChannelOneProgramEditor (app));
-    ASSERT_TRUE (app.click (*JourneyDriver::findButton (*hub().getProgramEditor(), ProgramEdit::writeId)));
-    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
-    auto& dialog = *hub().getWriteDialog();
+    auto* written = openWriteDialogOfChannelOne (app);
+    ASSERT_NE (written, nullptr);
+    auto& dialog = *written;
     auto& display = *dialog.getDisplay();
     const auto original = display.name;
 
@@ -116,12 +126,9 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
 TEST_F (WriteJourney, TypedKeysAddToTheNameAndTheInstrumentGetsItPadded)
 {
     auto& app = startConnected ("write_rename_append");
-    ASSERT_TRUE (app.waitFor ([&] { return engine().getChannelProgram (0) == instrument->getChannelProgram (0); }));
-
-    ASSERT_TRUE (openChannelOneProgramEditor (app));
-    ASSERT_TRUE (app.click (*JourneyDriver::findButton (*hub().getProgramEditor(), ProgramEdit::writeId)));
-    ASSERT_TRUE (app.waitFor ([&] { return hub().isWriteDialogShown() && hub().getWriteDialog()->isShowing(); }));
-    auto& dialog = *hub().getWriteDialog();
+    auto* written = openWriteDialogOfChannelOne (app);
+    ASSERT_NE (written, nullptr);
+    auto& dialog = *written;
     auto& display = *dialog.getDisplay();
     const auto shown = display.name.substring (0, 16).trimCharactersAtEnd (" ");
     ASSERT_GE (display.name.length(), 16) << "the name is held padded";
