@@ -266,6 +266,7 @@ struct LibraryRecords
         bool byRecords = false; ///< ... records of whole entries
         bool countReached = false; ///< ... the count, before the file's end
         bool shortsFirst = false; ///< records shorter than a header came first
+        bool cutAfterShorts = false; ///< the file ends (is cut) after short records, against the count
         bool passedStep = false; ///< ... and led onto one of the steps
         size_t anchor = 0; ///< where the first record of a header's length (or the end) is
         size_t starts[maxStarts] {}; ///< where the walk's records start (and the file's end, when it ended the walk)
@@ -329,6 +330,8 @@ struct LibraryRecords
 
             // An end reached through short records is believed only when the
             // count agrees: from inside an entry, runs of zeros lead anywhere.
+            // After an entry read in step (mayPass) it is where the file was
+            // cut, unless judge finds another reading that holds better.
             // The file's end after records of a header's length is believed
             // too, as the records before it tell which record straddles the
             // walk if it came out of step (see recordLeadingOnto).
@@ -336,22 +339,33 @@ struct LibraryRecords
 
             if (w.position == size)
             {
-                if (! plain && w.index != count && w.shortsFirst && ! sought.knownLength)
+                const bool doubtful = ! plain && w.index != count && w.shortsFirst && ! sought.knownLength;
+
+                if (doubtful && ! mayPass)
                     break;
 
                 w.anchorAt (w.position);
-                w.shown = w.strong = true;
+                w.shown = true;
+                w.strong = ! doubtful;
+                w.cutAfterShorts = doubtful;
                 return w;
             }
 
             if (w.index >= count || size - w.position < (size_t) lengthFieldSize)
             {
-                if (! plain || ! w.start (size))
+                // A length field the file is cut in: what it holds could be
+                // one of this library's lengths.
+                juce::int64 partial = 0;
+                const bool cutField = ! plain && mayPass && w.index < count && readLengthField (bytes + w.position, size - w.position, partial)
+                                      && (juce::uint64) partial <= (juce::uint64) sought.bound;
+
+                if ((! plain && ! cutField) || ! w.start (size))
                     break;
 
                 w.anchorAt (w.position);
                 w.shown = true;
                 w.countReached = w.index >= count;
+                w.cutAfterShorts = cutField;
                 return w;
             }
 
@@ -405,12 +419,15 @@ struct LibraryRecords
             }
 
             // The file ends inside this record: of a length the library has.
-            if (digits && ((juce::uint64) length <= (juce::uint64) sought.bound || (size_t) length == sought.steps[0])
-                && (plain || w.index + 1 == count))
+            if (digits && ((juce::uint64) length <= (juce::uint64) sought.bound || (size_t) length == sought.steps[0]))
             {
-                w.anchorAt (w.position);
-                w.shown = true;
-                return w;
+                if (plain || w.index + 1 == count || mayPass)
+                {
+                    w.anchorAt (w.position);
+                    w.shown = true;
+                    w.cutAfterShorts = ! plain && w.index + 1 != count;
+                    return w;
+                }
             }
 
             break;
@@ -583,7 +600,8 @@ struct LibraryRecords
         // Shown only by the file or the count ending: records that follow
         // where a whole arrangement, or one of the usual length, would end are
         // the better reading, and so is the file's end there when stray bytes
-        // would follow this entry.
+        // would follow this entry, or when the count says so there and the
+        // file would otherwise be cut after short records.
         if (! ahead.strong)
         {
             for (const auto step : { sought.stepA, sought.stepB })
@@ -597,7 +615,9 @@ struct LibraryRecords
 
                 const auto there = walk (other, sought, false);
 
-                if (there.byRecords || (there.strong && ahead.countReached))
+                const bool endWhereCounted = there.strong && there.position == size && there.index == count;
+
+                if (there.byRecords || (there.strong && ahead.countReached) || (ahead.cutAfterShorts && endWhereCounted))
                     return { false, step };
             }
         }

@@ -481,12 +481,12 @@ struct OtherLibrary
     const char* what;
     std::vector<juce::MemoryBlock> entries;
 
-    /** Every entry in front of a damaged one is read: so in a library of
-        one length, and in the program's own (whole arrangements and empty
-        entries). Among entries of many lengths, or of another length and
-        empty ones, or after empty ones in a row, one right in front of the
-        damage may be in doubt, as the records after it cannot tell where the
-        next one starts. */
+    /** Every entry in front of a damaged length field is read: so in a
+        library of one length, and in the program's own (whole arrangements
+        and empty entries). Among entries of many lengths, or of another
+        length and empty ones, or after empty ones in a row, one in front of
+        the damage may be in doubt, as the records after it cannot tell where
+        the next one starts. (In front of a cut, every entry is read.) */
     bool frontAlwaysRead;
 };
 
@@ -549,10 +549,9 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
             EXPECT_EQ (*read[(int) i], entries[i]) << i;
         EXPECT_EQ (*read.getLast(), keptPart (entries.back(), entries.back().getSize() - 100, entries.back().getSize()));
 
-        // Cut anywhere: no entry is made up; where the entries in front of
-        // damage are always read, those before the cut are read as written
-        // and the one cut (when its length field is whole) zero-filled,
-        // nothing else.
+        // Cut anywhere: no entry is made up; those before the cut are read
+        // as written and the one cut (when its length field is whole)
+        // zero-filled, nothing else.
         for (size_t cut = (size_t) lengthFieldSize + 1; cut < image.getSize(); ++cut)
         {
             read.clear();
@@ -567,7 +566,7 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
             // many of its bytes, reads as a whole arrangement whose length
             // field is damaged: nothing before it tells the library's lengths.
             const auto fieldEnd = recordOffset (entries, whole) + (size_t) lengthFieldSize;
-            if (! frontAlwaysRead || (whole == 0 && cut >= fieldEnd + (size_t) wholeEntrySize))
+            if (whole == 0 && cut >= fieldEnd + (size_t) wholeEntrySize)
                 continue;
 
             const bool cutInEntry = cut > fieldEnd || (cut == fieldEnd && ! entries[whole].isEmpty());
