@@ -24,7 +24,10 @@ class DovFile;
    it put in doubt, is passed over, never read from pieces of several, and
    reading goes on where a whole arrangement (or one of the library's usual
    length) would have ended; a last entry cut short comes out zero-filled, and
-   the user is told which were not read. Such a file is kept beside as
+   the user is told which were not read. A file cut short gives every whole
+   entry in front of the cut; in front of a damaged length field, among
+   entries of several lengths, one the records after it leave in doubt is
+   passed over too. Such a file is kept beside as
    "Name (damaged).v73xx_arrlib" before it is first replaced. A library of no
    entries is a count of 0 and nothing else. */
 
