@@ -64,6 +64,24 @@ struct WriteJourney : public JourneyFixture
         return hub().getWriteDialog();
     }
 
+    /** The journey started on-line with channel 1's WRITE dialog open (in written). */
+    void startWithWriteDialog (const juce::String& journeyName)
+    {
+        startConnected (journeyName);
+        written = openWriteDialogOfChannelOne (*driver);
+        ASSERT_NE (written, nullptr);
+    }
+
+    /** openBox on the dialog, saying why when the box never had the keyboard. */
+    ::testing::AssertionResult boxOpened (RenameCnt*& box)
+    {
+        box = openBox (*driver, *written);
+        if (box != nullptr)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    }
+
+    WriteSnd* written = nullptr;
     int lostToWindow = 0;
 };
 } // namespace
@@ -73,16 +91,15 @@ struct WriteJourney : public JourneyFixture
 // take the keyboard away from the box.
 TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
 {
-    auto& app = startConnected ("write_rename");
-    auto* written = openWriteDialogOfChannelOne (app);
-    ASSERT_NE (written, nullptr);
+    ASSERT_NO_FATAL_FAILURE (startWithWriteDialog ("write_rename"));
+    auto& app = *driver;
     auto& dialog = *written;
     auto& display = *dialog.getDisplay();
     const auto original = display.name;
 
     // RENAME, then keys: no click in the box.
-    auto* box = openBox (app, dialog);
-    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    RenameCnt* box = nullptr;
+    ASSERT_TRUE (boxOpened (box));
     app.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); // all of the old name
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, "Night Pad"));
     EXPECT_EQ (box->editor->getText(), "Night Pad");
@@ -93,8 +110,7 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
     EXPECT_NE (display.name, original);
     app.screenshot ("applied");
 
-    box = openBox (app, dialog);
-    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    ASSERT_TRUE (boxOpened (box));
     EXPECT_EQ (box->editor->getText(), "Night Pad");
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, " Two"));
     EXPECT_EQ (box->editor->getText(), "Night Pad Two");
@@ -104,8 +120,7 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
     EXPECT_TRUE (hub().isWriteDialogShown()) << "ESCAPE closes the box only";
 
     // The key pad's keys and its Keyboard button leave the keys to the box.
-    box = openBox (app, dialog);
-    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    ASSERT_TRUE (boxOpened (box));
     ASSERT_TRUE (app.click (*box->keyboardButton));
     auto& pad = *dialog.getKeyPad();
     ASSERT_TRUE (app.waitFor ([&] { return pad.isShowing(); }));
@@ -125,17 +140,16 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
 // padded with, so that keys typed add to it; WRITE sends it padded again.
 TEST_F (WriteJourney, TypedKeysAddToTheNameAndTheInstrumentGetsItPadded)
 {
-    auto& app = startConnected ("write_rename_append");
-    auto* written = openWriteDialogOfChannelOne (app);
-    ASSERT_NE (written, nullptr);
+    ASSERT_NO_FATAL_FAILURE (startWithWriteDialog ("write_rename_append"));
+    auto& app = *driver;
     auto& dialog = *written;
     auto& display = *dialog.getDisplay();
     const auto shown = display.name.substring (0, 16).trimCharactersAtEnd (" ");
     ASSERT_GE (display.name.length(), 16) << "the name is held padded";
     ASSERT_LE (shown.length(), 14) << display.name;
 
-    auto* box = openBox (app, dialog);
-    ASSERT_NE (box, nullptr) << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
+    RenameCnt* box = nullptr;
+    ASSERT_TRUE (boxOpened (box));
     EXPECT_EQ (box->editor->getText(), shown);
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, " X"));
     EXPECT_EQ (box->editor->getText(), shown + " X");
