@@ -1,10 +1,11 @@
 // Loading and saving an arrangement library of 10,000 entries (6.3 MB), beside
 // reading and writing the same bytes raw: what the checks and the safe write
-// cost over the disk itself.
+// cost over the disk itself. Reading it damaged, beside reading it whole.
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "BenchSupport.h"
+#include "librarian/LibraryImages.h"
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/DovFile.h"
 #include "librarian/FileMan.h"
@@ -138,6 +139,45 @@ void BM_LibraryFileMatches (benchmark::State& state)
     state.SetBytesProcessed (state.iterations() * (int64_t) files.image.getSize());
 }
 BENCHMARK (BM_LibraryFileMatches)->Unit (benchmark::kMillisecond);
+
+// The library's image read whole, read damaged (one length field in the
+// middle lies and the file is cut in its last entry), and a damaged image of
+// the same size whose lengths point into a tail of short records, each a
+// little further back than the one before.
+enum class LibraryImageKind
+{
+    whole,
+    damaged,
+    crafted
+};
+
+void BM_LibraryImageRead (benchmark::State& state)
+{
+    const auto kind = (LibraryImageKind) state.range (0);
+    auto image = libraryFiles().image;
+
+    if (kind == LibraryImageKind::damaged)
+    {
+        const auto middle = (size_t) lengthFieldSize + (size_t) (numEntries / 2) * (size_t) (lengthFieldSize + wholeEntrySize);
+        image.copyFrom (encodeRecordLength (700).getData(), (int) middle, lengthFieldSize);
+        image.setSize (image.getSize() - 100);
+    }
+    else if (kind == LibraryImageKind::crafted)
+    {
+        image = testsupport::craftedDamagedLibrary (image.getSize());
+    }
+
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    juce::String problem;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (readLibraryImage (image.getData(), image.getSize(), entries, problem));
+
+    state.SetLabel (kind == LibraryImageKind::whole ? "whole" : kind == LibraryImageKind::damaged ? "damaged, cut short" : "crafted lengths");
+    state.counters["entries"] = entries.size();
+    state.SetBytesProcessed (state.iterations() * (int64_t) image.getSize());
+}
+BENCHMARK (BM_LibraryImageRead)->Arg ((int) LibraryImageKind::whole)->Arg ((int) LibraryImageKind::damaged)->Arg ((int) LibraryImageKind::crafted)->Unit (benchmark::kMillisecond);
 
 void BM_RawWrite (benchmark::State& state)
 {

@@ -17,19 +17,9 @@ class DovFile;
 
    Files come from users and other programs, whose entries may have any
    length: readLibraryImage checks every count and length against the bytes
-   that remain. A damaged file gives the entries it holds whole, each as it was
-   written: a length of another size than a whole arrangement is believed
-   when records follow where it ends (or the file or the count ends there).
-   An entry whose length field is damaged, or whose length the records around
-   it put in doubt, is passed over, never read from pieces of several, and
-   reading goes on where a whole arrangement (or one of the library's usual
-   length) would have ended; a last entry cut short comes out zero-filled, and
-   the user is told which were not read. A file cut short gives every whole
-   entry in front of the cut; in front of a damaged length field, among
-   entries of several lengths, one the records after it leave in doubt is
-   passed over too. Such a file is kept beside as
-   "Name (damaged).v73xx_arrlib" before it is first replaced. A library of no
-   entries is a count of 0 and nothing else. */
+   that remain. A damaged file gives what its marks prove (DamagedLibrary.h);
+   it is kept beside as "Name (damaged).v73xx_arrlib" before it is first
+   replaced. A library of no entries is a count of 0 and nothing else. */
 
 constexpr int lengthFieldSize = 10;
 constexpr int entryHeaderSize = 300;
@@ -44,6 +34,11 @@ constexpr int wholeEntrySize = 629;
 //==============================================================================
 /** The length field of a value (a negative value gives 0). */
 juce::MemoryBlock encodeRecordLength (juce::int64 value);
+
+/** The length field at bytes, of which only available exist (the rest read as
+    0). False for a digit byte of 128 or more; a value beyond 2^63 - 1 gives
+    2^63 - 1. */
+bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& value);
 
 /** The value of the length field at the offset; bytes past the image's end
     read as 0 (0 for an offset at or past the end). -1 when a digit byte is 128

@@ -2,6 +2,7 @@
 #include "librarian/ArrangementLibrary.h"
 #include "librarian/Lib_Manager_Win.h"
 #include "librarian/LibrarianTestSupport.h"
+#include "librarian/LibraryImages.h"
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
@@ -176,6 +177,41 @@ TEST_F (LibraryManager, DoneAndTheCloseIconAskToCloseAfterTheLibraryIsWritten)
     juce::String problem;
     ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded);
     EXPECT_EQ (reread.getNumEntries(), 6);
+}
+
+// A library cut short in an entry longer than all before it: the window lists
+// the whole arrangement in front of the cut, and DONE writes it back as it was.
+TEST_F (LibraryManager, ACutLibraryListsItsWholeArrangementsAndDoneWritesThemBack)
+{
+    const std::vector<juce::MemoryBlock> written { libraryEntryOfLength ("Opener", 700, 1), libraryEntryOfLength ("Long Set", 1000, 2) };
+    const juce::MemoryBlock cut (libraryOfEntries (written).getData(), 730);
+    const auto folder = defaultLibrary().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (cut.getData(), cut.getSize()));
+
+    auto& m = open();
+    auto& page = *m.getLibraryPage();
+    EXPECT_EQ (namesOf (page.getList().getEntries()), (juce::StringArray { "Opener", "" }));
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib is damaged: 2 arrangements were read, the last one cut short. "
+                                                        "The old file is kept as Library (damaged).v73xx_arrlib in "
+                                                            + folder.getFullPathName() + ".");
+    answerDialog (*page.getDialog(), dialogOk);
+    saveRender (renderComponent (m), "librarian_manager_cut_library");
+
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+
+    // The whole one as written, the cut one as far as the file held it, then
+    // zeros; the cut file kept beside.
+    DovFile reread (defaultLibrary());
+    juce::String problem;
+    ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded) << problem;
+    ASSERT_EQ (reread.getNumEntries(), 2);
+    EXPECT_EQ (*reread.getEntry (0), written[0]);
+    EXPECT_EQ (*reread.getEntry (1), juce::MemoryBlock (700, true));
+    EXPECT_EQ (libraryFileBytes (folder.getChildFile ("Library (damaged).v73xx_arrlib")), cut);
 }
 
 TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
