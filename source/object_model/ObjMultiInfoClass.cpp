@@ -13,22 +13,49 @@ constexpr juce::uint8 multiInfoEnd = 0xf7;
 juce::String ObjMultiInfoClass::getInfoText (int n, bool singleLine) const
 {
     const auto bytes = bank.copyObject (n);
-    juce::String text;
+    const auto* in = static_cast<const juce::uint8*> (bytes.getData());
+    const auto size = bytes.getSize();
+    const auto isText = [] (juce::uint8 c) { return c != 0 && c < 0x80; };
 
-    for (size_t i = 0; i < bytes.getSize(); ++i)
+    // Counted, gathered into one block of that size and made a string once: a
+    // string grown by characters allocates again every few, and a text can be
+    // most of a megabyte.
+    size_t length = 0;
+
+    for (size_t i = 0; i < size; ++i)
+        if (isText (in[i]))
+            length += in[i] == '@' && ! singleLine ? 2 : 1;
+
+    if (length == 0)
+        return {};
+
+    juce::HeapBlock<char> text (length);
+    auto* out = text.get();
+
+    for (size_t i = 0; i < size; ++i)
     {
-        const auto c = (juce::uint8) bytes[i];
+        const auto c = in[i];
 
-        if (c == 0 || c >= 0x80)
+        if (! isText (c))
             continue;
 
-        if (c == '@')
-            text << (singleLine ? " " : "\r\n");
+        if (c != '@')
+        {
+            *out++ = (char) c;
+        }
+        else if (singleLine)
+        {
+            *out++ = ' ';
+        }
         else
-            text << (char) c;
+        {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
     }
 
-    return text;
+    // Characters 1 to 127 only: the bytes are the string's as they stand.
+    return juce::String (juce::CharPointer_UTF8 (text.get()), length);
 }
 
 juce::MemoryBlock ObjMultiInfoClass::extractInfoText (const juce::MemoryBlock& payload)

@@ -499,19 +499,29 @@ int ObjProgramEditClass::presentSegmentStart (const ProgramLayout::Segments& s, 
 
 int ObjProgramEditClass::segmentPosition (Segment which, int k, int width) const
 {
+    return segmentPosition (locate(), which, k, width);
+}
+
+int ObjProgramEditClass::segmentPosition (const ProgramLayout::Segments& located, Segment which, int k, int width)
+{
     // An assignment segment measures as 4 + 4 x its count, so its entries are
     // read however few there are (an organ program with one drawbar assigned).
     const auto minimum = which == Segment::assignment ? ProgramLayout::segmentHeaderSize
                                                       : ProgramLayout::minimumSegmentLength;
     int length = 0;
-    const auto start = presentSegmentStart (which, &length, minimum);
+    const auto start = presentSegmentStart (located, which, &length, minimum);
     return start >= 0 && k >= 0 && k + width <= length ? start + k : -1;
 }
 
 int ObjProgramEditClass::readSegment (Segment which, int k, int width) const
 {
     const juce::ScopedLock sl (lock);
-    const auto position = segmentPosition (which, k, width);
+    return readSegment (locate(), which, k, width);
+}
+
+int ObjProgramEditClass::readSegment (const ProgramLayout::Segments& located, Segment which, int k, int width) const
+{
+    const auto position = segmentPosition (located, which, k, width);
 
     if (position < 0)
         return 0;
@@ -648,6 +658,28 @@ int ObjProgramEditClass::getAssignmentSource (int entry) const
     const juce::ScopedLock sl (lock);
     const auto k = assignmentEntryByte (entry, 3);
     return k < 0 ? 0 : readAssignmentByte (k);
+}
+
+void ObjProgramEditClass::copyAssignmentEntries (std::vector<AssignmentEntry>& out) const
+{
+    const juce::ScopedLock sl (lock);
+
+    // Locating walks every description in front of the assignments: done once
+    // here, the read is linear in the segments' size.
+    const auto located = locate();
+
+    // The count as getVirtualAssignmentCount reads it, signed: one from 32,768 up
+    // gives no entries.
+    const auto count = juce::jmax (0, readSegment (located, Segment::assignment, 2, 2));
+    out.resize ((size_t) count);
+
+    for (int entry = 0; entry < count; ++entry)
+    {
+        const auto k = ProgramLayout::segmentHeaderSize + ProgramLayout::assignmentEntrySize * entry;
+        auto& e = out[(size_t) entry];
+        e.value = readSegment (located, Segment::assignment, k + 2, 1);
+        e.source = readSegment (located, Segment::assignment, k + 3, 1);
+    }
 }
 
 void ObjProgramEditClass::setAssignmentValue (int entry, int value)

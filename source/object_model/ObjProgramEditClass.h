@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The program played and edited on one MIDI channel: its image, its 32 layer
     objects, the segments only the instrument sends (info, arpeggiator, pads), its
     virtual parameter table and the update codes that tell the editors what changed.
@@ -212,6 +214,16 @@ public:
     void setAssignmentValue (int entry, int value);
     void setAssignmentSource (int entry, int value);
 
+    struct AssignmentEntry
+    {
+        int value = 0, source = 0;
+    };
+
+    /** Every assignment entry, first to last, as getAssignmentValue and
+        getAssignmentSource give them, read under one lock with the segments
+        located once (each getter locates them anew). out's storage is used again. */
+    void copyAssignmentEntries (std::vector<AssignmentEntry>& out) const;
+
     void decodeVirtualParameters();
     void setInsertChainParameters (const juce::MemoryBlock& block);
     void setAux1ChainParameters (const juce::MemoryBlock& block);
@@ -249,7 +261,10 @@ private:
                                     int minimumLength = ProgramLayout::minimumSegmentLength);
     /** Image position of a field of width bytes at k of a present segment, else -1. */
     int segmentPosition (Segment which, int k, int width) const;
+    static int segmentPosition (const ProgramLayout::Segments& located, Segment which, int k, int width);
     int readSegment (Segment which, int k, int width) const;
+    /** The same, of segments already located (the caller holds the lock). */
+    int readSegment (const ProgramLayout::Segments& located, Segment which, int k, int width) const;
     void writeSegment (Segment which, int k, int width, int value);
     int descriptionEntryStart (int entry) const;
     int assignmentEntryByte (int entry, int field) const;

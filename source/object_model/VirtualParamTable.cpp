@@ -83,6 +83,8 @@ void VirtualParamTable::initTables()
             g.values.add (0);
             g.texts.add ({});
         }
+
+        indexIds (g);
     }
 
     for (auto* list : { &subsystems, &parameterIds, &entryValues, &sources })
@@ -100,7 +102,10 @@ bool VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8*
     group.count = 0;
 
     if (size < 20)
+    {
+        indexIds (group);
         return oldCount != 0;
+    }
 
     // Every field read below lies inside the segment (the header as size is
     // at least 20, each entry as checked before it is read).
@@ -150,7 +155,22 @@ bool VirtualParamTable::decodeGroup (DescriptionGroup& group, const juce::uint8*
     }
 
     group.count = decoded;
+    indexIds (group);
     return differs != 0 || decoded != oldCount;
+}
+
+void VirtualParamTable::indexIds (DescriptionGroup& group)
+{
+    group.firstEntryOfId.fill (-1);
+
+    // The lists keep their storage, so they may be longer than the count; after
+    // initTables, which leaves the count, they may be shorter.
+    const auto counted = juce::jmin (group.count, group.ids.size(), group.texts.size());
+    const auto* ids = group.ids.begin();
+
+    for (int i = counted; --i >= 0;)
+        if (juce::isPositiveAndBelow (ids[i], nameableIds))
+            group.firstEntryOfId[(size_t) ids[i]] = i;
 }
 
 void VirtualParamTable::decodeGroupLocked (int group, const juce::MemoryBlock& segment)
@@ -297,15 +317,13 @@ juce::String VirtualParamTable::parameterNameOf (int row) const
 
     const auto id = parameterIds.getUnchecked (row);
 
-    for (const auto& g : groups)
-    {
-        // count never exceeds the lists' length.
-        const auto* ids = g.ids.begin();
+    if (! juce::isPositiveAndBelow (id, nameableIds))
+        return {};
 
-        for (int i = 0; i < g.count; ++i)
-            if (ids[i] == id)
-                return g.texts.getReference (i);
-    }
+    // The program's descriptions first, then the insert, Aux 1 and Aux 2 chains'.
+    for (const auto& g : groups)
+        if (const auto entry = g.firstEntryOfId[(size_t) id]; entry >= 0)
+            return g.texts.getReference (entry);
 
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     static constexpr int programGroup = 0, insertGroup = 1, aux1Group = 2, aux2Group = 3;
 
 private:
+    /** An assignment gives its parameter id in one signed byte, so only the
+        ids 0 to 127 can name a row. */
+    static constexpr int nameableIds = 128;
+
     struct DescriptionGroup
     {
         int count = 0;
@@ -83,10 +88,18 @@ private:
         juce::Array<int> values;
         juce::StringArray texts;
         int header = 0;
+
+        /** The first of the counted entries with each nameable id, -1 for none:
+            made by every decode, so that naming a row looks at no more than one
+            entry per group. */
+        std::array<int, nameableIds> firstEntryOfId;
+
+        DescriptionGroup() { firstEntryOfId.fill (-1); }
     };
 
     /** Returns whether anything in the group changed. */
     static bool decodeGroup (DescriptionGroup& group, const juce::uint8* data, int size);
+    static void indexIds (DescriptionGroup& group);
     juce::String parameterNameOf (int row) const;
     void decodeGroupLocked (int group, const juce::MemoryBlock& segment);
 

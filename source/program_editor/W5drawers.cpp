@@ -107,18 +107,18 @@ void W5drawers::readOrganValues()
     if (program == nullptr)
         return;
 
+    // All entries in one read: a program's segments can hold tens of thousands.
     // Every entry counts, the last one too: a one-entry organ program sets its drawbar.
-    const auto n = program->getVirtualAssignmentCount();
+    std::vector<ObjProgramEditClass::AssignmentEntry> entries;
+    program->copyAssignmentEntries (entries);
 
-    for (int i = 0; i < n; ++i)
+    for (const auto& entry : entries)
     {
-        const auto source = program->getAssignmentSource (i);
-
-        if (source <= 0 || source >= 128)
+        if (entry.source <= 0 || entry.source >= 128)
             continue;
 
-        assignedControllers.push_back (source);
-        assignedValues.push_back (juce::jmin (highestAssignedValue, program->getAssignmentValue (i)));
+        assignedControllers.push_back (entry.source);
+        assignedValues.push_back (juce::jmin (highestAssignedValue, entry.value));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MIDI_Engine/MidiCntrState.h"
+#include "ProgramFactory.h"
 #include "support/EngineFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -186,6 +187,57 @@ TEST_F (EngineFixture, ControllerAssignmentsRecordEachControllerOnce)
     engine->applyChannelFxChains (0, 0, 0, 0);
     EXPECT_TRUE (engine->extractFxChain (0, 0).isEmpty());
     RecordProperty ("assignmentRowsChecked", checkedRows);
+}
+
+TEST_F (EngineFixture, AProgramWithTheLargestSegmentsNamesItsControllers)
+{
+    auto engine = startEngine();
+
+    // Both counts at their largest, 65,535. Ids from 128 up cannot be asked for
+    // (an assignment's id is one signed byte); ids 1 to 127 come last, twice.
+    factorygen::ProgramPlan plan;
+    plan.name = "Crafted";
+    plan.layers.resize (1);
+    constexpr int entries = 65535, named = 127;
+
+    for (int d = 0; d < entries - 2 * named; ++d)
+        plan.descriptions.push_back ({ 128 + d % 30000, 0xffff, {} });
+
+    for (const auto* prefix : { "First ", "Second " })
+        for (int id = 1; id <= named; ++id)
+            plan.descriptions.push_back ({ id, 0, prefix + juce::String (id) });
+
+    // Row a asks for id 127 - a % 128 (0 and below name nothing) and sets
+    // controller 1 + a % 127: the first 127 rows name every controller.
+    for (int a = 0; a < entries; ++a)
+        plan.assignments.push_back ({ 1, 127 - a % 128, a % 100, 1 + a % 127 });
+
+    const auto image = factorygen::buildProgramImage (plan).bytes;
+    ASSERT_GT (image.getSize(), 780000u);
+    constexpr int number = 4000, channel = 5;
+    engine->model.programBank->getBank().insertObject (number, image);
+    engine->loadChannelProgram (number, channel);
+
+    std::vector<VirtualParamTable::Assignment> rows;
+    engine->model.programEdits[channel]->getVirtualParamTable().copyAssignments (rows);
+    ASSERT_EQ ((int) rows.size(), entries);
+
+    for (const int a : { 0, 1, 126, 127, 128, 255, 40000, entries - 1 })
+    {
+        const auto id = 127 - a % 128;
+        EXPECT_EQ (rows[(size_t) a].name, id >= 1 ? "First " + juce::String (id) : juce::String()) << a;
+        EXPECT_EQ (rows[(size_t) a].source, 1 + a % 127) << a;
+    }
+
+    for (int controller = 1; controller <= named; ++controller)
+    {
+        if (controller == 32)
+            continue; // bank select is never assigned
+
+        EXPECT_EQ (engine->getParamMap().getName (ChannelParamMap::controllerRow (channel, controller)),
+                   "First " + juce::String (128 - controller))
+            << controller;
+    }
 }
 
 TEST_F (EngineFixture, FxChainKindsAndCharacterCodes)

@@ -67,6 +67,64 @@ TEST (ObjMultiInfoClass, InfoTextBreaksLinesAtTheAtSign)
     EXPECT_EQ (infos.getInfoText (3, true), "");
 }
 
+TEST (ObjMultiInfoClass, InfoTextTakesEveryTextByteWhereverItStands)
+{
+    // Every byte value in order: 0 and the bytes from 0x80 up are passed over
+    // (the text goes on behind them), every other one is its character.
+    juce::MemoryBlock everyByte;
+    std::string lines, singleLine;
+
+    for (int b = 0; b < 256; ++b)
+    {
+        const auto c = (char) b;
+        everyByte.append (&c, 1);
+
+        if (b >= 1 && b < 0x80)
+        {
+            lines += b == '@' ? std::string ("\r\n") : std::string (1, c);
+            singleLine += b == '@' ? ' ' : c;
+        }
+    }
+
+    juce::MemoryBlock zerosFirst (1000, true);
+    zerosFirst.append ("Tail@", 5);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock text;
+        juce::String lines, singleLine;
+    } cases[] = {
+        { "every byte", everyByte, juce::String (lines.data(), lines.size()), juce::String (singleLine.data(), singleLine.size()) },
+        { "only an at sign", textBlock ("@"), "\r\n", " " },
+        { "at signs together and at both ends", textBlock ("@@A@"), "\r\n\r\nA\r\n", "  A " },
+        { "line ends of its own beside one", textBlock ("\r\n@"), "\r\n\r\n", "\r\n " },
+        { "zero and high bytes between", testsupport::bytes ({ 0, 0, 'A', 0, 0xff, 'B', 0x80, 0x7f }), juce::String ("AB\x7f"), juce::String ("AB\x7f") },
+        { "a thousand zeros first", zerosFirst, "Tail\r\n", "Tail " },
+        { "no text byte at all", testsupport::bytes ({ 0, 0x80, 0xc3, 0xff }), "", "" },
+    };
+
+    ObjMultiInfoClass infos;
+    std::map<int, juce::MemoryBlock> texts;
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+        texts[1 + (int) i] = cases[i].text;
+
+    loadInfos (infos, texts);
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        EXPECT_EQ (infos.getInfoText (1 + (int) i, false), cases[i].lines);
+        EXPECT_EQ (infos.getInfoText (1 + (int) i, true), cases[i].singleLine);
+    }
+
+    // A number the bank has no text for, or outside it.
+    EXPECT_EQ (infos.getInfoText (150, false), "");
+    EXPECT_EQ (infos.getInfoText (0, true), "");
+    EXPECT_EQ (infos.getInfoText (-1, true), "");
+}
+
 TEST (ObjMultiInfoClass, StoresReceivedMessagesByTheirNumber)
 {
     ObjMultiInfoClass infos;

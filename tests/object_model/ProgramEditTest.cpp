@@ -474,6 +474,78 @@ TEST (ProgramEdit, VirtualParameterNameRewritesTheImage)
     EXPECT_EQ (edit.getAssignmentValue (0), 3);
 }
 
+TEST (ProgramEdit, AssignmentEntriesReadInOneGoAreTheGettersEntries)
+{
+    // What the entry getters give, entry by entry, for programs whose
+    // segments are missing, short, cut or at their largest counts.
+    const auto withCounts = [] (int descriptions, int assignments)
+    {
+        auto plan = planOf (3002);
+        plan.descriptions.clear();
+        plan.assignments.clear();
+
+        for (int d = 0; d < descriptions; ++d)
+            plan.descriptions.push_back ({ d % 200, 0xffff, d % 7 == 0 ? juce::String ("T") : juce::String() });
+
+        for (int a = 0; a < assignments; ++a)
+            plan.assignments.push_back ({ 1, a & 0xff, (a * 3) & 0xff, (a * 5) & 0xff });
+
+        return buildProgramImage (plan);
+    };
+
+    const auto patched = [] (BuiltProgram built, int position, std::initializer_list<int> bytes)
+    {
+        for (const auto b : bytes)
+            static_cast<juce::uint8*> (built.bytes.getData())[position++] = (juce::uint8) b;
+
+        return built.bytes;
+    };
+
+    const auto plain = withCounts (3, 5);
+    const auto largest = withCounts (65535, 32767);
+    const auto signedCount = withCounts (2, 32768);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock image;
+        int expectedCount;
+    } cases[] = {
+        { "a factory program", buildProgramImage (planOf (3002)).bytes, (int) planOf (3002).assignments.size() },
+        { "a few entries", plain.bytes, 5 },
+        { "no assignments", withCounts (3, 0).bytes, 0 },
+        { "a description segment under 20 bytes", withCounts (0, 4).bytes, 4 },
+        { "the largest counts that are read", largest.bytes, 32767 },
+        { "an assignment count from 32,768 up", signedCount.bytes, 0 },
+        { "an assignment count past the image", patched (plain, plain.assignmentStart + 2, { 0x10, 0 }), 0 },
+        { "an assignment count short of the entries", patched (plain, plain.assignmentStart + 2, { 0, 2 }), 2 },
+        { "a text length past the image", patched (plain, plain.descriptionStart + 4 + 6, { 0xff, 0xff }), 0 },
+        { "the image cut inside the assignments", juce::MemoryBlock (plain.bytes.getData(), (size_t) plain.assignmentStart + 9), 0 },
+    };
+
+    ObjProgramEditClass edit;
+    std::vector<ObjProgramEditClass::AssignmentEntry> entries { { 9, 9 } }; // storage used again
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (edit.setProgramImage (c.image));
+        edit.copyAssignmentEntries (entries);
+        ASSERT_EQ (edit.getVirtualAssignmentCount() < 0 ? 0 : edit.getVirtualAssignmentCount(), c.expectedCount);
+        ASSERT_EQ ((int) entries.size(), c.expectedCount);
+
+        for (int e = 0; e < c.expectedCount; ++e)
+        {
+            // Every entry of the small ones, a spread and the last of the largest.
+            if (c.expectedCount > 1000 && e % 1021 != 0 && e != c.expectedCount - 1)
+                continue;
+
+            EXPECT_EQ (entries[(size_t) e].value, edit.getAssignmentValue (e)) << e;
+            EXPECT_EQ (entries[(size_t) e].source, edit.getAssignmentSource (e)) << e;
+        }
+    }
+}
+
 TEST (ProgramEdit, DecodeVirtualParametersHandsOnlyPresentSegments)
 {
     ObjProgramEditClass edit;

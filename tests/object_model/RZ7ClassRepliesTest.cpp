@@ -347,6 +347,37 @@ TEST_F (RepliesFixture, StoredObjectRepliesGoToTheBanks)
     EXPECT_TRUE (testsupport::pumpUntil ([this] { return bankReader.changes > 0; }));
 }
 
+TEST_F (RepliesFixture, AMegabyteSetupDescriptionGivesItsWholeText)
+{
+    // One message of about a megabyte: a text of 880,000 bytes, lines broken
+    // by at signs, then a byte under 20 that ends it before more letters.
+    const auto setup = model.multiInfo.bank.listObjects (4, 0).getLast();
+    ASSERT_GT (setup, 0);
+    auto payload = patterned (10, 3);
+    payload[8] = 1;
+    payload[9] = 0;
+    constexpr int textLength = 880000;
+    std::string text, lines, singleLine;
+
+    for (int i = 0; i < textLength; ++i)
+    {
+        const auto c = (char) (i % 70 == 69 ? '@' : 0x20 + i % 95);
+        text += c;
+        lines += c == '@' ? std::string ("\r\n") : std::string (1, c);
+        singleLine += c == '@' ? ' ' : c;
+    }
+
+    payload.append (text.data(), text.size());
+    payload.append ("\x13hidden", 7);
+    const auto message = reply (11, setup, 32, 51, 0, payload);
+    ASSERT_GT (message.getSize(), 1000000u);
+
+    model.handleObjectMessage (message);
+    EXPECT_TRUE (sameBlock (model.multiInfo.bank.copyObject (setup), juce::MemoryBlock (text.data(), text.size())));
+    EXPECT_TRUE (model.multiInfo.getInfoText (setup, false) == juce::String (lines.data(), lines.size()));
+    EXPECT_TRUE (model.multiInfo.getInfoText (setup, true) == juce::String (singleLine.data(), singleLine.size()));
+}
+
 TEST_F (RepliesFixture, ObjectProtocolMessagesGoToTheMailbox)
 {
     const auto z = bytes ({ 0x07, 0x46, 0x07, 0x00, 0x5a, 0x01, 0x02, 0x03, 0xf7 });

@@ -252,3 +252,94 @@ TEST (VirtualParamTable, StampChangesExactlyWhenTheContentsDo)
     std::vector<VirtualParamTable::Assignment> rows;
     EXPECT_EQ (table.copyAssignments (rows), table.getStamp());
 }
+
+TEST (VirtualParamTable, EachRowIsNamedByTheFirstDescriptionOfItsId)
+{
+    VirtualParamTable table;
+
+    // The program's last entry runs past the cut: only the eight in front are
+    // decoded, and the longer segment decoded first leaves its tail behind
+    // them (ids 12 and 13), which must not name anything.
+    table.decodeDescriptions (descriptionSegment ({ { 10, 0, "" }, { 10, 0, "Second ten" }, { 11, 0, "Eleven" }, { 11, 0, "Eleven again" },
+                                                    { 0x128, 0, "Id 296" }, { 0xffc8, 0, "Id 65480" }, { 200, 0, "Id 200" }, { 0, 0, "Id zero" },
+                                                    { 12, 0, "Stale twelve" }, { 13, 0, "Stale thirteen" } }));
+    const auto whole = descriptionSegment ({ { 10, 0, "" }, { 10, 0, "Second ten" }, { 11, 0, "Eleven" }, { 11, 0, "Eleven again" },
+                                             { 0x128, 0, "Id 296" }, { 0xffc8, 0, "Id 65480" }, { 200, 0, "Id 200" }, { 0, 0, "Id zero" },
+                                             { 12, 0, "Cut twelve" } });
+    table.decodeDescriptions (juce::MemoryBlock (whole.getData(), whole.getSize() - 2));
+    ASSERT_EQ (table.getDescriptionCount (VirtualParamTable::programGroup), 8);
+
+    table.decodeInsertChainDescriptions (descriptionSegment ({ { 10, 0, "Insert ten" }, { 12, 0, "Insert twelve" }, { 20, 0, "Insert twenty" } }));
+    table.decodeAux1ChainDescriptions (descriptionSegment ({ { 20, 0, "Aux 1 twenty" }, { 21, 0, "Aux 1 twenty-one" }, { 127, 0, "Aux 1 top" } }));
+    table.decodeAux2ChainDescriptions (descriptionSegment ({ { 21, 0, "Aux 2 twenty-one" }, { 22, 0, "Aux 2 twenty-two" }, { 22, 0, "Aux 2 again" } }));
+
+    // Parameter ids as the assignment bytes give them (one signed byte).
+    struct Row
+    {
+        int idByte;
+        const char* name;
+    };
+
+    const Row rows[] = {
+        { 10, "" }, // the first entry of an id names it, an empty text too
+        { 11, "Eleven" },
+        { 0x28, "" }, // 296's low byte
+        { 0xc8, "" }, // -56: neither 200 nor 65480
+        { 0, "Id zero" },
+        { 12, "Insert twelve" }, // the program's entry was cut off
+        { 13, "" },
+        { 20, "Insert twenty" }, // the program, then insert, Aux 1, Aux 2
+        { 21, "Aux 1 twenty-one" },
+        { 22, "Aux 2 twenty-two" },
+        { 127, "Aux 1 top" },
+        { 0xff, "" },
+        { 0x80, "" },
+        { 99, "" },
+    };
+
+    const auto expectNames = [&table] (const std::vector<juce::String>& expected, const char* when)
+    {
+        std::vector<VirtualParamTable::Assignment> copied;
+        table.copyAssignments (copied);
+        ASSERT_EQ (copied.size(), expected.size()) << when;
+
+        for (size_t r = 0; r < expected.size(); ++r)
+        {
+            EXPECT_EQ (table.getParameterName ((int) r), expected[r]) << when << ", row " << r;
+            EXPECT_EQ (copied[r].name, expected[r]) << when << ", row " << r;
+            EXPECT_EQ (copied[r].source, (int) r) << when;
+            EXPECT_EQ (copied[r].value, 7) << when;
+            EXPECT_EQ (copied[r].subsystem, 1) << when;
+        }
+    };
+
+    auto assignments = assignmentSegment ({});
+    std::vector<juce::String> expected;
+
+    for (const auto& row : rows)
+    {
+        const int source = (int) expected.size();
+        assignments.append (bytes ({ 1, row.idByte, 7, source }).getData(), 4);
+        expected.push_back (row.name);
+    }
+
+    static_cast<juce::uint8*> (assignments.getData())[3] = (juce::uint8) expected.size();
+    table.decodeAssignments (assignments);
+    expectNames (expected, "decoded");
+
+    // A later decode of any group names the rows anew.
+    table.decodeAux2ChainDescriptions (descriptionSegment ({ { 99, 0, "Aux 2 ninety-nine" } }));
+    expected[9] = "";
+    expected[13] = "Aux 2 ninety-nine";
+    expectNames (expected, "Aux 2 again");
+
+    table.decodeDescriptions (bytes ({ 1, 2, 0, 0 }));
+    expected[0] = "Insert ten";
+    expected[1] = "";
+    expected[4] = "";
+    expectNames (expected, "no program descriptions");
+
+    table.decodeInsertChainDescriptions (descriptionSegment ({ { 10, 0, "Insert ten" }, { 12, 0, "Insert twelve" }, { 20, 0, "Insert twenty" } }, 2));
+    expected[7] = "Aux 1 twenty";
+    expectNames (expected, "the insert chain's last entry not counted");
+}

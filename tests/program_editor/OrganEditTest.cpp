@@ -88,6 +88,66 @@ TEST_F (OrganEdit, DrawbarsShowTheProgramsAssignments)
     }
 }
 
+TEST_F (OrganEdit, DrawbarsReadTheLargestSegmentsWhole)
+{
+    // 65,535 descriptions in front; assignments to other controllers, and
+    // sources 0 and 128, everywhere but at a few entries.
+    const auto organWith = [] (int count)
+    {
+        auto plan = planOf (3009);
+        plan.descriptions.clear();
+        plan.assignments.clear();
+
+        for (int d = 0; d < 65535; ++d)
+            plan.descriptions.push_back ({ d % 300, 0xffff, {} });
+
+        for (int a = 0; a < count; ++a)
+            plan.assignments.push_back ({ 1, 40, 64, a % 3 == 0 ? 0 : a % 3 == 1 ? 128 : 1 + a % 11 });
+
+        // (entry counted from the end, value, controller)
+        const std::array<int, 3> placed[] = { { 3, 5, 12 }, { 2, 77, 12 }, { 1, 200, 28 }, { count / 2, 64, 22 } };
+
+        for (const auto& [back, value, controller] : placed)
+            plan.assignments[(size_t) (count - back)] = { 1, 40, value, controller };
+
+        return factorygen::buildProgramImage (plan);
+    };
+
+    const std::array<int, 9> lastEntriesRead { 5, 0, 64, 0, 0, 0, 0, 0, 127 }, noneRead {};
+    const auto largest = organWith (32767);
+    const auto signedCount = organWith (32768);
+    const auto thousand = organWith (1000);
+    auto countPastTheEnd = thousand;
+    static_cast<juce::uint8*> (countPastTheEnd.bytes.getData())[countPastTheEnd.assignmentStart + 2] = 1100 >> 8;
+    static_cast<juce::uint8*> (countPastTheEnd.bytes.getData())[countPastTheEnd.assignmentStart + 3] = 1100 & 0xff;
+    auto countShort = largest;
+    static_cast<juce::uint8*> (countShort.bytes.getData())[countShort.assignmentStart + 2] = 0x7f;
+    static_cast<juce::uint8*> (countShort.bytes.getData())[countShort.assignmentStart + 3] = 0xfd;
+
+    const struct
+    {
+        const char* what;
+        const juce::MemoryBlock& image;
+        std::array<int, 9> expected;
+    } cases[] = {
+        { "32,767 entries, every one read", largest.bytes, lastEntriesRead },
+        { "a count from 32,768 up reads as none", signedCount.bytes, noneRead },
+        { "a count past the image: no segment", countPastTheEnd.bytes, noneRead },
+        { "1,000 entries", thousand.bytes, lastEntriesRead },
+        { "a count two short: the last two entries unread", countShort.bytes, { 5, 0, 64, 0, 0, 0, 0, 0, 0 } },
+    };
+
+    W5drawers panel (processor.get());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        putProgram (3, c.image);
+        panel.loadProgram (3);
+        EXPECT_EQ (shown (panel), c.expected);
+    }
+}
+
 TEST_F (OrganEdit, ADragSendsItsControllerAndValuesOfItsChannelMoveIt)
 {
     putOrgan (3, { { 5, 22 } });
