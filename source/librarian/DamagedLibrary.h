@@ -9,18 +9,20 @@
 
    Records are read in step from the first, as the plain read does, in runs
    from one proven start to the next. A run is believed when its records end
-   exactly on the next proven start, or, after the last one, where the file
-   ends (the count too high), where the count ends with only stray bytes after
-   it (fewer than 310, or zeros), or in a record or length field the file's end cuts through.
-   A run is passed over whole when a length field in it has a digit of 128 or
-   more, runs past the next proven start, or gives an entry carrying the tag
-   less than its chunk; reading goes on at that start (after the last one,
-   reading stops there). Should the count run out while proven starts still
-   follow, records were made up from zeros: the file is read again believing
-   only runs of one record. The entry the file's end cuts through comes out
-   zero-filled, never past the longest entry before it (a whole arrangement at
-   least); one longer than all before it whose chunk lies whole in the file
-   is passed over as one whose length field lies.
+   exactly on the next proven start; after the last one, where the file ends
+   (a count too high), in a record or length field the file's end cuts
+   through, or where the count ends with only stray bytes after it (fewer
+   than 310, or zeros). A run is passed over whole when a length field in it
+   has a digit of 128 or more, runs past the next proven start, or gives an
+   entry that carries the tag less than its chunk, and when more than stray
+   bytes follow the count; reading goes on at the next proven start, or stops.
+   Should the count run out while proven starts still follow, records were
+   made up of zeros: the file is read again believing only runs of one record.
+
+   The entry the file's end cuts through comes out zero-filled, never further
+   than the longest entry before it (a whole arrangement at least); one longer
+   than all before it, whose chunk lies whole in the file, is passed over as
+   one whose length field lies.
 
    Every byte is looked at a bounded number of times: a scan for the tags,
    and at most two walks that never go back. */
