@@ -9,6 +9,7 @@
 #include "object_model/ObjMultiInfoClass.h"
 #include "object_model/ObjProgramEditClass.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "live_screens/vptGrid.h"
 #include "program_editor/W5drawers.h"
 #include "widgets/DefaultLook.h"
 
@@ -159,8 +160,49 @@ void BM_OrganDrawbarsReadAssignments (benchmark::State& state)
     processor = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+// A paint of the virtual parameter viewer's table, whose rows' count walks
+// the descriptions in front of the assignments: counted once a paint.
+void BM_ParameterViewerPaint (benchmark::State& state)
+{
+    benchsupport::usePrivateHome();
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static DefaultLook look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+
+    const auto descriptions = (int) state.range (0);
+    const auto program = craftedProgram (descriptions, 39, false, 0);
+    constexpr int channel = 3;
+
+    auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>());
+    auto& edit = *processor->getEngine().model.programEdits[channel];
+    edit.setProgramImage (program);
+    edit.decodeVirtualParameters();
+    auto grid = std::make_unique<vptGrid> (&processor->getEngine());
+    grid->setChannel (channel);
+    grid->setBounds (0, 0, 800, vptGrid::rowSlots * vptGrid::rowHeight);
+    juce::Image canvas (juce::Image::ARGB, grid->getWidth(), grid->getHeight(), true);
+    DecoderBesideCopy times;
+
+    for (auto _ : state)
+    {
+        times.timeCopy (program);
+        times.decoder.push_back (DecoderBesideCopy::timeMs ([&]
+                                                            {
+                                                                juce::Graphics g (canvas);
+                                                                grid->paintEntireComponent (g, true);
+                                                            }));
+    }
+
+    state.counters["descriptions"] = descriptions;
+    times.report (state, program.getSize());
+    grid = nullptr;
+    processor = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
 } // namespace
 
+BENCHMARK (BM_ParameterViewerPaint)->Arg (16384)->Arg (65535)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProgramChangeAssignmentNames)->Arg (16384)->Arg (65535)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OrganDrawbarsReadAssignments)->Arg (8192)->Arg (32767)->Unit (benchmark::kMillisecond);
 

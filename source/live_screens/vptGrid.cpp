@@ -115,11 +115,15 @@ int vptGrid::columnAt (int x)
 juce::String vptGrid::cellText (int row, int column) const
 {
     auto* p = program();
+    return p != nullptr ? cellText (*p, p->getVirtualAssignmentCount(), row, column) : juce::String();
+}
 
-    if (p == nullptr || row < 0 || row >= p->getVirtualAssignmentCount())
+juce::String vptGrid::cellText (ObjProgramEditClass& p, int assignments, int row, int column)
+{
+    if (row < 0 || row >= assignments)
         return {};
 
-    const auto& table = p->getVirtualParamTable();
+    const auto& table = p.getVirtualParamTable();
 
     switch (column)
     {
@@ -228,9 +232,10 @@ void vptGrid::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Arial", (float) fontHeight, juce::Font::bold));
     const int visibleRows = juce::jmin (h / rowHeight, rowSlots);
 
-    if (engine != nullptr)
+    if (auto* p = program())
     {
         const juce::ScopedLock sl (engine->getModelLock());
+        const int assignments = p->getVirtualAssignmentCount();
 
         for (int i = 0; i < visibleRows; ++i)
         {
@@ -251,9 +256,9 @@ void vptGrid::paint (juce::Graphics& g)
                 const auto& column = vptColumns[c];
 
                 if (column.centred)
-                    g.drawText (cellText (row, c), column.left, y, column.width, rowHeight, juce::Justification::centred, false);
+                    g.drawText (cellText (*p, assignments, row, c), column.left, y, column.width, rowHeight, juce::Justification::centred, false);
                 else
-                    g.drawText (cellText (row, c), column.left + 7, y, column.width - 7, rowHeight, juce::Justification::topLeft, false);
+                    g.drawText (cellText (*p, assignments, row, c), column.left + 7, y, column.width - 7, rowHeight, juce::Justification::topLeft, false);
             }
         }
     }

@@ -60,6 +60,10 @@ public:
 
 private:
     ObjProgramEditClass* program() const;
+
+    /** cellText of a program that holds that many assignments: a paint
+        counts them once, as counting them walks the descriptions. */
+    static juce::String cellText (ObjProgramEditClass& program, int assignments, int row, int column);
     void writeAssignment (int channel, const std::function<void (ObjProgramEditClass&)>& write);
     void post (juce::int64 code);
 

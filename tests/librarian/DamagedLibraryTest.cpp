@@ -459,7 +459,9 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
             for (size_t i = 0; i < whole; ++i)
                 ASSERT_EQ (*read[(int) i], entries[i]) << cut << " " << i;
             if (cutInEntry)
+            {
                 ASSERT_EQ (*read.getLast(), keptPart (entries[whole], kept, longest)) << cut;
+            }
         }
     }
 }
