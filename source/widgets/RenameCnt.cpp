@@ -29,10 +29,11 @@ RenameCnt::RenameCnt (int x, int y, const juce::String& initialText)
     editor->setText (initialText, true);
     editor->setInputRestrictions (maxNameLength, {});
 
-    // ENTER and ESCAPE do what OK and Cancel do: the owner hears them as
-    // clicks of those buttons (posted by the editor, so never inside its key
-    // handling).
-    editor->onReturnKey = [this] { okButton->notifyButtonListeners(); };
+    // Return does nothing: the editor takes it (no new line, no OK) and it
+    // goes no further, so only OK or the key pad's Enter apply the name.
+    // ESCAPE does what Cancel does: the owner hears it as a click of that
+    // button (posted by the editor, so never inside its key handling).
+    editor->setEscapeAndReturnKeysConsumed (true);
     editor->onEscapeKey = [this] { cancelButton->notifyButtonListeners(); };
 
     // The button row ends at 44.

@@ -6,9 +6,10 @@
 
 /** A one-line name editor (at most 16 characters) with Cancel, Keyboard and OK
     under it. It notifies nobody: the owner listens to the buttons, reads the
-    editor and removes the panel. ENTER in the editor acts as OK, ESCAPE as
-    Cancel. The owner must not delete the panel inside a
-    button's click (its buttons are in it): defer with MessageManager::callAsync. */
+    editor and removes the panel. Return in the editor does nothing (no new
+    line, no OK); ESCAPE acts as Cancel. The owner must not delete the panel
+    inside a button's click (its buttons are in it): defer with
+    MessageManager::callAsync. */
 class RenameCnt : public juce::Component
 {
 public:

@@ -51,6 +51,28 @@ struct WriteJourney : public JourneyFixture
         return true;
     }
 
+    /** Return pressed in the box: the box stays open with the keyboard and
+        its text as it was (no line added), and the WRITE dialog stays. */
+    static ::testing::AssertionResult returnDoesNothing (JourneyDriver& app, WriteSnd& dialog, RenameCnt& box, const juce::String& text)
+    {
+        if (box.editor->getText() != text)
+            return ::testing::AssertionFailure() << "the box holds \"" << box.editor->getText() << "\" before Return";
+
+        const int caret = box.editor->getCaretPosition();
+        app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+
+        // What a Return key does reaches the owner through a posted message: give it time.
+        if (app.waitFor ([&] { return ! dialog.isRenamePanelOpen() || dialog.getRenamePanel() != &box; }, 300))
+            return ::testing::AssertionFailure() << "Return closed the box";
+        if (box.editor->getText() != text || box.editor->getCaretPosition() != caret)
+            return ::testing::AssertionFailure() << "Return changed the text to \"" << box.editor->getText() << "\"";
+        if (! box.isShowing() || ! box.editor->hasKeyboardFocus (false))
+            return ::testing::AssertionFailure() << "the box lost the keyboard on Return";
+        if (! dialog.isShowing())
+            return ::testing::AssertionFailure() << "Return closed the WRITE dialog";
+        return ::testing::AssertionSuccess();
+    }
+
     /** Channel 1's program, as the instrument has it, in the program editor,
         and its WRITE dialog opened from there; null when a step failed. */
     WriteSnd* openWriteDialogOfChannelOne (JourneyDriver& app)
@@ -86,10 +108,10 @@ struct WriteJourney : public JourneyFixture
 };
 } // namespace
 
-// RENAME opens a box that has the keyboard at once: ENTER applies what was
-// typed, ESCAPE leaves the name as it was, and the on-screen key pad does not
-// take the keyboard away from the box.
-TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
+// RENAME opens a box that has the keyboard at once: Return does nothing (OK
+// or the key pad's Enter applies what was typed), ESCAPE leaves the name as
+// it was, and the on-screen key pad does not take the keyboard away from the box.
+TEST_F (WriteJourney, TheRenameBoxTakesTheKeysReturnDoesNothingEscapeCancels)
 {
     ASSERT_NO_FATAL_FAILURE (startWithWriteDialog ("write_rename"));
     auto& app = *driver;
@@ -104,10 +126,12 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, "Night Pad"));
     EXPECT_EQ (box->editor->getText(), "Night Pad");
     app.screenshot ("typed");
-    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (returnDoesNothing (app, dialog, *box, "Night Pad"));
+    EXPECT_EQ (display.name, original) << "Return applies nothing";
+    app.screenshot ("return_pressed");
+    ASSERT_TRUE (app.click (*box->okButton));
     ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
-    EXPECT_EQ (display.name, "Night Pad") << "ENTER applies";
-    EXPECT_NE (display.name, original);
+    EXPECT_EQ (display.name, "Night Pad") << "OK applies";
     app.screenshot ("applied");
 
     ASSERT_TRUE (boxOpened (box));
@@ -130,9 +154,12 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysEnterAppliesEscapeCancels)
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, "y"));
     EXPECT_EQ (box->editor->getText(), "Night PadXy");
     app.screenshot ("key_pad");
-    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (returnDoesNothing (app, dialog, *box, "Night PadXy"));
+    EXPECT_TRUE (pad.isVisible()) << "Return leaves the key pad as it is";
+    EXPECT_EQ (display.name, "Night Pad");
+    ASSERT_TRUE (app.click (*pad.findKey ("Enter")));
     ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
-    EXPECT_EQ (display.name, "Night PadXy");
+    EXPECT_EQ (display.name, "Night PadXy") << "the key pad's Enter applies";
     EXPECT_FALSE (pad.isVisible());
 }
 
@@ -154,7 +181,8 @@ TEST_F (WriteJourney, TypedKeysAddToTheNameAndTheInstrumentGetsItPadded)
     ASSERT_TRUE (typeIntoFocusedBox (app, *box, " X"));
     EXPECT_EQ (box->editor->getText(), shown + " X");
     app.screenshot ("typed_after_the_name");
-    app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (returnDoesNothing (app, dialog, *box, shown + " X"));
+    ASSERT_TRUE (app.click (*box->okButton));
     ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
     EXPECT_EQ (display.name, shown + " X");
 

@@ -4,6 +4,8 @@
 #include "support/WidgetRender.h"
 #include "widgets/RenameCnt.h"
 
+#include <vector>
+
 TEST (RenameCnt, LaysOutTheEditorAndItsThreeButtons)
 {
     RenameCnt panel (40, 60, "Grand Piano");
@@ -44,4 +46,42 @@ TEST (RenameCnt, TypingStopsAtSixteenCharactersAndReturnAddsNothing)
     // a longer text set by the owner is not cut
     RenameCnt longer (0, 0, "Seventeen chars!!");
     EXPECT_EQ (longer.editor->getText().length(), 17);
+}
+
+namespace
+{
+struct RenameButtonsHeard : public dovbutListener
+{
+    void dovButtonClicked (DovBut*, int buttonId) override { ids.push_back (buttonId); }
+    std::vector<int> ids;
+};
+} // namespace
+
+// The editor takes Return and ESCAPE (nothing above it sees them): Return
+// reaches none of the buttons, ESCAPE is heard as Cancel.
+TEST (RenameCnt, ReturnPressesNoButtonEscapeIsHeardAsCancel)
+{
+    struct Case
+    {
+        int keyCode;
+        std::vector<int> heard;
+    };
+
+    for (const auto& c : { Case { juce::KeyPress::returnKey, {} }, Case { juce::KeyPress::escapeKey, { 1113 } } })
+    {
+        SCOPED_TRACE (juce::KeyPress (c.keyCode).getTextDescription().toStdString());
+        RenameButtonsHeard heard;
+        RenameCnt panel (10, 10, "Warm Strings");
+        for (auto* b : { panel.okButton, panel.cancelButton, panel.keyboardButton })
+            b->addListener (&heard);
+
+        auto& editor = *panel.editor;
+        editor.moveCaretToEnd();
+        EXPECT_TRUE (editor.keyPressed (juce::KeyPress (c.keyCode)));
+        testsupport::pumpMessages (50); // the editor posts what the key does
+
+        EXPECT_EQ (heard.ids, c.heard);
+        EXPECT_EQ (editor.getText(), "Warm Strings");
+        EXPECT_EQ (editor.getCaretPosition(), 12);
+    }
 }
