@@ -161,7 +161,7 @@ void MidiCntrState::startWriting()
     // find them now: another copy of the program may have made them since.
     const auto settingsFile = FileMan().getSettingsFile();
 
-    if (! FileMan::isExistingFile (settingsFile))
+    if (! unreadSettingsFile && ! FileMan::isExistingFile (settingsFile))
         writeSettingsText (settingsFile, joinSettingsText (defaultSettings()));
 
     portSelection.makePortFileIfMissing();
@@ -267,6 +267,7 @@ void MidiCntrState::closeOutputPort()
 }
 
 void MidiCntrState::updatePortFile (int mode) { portSelection.updatePortFile (mode); }
+juce::String MidiCntrState::takePortNotice() { return portSelection.takeFileNotice(); }
 void MidiCntrState::restorePorts (const juce::StringArray& savedNames) { portSelection.restorePorts (savedNames); }
 
 //==============================================================================

@@ -110,6 +110,10 @@ public:
     void closeOutputPort();
     void updatePortFile (int mode);
 
+    /** The notice about a port-name file that could not be read, once: empty
+        when there is none or it was taken already. */
+    juce::String takePortNotice();
+
     /** The port object; null before start-up has opened the ports and after shut-down. */
     MIDI_PORTS_Control* getPorts() const noexcept { return portSelection.getPorts(); }
 
@@ -142,19 +146,23 @@ public:
 
     /** Mode 0 loads the settings file, mode 1 saves it. A file that gives no
         settings loads the defaults and leaves a notice to tell; before it is
-        first replaced it is kept beside as a ".damaged" copy. */
+        first replaced it is kept beside as a ".damaged" copy. A file that is
+        there but cannot be opened or read (no permission, a folder of its
+        name) loads the defaults too, with a notice that it could not be read;
+        it is left as it is for the whole run, nothing written over it. */
     void readWriteSettings (int mode);
 
     /** Writes the settings file, safely; false (and the old file kept) when it
-        could not be written. */
+        could not be written. A file start-up could not read is not written
+        (true: the start-up notice told so). */
     bool saveSettingsFile();
 
     /** Whether the settings hold something the file does not: what start-up
         set counts as stored, the window size does not count. */
     bool hasUnsavedSettings() const;
 
-    /** The notice about a damaged settings file, once: empty when there is
-        none or it was taken already. */
+    /** The notice about a damaged settings file or one that could not be
+        read, once: empty when there is none or it was taken already. */
     juce::String takeSettingsNotice();
     void setDefaultSettings();
     static juce::StringArray defaultSettings();
@@ -165,9 +173,11 @@ public:
         and before that the file is kept beside as a ".damaged" copy. A file
         cut short is handled the same way with what it held in use. A file
         read only in part is kept beside too, but only when a change to its
-        bank is saved. A file whose load failed for another reason than its
-        bytes (memory running out) has the factory bank in use and a notice;
-        it is left as it is for the whole run, nothing written over it. */
+        bank is saved. A file that is there but could not be opened or read
+        (no permission, a folder of its name, a failing disk), or whose load
+        failed for another reason than its bytes (memory running out), has the
+        factory bank in use and a notice; it is left as it is for the whole
+        run, nothing written over it. */
     void loadBanks();
 
     /** The notices about bank data files that were damaged, cut short, read
@@ -187,6 +197,9 @@ public:
         the whole text a string first. */
     static juce::StringArray readSettingsItems (const juce::File& file, int maxItems);
 
+    /** The same of a settings file's bytes. */
+    static juce::StringArray settingsItemsOf (const juce::MemoryBlock& bytes, int maxItems);
+
     /** Replaces the file with the text (UTF-8, line feeds as CR LF). */
     static bool writeSettingsText (const juce::File& file, const juce::String& text);
 
@@ -194,21 +207,25 @@ public:
         gives 32 empty slots. Every whole entry is taken as the file holds it,
         also a number the banks lack; a file of another size or with an entry
         of neither kind (0 program, 1 setup) is damaged: the slots beyond its
-        whole entries are empty, and a notice is left to tell. A block with a
-        change not yet written is kept as it is: the file is not read. */
+        whole entries are empty, and a notice is left to tell. A file that is
+        there but cannot be opened or read leaves every slot empty and a
+        notice that it could not be read; it is not written in this run. A
+        block with a change not yet written is kept as it is: the file is not
+        read. */
     void loadFavourites();
 
     /** Replaces the favourites file with the block, safely; false (and the old
         file kept) when it could not be written, and the change stays to be
         written at the next save or at quit. A file that loaded damaged is
-        first kept beside as a ".damaged" copy. */
+        first kept beside as a ".damaged" copy. A file that could not be read
+        is not written (true: its notice told so). */
     bool saveFavourites();
 
     /** A favourite was changed in the block and not written since. */
     bool hasUnsavedFavourites() const noexcept;
 
-    /** The notice about a damaged favourites file, once: empty when there is
-        none or it was taken already. */
+    /** The notice about a damaged favourites file or one that could not be
+        read, once: empty when there is none or it was taken already. */
     juce::String takeFavouritesNotice();
 
     /** The drum pads' block from "drumpad.settings" in the data folder, ready
@@ -670,10 +687,14 @@ private:
     double muteEndTime = 0;
     juce::String favouritesNotice;
     bool keepFavouritesFile = false;
+    // The favourites file could not be read when it was loaded: never written in this run.
+    bool unreadFavouritesFile = false;
     // The block holds a change the favourites file does not.
     bool unsavedFavourites = false;
     juce::String settingsNotice;
     bool keepSettingsFile = false;
+    // Start-up could not read the settings file: never written in this run.
+    bool unreadSettingsFile = false;
     // Read by the port selection too: the one flag of whether the data folder may be written.
     bool writing = true;
     juce::StringArray bankNotices;

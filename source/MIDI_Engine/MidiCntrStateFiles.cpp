@@ -103,52 +103,76 @@ void MidiCntrState::readWriteSettings (int mode)
     }
 
     const auto file = FileMan().getSettingsFile();
-    bool created = false;
 
-    if (! FileMan::isExistingFile (file))
+    if (mode != 0)
+    {
+        if (! unreadSettingsFile && ! FileMan::isExistingFile (file))
+        {
+            setDefaultSettings();
+
+            if (writing)
+                writeSettingsText (file, joinSettingsText (settings));
+        }
+
+        return;
+    }
+
+    settingsNotice.clear();
+    keepSettingsFile = false;
+    unreadSettingsFile = false;
+    auto found = FactoryBanks::FileRead::missing;
+    const auto content = FileMan::readSmallFile (file, found);
+
+    if (found == FactoryBanks::FileRead::missing)
     {
         setDefaultSettings();
 
         if (writing)
             writeSettingsText (file, joinSettingsText (settings));
 
-        created = true;
+        return;
     }
 
-    if (mode == 0)
+    if (found == FactoryBanks::FileRead::unreadable)
     {
-        settingsNotice.clear();
-        keepSettingsFile = false;
-        const auto items = readSettingsItems (file, numSettingsItems);
-
-        if (items.size() >= 3)
-        {
-            settings.clear();
-
-            for (int i = 0; i < juce::jmin (items.size(), numSettingsItems); ++i)
-                settings.add (items[i]);
-        }
-        else
-        {
-            setDefaultSettings();
-
-            // A file of an earlier run that gives nothing is damaged; it may
-            // still hold what the user set, so it is kept before it is replaced.
-            if (! created)
-            {
-                keepSettingsFile = true;
-                settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
-                                 + FileMan::keptCopyNameFor (file).getFileName() + " at the next save.";
-            }
-        }
-
-        while (settings.size() < numSettingsItems)
-            settings.add ("0");
+        // Nothing is known of its bytes, which may well hold what the user
+        // set: neither damage nor kept aside, and not written over in this run.
+        setDefaultSettings();
+        unreadSettingsFile = true;
+        settingsNotice = file.getFileName() + " could not be read: the default settings are in use. "
+                                              "Changes to the settings in this run are not saved over the file.";
+        return;
     }
+
+    const auto items = settingsItemsOf (content, numSettingsItems);
+
+    if (items.size() >= 3)
+    {
+        settings.clear();
+
+        for (int i = 0; i < juce::jmin (items.size(), numSettingsItems); ++i)
+            settings.add (items[i]);
+    }
+    else
+    {
+        // A file of an earlier run that gives nothing is damaged; it may
+        // still hold what the user set, so it is kept before it is replaced.
+        setDefaultSettings();
+        keepSettingsFile = true;
+        settingsNotice = file.getFileName() + " is damaged: the default settings are in use. The old file is kept as "
+                         + FileMan::keptCopyNameFor (file).getFileName() + " at the next save.";
+    }
+
+    while (settings.size() < numSettingsItems)
+        settings.add ("0");
 }
 
 bool MidiCntrState::saveSettingsFile()
 {
+    // The user was told at start-up; the file stays as it is.
+    if (unreadSettingsFile)
+        return true;
+
     const auto file = FileMan().getSettingsFile();
 
     if (keepSettingsFile && FileMan::isExistingFile (file))
@@ -250,9 +274,13 @@ juce::String MidiCntrState::readSettingsText (const juce::File& file)
 
 juce::StringArray MidiCntrState::readSettingsItems (const juce::File& file, int maxItems)
 {
+    return settingsItemsOf (FileMan::readSmallFile (file), maxItems);
+}
+
+juce::StringArray MidiCntrState::settingsItemsOf (const juce::MemoryBlock& content, int maxItems)
+{
     // Only the items become strings: a damaged file of 64 KB was made a
     // string whole, searched and cut up, most of a load's time.
-    const auto content = FileMan::readSmallFile (file);
     const auto* bytes = static_cast<const char*> (content.getData());
 
     if (bytes == nullptr)
@@ -349,12 +377,25 @@ void MidiCntrState::loadFavourites()
     favourites.fillWith (0);
     favouritesNotice.clear();
     keepFavouritesFile = false;
+    unreadFavouritesFile = false;
     unsavedFavourites = false;
 
-    if (! file.existsAsFile())
+    auto found = FactoryBanks::FileRead::missing;
+    const auto content = FileMan::readSmallFile (file, found);
+
+    if (found == FactoryBanks::FileRead::missing)
         return;
 
-    const auto content = FileMan::readSmallFile (file);
+    // Nothing is known of its entries: all slots stay empty, and the file is
+    // neither taken for damage nor written over in this run.
+    if (found == FactoryBanks::FileRead::unreadable)
+    {
+        unreadFavouritesFile = true;
+        favouritesNotice = file.getFileName() + " could not be read: no favorites are shown. "
+                                                "Changes to the favorites in this run are not saved over the file.";
+        return;
+    }
+
     const auto wholeEntries = juce::jmin (content.getSize() / 3, (size_t) numFavourites);
 
     if (wholeEntries > 0)
@@ -395,6 +436,13 @@ bool MidiCntrState::saveFavourites()
 {
     if (favourites.getSize() != (size_t) favouritesSize)
         return false;
+
+    // The user was told when the file could not be read; it stays as it is.
+    if (unreadFavouritesFile)
+    {
+        unsavedFavourites = false;
+        return true;
+    }
 
     const auto file = FileMan().getFavouritesFile();
 

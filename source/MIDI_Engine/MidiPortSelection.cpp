@@ -212,18 +212,22 @@ void MidiPortSelection::updatePortFile (int mode)
     ensureThreeNames();
     const auto file = getPortFile();
 
-    // A save makes a missing file itself: written once, not twice.
+    // A save makes a missing file itself: written once, not twice. So does
+    // a load, which alone can tell a missing file from one it cannot read.
     if (mode == 1)
     {
         savePortNames (file);
         return;
     }
 
+    if (mode == 0)
+    {
+        loadPortNames (file);
+        return;
+    }
+
     if (! file.existsAsFile())
         savePortNames (file);
-
-    if (mode == 0)
-        loadPortNames (file);
 }
 
 void MidiPortSelection::makePortFileIfMissing()
@@ -244,11 +248,18 @@ void MidiPortSelection::loadPortNames()
     loadPortNames (getPortFile());
 }
 
+juce::String MidiPortSelection::takeFileNotice()
+{
+    return std::exchange (fileNotice, {});
+}
+
 bool MidiPortSelection::savePortNames (const juce::File& file)
 {
     ensureThreeNames();
 
-    if (writing != nullptr && ! *writing)
+    // A file that could not be read stays as it is for the run: it may hold
+    // the user's ports, and its notice told so.
+    if (unreadFile || (writing != nullptr && ! *writing))
         return true;
 
     juce::MemoryBlock bytes;
@@ -268,12 +279,23 @@ bool MidiPortSelection::savePortNames (const juce::File& file)
 void MidiPortSelection::loadPortNames (const juce::File& file)
 {
     ensureThreeNames();
+    unreadFile = false;
+    fileNotice.clear();
+
+    auto found = FactoryBanks::FileRead::missing;
+    const auto data = FileMan::readSmallFile (file, found);
 
     // A file far larger than three names is damaged: the names stay as they are.
-    if (file.getSize() > FileMan::maximumSmallFileSize)
+    if (found == FactoryBanks::FileRead::tooLarge)
         return;
 
-    const auto data = FileMan::readSmallFile (file);
+    if (found == FactoryBanks::FileRead::unreadable)
+    {
+        unreadFile = true;
+        fileNotice = file.getFileName() + " could not be read: the saved MIDI ports are not opened. "
+                                          "Ports chosen in this run are not saved over the file.";
+        return;
+    }
 
     if (data.getSize() <= 2)
     {

@@ -54,12 +54,22 @@ public:
 
     /** Writes the port-name file; false (the old file kept) when it could not
         be, and the names then stay to be written by the next save. While
-        writes are held nothing is written. */
+        writes are held nothing is written, nor over a file the last load
+        could not read (true). */
     bool savePortNames();
 
     /** What a load makes of a missing or empty file: the names written. */
     void makePortFileIfMissing();
+
+    /** Takes the saved names from the file; a missing or empty file is
+        written with the names held. A file that is there but cannot be
+        opened or read (no permission, a folder of its name) leaves the names
+        as they are and a notice, and is not written while the run lasts. */
     void loadPortNames();
+
+    /** The notice about a port-name file that could not be read, once:
+        empty when there is none or it was taken already. */
+    juce::String takeFileNotice();
 
     /** The last write of the names failed and none has succeeded since. */
     bool hasUnsavedPortNames() const noexcept { return unsavedNames; }
@@ -92,6 +102,9 @@ private:
     std::unique_ptr<MIDI_PORTS_Control> ports;
     const bool* const writing;
     bool unsavedNames = false;
+    // The last load could not read the file: it is left as it is.
+    bool unreadFile = false;
+    juce::String fileNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPortSelection)
 };

@@ -375,6 +375,7 @@ void MainComp::tellEngineNotices()
 {
     // One box for all of them, apart: a second notice would take the first one's place.
     juce::StringArray notices (engine.takeSettingsNotice());
+    notices.add (engine.takePortNotice());
     notices.addArray (engine.takeBankNotices());
     notices.removeEmptyStrings();
 

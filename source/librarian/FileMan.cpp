@@ -152,6 +152,11 @@ juce::MemoryBlock FileMan::readSmallFile (const juce::File& file)
     return FactoryBanks::readDataFile (file, maximumSmallFileSize);
 }
 
+juce::MemoryBlock FileMan::readSmallFile (const juce::File& file, FactoryBanks::FileRead& found)
+{
+    return FactoryBanks::readDataFile (file, maximumSmallFileSize, found);
+}
+
 bool FileMan::loadWholeFile (const juce::File& file, juce::MemoryBlock& content)
 {
     const auto size = file.getSize();

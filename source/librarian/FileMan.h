@@ -1,5 +1,7 @@
 #pragma once
 
+#include "object_model/FactoryBanks.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -114,6 +116,9 @@ public:
     /** The whole content of such a file; empty when it is missing, unreadable
         or larger than maximumSmallFileSize. */
     static juce::MemoryBlock readSmallFile (const juce::File& file);
+
+    /** The same, saying what it found (see FactoryBanks::readDataFile). */
+    static juce::MemoryBlock readSmallFile (const juce::File& file, FactoryBanks::FileRead& found);
 
     /** File::existsAsFile with one look at the file instead of two: the
         files read and saved on every change ask it again and again. */

@@ -2,16 +2,15 @@
 
 #include "object_model/ObjectBank.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#else
- #include <mutex>
-#endif
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if V7310_HAS_RESOURCES
 #include <BinaryData.h>
@@ -19,6 +18,36 @@
 
 namespace
 {
+struct ReadStepHookHolder
+{
+    std::atomic<bool> isSet { false };
+    std::mutex lock;
+    std::shared_ptr<const FactoryBanks::ReadStepHook> hook;
+};
+
+ReadStepHookHolder& readStepHookHolder()
+{
+    // Never destroyed: engines held in statics still read at exit.
+    static auto& holder = *new ReadStepHookHolder();
+    return holder;
+}
+
+bool readStepGoesAhead (FactoryBanks::ReadStep step, const juce::File& file)
+{
+    auto& holder = readStepHookHolder();
+
+    if (! holder.isSet.load (std::memory_order_acquire))
+        return true;
+
+    std::shared_ptr<const FactoryBanks::ReadStepHook> hook;
+    {
+        const std::lock_guard<std::mutex> guard (holder.lock);
+        hook = holder.hook;
+    }
+
+    return hook == nullptr || *hook == nullptr || (*hook) (step, file);
+}
+
 /** A data file open for reads at any position, from several threads at once:
     every data and settings file is read through here. The size comes from
     the opened file itself (one look instead of three: exists, is a folder,
@@ -27,8 +56,7 @@ class PositionedFile
 {
 public:
     explicit PositionedFile (const juce::File& file)
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-        : descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC))
+        : path (file), descriptor (openForReading (file))
     {
         struct stat info;
 
@@ -42,8 +70,12 @@ public:
             ::close (descriptor);
     }
 
+    /** 0 or less on a failure, as pread. */
     juce::int64 read (char* destination, size_t count, juce::int64 offset) const
     {
+        if (! readStepGoesAhead (FactoryBanks::ReadStep::read, path))
+            return -1;
+
         for (;;)
         {
             const auto got = ::pread (descriptor, destination, count, (off_t) offset);
@@ -52,30 +84,31 @@ public:
                 return (juce::int64) got;
         }
     }
-#else
-        : in (file)
-    {
-        if (in.openedOk() && file.existsAsFile())
-            fileSize = in.getTotalLength();
-    }
-
-    juce::int64 read (char* destination, size_t count, juce::int64 offset)
-    {
-        const std::lock_guard<std::mutex> sl (streamLock);
-        return in.setPosition (offset) ? (juce::int64) in.read (destination, (int) juce::jmin (count, (size_t) 1 << 30)) : -1;
-    }
-#endif
 
     /** -1 when the file is missing, a folder or could not be opened. */
     juce::int64 size() const noexcept { return fileSize; }
 
+    /** Nothing has the name: the one case that is no file at all. A name
+        there that cannot be opened (no permission, a folder) is a file that
+        could not be read. */
+    bool isMissing() const noexcept { return missing; }
+
 private:
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    int openForReading (const juce::File& file)
+    {
+        if (! readStepGoesAhead (FactoryBanks::ReadStep::open, file))
+            return -1;
+
+        // Not blocking: a pipe of the name would wait for a writer for ever;
+        // for a plain file it changes nothing.
+        const auto result = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        missing = result < 0 && (errno == ENOENT || errno == ENOTDIR);
+        return result;
+    }
+
+    const juce::File path;
+    bool missing = false;
     const int descriptor;
-#else
-    juce::FileInputStream in;
-    std::mutex streamLock;
-#endif
     juce::int64 fileSize = -1;
 
     JUCE_DECLARE_NON_COPYABLE (PositionedFile)
@@ -206,13 +239,41 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
     return nullptr;
 }
 
+void FactoryBanks::setReadStepHook (ReadStepHook hook)
+{
+    auto& holder = readStepHookHolder();
+    const std::lock_guard<std::mutex> guard (holder.lock);
+    holder.hook = hook != nullptr ? std::make_shared<const ReadStepHook> (std::move (hook)) : nullptr;
+    holder.isSet.store (holder.hook != nullptr, std::memory_order_release);
+}
+
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
+{
+    FileRead found;
+    return readDataFile (file, maximumSize, found);
+}
+
+juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize, FileRead& found)
 {
     juce::MemoryBlock content;
     PositionedFile in (file);
     const auto size = in.size();
 
-    if (size > 0 && size <= maximumSize)
+    if (size < 0)
+    {
+        found = in.isMissing() ? FileRead::missing : FileRead::unreadable;
+        return content;
+    }
+
+    if (size > maximumSize)
+    {
+        found = FileRead::tooLarge;
+        return content;
+    }
+
+    found = FileRead::whole;
+
+    if (size > 0)
     {
         // Straight into the block, which is sized once.
         content.setSize ((size_t) size);
@@ -222,6 +283,10 @@ juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int6
         while (bytesRead < size)
         {
             const auto got = in.read (data + bytesRead, (size_t) (size - bytesRead), bytesRead);
+
+            // The end come early is a file cut meanwhile: what it holds now.
+            if (got < 0)
+                found = FileRead::unreadable;
 
             if (got <= 0)
                 break;
@@ -250,14 +315,28 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
         PositionedFile file (dataFile);
         const auto size = file.size();
 
-        if (size > maximumFileSize)
+        // One that is there but cannot be opened (no permission, a folder of
+        // its name) may well hold the user's bank: it is not read, not missing.
+        if (size < 0 && ! file.isMissing())
+        {
+            use = FileUse::unread;
+        }
+        else if (size > maximumFileSize)
         {
             use = FileUse::damaged;
         }
         else if (size > 0)
         {
-            auto read = [&file] (char* destination, size_t count, juce::int64 offset)
-            { return file.read (destination, count, offset); };
+            std::atomic<bool> readFailed { false };
+            auto read = [&file, &readFailed] (char* destination, size_t count, juce::int64 offset)
+            {
+                const auto got = file.read (destination, count, offset);
+
+                if (got < 0)
+                    readFailed = true;
+
+                return got;
+            };
 
             // A load that throws (memory running out) says nothing about the
             // file: the factory image stands in, and the file is not damage.
@@ -283,7 +362,8 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
                     return FileUse::whole;
                 }
 
-                use = FileUse::damaged;
+                // No record in front of a failed read says nothing of the rest.
+                use = readFailed ? FileUse::unread : FileUse::damaged;
             }
             catch (const std::exception&)
             {

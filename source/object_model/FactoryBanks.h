@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class ObjectBank;
 
 /** The factory bank images compiled into the program and the loading of a
@@ -44,21 +46,52 @@ struct FactoryBanks
         read then). A read failing part-way gives the bytes read so far. */
     static juce::MemoryBlock readDataFile (const juce::File& file, juce::int64 maximumSize = maximumFileSize);
 
+    /** What a read of a data file found. */
+    enum class FileRead
+    {
+        missing,    // nothing has the file's name
+        unreadable, // something has, but it could not be opened (no permission, a folder) or a read failed
+        tooLarge,   // larger than the maximum: not read
+        whole       // read whole (a file cut meanwhile: what it held then)
+    };
+
+    /** The same, saying what it found: only a name that nothing has is
+        missing. Unreadable gives the bytes in front of a failed read. */
+    static juce::MemoryBlock readDataFile (const juce::File& file, juce::int64 maximumSize, FileRead& found);
+
+    /** The steps of a data file's read that reach the disk. */
+    enum class ReadStep
+    {
+        open, ///< the file is to be opened
+        read  ///< bytes are to be read from it (on any thread of a bank load)
+    };
+
+    /** Called before each step with the file; false makes the step fail as a
+        file the user may not read (an open) or a failing disk (a read) would.
+        Null, as in normal use, costs nothing: tests fail reads with it, also
+        where permissions stop nothing (as root). */
+    using ReadStepHook = std::function<bool (ReadStep step, const juce::File& file)>;
+    static void setReadStepHook (ReadStepHook hook);
+
     /** What a bank load made of the type's data file. */
     enum class FileUse
     {
-        absent,  // missing, a folder, empty or unopened: the factory image is in use
+        absent,  // missing or empty: the factory image is in use
         damaged, // holds no record of the type, or is too large for a bank: the factory image is in use
-        unread,  // the load failed for a reason other than the file (memory running out): the factory image is in use
+        unread,  // could not be opened or read, or the load failed for a reason other than the file's bytes
+                 // (memory running out): the factory image is in use
         part,    // a read failed part-way: what was read is in use, less than the file holds
         cut,     // read whole, but the file ends before its bank's end tag (cut short): what it holds is in use
         whole    // read whole and in use
     };
 
     /** Loads the bank of a type from the data file, or from the factory image
-        when the file yields no record of that type (missing, empty, unreadable,
-        another type's file or garbage) or its load throws (memory running out,
-        given as unread: nothing is known about the file then). A damaged file
+        when the file yields no record of that type (missing, empty, another
+        type's file or garbage), when it cannot be opened or a read fails in
+        front of its first record (no permission, a folder of its name, a
+        failing disk), or when
+        its load throws (memory running out); the last two are given as
+        unread: nothing is known about the file then. A damaged file
         that still holds records keeps what is valid in it. A file cut short or
         read part-way gives the objects in front of the break, and the bank's
         end tag is put after what was read, so that the image written back is

@@ -47,10 +47,10 @@ public:
     // Bank loading
 
     /** Loads a type's bank from its data file, or from its factory image when
-        the file yields no object of the type (missing, empty, unreadable or
-        garbage) or its load fails (memory running out). Any type without a
-        data file changes nothing and gives absent. Says what was made of the
-        data file. */
+        the file yields no object of the type (missing, empty or garbage),
+        cannot be opened or read, or its load fails (memory running out). Any
+        type without a data file changes nothing and gives absent. Says what
+        was made of the data file. */
     FactoryBanks::FileUse loadFactoryBank (int objectType);
 
     /** The whole content of one data file; empty when there is nothing to read. */

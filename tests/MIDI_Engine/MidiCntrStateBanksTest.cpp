@@ -5,8 +5,11 @@
 #include "object_model/FactoryBanks.h"
 #include "support/BankLoads.h"
 #include "support/EngineFixture.h"
+#include "support/FailingReads.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "widgets/EngineHooks.h"
+
+#include <optional>
 
 using namespace testsupport;
 
@@ -463,6 +466,82 @@ TEST_F (EngineFixture, ABankFileWhoseLoadRunsOutOfMemoryIsToldAndLeftAsItIs)
     auto next = startEngine();
     EXPECT_TRUE (next->takeBankNotices().isEmpty());
     EXPECT_TRUE (sameBlock (bankImage (*next, ObjectType::program), image));
+}
+
+// A bank file that is there but cannot be opened (no permission, a folder of
+// its name) or read (a failing disk) is no missing file: the user is told it
+// could not be read, the factory bank is in use, and the file is left as it
+// is for the whole run, however the bank changes. The next start that can
+// read it reads it whole.
+TEST_F (EngineFixture, ABankFileThatCannotBeOpenedOrReadIsToldAndLeftAsItIs)
+{
+    const auto image = largeProgramBank();
+    const auto file = FileMan().getProgramDataFile();
+    const auto inside = file.getChildFile ("inside");
+
+    struct Case
+    {
+        const char* name;
+        bool folder;
+        std::optional<FactoryBanks::ReadStep> failing;
+    };
+
+    const Case cases[] = {
+        { "a folder of its name", true, std::nullopt },
+        { "its open refused", false, FactoryBanks::ReadStep::open },
+        { "its reads failing", false, FactoryBanks::ReadStep::read },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dataFolder().deleteRecursively();
+
+        if (c.folder)
+            writeDataFile (inside, textBytes ("the user's"));
+        else
+            writeDataFile (file, image);
+
+        std::unique_ptr<MidiCntrState> engine;
+        {
+            std::optional<FailingReads> failing;
+
+            if (c.failing)
+                failing.emplace (juce::StringArray (file.getFileName()), *c.failing);
+
+            engine = startEngine();
+        }
+
+        EXPECT_EQ (engine->takeBankNotices(), juce::StringArray ("V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
+                                                                 "Changes to the Program bank in this run are not saved over the file."));
+        EXPECT_TRUE (sameBlock (bankImage (*engine, ObjectType::program), factoryBankImage (ObjectType::program)));
+
+        engine->model.programBank->getBank().removeObject (2);
+        EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+        engine->shutdownEngine();
+        engine = nullptr;
+
+        if (c.folder)
+        {
+            EXPECT_TRUE (file.isDirectory());
+            EXPECT_EQ (fileBytes (inside), textBytes ("the user's"));
+        }
+        else
+        {
+            EXPECT_TRUE (sameBlock (fileBytes (file), image)) << "written over";
+        }
+
+        EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").isEmpty());
+        EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.saving-*").isEmpty());
+        EXPECT_TRUE (FileMan().getSettingsFile().existsAsFile()) << "the other files are written as ever";
+
+        if (! c.folder)
+        {
+            auto next = startEngine();
+            EXPECT_TRUE (next->takeBankNotices().isEmpty());
+            EXPECT_TRUE (sameBlock (bankImage (*next, ObjectType::program), image));
+        }
+    }
 }
 
 // A loader thread the system cannot start leaves its pieces to the others:

@@ -5,9 +5,11 @@
 #include "object_model/ObjProgramBankClass.h"
 #include "object_model/ObjSetupBankClass.h"
 #include "support/EngineFixture.h"
+#include "support/FailingReads.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -571,4 +573,133 @@ TEST_F (EngineFixture, StartUpFilesFarLargerThanTheirFormatAreNotRead)
     engine = startEngine();
     EXPECT_EQ (engine->settings.size(), 87);
     EXPECT_EQ (engine->settings[47], "1");
+}
+
+// A settings, favourites or port-name file that is there but cannot be opened
+// (no permission, a folder of its name) holds who knows what: the user is told
+// it could not be read, not that it is damaged, and what it would give is at
+// its defaults. It is left as it is for the whole run: not when the engine
+// starts writing (the window's first frame), not when the user changes a
+// setting, a favourite or a port, not at quit; nothing is kept beside it. The
+// next start that can open it reads it.
+TEST_F (EngineFixture, StartUpFilesThatCannotBeOpenedAreToldAndLeftAsTheyAre)
+{
+    FileMan fileMan;
+
+    struct Kind
+    {
+        juce::File file;
+        juce::MemoryBlock content;
+        juce::String notice;
+        std::function<juce::String (MidiCntrState&)> load; // its notice
+        std::function<bool (MidiCntrState&)> holdsTheFile;
+        std::function<void (MidiCntrState&)> change;
+    };
+
+    juce::MemoryBlock favourites (96, true);
+    favourites[0] = 1;
+    favourites[2] = 3;
+
+    const Kind kinds[] = {
+        { fileMan.getSettingsFile(), textBytes (MidiCntrState::joinSettingsText (defaultSettingsWith (3, "90"))),
+          "tavripv73xx.dat could not be read: the default settings are in use. Changes to the settings in this run are not saved over the file.",
+          [] (MidiCntrState& e) { return e.takeSettingsNotice(); },
+          [] (MidiCntrState& e) { return e.settings[3] == "90"; },
+          [] (MidiCntrState& e)
+          {
+              e.settings.set (3, "70");
+              e.readWriteSettings (1);
+          } },
+        { fileMan.getFavouritesFile(), favourites,
+          "Favorites.dat could not be read: no favorites are shown. Changes to the favorites in this run are not saved over the file.",
+          [] (MidiCntrState& e)
+          {
+              e.loadFavourites();
+              return e.takeFavouritesNotice();
+          },
+          [] (MidiCntrState& e) { return e.getFavourite (0).kind == 1 && e.getFavourite (0).number == 3; },
+          [] (MidiCntrState& e)
+          {
+              ASSERT_TRUE (e.setFavourite (1, 0, 7));
+              EXPECT_TRUE (e.saveFavourites());
+          } },
+        { fileMan.getPortFile(), portFileBytes ("V7310 In", "V7310 Out"),
+          "v7310ports.dat could not be read: the saved MIDI ports are not opened. Ports chosen in this run are not saved over the file.",
+          [] (MidiCntrState& e) { return e.takePortNotice(); },
+          [] (MidiCntrState& e) { return e.getPorts()->isInputOpen() && e.getPorts()->isOutputOpen(); },
+          [] (MidiCntrState& e)
+          {
+              e.selectInputPort (1);
+              e.updatePortFile (1);
+          } },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        for (const bool folder : { true, false })
+        {
+            SCOPED_TRACE (kind.file.getFileName() + (folder ? ": a folder of its name" : ": its open refused"));
+            dataFolder().deleteRecursively();
+            offerInstrumentPorts();
+            kind.file.deleteFile();
+            const auto inside = kind.file.getChildFile ("inside");
+
+            if (folder)
+                writeDataFile (inside, kind.content);
+            else
+                writeDataFile (kind.file, kind.content);
+
+            // As the application starts it: writes held until the window shows.
+            std::unique_ptr<MidiCntrState> engine;
+            {
+                std::optional<FailingReads> refused;
+
+                if (! folder)
+                    refused.emplace (juce::StringArray (kind.file.getFileName()));
+
+                engine = std::make_unique<MidiCntrState> (fake, MidiCntrState::Writes::held);
+                EXPECT_EQ (kind.load (*engine), kind.notice);
+
+                if (refused)
+                {
+                    EXPECT_GT (refused->failed.load(), 0);
+                }
+            }
+
+            EXPECT_FALSE (kind.holdsTheFile (*engine));
+            engine->startWriting();
+            kind.change (*engine);
+            EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+            engine->shutdownEngine();
+            engine = nullptr;
+
+            if (folder)
+            {
+                EXPECT_TRUE (kind.file.isDirectory());
+                EXPECT_EQ (fileBytes (inside), kind.content);
+            }
+            else
+            {
+                EXPECT_EQ (fileBytes (kind.file), kind.content) << "written over";
+            }
+
+            EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").isEmpty());
+            EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.saving-*").isEmpty());
+
+            for (const auto& other : { fileMan.getSettingsFile(), fileMan.getPortFile() })
+            {
+                if (other != kind.file)
+                {
+                    EXPECT_TRUE (other.existsAsFile()) << other.getFileName() << " is written as ever";
+                }
+            }
+
+            if (! folder)
+            {
+                engine = startEngine();
+                EXPECT_TRUE (kind.load (*engine).isEmpty());
+                EXPECT_TRUE (kind.holdsTheFile (*engine));
+            }
+        }
+    }
 }

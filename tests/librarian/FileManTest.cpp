@@ -3,8 +3,14 @@
 #include "librarian/FileMan.h"
 #include "librarian/LibrarianTestSupport.h"
 #include "support/AppProcess.h"
+#include "support/FailingReads.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace testsupport;
 
@@ -419,6 +425,56 @@ TEST (FileMan, ADamagedFileIsCopiedBesideItUnderAFreeName)
 
     // Nothing to keep: no copy.
     EXPECT_EQ (FileMan::keepDamagedCopy (dir.getChildFile ("missing")), juce::File());
+}
+
+// Only a name nothing has is missing (also beneath a file, where no folder
+// is). One that is there but cannot be opened (no permission, a folder of its
+// name, a pipe) or read is unreadable: nothing is known of its bytes.
+TEST (FileMan, AReadTellsAMissingFileFromOneThatCannotBeRead)
+{
+    using Read = FactoryBanks::FileRead;
+    const auto dir = TestEnvironment::makeTempFolder ("small-read");
+    const auto file = dir.getChildFile ("v7310ports.dat");
+    const juce::MemoryBlock names ("In\x0fOut\x10NONE\x11", 13);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        std::optional<FactoryBanks::ReadStep> failing;
+        Read found;
+        juce::MemoryBlock content;
+        juce::File read;
+    };
+
+    const auto beneathAFile = dir.getChildFile ("plain").getChildFile (file.getFileName());
+    const auto writeNames = [&] { ASSERT_TRUE (file.replaceWithData (names.getData(), names.getSize())); };
+    const Case cases[] = {
+        { "missing", [] {}, std::nullopt, Read::missing, {}, file },
+        { "beneath a file", [&] { ASSERT_TRUE (beneathAFile.getParentDirectory().replaceWithText ("x")); }, std::nullopt, Read::missing, {}, beneathAFile },
+        { "empty", [&] { ASSERT_TRUE (file.create()); }, std::nullopt, Read::whole, {}, file },
+        { "a folder of its name", [&] { ASSERT_TRUE (file.getChildFile ("inside").create()); }, std::nullopt, Read::unreadable, {}, file },
+        { "a pipe of its name", [&] { ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, std::nullopt, Read::unreadable, {}, file },
+        { "its open refused", writeNames, FactoryBanks::ReadStep::open, Read::unreadable, {}, file },
+        { "its read failing", writeNames, FactoryBanks::ReadStep::read, Read::unreadable, {}, file },
+        { "too large", [&] { ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("x", (int) FileMan::maximumSmallFileSize + 1))); }, std::nullopt, Read::tooLarge, {}, file },
+        { "read whole", writeNames, std::nullopt, Read::whole, names, file },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (dir.deleteRecursively() && dir.createDirectory());
+        c.prepare();
+        std::optional<FailingReads> failing;
+
+        if (c.failing)
+            failing.emplace (juce::StringArray (file.getFileName()), *c.failing);
+
+        auto found = Read::whole;
+        EXPECT_EQ (FileMan::readSmallFile (c.read, found), c.content);
+        EXPECT_EQ (found, c.found);
+    }
 }
 
 TEST (FileMan, NamesAreCleanedBeforeTheyBecomeFileNames)

@@ -4,11 +4,13 @@
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjMultiInfoClass.h"
 #include "object_model/ObjectBank.h"
+#include "support/FailingReads.h"
 #include "support/TestEnvironment.h"
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace
@@ -197,16 +199,26 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
     huge.create();
     std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) FactoryBanks::maximumFileSize + 1);
 
+    // A user's bank, whole: given as unread when its opens or reads fail (as
+    // for a user without read permission, or on a failing disk).
+    auto userImage = factorygen::generateBank (ObjectType::program).image;
+    ObjectBank edited;
+    edited.loadBank (ObjectType::program, userImage, 1, 8191);
+    edited.storeObject (2, juce::MemoryBlock (600, true), factorygen::ObjectBytes (20).name (0, "Edited Program").block());
+
     struct Case
     {
         const char* what;
         juce::File file;
         FactoryBanks::FileUse use;
+        std::optional<FactoryBanks::ReadStep> failing {};
     };
     using Use = FactoryBanks::FileUse;
     const Case cases[] = {
         { "missing", folder.getChildFile ("missing.dat"), Use::absent },
-        { "a folder", folder.getChildFile ("a folder"), Use::absent },
+        { "a folder", folder.getChildFile ("a folder"), Use::unread },
+        { "its open refused", writeFile (folder, "refused.dat", edited.getBankImage()), Use::unread, FactoryBanks::ReadStep::open },
+        { "every read failing", writeFile (folder, "failing.dat", edited.getBankImage()), Use::unread, FactoryBanks::ReadStep::read },
         { "empty", writeFile (folder, "empty.dat", {}), Use::absent },
         { "one byte", writeFile (folder, "one.dat", juce::MemoryBlock ("P", 1)), Use::damaged },
         { "bank tags only", writeFile (folder, "tags.dat", juce::MemoryBlock ("Prog*Bank><Prog*Bank", 20)), Use::damaged },
@@ -219,7 +231,18 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
     for (auto& c : cases)
     {
         ObjectBank bank;
+        std::optional<testsupport::FailingReads> failing;
+
+        if (c.failing)
+            failing.emplace (juce::StringArray (c.file.getFileName()), *c.failing);
+
         EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, c.file), c.use) << c.what;
+
+        if (failing)
+        {
+            EXPECT_GT (failing->failed.load(), 0) << c.what;
+        }
+
         EXPECT_TRUE (testsupport::sameBytes (bank.getBankImage(), factory)) << c.what;
         EXPECT_EQ (bank.getIndexEnd(), 8192) << c.what;
         EXPECT_TRUE (bank.isValid (1)) << c.what;
@@ -227,10 +250,6 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
 
     // A good data file is used as it is.
     ObjectBank user;
-    auto userImage = factorygen::generateBank (ObjectType::program).image;
-    ObjectBank edited;
-    edited.loadBank (ObjectType::program, userImage, 1, 8191);
-    edited.storeObject (2, juce::MemoryBlock (600, true), factorygen::ObjectBytes (20).name (0, "Edited Program").block());
     const auto file = writeFile (folder, FactoryBanks::getDataFileName (ObjectType::program), edited.getBankImage());
     EXPECT_EQ (FactoryBanks::loadBank (user, ObjectType::program, file), FactoryBanks::FileUse::whole);
     EXPECT_EQ (user.getObjectName (2), "Edited Program      ");

@@ -1,6 +1,7 @@
 #include "selectors/FavoriteCont.h"
 #include "selectors/SelectorTestSupport.h"
 #include "support/ChangeCounter.h"
+#include "support/FailingReads.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
 
@@ -175,6 +176,42 @@ TEST_F (Favourites, EveryEntryIsKeptAndOnlyAnUnknownKindIsDamage)
         ASSERT_TRUE (multis.storeFavourite (7, 1, setup));
         EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), c.notice.isEmpty() ? 1 : 2);
     }
+}
+
+// A favourites file that cannot be opened is told in the panel as one that
+// could not be read, not as damage. A favourite stored in this run shows, and
+// is not written over the file: no failed save is told, nothing kept beside.
+TEST_F (Favourites, AFavouritesFileThatCannotBeOpenedIsToldAndNotWrittenOver)
+{
+    const auto content = fileWith ({ { 0, 1, firstSetup() }, { 1, 0, firstProgram() } });
+    EngineFixture::writeDataFile (favouritesFile(), content);
+    engine->favourites.reset();
+    std::unique_ptr<FavoriteCont> panel;
+
+    {
+        const testsupport::FailingReads refused (juce::StringArray (favouritesFile().getFileName()));
+        panel = std::make_unique<FavoriteCont> (engine.get(), 0);
+        ASSERT_GT (refused.failed.load(), 0);
+    }
+
+    panel->show (0, 0, 1024, 700);
+    EXPECT_EQ (panel->getDamageNotice(), "Favorites.dat could not be read: no favorites are shown. "
+                                         "Changes to the favorites in this run are not saved over the file.");
+
+    for (int slot = 0; slot < 32; ++slot)
+        EXPECT_EQ (panel->getSlot (slot)->objectNumber, 0) << slot;
+
+    testsupport::saveRender (testsupport::renderComponent (*panel), "favourites_not_read");
+
+    EXPECT_TRUE (panel->storeFavourite (5, 0, lastProgram()));
+    EXPECT_FALSE (panel->didLastSaveFail());
+    EXPECT_EQ (panel->getSlot (5)->objectNumber, lastProgram());
+    EXPECT_EQ (fileBytes (favouritesFile()), content) << "written over";
+    EXPECT_FALSE (engine->hasUnsavedFavourites());
+    EXPECT_EQ (FileMan().getDataFolder().getNumberOfChildFiles (juce::File::findFiles, "Favorites*"), 1);
+
+    engine->shutdownEngine();
+    EXPECT_EQ (fileBytes (favouritesFile()), content);
 }
 
 // Numbers the banks lack show as numbers, whatever the readers give for them.

@@ -7,10 +7,14 @@
 #include "librarian/FileMan.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "support/BankLoads.h"
+#include "support/EngineFixture.h"
+#include "support/FailingReads.h"
 #include "support/FakeMidiBackend.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "support/XWindowResize.h"
+#include "transfer/TransferDialogFixture.h"
 #include "widgets/Message_Box.h"
 
 using namespace testsupport;
@@ -146,6 +150,81 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
     EXPECT_TRUE (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged").loadFileAsData (kept));
     EXPECT_EQ (kept, damaged);
     EXPECT_GT (programFile.getSize(), (juce::int64) damaged.getSize()) << "the factory bank";
+}
+
+// Files the engine could not open at start-up (as for a user without read
+// permission) are told as such once the splash has gone, and nothing is
+// written over them from the window's first frame to the quit, whatever
+// changed: the settings and port-name files a first start makes are not made
+// over them, and the quit leaves them and the bank file as they were.
+TEST (MainWindow, FilesItsEngineCouldNotOpenAreToldAndLeftAsTheyWere)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    FileMan fileMan;
+    fileMan.getDataFolder().deleteRecursively();
+    const juce::File files[] = { fileMan.getSettingsFile(), fileMan.getPortFile(), fileMan.getProgramDataFile() };
+    const juce::MemoryBlock contents[] = { textBytes (MidiCntrState::joinSettingsText (EngineFixture::defaultSettingsWith (3, "90"))),
+                                           EngineFixture::portFileBytes ("V7310 In", "V7310 Out"),
+                                           largeProgramBank() };
+    juce::StringArray names;
+
+    for (size_t i = 0; i < std::size (files); ++i)
+    {
+        EngineFixture::writeDataFile (files[i], contents[i]);
+        names.add (files[i].getFileName());
+    }
+
+    const auto expectAsTheyWere = [&] (const char* when)
+    {
+        for (size_t i = 0; i < std::size (files); ++i)
+            EXPECT_TRUE (sameBytes (EngineFixture::fileBytes (files[i]), contents[i])) << files[i].getFileName() << " written over " << when;
+
+        EXPECT_TRUE (fileMan.getDataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").isEmpty()) << when;
+    };
+
+    std::unique_ptr<MivaroAudioProcessor> processor;
+    {
+        const FailingReads refused (names);
+        processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<FakeMidiBackend>(), MidiCntrState::Writes::held);
+        EXPECT_GE (refused.failed.load(), 3);
+    }
+
+    auto window = std::make_unique<RZ8EditorApplication::MainWindow> (RZ8EditorApplication::applicationName, std::move (processor));
+    auto& engine = window->getProcessor()->getEngine();
+    ASSERT_TRUE (pumpUntil ([&] { return engine.isWriting(); }, 2000));
+    expectAsTheyWere ("at the first frame");
+
+    auto* hub = window->getMainComp();
+    ASSERT_NE (hub, nullptr);
+    int quits = 0;
+    hub->onQuit = [&] { ++quits; };
+    ASSERT_TRUE (hub->isAboutShowing());
+    hub->getAboutPanel()->mouseDown (mouseEventAt (*hub->getAboutPanel(), { 300.0f, 300.0f }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub->getSaveGuard().getNoticeBox();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getText(), "tavripv73xx.dat could not be read: the default settings are in use. "
+                                  "Changes to the settings in this run are not saved over the file.\n\n"
+                                  "v7310ports.dat could not be read: the saved MIDI ports are not opened. "
+                                  "Ports chosen in this run are not saved over the file.\n\n"
+                                  "V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
+                                  "Changes to the Program bank in this run are not saved over the file.");
+    saveRender (renderComponent (*hub), "files_not_opened_notice");
+    TransferDialogFixture::click (*notice->getOkButton());
+    pumpMessages (30);
+
+    engine.settings.set (3, "70");
+    engine.model.programBank->getBank().removeObject (2);
+    hub->quit();
+    pumpMessages (30);
+    EXPECT_EQ (quits, 1) << "nothing failed to ask about";
+    EXPECT_FALSE (hub->getSaveGuard().isAsking());
+
+    window = nullptr;
+    expectAsTheyWere ("at the quit");
 }
 
 // A window closed before it ever painted (started minimised, closed at once)
