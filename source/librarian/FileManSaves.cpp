@@ -1,6 +1,7 @@
 // The one safe save every file of the system goes through, what saves cut off
 // leave behind, and the copies kept of damaged files.
 #include "librarian/FileMan.h"
+#include "object_model/FileStepHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -21,34 +21,11 @@ namespace
 {
 const char* const savingMark = ".saving-";
 
-struct SaveStepHookHolder
-{
-    std::atomic<bool> isSet { false };
-    std::mutex lock;
-    std::shared_ptr<const FileMan::SaveStepHook> hook;
-};
-
-SaveStepHookHolder& saveStepHookHolder()
+FileStepHook<FileMan::SaveStep>& saveStepHook()
 {
     // Never destroyed: engines held in statics still save their files at exit.
-    static auto& holder = *new SaveStepHookHolder();
-    return holder;
-}
-
-bool saveStepGoesAhead (FileMan::SaveStep step, const juce::File& file)
-{
-    auto& holder = saveStepHookHolder();
-
-    if (! holder.isSet.load (std::memory_order_acquire))
-        return true;
-
-    std::shared_ptr<const FileMan::SaveStepHook> hook;
-    {
-        const std::lock_guard<std::mutex> guard (holder.lock);
-        hook = holder.hook;
-    }
-
-    return hook == nullptr || *hook == nullptr || (*hook) (step, file);
+    static auto& hook = *new FileStepHook<FileMan::SaveStep>();
+    return hook;
 }
 
 juce::String randomNamePart()
@@ -269,7 +246,7 @@ bool syncToDisk (int fd, bool dataOnly = true)
     file's bytes, or a folder's entries. */
 bool syncByName (FileMan::SaveStep step, const juce::File& file, int openFlags, bool dataOnly)
 {
-    if (! saveStepGoesAhead (step, file))
+    if (! saveStepHook().goesAhead (step, file))
         return false;
 
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | openFlags);
@@ -380,7 +357,7 @@ public:
             }
 
             // Held by a clean-up, which removes it: another name.
-            const auto locked = saveStepGoesAhead (FileMan::SaveStep::lock, temp) && trySaveLock (fd, true) != SaveLock::busy;
+            const auto locked = saveStepHook().goesAhead (FileMan::SaveStep::lock, temp) && trySaveLock (fd, true) != SaveLock::busy;
 
             if (! locked || ! pathNamesOpenFile (fd, path))
             {
@@ -459,7 +436,7 @@ public:
         file is the old one or the whole new one, never an empty one. */
     bool sync()
     {
-        return (saveStepGoesAhead (FileMan::SaveStep::sync, temp) && syncToDisk (fd)) || fail ("not synced to the disk");
+        return (saveStepHook().goesAhead (FileMan::SaveStep::sync, temp) && syncToDisk (fd)) || fail ("not synced to the disk");
     }
 
     /** Takes the file's place in one step: the system's own rename, which
@@ -467,7 +444,7 @@ public:
         what is gone already. One taken away meanwhile makes it fail. */
     bool replace (const juce::File& file)
     {
-        placed = saveStepGoesAhead (FileMan::SaveStep::rename, file)
+        placed = saveStepHook().goesAhead (FileMan::SaveStep::rename, file)
                  && std::rename (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
         return placed || fail ("could not replace");
     }
@@ -484,7 +461,7 @@ public:
         rename to the name found free. */
     Naming nameAs (const juce::File& file)
     {
-        if (! saveStepGoesAhead (FileMan::SaveStep::rename, file))
+        if (! saveStepHook().goesAhead (FileMan::SaveStep::rename, file))
             return notNamed();
 
         const auto* from = temp.getFullPathName().toRawUTF8();
@@ -553,10 +530,7 @@ bool syncKeptCopy (const juce::File& copy)
 //==============================================================================
 void FileMan::setSaveStepHook (SaveStepHook hook)
 {
-    auto& holder = saveStepHookHolder();
-    const std::lock_guard<std::mutex> guard (holder.lock);
-    holder.hook = hook != nullptr ? std::make_shared<const SaveStepHook> (std::move (hook)) : nullptr;
-    holder.isSet.store (holder.hook != nullptr, std::memory_order_release);
+    saveStepHook().set (std::move (hook));
 }
 
 bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t numBytes)
@@ -575,7 +549,7 @@ bool FileMan::replaceFileWith (const juce::File& file, const void* data, size_t 
         if (! temp.isOpen())
             return fail (temp.problem);
 
-        if (! saveStepGoesAhead (SaveStep::write, temp.getFile()))
+        if (! saveStepHook().goesAhead (SaveStep::write, temp.getFile()))
             return fail ("write failed");
 
         if (! temp.write (data, numBytes) || ! temp.sync() || ! temp.replace (file))
@@ -675,7 +649,7 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file, CopyNaming naming)
     {
         SaveTemporary temp (copy);
 
-        if (temp.isOpen() && saveStepGoesAhead (SaveStep::copy, copy) && temp.copyFrom (in, (juce::int64) info.st_size) && temp.sync())
+        if (temp.isOpen() && saveStepHook().goesAhead (SaveStep::copy, copy) && temp.copyFrom (in, (juce::int64) info.st_size) && temp.sync())
         {
             for (int attempt = 0; attempt < 100 && ! named; ++attempt)
             {

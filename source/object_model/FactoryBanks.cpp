@@ -1,12 +1,11 @@
 #include "object_model/FactoryBanks.h"
 
+#include "object_model/FileStepHook.h"
 #include "object_model/ObjectBank.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,34 +17,11 @@
 
 namespace
 {
-struct ReadStepHookHolder
-{
-    std::atomic<bool> isSet { false };
-    std::mutex lock;
-    std::shared_ptr<const FactoryBanks::ReadStepHook> hook;
-};
-
-ReadStepHookHolder& readStepHookHolder()
+FileStepHook<FactoryBanks::ReadStep>& readStepHook()
 {
     // Never destroyed: engines held in statics still read at exit.
-    static auto& holder = *new ReadStepHookHolder();
-    return holder;
-}
-
-bool readStepGoesAhead (FactoryBanks::ReadStep step, const juce::File& file)
-{
-    auto& holder = readStepHookHolder();
-
-    if (! holder.isSet.load (std::memory_order_acquire))
-        return true;
-
-    std::shared_ptr<const FactoryBanks::ReadStepHook> hook;
-    {
-        const std::lock_guard<std::mutex> guard (holder.lock);
-        hook = holder.hook;
-    }
-
-    return hook == nullptr || *hook == nullptr || (*hook) (step, file);
+    static auto& hook = *new FileStepHook<FactoryBanks::ReadStep>();
+    return hook;
 }
 
 /** A data file open for reads at any position, from several threads at once:
@@ -73,7 +49,7 @@ public:
     /** 0 or less on a failure, as pread. */
     juce::int64 read (char* destination, size_t count, juce::int64 offset) const
     {
-        if (! readStepGoesAhead (FactoryBanks::ReadStep::read, path))
+        if (! readStepHook().goesAhead (FactoryBanks::ReadStep::read, path))
             return -1;
 
         for (;;)
@@ -96,7 +72,7 @@ public:
 private:
     int openForReading (const juce::File& file)
     {
-        if (! readStepGoesAhead (FactoryBanks::ReadStep::open, file))
+        if (! readStepHook().goesAhead (FactoryBanks::ReadStep::open, file))
             return -1;
 
         // Not blocking: a pipe of the name would wait for a writer for ever;
@@ -241,10 +217,7 @@ const void* FactoryBanks::getResourceData (const juce::String& fileName, size_t&
 
 void FactoryBanks::setReadStepHook (ReadStepHook hook)
 {
-    auto& holder = readStepHookHolder();
-    const std::lock_guard<std::mutex> guard (holder.lock);
-    holder.hook = hook != nullptr ? std::make_shared<const ReadStepHook> (std::move (hook)) : nullptr;
-    holder.isSet.store (holder.hook != nullptr, std::memory_order_release);
+    readStepHook().set (std::move (hook));
 }
 
 juce::MemoryBlock FactoryBanks::readDataFile (const juce::File& file, juce::int64 maximumSize)
