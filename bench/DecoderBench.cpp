@@ -123,24 +123,44 @@ void BM_ProgramChangeAssignmentNames (benchmark::State& state)
     times.report (state, programs[0].getSize());
 }
 
+/** A processor with no devices whose channel 3 holds the program, under the
+    program's look, for the panels that read it (made after it, so gone first). */
+struct ProgramOnAChannel
+{
+    static constexpr int channel = 3;
+
+    explicit ProgramOnAChannel (const juce::MemoryBlock& program)
+    {
+        benchsupport::usePrivateHome();
+        static juce::ScopedJuceInitialiser_GUI juce;
+        static DefaultLook look;
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+
+        processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>());
+        edit().setProgramImage (program);
+    }
+
+    ~ProgramOnAChannel()
+    {
+        processor = nullptr;
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    ObjProgramEditClass& edit() { return *processor->getEngine().model.programEdits[channel]; }
+
+    std::unique_ptr<MivaroAudioProcessor> processor;
+};
+
 void BM_OrganDrawbarsReadAssignments (benchmark::State& state)
 {
-    benchsupport::usePrivateHome();
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static DefaultLook look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-
     // The assignments' count; the descriptions in front of them are twice as many
     // (at most 65,535), the count above 32,767 reading as none.
     const auto assignments = (int) state.range (0);
     const auto descriptions = juce::jmin (65535, 2 * assignments + 1);
     const auto program = craftedProgram (descriptions, assignments, true, 0);
-    constexpr int channel = 3;
-
-    auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>());
-    processor->getEngine().model.programEdits[channel]->setProgramImage (program);
-    auto panel = std::make_unique<W5drawers> (processor.get());
-    panel->loadProgram (channel);
+    ProgramOnAChannel held (program);
+    W5drawers panel (held.processor.get());
+    panel.loadProgram (ProgramOnAChannel::channel);
     DecoderBesideCopy times;
 
     for (auto _ : state)
@@ -148,40 +168,28 @@ void BM_OrganDrawbarsReadAssignments (benchmark::State& state)
         times.timeCopy (program);
         times.decoder.push_back (DecoderBesideCopy::timeMs ([&]
                                                             {
-                                                                panel->readOrganValues();
-                                                                benchmark::DoNotOptimize (panel->drawbarValue (8));
+                                                                panel.readOrganValues();
+                                                                benchmark::DoNotOptimize (panel.drawbarValue (8));
                                                             }));
     }
 
     state.counters["descriptions"] = descriptions;
-    state.counters["drawbar_8"] = panel->drawbarValue (8);
+    state.counters["drawbar_8"] = panel.drawbarValue (8);
     times.report (state, program.getSize());
-    panel = nullptr;
-    processor = nullptr;
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 // A paint of the virtual parameter viewer's table, whose rows' count walks
 // the descriptions in front of the assignments: counted once a paint.
 void BM_ParameterViewerPaint (benchmark::State& state)
 {
-    benchsupport::usePrivateHome();
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static DefaultLook look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-
     const auto descriptions = (int) state.range (0);
     const auto program = craftedProgram (descriptions, 39, false, 0);
-    constexpr int channel = 3;
-
-    auto processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<benchsupport::NoDevices>());
-    auto& edit = *processor->getEngine().model.programEdits[channel];
-    edit.setProgramImage (program);
-    edit.decodeVirtualParameters();
-    auto grid = std::make_unique<vptGrid> (&processor->getEngine());
-    grid->setChannel (channel);
-    grid->setBounds (0, 0, 800, vptGrid::rowSlots * vptGrid::rowHeight);
-    juce::Image canvas (juce::Image::ARGB, grid->getWidth(), grid->getHeight(), true);
+    ProgramOnAChannel held (program);
+    held.edit().decodeVirtualParameters();
+    vptGrid grid (&held.processor->getEngine());
+    grid.setChannel (ProgramOnAChannel::channel);
+    grid.setBounds (0, 0, 800, vptGrid::rowSlots * vptGrid::rowHeight);
+    juce::Image canvas (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true);
     DecoderBesideCopy times;
 
     for (auto _ : state)
@@ -190,15 +198,12 @@ void BM_ParameterViewerPaint (benchmark::State& state)
         times.decoder.push_back (DecoderBesideCopy::timeMs ([&]
                                                             {
                                                                 juce::Graphics g (canvas);
-                                                                grid->paintEntireComponent (g, true);
+                                                                grid.paintEntireComponent (g, true);
                                                             }));
     }
 
     state.counters["descriptions"] = descriptions;
     times.report (state, program.getSize());
-    grid = nullptr;
-    processor = nullptr;
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace
 

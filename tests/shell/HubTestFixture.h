@@ -9,6 +9,8 @@
 #include "support/EngineFixture.h"
 #include "support/SimulatedInstrument.h"
 #include "support/TestEnvironment.h"
+#include "support/WidgetRender.h"
+#include "widgets/Message_Box.h"
 #include "widgets/i_Control.h"
 
 #include <utility>
@@ -181,4 +183,18 @@ struct ConnectedHubFixture : public EngineFixture
     std::vector<ScreenRequest> requests;
     int quits = 0;
 };
+/** What the start-up splash holds back: the click that ends it shows the
+    notice box, and the box is then the one shown. */
+inline Message_Box* noticeAfterTheSplash (MainComp& hub)
+{
+    EXPECT_TRUE (hub.isAboutShowing());
+    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
+    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
+    pumpMessages (30);
+
+    auto* notice = hub.getSaveGuard().getNoticeBox();
+    EXPECT_TRUE (notice != nullptr && notice->isVisible());
+    return notice;
+}
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include "librarian/FileMan.h"
 #include "live_screens/KeyBrd.h"
 #include "processor/MivaroAudioProcessor.h"
+#include "shell/HubTestFixture.h"
 #include "support/BankLoads.h"
 #include "support/EngineFixture.h"
 #include "support/FailingReads.h"
@@ -18,6 +19,7 @@
 #include "widgets/Message_Box.h"
 
 using namespace testsupport;
+
 
 TEST (MainWindow, OpensBorderlessAtOriginWithItsNameAndSize)
 {
@@ -136,12 +138,7 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
 
     auto* hub = window->getMainComp();
     ASSERT_NE (hub, nullptr);
-    ASSERT_TRUE (hub->isAboutShowing());
-    hub->getAboutPanel()->mouseDown (mouseEventAt (*hub->getAboutPanel(), { 300.0f, 300.0f }));
-    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isAboutShowing(); }, 1000));
-    pumpMessages (30);
-
-    auto* notice = hub->getSaveGuard().getNoticeBox();
+    auto* notice = noticeAfterTheSplash (*hub);
     ASSERT_NE (notice, nullptr);
     EXPECT_TRUE (notice->getText().startsWith ("V73XX_Program Data.dat is damaged")) << notice->getText();
 
@@ -199,12 +196,7 @@ TEST (MainWindow, FilesItsEngineCouldNotOpenAreToldAndLeftAsTheyWere)
     ASSERT_NE (hub, nullptr);
     int quits = 0;
     hub->onQuit = [&] { ++quits; };
-    ASSERT_TRUE (hub->isAboutShowing());
-    hub->getAboutPanel()->mouseDown (mouseEventAt (*hub->getAboutPanel(), { 300.0f, 300.0f }));
-    ASSERT_TRUE (pumpUntil ([&] { return ! hub->isAboutShowing(); }, 1000));
-    pumpMessages (30);
-
-    auto* notice = hub->getSaveGuard().getNoticeBox();
+    auto* notice = noticeAfterTheSplash (*hub);
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getText(), "tavripv73xx.dat could not be read: the default settings are in use. "
                                   "Changes to the settings in this run are not saved over the file.\n\n"

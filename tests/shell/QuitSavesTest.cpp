@@ -462,22 +462,6 @@ TEST_F (ConnectedHubFixture, TheShutDownAfterTheQuitWritesTheSettingsOnlyWhenThe
     EXPECT_NE (fileBytes (settingsFile), written);
 }
 
-namespace
-{
-// What the start-up splash holds back: the click that ends it shows the
-// notice box, and the box is then the one shown.
-Message_Box* noticeAfterTheSplash (MainComp& hub)
-{
-    EXPECT_EQ (hub.getSaveGuard().getNoticeBox(), nullptr) << "not under the splash";
-    hub.getAboutPanel()->mouseDown (mouseEventAt (*hub.getAboutPanel(), { 300.0f, 300.0f }));
-    EXPECT_TRUE (pumpUntil ([&] { return ! hub.isAboutShowing(); }, 1000));
-    pumpMessages (30);
-
-    auto* notice = hub.getSaveGuard().getNoticeBox();
-    EXPECT_TRUE (notice != nullptr && notice->isVisible());
-    return notice;
-}
-} // namespace
 
 // The notices of files found damaged at start-up, told under the splash.
 class DamagedFileNotice : public ConnectedHubFixture
