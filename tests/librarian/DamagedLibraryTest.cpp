@@ -362,17 +362,22 @@ struct PlainRead
     bool marksAgree = false;
 };
 
-PlainRead plainRead (const juce::MemoryBlock& image)
+/** Where the state chunk's tag stands in an image. */
+std::set<size_t> tagPlaces (const juce::MemoryBlock& image)
 {
     const juce::String tagText = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    std::set<size_t> tags;
+    for (size_t at = 0; at + 29 <= image.getSize(); ++at)
+        if (std::memcmp (image.begin() + at, tagText.toRawUTF8(), 29) == 0)
+            tags.insert (at);
+    return tags;
+}
+
+/** The plain read of an image whose tags stand at these places. */
+PlainRead plainRead (const juce::MemoryBlock& image, const std::set<size_t>& tags)
+{
     const auto* bytes = static_cast<const juce::uint8*> (image.getData());
     const auto size = image.getSize();
-
-    std::set<size_t> tags;
-    for (size_t at = 0; at + 29 <= size; ++at)
-        if (std::memcmp (bytes + at, tagText.toRawUTF8(), 29) == 0)
-            tags.insert (at);
-
     PlainRead read;
     const auto count = decodeRecordLength (image, 0);
     size_t at = lengthFieldSize, tagsAtTheirPlace = 0;
@@ -477,6 +482,8 @@ TEST (ArrangementLibrary, ALengthThatLiesMakesUpNoEntry)
     {
         SCOPED_TRACE (what);
         const auto image = libraryOfEntries (entries);
+        // A length field holds no part of a tag: damaged, it leaves them where they were.
+        const auto tags = tagPlaces (image);
 
         for (size_t damaged = 0; damaged < entries.size(); ++damaged)
         {
@@ -490,7 +497,7 @@ TEST (ArrangementLibrary, ALengthThatLiesMakesUpNoEntry)
                 if (readLibraryImage (bad.getData(), bad.getSize(), read, problem) == LibraryLoad::loaded)
                     return;
 
-                const auto plain = plainRead (bad);
+                const auto plain = plainRead (bad, tags);
                 if (plain.marksAgree)
                 {
                     ASSERT_GE ((size_t) read.size(), plain.whole.size()) << change << "; " << problem;
