@@ -179,6 +179,36 @@ void BM_LibraryImageRead (benchmark::State& state)
 }
 BENCHMARK (BM_LibraryImageRead)->Arg ((int) LibraryImageKind::whole)->Arg ((int) LibraryImageKind::damaged)->Arg ((int) LibraryImageKind::crafted)->Unit (benchmark::kMillisecond);
 
+// The crafted damaged library at sizes four times apart, each beside a whole
+// library of the same size: the time grows as the size does.
+void BM_CraftedLibraryRead (benchmark::State& state)
+{
+    const auto size = (size_t) state.range (0);
+    const bool crafted = state.range (1) != 0;
+    juce::MemoryBlock image;
+
+    if (crafted)
+    {
+        image = testsupport::craftedDamagedLibrary (size);
+    }
+    else
+    {
+        std::vector<juce::MemoryBlock> entries (size / (size_t) (lengthFieldSize + wholeEntrySize), testsupport::libraryEntryOf ("Whole"));
+        image = testsupport::libraryOfEntries (entries);
+    }
+
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    juce::String problem;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (readLibraryImage (image.getData(), image.getSize(), entries, problem));
+
+    state.SetLabel (crafted ? "crafted" : "whole");
+    state.counters["entries"] = entries.size();
+    state.SetBytesProcessed (state.iterations() * (int64_t) image.getSize());
+}
+BENCHMARK (BM_CraftedLibraryRead)->ArgsProduct ({ { 1600000, 6400000, 25600000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+
 void BM_RawWrite (benchmark::State& state)
 {
     const auto& files = libraryFiles();
