@@ -320,14 +320,24 @@ void MainComp::retireScreen (std::unique_ptr<juce::Component> screen)
     if (screen == nullptr)
         return;
 
+    // A window of its own (the library manager) uncovers the main window when
+    // it goes; the server's word of that can wait in the queue read while the
+    // window was destroyed until the next input comes, so the main window is
+    // painted again here.
+    const bool ownWindow = screen->isOnDesktop();
     screen->setVisible (false);
     removeChildComponent (screen.get());
     retiredScreens.add (screen.release());
 
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this)]
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComp> (this), ownWindow]
                                      {
-                                         if (safe != nullptr)
-                                             safe->retiredScreens.clear();
+                                         if (safe == nullptr)
+                                             return;
+
+                                         safe->retiredScreens.clear();
+
+                                         if (ownWindow)
+                                             safe->getTopLevelComponent()->repaint();
                                      });
 }
 

@@ -6,6 +6,7 @@
 #include "shell/HubTestFixture.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
+#include "support/XScreen.h"
 
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
@@ -177,6 +178,42 @@ TEST_F (LibraryManager, DoneAndTheCloseIconAskToCloseAfterTheLibraryIsWritten)
     juce::String problem;
     ASSERT_EQ (loadLibraryFile (reread, defaultLibrary(), problem), LibraryLoad::loaded);
     EXPECT_EQ (reread.getNumEntries(), 6);
+}
+
+// The library window lies over the main window; when DONE closes it, the
+// main window shows again on the screen at once, without waiting for the
+// user to move the mouse (real windows, the X server's own picture).
+TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
+{
+    SKIP_WITHOUT_DISPLAY();
+    auto& hub = makeHub();
+    juce::DocumentWindow mainWindow ("V7310-61 Controller", juce::Colours::black, 0);
+    mainWindow.setUsingNativeTitleBar (false);
+    mainWindow.setTitleBarHeight (0);
+    mainWindow.setContentNonOwned (&hub, true);
+    mainWindow.setTopLeftPosition (0, 0);
+    mainWindow.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return mainWindow.isShowing(); }));
+    pumpMessages (200);
+
+    // The application bar, which the library window's title and buttons cover.
+    const auto bar = mainWindow.getScreenBounds().withHeight (64);
+    const auto before = captureScreen (bar);
+
+    hub.handleBarRequest (AppBar::iconReleased);
+    auto* libraryWindow = hub.getLibraryManager();
+    ASSERT_NE (libraryWindow, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return libraryWindow->isShowing() && isStackedAbove (*libraryWindow, mainWindow); }));
+    pumpMessages (200);
+    ASSERT_FALSE (sameImage (captureScreen (bar), before)) << "the library window covers the bar";
+
+    press (*libraryWindow->getManager()->getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return hub.getLibraryManager() == nullptr; }));
+    pumpMessages (300);
+    const auto after = captureScreen (bar);
+    saveRender (after, "main_window_after_library_window");
+    EXPECT_TRUE (sameImage (after, before)) << "the main window was not painted again";
+    mainWindow.clearContentComponent();
 }
 
 // A library cut short in an entry longer than all before it: the window lists
