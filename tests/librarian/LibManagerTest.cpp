@@ -194,25 +194,41 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
     mainWindow.setTopLeftPosition (0, 0);
     mainWindow.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return mainWindow.isShowing(); }));
-    pumpMessages (200);
 
-    // The application bar, which the library window's title and buttons cover.
+    // The application bar, which the library window's title and buttons cover,
+    // once painted: the same picture twice in a row and not one colour (slow
+    // builds take a while over the first paint).
     const auto bar = mainWindow.getScreenBounds().withHeight (64);
-    const auto before = captureScreen (bar);
+    const auto oneColour = [] (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
+                    return false;
+        return true;
+    };
+    juce::Image before;
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                pumpMessages (50);
+                                auto now = captureScreen (bar);
+                                const bool settled = before.isValid() && sameImage (now, before) && ! oneColour (now);
+                                before = now;
+                                return settled;
+                            }, 5000));
 
     hub.handleBarRequest (AppBar::iconReleased);
     auto* libraryWindow = hub.getLibraryManager();
     ASSERT_NE (libraryWindow, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return libraryWindow->isShowing() && isStackedAbove (*libraryWindow, mainWindow); }));
-    pumpMessages (200);
-    ASSERT_FALSE (sameImage (captureScreen (bar), before)) << "the library window covers the bar";
+    // Slow builds (sanitizers) take a while to paint it.
+    ASSERT_TRUE (pumpUntil ([&] { return ! sameImage (captureScreen (bar), before); }, 5000)) << "the library window covers the bar";
 
     press (*libraryWindow->getManager()->getTabButtons()[0]);
     ASSERT_TRUE (pumpUntil ([&] { return hub.getLibraryManager() == nullptr; }));
-    pumpMessages (300);
-    const auto after = captureScreen (bar);
-    saveRender (after, "main_window_after_library_window");
-    EXPECT_TRUE (sameImage (after, before)) << "the main window was not painted again";
+    // No input arrives here, so a repaint that waits for input never comes.
+    EXPECT_TRUE (pumpUntil ([&] { return sameImage (captureScreen (bar), before); }, 5000)) << "the main window was not painted again";
+    saveRender (captureScreen (bar), "main_window_after_library_window");
     mainWindow.clearContentComponent();
 }
 
