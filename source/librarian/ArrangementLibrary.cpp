@@ -176,25 +176,34 @@ constexpr int positionsNamed = 6;
     read, otherwise. */
 bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, juce::OwnedArray<juce::MemoryBlock>& entries)
 {
-    juce::OwnedArray<juce::MemoryBlock> records;
-    auto position = (size_t) lengthFieldSize;
-
-    for (juce::int64 i = 0; i < count; ++i)
+    // The records are walked once to check them and once to copy them, so a
+    // damaged library copies nothing it then throws away.
+    const auto walk = [&] (auto&& take)
     {
-        juce::int64 length = 0;
+        auto position = (size_t) lengthFieldSize;
 
-        if (size - position < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
-            || (juce::uint64) length > (juce::uint64) (size - position - (size_t) lengthFieldSize))
-            return false;
+        for (juce::int64 i = 0; i < count; ++i)
+        {
+            juce::int64 length = 0;
 
-        position += (size_t) lengthFieldSize;
-        records.add (new juce::MemoryBlock (bytes + position, (size_t) length));
-        position += (size_t) length;
-    }
+            if (size - position < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
+                || (juce::uint64) length > (juce::uint64) (size - position - (size_t) lengthFieldSize))
+                return false;
 
-    if (position != size)
+            position += (size_t) lengthFieldSize;
+            take (position, (size_t) length);
+            position += (size_t) length;
+        }
+
+        return position == size;
+    };
+
+    if (! walk ([] (size_t, size_t) {}))
         return false;
 
+    juce::OwnedArray<juce::MemoryBlock> records;
+    records.ensureStorageAllocated ((int) count);
+    walk ([&] (size_t position, size_t length) { records.add (new juce::MemoryBlock (bytes + position, length)); });
     entries.swapWith (records);
     return true;
 }
