@@ -103,6 +103,35 @@ struct WriteJourney : public JourneyFixture
         return ::testing::AssertionFailure() << "the box never had the keyboard (" << lostToWindow << " tries lost it to the window)";
     }
 
+    /** The box opened anew on the text opensWith and the keys typed into it
+        (after all of the old text when replacing). Focus news can also come
+        late while typing; such an opening is cancelled and tried again, as
+        openBox does. */
+    ::testing::AssertionResult openAndType (RenameCnt*& box, const juce::String& opensWith, const juce::String& keys, bool replacing = false)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (auto opened = boxOpened (box); ! opened)
+                return opened;
+            if (box->editor->getText() != opensWith)
+                return ::testing::AssertionFailure() << "the box opened on \"" << box->editor->getText() << "\"";
+            if (replacing)
+                driver->pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+            if (typeIntoFocusedBox (*driver, *box, keys))
+                return ::testing::AssertionSuccess();
+            if (! driver->click (*box->cancelButton) || ! driver->waitFor ([this] { return ! written->isRenamePanelOpen(); }))
+                return ::testing::AssertionFailure() << "the box lost the keyboard and would not close";
+        }
+
+        return ::testing::AssertionFailure() << "the box lost the keyboard while typing, three times";
+    }
+
+    /** The name as the box opens on it: without the blanks it is held padded with. */
+    static juce::String shownName (const LCD_Comp& display)
+    {
+        return display.name.substring (0, 16).trimCharactersAtEnd (" ");
+    }
+
     WriteSnd* written = nullptr;
     int lostToWindow = 0;
 };
@@ -121,9 +150,7 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysReturnDoesNothingEscapeCancels)
 
     // RENAME, then keys: no click in the box.
     RenameCnt* box = nullptr;
-    ASSERT_TRUE (boxOpened (box));
-    app.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); // all of the old name
-    ASSERT_TRUE (typeIntoFocusedBox (app, *box, "Night Pad"));
+    ASSERT_TRUE (openAndType (box, shownName (display), "Night Pad", true));
     EXPECT_EQ (box->editor->getText(), "Night Pad");
     app.screenshot ("typed");
     ASSERT_TRUE (returnDoesNothing (app, dialog, *box, "Night Pad"));
@@ -134,9 +161,7 @@ TEST_F (WriteJourney, TheRenameBoxTakesTheKeysReturnDoesNothingEscapeCancels)
     EXPECT_EQ (display.name, "Night Pad") << "OK applies";
     app.screenshot ("applied");
 
-    ASSERT_TRUE (boxOpened (box));
-    EXPECT_EQ (box->editor->getText(), "Night Pad");
-    ASSERT_TRUE (typeIntoFocusedBox (app, *box, " Two"));
+    ASSERT_TRUE (openAndType (box, "Night Pad", " Two"));
     EXPECT_EQ (box->editor->getText(), "Night Pad Two");
     app.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (app.waitFor ([&] { return ! dialog.isRenamePanelOpen(); }));
@@ -171,14 +196,12 @@ TEST_F (WriteJourney, TypedKeysAddToTheNameAndTheInstrumentGetsItPadded)
     auto& app = *driver;
     auto& dialog = *written;
     auto& display = *dialog.getDisplay();
-    const auto shown = display.name.substring (0, 16).trimCharactersAtEnd (" ");
+    const auto shown = shownName (display);
     ASSERT_GE (display.name.length(), 16) << "the name is held padded";
     ASSERT_LE (shown.length(), 14) << display.name;
 
     RenameCnt* box = nullptr;
-    ASSERT_TRUE (boxOpened (box));
-    EXPECT_EQ (box->editor->getText(), shown);
-    ASSERT_TRUE (typeIntoFocusedBox (app, *box, " X"));
+    ASSERT_TRUE (openAndType (box, shown, " X"));
     EXPECT_EQ (box->editor->getText(), shown + " X");
     app.screenshot ("typed_after_the_name");
     ASSERT_TRUE (returnDoesNothing (app, dialog, *box, shown + " X"));

@@ -197,7 +197,9 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
 
     // The application bar, which the library window's title and buttons cover,
     // once painted: the same picture twice in a row and not one colour (slow
-    // builds take a while over the first paint).
+    // builds take a while over the first paint). Other test programs share
+    // the display, so a picture is taken only while none of their windows
+    // lies over the bar (a journey's can stay there for half a minute).
     const auto bar = mainWindow.getScreenBounds().withHeight (64);
     const auto oneColour = [] (const juce::Image& image)
     {
@@ -207,15 +209,17 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
                     return false;
         return true;
     };
+    const auto barPicture = [&] { return isCoveredByWindowAbove (mainWindow, bar) ? juce::Image() : captureScreen (bar); };
     juce::Image before;
     ASSERT_TRUE (pumpUntil ([&]
                             {
                                 pumpMessages (50);
-                                auto now = captureScreen (bar);
-                                const bool settled = before.isValid() && sameImage (now, before) && ! oneColour (now);
+                                auto now = barPicture();
+                                const bool settled = before.isValid() && now.isValid() && sameImage (now, before) && ! oneColour (now);
                                 before = now;
                                 return settled;
-                            }, 5000));
+                            }, 120000));
+    saveRender (before, "main_window_before_library_window");
 
     hub.handleBarRequest (AppBar::iconReleased);
     auto* libraryWindow = hub.getLibraryManager();
@@ -226,9 +230,25 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
 
     press (*libraryWindow->getManager()->getTabButtons()[0]);
     ASSERT_TRUE (pumpUntil ([&] { return hub.getLibraryManager() == nullptr; }));
-    // No input arrives here, so a repaint that waits for input never comes.
-    EXPECT_TRUE (pumpUntil ([&] { return sameImage (captureScreen (bar), before); }, 5000)) << "the main window was not painted again";
-    saveRender (captureScreen (bar), "main_window_after_library_window");
+
+    // No input arrives here, so a repaint that waits for input never comes:
+    // the bar, uncovered for 3 s, still shows what lay over it.
+    juce::uint32 uncoveredSince = 0;
+    juce::Image after;
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                after = barPicture();
+                                if (! after.isValid())
+                                {
+                                    uncoveredSince = 0;
+                                    return false;
+                                }
+                                const auto now = juce::Time::getMillisecondCounter();
+                                uncoveredSince = uncoveredSince != 0 ? uncoveredSince : now;
+                                return sameImage (after, before) || now - uncoveredSince > 3000;
+                            }, 120000)) << "other programs' windows lay over the bar all the while";
+    saveRender (after, "main_window_after_library_window");
+    EXPECT_TRUE (sameImage (after, before)) << "the main window was not painted again";
     mainWindow.clearContentComponent();
 }
 

@@ -72,6 +72,46 @@ bool isStackedAbove (juce::Component& upper, juce::Component& lower)
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
+bool isCoveredByWindowAbove (juce::Component& window, juce::Rectangle<int> area)
+{
+    const auto own = nativeWindowOf (window);
+
+    if (own == 0)
+        return false;
+
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    const auto ownTop = topLevelOf (display, own);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool covered = false;
+
+    // Bottom first: the windows after our own lie above it.
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        bool above = false;
+
+        for (unsigned int i = 0; i < count && ! covered; ++i)
+        {
+            XWindowAttributes a;
+
+            if (above && XGetWindowAttributes (display, children[i], &a) != 0 && a.map_state == IsViewable)
+                covered = area.intersects (juce::Rectangle<int> (a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width));
+
+            above = above || children[i] == ownTop;
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return covered;
+}
+
 juce::Image captureScreen (juce::Rectangle<int> area)
 {
     Display* display = XOpenDisplay (nullptr);

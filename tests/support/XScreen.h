@@ -10,6 +10,11 @@ namespace testsupport
     either has no peer or there is no display. */
 bool isStackedAbove (juce::Component& upper, juce::Component& lower);
 
+/** Whether a window the server shows above the component's own window (of
+    any program on the display) lies over the area, in screen coordinates.
+    False when the component has no peer or there is no display. */
+bool isCoveredByWindowAbove (juce::Component& window, juce::Rectangle<int> area);
+
 /** What the screen shows in that area (the server's own picture, so a window
     covered by another shows as covered); an invalid image without a display. */
 juce::Image captureScreen (juce::Rectangle<int> area);
