@@ -9,7 +9,6 @@
 #if defined (__GLIBC__)
 #include <malloc.h>
 #endif
-#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -59,20 +58,6 @@ bool localDisplayListening()
     }
 
     return false;
-}
-
-/** Signalled in this process after each fork: the framework forks a settings
-    tool while it opens the display. */
-juce::WaitableEvent& afterFork()
-{
-    static juce::WaitableEvent forked (true);
-    return forked;
-}
-
-void watchForks()
-{
-    static const bool watching = pthread_atfork (nullptr, [] { afterFork().signal(); }, nullptr) == 0;
-    juce::ignoreUnused (watching);
 }
 
 #if defined (__GLIBC__)
@@ -147,57 +132,33 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // before the engine starts writing.
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
-    // The engine (settings, banks, ports) is built on a worker while the
-    // framework opens the display, which is mostly waiting. Only when a local
-    // display server is there: a start that ends for want of one reads and
-    // writes no files. The engine writes nothing until the window takes it:
-    // the server may still refuse the connection (no authorisation, as under
-    // sudo), and such a start must leave the user's files as they were. The
-    // worker starts once the framework has forked its settings tool (or is
-    // done without): memory in use at a fork is shared with the child, and
-    // each page of it written afterwards faults again, which cost more than
-    // the overlap gave.
+    // The engine (settings, banks, ports) is built only when a local display
+    // server is there, so a start that ends for want of one reads and writes
+    // no files. The engine writes nothing until the window takes it: the
+    // server may still refuse the connection (no authorisation, as under
+    // sudo), and such a start must leave the user's files as they were.
+    // Nothing else runs while the framework opens the display: it forks a
+    // settings tool there and closes that tool's pipe twice, so a file opened
+    // meanwhile on another thread could be closed under its reader.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    std::thread builder, faceFinder;
-    std::atomic<bool> displayMissing { false };
+    const bool listening = localDisplayListening();
 
-    if (localDisplayListening())
-    {
-        // It changes the environment's table: before any other thread runs.
+    // It changes the environment's table: before any other thread runs.
+    if (listening)
         DefaultLook::reserveFontFolder();
-
-        watchForks();
-        afterFork().reset();
-        builder = std::thread ([&processor, &displayMissing]
-                               {
-                                   afterFork().wait();
-
-                                   if (! displayMissing)
-                                       processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held);
-                               });
-        // Beside it another looks up the face Arial is drawn with, which the
-        // look needs next.
-        faceFinder = std::thread ([&displayMissing]
-                                  {
-                                      afterFork().wait();
-
-                                      if (! displayMissing)
-                                          DefaultLook::resolveTypefaceName ("Arial");
-                                  });
-    }
 
     const bool displayFound = hasDisplay();
 
-    if (builder.joinable())
+    if (listening && displayFound)
     {
-        displayMissing = ! displayFound;
-        afterFork().signal();
-        builder.join();
+        // The face Arial is drawn with, which the look needs next, is looked
+        // up beside the engine's building.
+        std::thread faceFinder ([] { DefaultLook::resolveTypefaceName ("Arial"); });
+        processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held);
         faceFinder.join();
     }
 
-    // Without a display the window code would dereference a null display. An
-    // engine built meanwhile goes without a save.
+    // Without a display the window code would dereference a null display.
     if (! displayFound)
     {
         std::cerr << applicationName << ": no display found (set DISPLAY, or run under xvfb-run)" << std::endl;
