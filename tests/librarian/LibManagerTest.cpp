@@ -187,12 +187,7 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
 {
     SKIP_WITHOUT_DISPLAY();
     auto& hub = makeHub();
-    juce::DocumentWindow mainWindow ("V7310-61 Controller", juce::Colours::black, 0);
-    mainWindow.setUsingNativeTitleBar (false);
-    mainWindow.setTitleBarHeight (0);
-    mainWindow.setContentNonOwned (&hub, true);
-    mainWindow.setTopLeftPosition (0, 0);
-    mainWindow.setVisible (true);
+    HubWindow mainWindow (hub);
     ASSERT_TRUE (pumpUntil ([&] { return mainWindow.isShowing(); }));
 
     // The application bar, which the library window's title and buttons cover,
@@ -249,7 +244,6 @@ TEST_F (LibraryManager, TheMainWindowShowsAgainWhenTheLibraryWindowCloses)
                             }, 120000)) << "other programs' windows lay over the bar all the while";
     saveRender (after, "main_window_after_library_window");
     EXPECT_TRUE (sameImage (after, before)) << "the main window was not painted again";
-    mainWindow.clearContentComponent();
 }
 
 // A library cut short in an entry longer than all before it: the window lists

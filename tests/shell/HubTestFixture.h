@@ -197,4 +197,20 @@ inline Message_Box* noticeAfterTheSplash (MainComp& hub)
     EXPECT_TRUE (notice != nullptr && notice->isVisible());
     return notice;
 }
+/** The hub in a real top-level window at the screen's corner, as the
+    program's main window holds it; shown at once. */
+struct HubWindow : public juce::DocumentWindow
+{
+    explicit HubWindow (juce::Component& hub)
+        : juce::DocumentWindow ("V7310-61 Controller", juce::Colours::black, 0)
+    {
+        setUsingNativeTitleBar (false);
+        setTitleBarHeight (0);
+        setContentNonOwned (&hub, true);
+        setTopLeftPosition (0, 0);
+        setVisible (true);
+    }
+
+    ~HubWindow() override { clearContentComponent(); }
+};
 } // namespace testsupport

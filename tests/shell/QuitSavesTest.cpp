@@ -128,12 +128,7 @@ TEST_F (ConnectedHubFixture, TheQuitQuestionComesInFrontOfTheLibraryWindow)
 {
     SKIP_WITHOUT_DISPLAY();
     auto& hub = makeHub();
-    juce::DocumentWindow mainWindow ("V7310-61 Controller", juce::Colours::black, 0);
-    mainWindow.setUsingNativeTitleBar (false);
-    mainWindow.setTitleBarHeight (0);
-    mainWindow.setContentNonOwned (&hub, true);
-    mainWindow.setTopLeftPosition (0, 0);
-    mainWindow.setVisible (true);
+    HubWindow mainWindow (hub);
     ASSERT_TRUE (pumpUntil ([&] { return mainWindow.isShowing(); }));
 
     hub.handleBarRequest (AppBar::iconReleased);
@@ -179,7 +174,6 @@ TEST_F (ConnectedHubFixture, TheQuitQuestionComesInFrontOfTheLibraryWindow)
     pumpMessages (30);
     EXPECT_EQ (quits, 1);
     EXPECT_TRUE (library->getList().getLibraryFile().existsAsFile());
-    mainWindow.clearContentComponent();
 }
 
 namespace
