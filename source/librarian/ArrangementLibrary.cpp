@@ -172,38 +172,48 @@ namespace
 constexpr int positionsNamed = 6;
 
 /** Reads the counted records when each lies whole in the image, one after
-    another up to its end, as the writer makes them; false, with nothing
-    read, otherwise. */
-bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, juce::OwnedArray<juce::MemoryBlock>& entries)
+    another up to its end, as the writer makes them, and the tags agree: each
+    stands where a record starts that holds its whole chunk. False, with
+    nothing read, otherwise. */
+bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged, juce::OwnedArray<juce::MemoryBlock>& entries)
 {
     // The records are walked once to check them and once to copy them, so a
     // damaged library copies nothing it then throws away.
-    const auto walk = [&] (auto&& take)
+    auto position = (size_t) lengthFieldSize;
+    auto tag = tagged.begin();
+
+    for (juce::int64 i = 0; i < count; ++i)
     {
-        auto position = (size_t) lengthFieldSize;
+        juce::int64 length = 0;
 
-        for (juce::int64 i = 0; i < count; ++i)
-        {
-            juce::int64 length = 0;
+        if (size - position < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
+            || (juce::uint64) length > (juce::uint64) (size - position - (size_t) lengthFieldSize))
+            return false;
 
-            if (size - position < (size_t) lengthFieldSize || ! readLengthField (bytes + position, (size_t) lengthFieldSize, length)
-                || (juce::uint64) length > (juce::uint64) (size - position - (size_t) lengthFieldSize))
-                return false;
+        // A tag inside the record before, or at this one's place in an entry
+        // too short for its chunk, proves the lengths wrong.
+        if (tag != tagged.end() && (*tag < position || (*tag == position && length < wholeEntrySize)))
+            return false;
 
-            position += (size_t) lengthFieldSize;
-            take (position, (size_t) length);
-            position += (size_t) length;
-        }
+        if (tag != tagged.end() && *tag == position)
+            ++tag;
 
-        return position == size;
-    };
+        position += (size_t) lengthFieldSize + (size_t) length;
+    }
 
-    if (! walk ([] (size_t, size_t) {}))
+    if (position != size || tag != tagged.end())
         return false;
 
     juce::OwnedArray<juce::MemoryBlock> records;
     records.ensureStorageAllocated ((int) count);
-    walk ([&] (size_t position, size_t length) { records.add (new juce::MemoryBlock (bytes + position, length)); });
+
+    for (position = (size_t) lengthFieldSize; position < size; position += (size_t) lengthFieldSize + records.getLast()->getSize())
+    {
+        juce::int64 length = 0;
+        readLengthField (bytes + position, (size_t) lengthFieldSize, length);
+        records.add (new juce::MemoryBlock (bytes + position + lengthFieldSize, (size_t) length));
+    }
+
     entries.swapWith (records);
     return true;
 }
@@ -274,11 +284,14 @@ LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<ju
         return LibraryLoad::refused;
     }
 
-    // A library that is whole reads exactly as it stands, whatever its entries' lengths.
-    if (readWhole (bytes, size, count, entries))
+    // A library that is whole reads exactly as it stands, whatever its
+    // entries' lengths, unless its tags prove a length wrong.
+    const auto tagged = findTaggedRecords (bytes, size);
+
+    if (readWhole (bytes, size, count, tagged, entries))
         return LibraryLoad::loaded;
 
-    auto recovered = recoverLibrary (bytes, size, count);
+    auto recovered = recoverLibrary (bytes, size, count, tagged);
     const auto numRead = recovered.entries.size();
 
     if (numRead == 0)
@@ -303,6 +316,11 @@ LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<ju
 
     if (recovered.cutShort)
         problem << (numRead == 1 ? ", cut short" : ", the last one cut short");
+
+    // "is damaged: 8 arrangements were read, 5 of them beyond its count of 3"
+    if (recovered.pastCount > 0)
+        problem << ", " << (recovered.pastCount < numRead ? juce::String (recovered.pastCount) + " of them " : numRead == 1 ? "" : "all ")
+                << "beyond its count of " << count;
 
     if (someNotRead)
         problem << "; " << describePositions (recovered.notRead) << " could not be read";

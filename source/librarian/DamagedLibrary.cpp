@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -13,8 +12,346 @@ namespace
 constexpr size_t tagPlace = lengthFieldSize + entryHeaderSize;
 constexpr size_t tagSize = PlugBank::programChunkHeaderSize;
 
-/** Where the records start whose entries carry the tag at its place, in order. */
-std::vector<size_t> provenStarts (const juce::uint8* bytes, size_t size)
+bool onlyZeros (const juce::uint8* from, const juce::uint8* to)
+{
+    return std::all_of (from, to, [] (juce::uint8 b) { return b == 0; });
+}
+
+/** One record as the plain read finds it at a position. */
+struct Record
+{
+    enum Kind
+    {
+        whole,
+        wrong, ///< the tags prove it wrong, or a length digit is 128 or more
+        fieldCut, ///< the file ends in its length field
+        cut ///< the file ends in its entry
+    };
+
+    Kind kind;
+    juce::Range<size_t> bytes; ///< the entry's, as far as the file holds them
+    juce::uint64 length;
+    bool atTag; ///< it starts where a tag proves a record starts
+    bool tagFollows;
+    size_t nextTag; ///< the first tagged start past it, when one follows
+};
+
+/** A record waiting in a run to be believed. */
+struct Waiting
+{
+    juce::Range<size_t> bytes;
+    bool inDoubt; ///< it holds bytes other than zeros past an arrangement's
+    bool padded; ///< it starts at a tag and is longer than a whole arrangement
+};
+
+/** One walk over the records, in runs from one proven start to the next. */
+struct LibraryWalk
+{
+    const juce::uint8* bytes;
+    size_t size;
+    juce::int64 count;
+    const std::vector<size_t>& tagged;
+    bool strict; ///< a second walk: runs that may hold records made up of an entry's zeros are lost
+    RecoveredLibrary& r;
+
+    std::vector<Waiting> run {}; ///< records since the last proven start, not yet believed
+    bool runTagged = false; ///< the run starts at a tag
+    juce::int64 index = 0, runIndex = 0; ///< entries read or passed over, before the walk and before its run
+    size_t next = 0; ///< the first tagged start not behind the walk
+    size_t longest = wholeEntrySize;
+    bool doubted = false; ///< a record was passed over, or a run of more than one in doubt or padded believed
+
+    void read()
+    {
+        auto pos = (size_t) lengthFieldSize;
+
+        for (;;)
+        {
+            const auto record = look (pos);
+
+            if (record.atTag)
+                endRunInStep();
+
+            // After the count's last record only a length field that overlaps
+            // one a tag proves, behind empty records, is heard: it shows the
+            // run's lengths wrong.
+            if (index >= count)
+            {
+                size_t nextTag = 0;
+
+                if (run.empty() || ! misplacedAhead (pos, nextTag))
+                    break;
+
+                passOver (true);
+                pos = nextTag;
+                continue;
+            }
+
+            if (pos == size)
+            {
+                believe();
+                return nameTheRest (true);
+            }
+
+            if (record.kind == Record::wrong)
+            {
+                passOver (misplaced (record, pos));
+
+                if (! record.tagFollows)
+                    return nameTheRest();
+
+                pos = record.nextTag;
+                continue;
+            }
+
+            if (record.kind != Record::whole)
+            {
+                believe();
+
+                if (record.kind == Record::cut)
+                    readCut (record);
+
+                return nameTheRest();
+            }
+
+            take (record);
+            pos = record.bytes.getEnd();
+        }
+
+        // Bytes after the count's last entry too few to hold an arrangement,
+        // or zeros, are stray; other bytes cost only a run in doubt.
+        if (trusted() || size - pos < tagPlace || onlyZeros (bytes + pos, bytes + size))
+            believe();
+        else
+            lose (count);
+
+        readPastCount (pos);
+    }
+
+    /** Records with the tag that follow the count in step, with the runs in
+        front of them. */
+    void readPastCount (size_t pos)
+    {
+        const auto before = r.entries.size();
+
+        for (;;)
+        {
+            const auto record = look (pos);
+
+            // Past the count nothing is lost: a run is believed when it starts
+            // at a tag, and is not suspect, else left.
+            if (record.atTag)
+            {
+                if (! runTagged || suspect())
+                    run.clear();
+
+                believe();
+            }
+
+            if (record.kind != Record::whole)
+            {
+                // Of the run the walk ends in, the record with the tag it starts with.
+                if (runTagged && ! misplaced (record, pos))
+                {
+                    run.resize (1);
+                    believe();
+                }
+
+                break;
+            }
+
+            take (record);
+            pos = record.bytes.getEnd();
+        }
+
+        r.pastCount = r.entries.size() - before;
+    }
+
+    bool tagAtOrAfter (size_t pos)
+    {
+        while (next < tagged.size() && tagged[next] < pos)
+            ++next;
+
+        return next < tagged.size();
+    }
+
+    Record look (size_t pos)
+    {
+        tagAtOrAfter (pos);
+        const bool atTag = next < tagged.size() && tagged[next] == pos;
+        const auto following = next + (atTag ? 1 : 0);
+        const bool tagFollows = following < tagged.size();
+        const auto nextTag = tagFollows ? tagged[following] : size;
+
+        // A length field the file's end cuts through is read as far as it goes.
+        const auto fieldBytes = juce::jmin (size - pos, (size_t) lengthFieldSize);
+        juce::int64 length = 0;
+        const bool readable = readLengthField (bytes + pos, fieldBytes, length);
+        const auto recordSize = (juce::uint64) length + (juce::uint64) lengthFieldSize;
+        Record record { Record::whole, {}, (juce::uint64) length, atTag, tagFollows, nextTag };
+
+        if (! readable || (tagFollows && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
+            record.kind = Record::wrong;
+        else if (fieldBytes < (size_t) lengthFieldSize)
+            record.kind = Record::fieldCut;
+        else if (recordSize > (juce::uint64) (size - pos))
+            record = { Record::cut, { pos + (size_t) lengthFieldSize, size }, (juce::uint64) length, atTag, tagFollows, nextTag };
+        else
+            record.bytes = { pos + (size_t) lengthFieldSize, pos + (size_t) recordSize };
+
+        return record;
+    }
+
+    /** Whether, past empty records from the position, a record's length
+        field is misplaced; nextTag is then where the tag proves one starts. */
+    bool misplacedAhead (size_t pos, size_t& nextTag)
+    {
+        for (;;)
+        {
+            const auto record = look (pos);
+
+            if (record.kind == Record::wrong && ! record.atTag)
+            {
+                nextTag = record.nextTag;
+                return misplaced (record, pos);
+            }
+
+            if (record.atTag || record.kind != Record::whole || record.length != 0)
+                return false;
+
+            pos = record.bytes.getEnd();
+        }
+    }
+
+    /** A length field that overlaps the one a tag proves does not start a record. */
+    static bool misplaced (const Record& record, size_t pos)
+    {
+        return record.tagFollows && record.nextTag - pos < (size_t) lengthFieldSize;
+    }
+
+    /** A record at a tag ends the run in front of it, which is then in step. */
+    void endRunInStep()
+    {
+        if (strict && suspect())
+            lose (runIndex + 1);
+        else
+            believe();
+    }
+
+    /** More than one record, with bytes in doubt, or an entry longer than a
+        whole arrangement followed by records that may be made of its zeros. */
+    bool suspect() const
+    {
+        return run.size() > 1
+               && (run.back().inDoubt || std::any_of (run.begin(), run.end() - 1, [] (const Waiting& w) { return w.inDoubt || w.padded; }));
+    }
+
+    void take (const Record& record)
+    {
+        const auto entry = record.bytes;
+        const auto past = record.atTag ? juce::jmin (entry.getStart() + (size_t) wholeEntrySize, entry.getEnd()) : entry.getStart();
+        run.push_back ({ entry, ! onlyZeros (bytes + past, bytes + entry.getEnd()), record.atTag && entry.getLength() > (size_t) wholeEntrySize });
+        runTagged = run.size() == 1 ? record.atTag : runTagged;
+        ++index;
+    }
+
+    /** Whole arrangements and zeros hold nothing of two entries: in front of
+        a record proven wrong, or of the count's end, the plain read's records
+        are believed when the run holds nothing else. Not in a second walk:
+        an entry's zeros may be what it holds then. */
+    bool trusted() const
+    {
+        return run.empty() || (! strict && std::none_of (run.begin(), run.end(), [] (const Waiting& w) { return w.inDoubt; }));
+    }
+
+    /** A record proven wrong is lost, and a run in doubt with it. One whose
+        length field is misplaced shows the run's last record that is not
+        empty read its length wrong: it goes, with the empty ones after it. */
+    void passOver (bool startMisplaced)
+    {
+        if (startMisplaced)
+        {
+            auto kept = run.size();
+
+            while (kept > 0 && run[kept - 1].bytes.isEmpty())
+                --kept;
+
+            run.resize (kept > 0 ? kept - 1 : 0);
+            index = runIndex + (juce::int64) run.size();
+        }
+
+        if (trusted())
+            believe();
+
+        lose (runIndex + 1);
+    }
+
+    void believe()
+    {
+        doubted = doubted || suspect();
+
+        for (const auto& waiting : run)
+        {
+            r.entries.add (new juce::MemoryBlock (bytes + waiting.bytes.getStart(), waiting.bytes.getLength()));
+            longest = juce::jmax (longest, waiting.bytes.getLength());
+        }
+
+        run.clear();
+        runTagged = false;
+        runIndex = index;
+    }
+
+    /** The run's entries, up to the position to, could not be read. */
+    void lose (juce::int64 to)
+    {
+        runIndex = skip (runIndex, juce::jmax (to, runIndex + 1));
+        index = runIndex;
+        run.clear();
+        runTagged = false;
+        doubted = true;
+    }
+
+    /** What the file holds of the entry its end cuts through, then zeros. */
+    void readCut (const Record& record)
+    {
+        const auto available = record.bytes.getLength();
+
+        if (record.atTag || record.length <= longest || available < (size_t) wholeEntrySize)
+        {
+            auto* entry = r.entries.add (new juce::MemoryBlock ((size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest)), true));
+            entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
+            r.cutShort = true;
+            runIndex = ++index;
+        }
+    }
+
+    /** Names the entries the count has past what was read, where it could
+        be the file's: past the last one, or, when the file ends where a
+        record does, in the run passed over, when that is the only one. */
+    void nameTheRest (bool atARecordsEnd = false)
+    {
+        if (index < count && count <= (juce::int64) (size / (size_t) lengthFieldSize))
+        {
+            if (! atARecordsEnd)
+                skip (index, count);
+            else if (r.notRead.size() == 1)
+                r.notRead.getReference (0).setEnd (r.notRead.getReference (0).getEnd() + count - index);
+        }
+    }
+
+    juce::int64 skip (juce::int64 from, juce::int64 to)
+    {
+        if (! r.notRead.isEmpty() && r.notRead.getReference (r.notRead.size() - 1).getEnd() == from)
+            r.notRead.getReference (r.notRead.size() - 1).setEnd (to);
+        else
+            r.notRead.add ({ from, to });
+
+        return to;
+    }
+};
+} // namespace
+
+std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
 {
     const auto tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
     std::vector<size_t> starts;
@@ -35,164 +372,19 @@ std::vector<size_t> provenStarts (const juce::uint8* bytes, size_t size)
     return starts;
 }
 
-/** One walk over the records, in runs from one proven start to the next. */
-struct LibraryWalk
+RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged)
 {
-    const juce::uint8* bytes;
-    size_t size;
-    juce::int64 count;
-    const std::vector<size_t>& starts;
-    bool oneRecordRuns;
-    RecoveredLibrary& r;
-
-    std::vector<juce::Range<size_t>> run {}; ///< records since the last proven start, not yet believed
-    juce::int64 index = 0, runIndex = 0; ///< entries read or passed over, before the walk and before its run
-    size_t longest = wholeEntrySize;
-
-    /** False when the count ran out while proven starts still follow. */
-    bool read()
-    {
-        auto next = starts.begin();
-        auto pos = (size_t) lengthFieldSize;
-        bool atProvenStart = false;
-
-        for (;;)
-        {
-            const bool bounded = next != starts.end();
-
-            if (bounded && pos == *next)
-            {
-                if (oneRecordRuns && run.size() > 1)
-                    lose (runIndex + 1);
-                else
-                    believe();
-
-                atProvenStart = true;
-                ++next;
-                continue;
-            }
-
-            if (pos == size)
-                return believe() && nameTheRest (true);
-
-            if (index >= count)
-            {
-                if (bounded || (atProvenStart && run.empty()))
-                    return oneRecordRuns && (run.empty() || lose (count));
-
-                // Bytes after the count's last entry too few to hold an entry, or zeros, are stray.
-                const bool stray = size - pos < tagPlace || std::all_of (bytes + pos, bytes + size, [] (juce::uint8 b) { return b == 0; });
-                return stray ? believe() : lose (count);
-            }
-
-            // A length field the file's end cuts through is read as far as it goes.
-            const auto limit = bounded ? *next : size;
-            const auto fieldBytes = juce::jmin (limit - pos, (size_t) lengthFieldSize);
-            const auto room = (juce::uint64) (limit - pos - fieldBytes);
-            juce::int64 length = 0;
-
-            if (! readLengthField (bytes + pos, fieldBytes, length) || (bounded && (fieldBytes < (size_t) lengthFieldSize || (juce::uint64) length > room))
-                || (atProvenStart && run.empty() && length < wholeEntrySize))
-            {
-                lose (runIndex + 1);
-
-                if (! bounded)
-                    return nameTheRest();
-
-                pos = *next;
-                continue;
-            }
-
-            if (fieldBytes < (size_t) lengthFieldSize)
-                return believe() && nameTheRest();
-
-            if ((juce::uint64) length > room)
-                return believe() && readCut (pos, (juce::uint64) length);
-
-            run.push_back ({ pos + (size_t) lengthFieldSize, pos + (size_t) lengthFieldSize + (size_t) length });
-            pos = run.back().getEnd();
-            ++index;
-        }
-    }
-
-    /** The run's records are entries as written. */
-    bool believe()
-    {
-        for (const auto& record : run)
-        {
-            r.entries.add (new juce::MemoryBlock (bytes + record.getStart(), record.getLength()));
-            longest = juce::jmax (longest, record.getLength());
-        }
-
-        run.clear();
-        runIndex = index;
-        return true;
-    }
-
-    /** The run's entries, up to the position to, could not be read. */
-    bool lose (juce::int64 to)
-    {
-        runIndex = skip (runIndex, juce::jmax (to, runIndex + 1));
-        index = runIndex;
-        run.clear();
-        return true;
-    }
-
-    /** What the file holds of the entry its end cuts through, then zeros. */
-    bool readCut (size_t pos, juce::uint64 length)
-    {
-        const auto available = size - pos - (size_t) lengthFieldSize;
-
-        if (length <= longest || available < (size_t) wholeEntrySize)
-        {
-            auto* entry = r.entries.add (new juce::MemoryBlock ((size_t) juce::jmin (length, (juce::uint64) juce::jmax (available, longest)), true));
-            entry->copyFrom (bytes + pos + lengthFieldSize, 0, available);
-            r.cutShort = true;
-            runIndex = ++index;
-        }
-
-        return nameTheRest();
-    }
-
-    /** Names the entries the count has past what was read, where it could
-        be the file's: past the last one, or, when the file ends where a
-        record does, in the run passed over, when that is the only one. */
-    bool nameTheRest (bool atARecordsEnd = false)
-    {
-        if (index < count && count <= (juce::int64) (size / (size_t) lengthFieldSize))
-        {
-            if (! atARecordsEnd)
-                skip (index, count);
-            else if (r.notRead.size() == 1)
-                r.notRead.getReference (0).setEnd (r.notRead.getReference (0).getEnd() + count - index);
-        }
-
-        return true;
-    }
-
-    juce::int64 skip (juce::int64 from, juce::int64 to)
-    {
-        if (! r.notRead.isEmpty() && r.notRead.getReference (r.notRead.size() - 1).getEnd() == from)
-            r.notRead.getReference (r.notRead.size() - 1).setEnd (to);
-        else
-            r.notRead.add ({ from, to });
-
-        return to;
-    }
-};
-} // namespace
-
-RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::int64 count)
-{
-    const auto starts = provenStarts (bytes, size);
     RecoveredLibrary r;
+    LibraryWalk first { bytes, size, count, tagged, false, r };
+    first.read();
 
-    if (! LibraryWalk { bytes, size, count, starts, false, r }.read())
+    // Records with the tag after the count, where the walk passed a record
+    // over or believed a suspect run: the count proves records were made up.
+    // Read again, believing no suspect run.
+    if (r.pastCount > 0 && first.doubted)
     {
-        r.entries.clear();
-        r.notRead.clear();
-        r.cutShort = false;
-        LibraryWalk { bytes, size, count, starts, true, r }.read();
+        r = {};
+        LibraryWalk { bytes, size, count, tagged, true, r }.read();
     }
 
     return r;

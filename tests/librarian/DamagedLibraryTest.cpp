@@ -184,7 +184,8 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
         { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), namesBut (five, { 2, 3 }), "is damaged: 3 of 5 arrangements were read; entries 3 and 4 could not be read" },
         { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read" },
         { "cut inside entry 3", juce::MemoryBlock (good.getData(), (size_t) lengthFieldOf (2) + 300), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
-        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo" }, "is damaged: 2 of 5 arrangements were read; entries 3 to 5 could not be read" },
+        // Its length runs past the end, and its tag is whole in the file: it is the one cut.
+        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
         { "every other of twenty", everyOther, namesBut (twenty, { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18 }), "is damaged: 10 of 20 arrangements were read; entries 1, 3, 5, 7, 9, 11 and 4 more could not be read" },
         { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), namesBut (twenty, { 4, 5, 6 }), "is damaged: 17 of 20 arrangements were read; entries 5 to 7 could not be read" },
     };
@@ -205,7 +206,9 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
 
     // Any one byte of any one length field changed, in a short library and in
     // a longer one whose later records leave room for many false lengths:
-    // only that entry is lost.
+    // only that entry is lost. The last one, its length past the end, is the
+    // one the file's end cuts through, and its tag is whole in the file: it
+    // is read, no further than a whole arrangement.
     juce::StringArray sixty;
     for (int i = 0; i < 60; ++i)
         sixty.add ("Song " + juce::String (i + 1));
@@ -229,6 +232,15 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
                     juce::OwnedArray<juce::MemoryBlock> read;
                     juce::String problem;
                     ASSERT_EQ (readLibraryImage (bad.getData(), bad.getSize(), read, problem), LibraryLoad::damaged) << entry << " " << digit << " " << value;
+
+                    if (entry == names.size() - 1 && decodeRecordLength (bad, lengthFieldOf (entry)) > wholeEntrySize)
+                    {
+                        ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
+                        ASSERT_EQ (*read.getLast(), libraryEntryOf (names[entry], entry + 1));
+                        ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read, the last one cut short");
+                        continue;
+                    }
+
                     ASSERT_EQ (namesOf (read), namesBut (names, { entry })) << entry << " " << digit << " " << value;
                     ASSERT_TRUE (problem.endsWith ("; entry " + juce::String (entry + 1) + " could not be read")) << problem;
                 }
@@ -248,8 +260,8 @@ struct LibraryKind
     std::vector<juce::MemoryBlock> entries;
 
     /** Every entry in front of a length that lies is read: so where every
-        entry carries the tag and no other stands between two. Elsewhere the
-        records since the last tag are lost with the one that lies. */
+        entry that is not empty carries the tag. Elsewhere the records since
+        the last tag are lost with the one that lies. */
     bool frontReadPastALie;
 };
 
@@ -301,14 +313,21 @@ std::vector<LibraryKind> libraryKinds()
         longerLast.push_back (libraryEntryOfLength ("Step " + juce::String (i + 1), i < 4 ? 700 : 800, i + 1));
 
     return { { "eight of 700 bytes", longOnes, true },
-             { "eight of 629, the second empty", withEmpty, false },
-             { "eight of 700, the fifth empty", longWithEmpty, false },
-             { "nine of 629, three empty", ownWithEmpties, false },
+             { "eight of 629, the second empty", withEmpty, true },
+             { "eight of 700, the fifth empty", longWithEmpty, true },
+             { "nine of 629, three empty", ownWithEmpties, true },
              { "six of 800 noisy bytes", noisy, false },
              { "mixed lengths", mixed, false },
              { "300, 700 and 1000 bytes", growing, true },
              { "four of 700, then 800", longerLast, true },
              { "eight of 700, bytes among the zeros", sprinkled, true } };
+}
+
+/** Whether the first bytes of an entry a cut kept hold the state chunk's tag at its place. */
+bool keepsItsTag (const juce::MemoryBlock& entry, size_t kept)
+{
+    const juce::String tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    return kept >= (size_t) entryHeaderSize + 29 && std::memcmp (entry.begin() + entryHeaderSize, tag.toRawUTF8(), 29) == 0;
 }
 
 /** The entry as a library cut kept bytes into it gives it: those bytes, then
@@ -321,9 +340,10 @@ juce::MemoryBlock keptPart (const juce::MemoryBlock& entry, size_t kept, size_t 
     return part;
 }
 
-/** Whether every entry read is an entry written, whole and in order; only the
-    last one read, when the file ended in it (cutShort), may be the first
-    bytes of one followed by zeros. The first one not is named in why. */
+/** Whether every entry read is an entry written, whole and in order (zeros
+    after it add nothing of another entry); only the last one read, when the
+    file ended in it (cutShort), may be the first bytes of one followed by
+    zeros. The first one not is named in why. */
 bool readAreWrittenEntries (const juce::OwnedArray<juce::MemoryBlock>& read, const std::vector<juce::MemoryBlock>& written, bool cutShort, juce::String& why)
 {
     const auto keptOf = [] (const juce::MemoryBlock& part, const juce::MemoryBlock& entry)
@@ -333,12 +353,18 @@ bool readAreWrittenEntries (const juce::OwnedArray<juce::MemoryBlock>& read, con
             --kept;
         return kept <= entry.getSize() && (kept == 0 || std::memcmp (part.getData(), entry.getData(), kept) == 0);
     };
+    const auto wholeOf = [] (const juce::MemoryBlock& got, const juce::MemoryBlock& entry)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (got.getData());
+        return got.getSize() >= entry.getSize() && (entry.isEmpty() || std::memcmp (bytes, entry.getData(), entry.getSize()) == 0)
+               && std::all_of (bytes + entry.getSize(), bytes + got.getSize(), [] (juce::uint8 b) { return b == 0; });
+    };
 
     size_t next = 0;
     for (int i = 0; i < read.size(); ++i)
     {
         const bool last = cutShort && i == read.size() - 1;
-        while (next < written.size() && ! (sameBlock (*read[i], written[next]) || (last && keptOf (*read[i], written[next]))))
+        while (next < written.size() && ! (wholeOf (*read[i], written[next]) || (last && keptOf (*read[i], written[next]))))
             ++next;
         if (next++ == written.size())
         {
@@ -360,18 +386,8 @@ struct PlainRead
 {
     std::vector<juce::MemoryBlock> whole; ///< the records that lie whole in the image
     bool marksAgree = false;
+    bool tagInStepPastCount = false; ///< after the count's last record, records lead to a tag in step
 };
-
-/** Where the state chunk's tag stands in an image. */
-std::set<size_t> tagPlaces (const juce::MemoryBlock& image)
-{
-    const juce::String tagText = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
-    std::set<size_t> tags;
-    for (size_t at = 0; at + 29 <= image.getSize(); ++at)
-        if (std::memcmp (image.begin() + at, tagText.toRawUTF8(), 29) == 0)
-            tags.insert (at);
-    return tags;
-}
 
 /** The plain read of an image whose tags stand at these places. */
 PlainRead plainRead (const juce::MemoryBlock& image, const std::set<size_t>& tags)
@@ -402,8 +418,44 @@ PlainRead plainRead (const juce::MemoryBlock& image, const std::set<size_t>& tag
         at += (size_t) lengthFieldSize + (size_t) length;
     }
 
+    // Records that end where a tag proves one starts are in step. After
+    // them, whole arrangements (zeros after their chunk) and zeros hold
+    // nothing of two entries: bytes of any kind may have been appended to a
+    // library of those records, tags too, unless its records lead to them
+    // in step (then a count too low is no more likely than records made up).
+    const auto zerosFrom = [] (const juce::MemoryBlock& block, size_t from)
+    { return std::all_of (block.begin() + juce::jmin (from, block.getSize()), block.end(), [] (char b) { return b == 0; }); };
+    size_t recordStart = lengthFieldSize;
+    bool trustedOnly = true;
+    for (const auto& record : read.whole)
+    {
+        const bool atTag = tags.count (recordStart + 310) > 0;
+        trustedOnly = (atTag || trustedOnly) && zerosFrom (record, atTag ? (size_t) wholeEntrySize : 0);
+        recordStart += (size_t) lengthFieldSize + record.getSize();
+    }
+    const auto tagsInFront = (size_t) std::count_if (tags.begin(), tags.end(), [at] (size_t t) { return t < at + 310; });
+    if (const auto nextTag = tags.lower_bound (at + 310); nextTag != tags.end())
+    {
+        auto step = at;
+        while (step < *nextTag - 310)
+        {
+            const auto length = decodeRecordLength (image, (juce::int64) step);
+            if (length < 0 || (juce::uint64) length >= *nextTag - 310 - step)
+                break;
+            step += (size_t) lengthFieldSize + (size_t) length;
+        }
+        read.tagInStepPastCount = step == *nextTag - 310;
+        trustedOnly = trustedOnly && ! read.tagInStepPastCount;
+
+        // Behind empty records, a length field that overlaps the one the tag proves.
+        step = at;
+        while (step + (size_t) lengthFieldSize <= *nextTag - 310 && decodeRecordLength (image, (juce::int64) step) == 0)
+            step += (size_t) lengthFieldSize;
+        trustedOnly = trustedOnly && ! (step < *nextTag - 310 && *nextTag - 310 - step < (size_t) lengthFieldSize);
+    }
+
     const bool stray = at >= size || size - at < 310 || std::all_of (bytes + at, bytes + size, [] (juce::uint8 b) { return b == 0; });
-    read.marksAgree = stray && tagsAtTheirPlace == tags.size();
+    read.marksAgree = (stray && tagsAtTheirPlace == tags.size()) || (trustedOnly && tagsAtTheirPlace == tagsInFront);
     return read;
 }
 } // namespace
@@ -419,14 +471,15 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
         const auto image = libraryOfEntries (entries);
 
         // Cut 100 bytes short, in the last entry: read zero-filled, or not at
-        // all when it is longer than all before it (see below).
+        // all when it is longer than all before it and has no tag (see below).
         juce::OwnedArray<juce::MemoryBlock> read;
         juce::String problem;
         const auto n = entries.size();
         size_t longestBeforeLast = wholeEntrySize;
         for (size_t i = 0; i + 1 < n; ++i)
             longestBeforeLast = juce::jmax (longestBeforeLast, entries[i].getSize());
-        const bool lastInDoubt = entries.back().getSize() > longestBeforeLast && entries.back().getSize() - 100 >= (size_t) wholeEntrySize;
+        const bool lastInDoubt = entries.back().getSize() > longestBeforeLast && entries.back().getSize() - 100 >= (size_t) wholeEntrySize
+                                 && ! keepsItsTag (entries.back(), entries.back().getSize() - 100);
         ASSERT_EQ (readLibraryImage (image.getData(), image.getSize() - 100, read, problem), LibraryLoad::damaged);
         ASSERT_EQ ((size_t) read.size(), lastInDoubt ? n - 1 : n) << problem;
         for (size_t i = 0; i + 1 < n; ++i)
@@ -438,7 +491,7 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
         else
         {
             EXPECT_EQ (problem, "is damaged: " + juce::String ((int) n) + " arrangements were read, the last one cut short");
-            EXPECT_EQ (*read.getLast(), keptPart (entries.back(), entries.back().getSize() - 100, entries.back().getSize()));
+            EXPECT_EQ (*read.getLast(), keptPart (entries.back(), entries.back().getSize() - 100, longestBeforeLast));
         }
 
         // Cut anywhere: those before the cut are read as written and the one
@@ -452,12 +505,14 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
             while (whole < entries.size() && recordOffset (entries, whole + 1) <= cut)
                 longest = juce::jmax (longest, entries[whole++].getSize());
 
-            // An entry longer than every one before it (and than a whole
-            // arrangement) that holds its whole state chunk, yet runs past
-            // the end, is one whose length field lies as much as one cut.
+            // An entry without the tag, longer than every one before it (and
+            // than a whole arrangement), that holds a whole chunk's bytes yet
+            // runs past the end, is one whose length field lies as much as
+            // one cut. One with the tag is proven to start there: it is cut.
             const auto fieldEnd = recordOffset (entries, whole) + (size_t) lengthFieldSize;
             const auto kept = cut > fieldEnd ? cut - fieldEnd : 0;
-            const bool lengthInDoubt = entries[whole].getSize() > juce::jmax (longest, (size_t) wholeEntrySize) && kept >= (size_t) wholeEntrySize;
+            const bool lengthInDoubt = entries[whole].getSize() > juce::jmax (longest, (size_t) wholeEntrySize) && kept >= (size_t) wholeEntrySize
+                                       && ! keepsItsTag (entries[whole], kept);
             const bool cutInEntry = cut >= fieldEnd && ! (cut == fieldEnd && entries[whole].isEmpty()) && ! lengthInDoubt;
 
             ASSERT_EQ ((size_t) read.size(), whole + (cutInEntry ? 1 : 0)) << cut << ": " << problem;
@@ -508,8 +563,26 @@ TEST (ArrangementLibrary, ALengthThatLiesMakesUpNoEntry)
                 }
 
                 ASSERT_TRUE (readAreWrittenEntries (read, entries, problem.contains ("cut short"), why)) << change << ": " << why << "; " << problem;
+
+                // Where records in step run past the count, some were made of
+                // an entry's zeros. In front of the lie an entry longer than
+                // a whole arrangement followed by empty ones reads as such a
+                // run does: the marks cannot tell which, and both are left.
+                const auto inRunOfZeros = [&entries] (size_t i)
+                {
+                    while (i > 0 && entries[i].isEmpty())
+                        --i;
+                    return entries[i].getSize() > (size_t) wholeEntrySize && i + 1 < entries.size() && entries[i + 1].isEmpty();
+                };
+                size_t inFront = 0;
                 for (size_t i = 0; front && i < damaged; ++i)
-                    ASSERT_TRUE (i < (size_t) read.size() && sameBlock (*read[(int) i], entries[i])) << change << ": entry " << i + 1 << " in front is lost; " << problem;
+                {
+                    if (plain.tagInStepPastCount && inRunOfZeros (i))
+                        continue;
+                    while (inFront < (size_t) read.size() && ! sameBlock (*read[(int) inFront], entries[i]))
+                        ++inFront;
+                    ASSERT_LT (inFront++, (size_t) read.size()) << change << ": entry " << i + 1 << " in front is lost; " << problem;
+                }
             };
 
             // Any one byte of the field changed.

@@ -3,6 +3,8 @@
 #include "librarian/ArrangementLibrary.h"
 #include "processor/PlugBank.h"
 
+#include <cstring>
+#include <set>
 #include <vector>
 
 namespace testsupport
@@ -77,6 +79,17 @@ inline juce::StringArray namesOf (const juce::OwnedArray<juce::MemoryBlock>& ent
     for (const auto* entry : entries)
         names.add (entryName (*entry));
     return names;
+}
+
+/** Where the state chunk's tag stands in an image, found byte by byte. */
+inline std::set<size_t> tagPlaces (const juce::MemoryBlock& image)
+{
+    const juce::String tagText = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    std::set<size_t> tags;
+    for (size_t at = 0; at + PlugBank::programChunkHeaderSize <= image.getSize(); ++at)
+        if (std::memcmp (image.begin() + at, tagText.toRawUTF8(), PlugBank::programChunkHeaderSize) == 0)
+            tags.insert (at);
+    return tags;
 }
 
 inline juce::MemoryBlock libraryFileBytes (const juce::File& file)

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include "librarian/ArrangementLibrary.h"
+#include "librarian/LibraryImages.h"
+#include "support/ByteBlocks.h"
+
+#include <algorithm>
+
+using namespace testsupport;
+
+// Libraries of the program's own shape (whole arrangements and empty entries)
+// with one damage each, read beside the format's own forward read: the count,
+// then that many times a length and that many bytes.
+namespace
+{
+/** A record the forward read takes, in front of the first one the tags prove wrong. */
+struct ForwardRecord
+{
+    size_t start; ///< of its length field
+    juce::int64 length;
+    bool whole; ///< it lies whole in the file
+};
+
+/** The forward read of an image, up to the first record its tags prove
+    wrong: a tag inside it, or a tag at its place in an entry shorter than a
+    whole arrangement. */
+std::vector<ForwardRecord> forwardRead (const juce::MemoryBlock& image)
+{
+    std::set<size_t> starts;
+    for (const auto tag : tagPlaces (image))
+        if (tag >= (size_t) (2 * lengthFieldSize + entryHeaderSize))
+            starts.insert (tag - (size_t) (lengthFieldSize + entryHeaderSize));
+
+    std::vector<ForwardRecord> records;
+    const auto size = image.getSize();
+    const auto count = decodeRecordLength (image, 0);
+    auto pos = (size_t) lengthFieldSize;
+
+    for (juce::int64 i = 0; i < count && pos + (size_t) lengthFieldSize <= size; ++i)
+    {
+        const auto length = decodeRecordLength (image, (juce::int64) pos);
+        const auto end = (juce::uint64) pos + (juce::uint64) lengthFieldSize + (juce::uint64) juce::jmax ((juce::int64) 0, length);
+        const auto inside = starts.upper_bound (pos);
+
+        if (length < 0 || (inside != starts.end() && *inside < end) || (starts.count (pos) > 0 && length < wholeEntrySize))
+            break;
+
+        records.push_back ({ pos, length, end <= size });
+
+        if (end > size)
+            break;
+
+        pos = (size_t) end;
+    }
+
+    return records;
+}
+
+/** Whether the entry read is the written one whole, zeros after it adding nothing. */
+bool isWholeOf (const juce::MemoryBlock& read, const juce::MemoryBlock& written)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (read.getData());
+    return read.getSize() >= written.getSize() && (written.isEmpty() || std::memcmp (bytes, written.getData(), written.getSize()) == 0)
+           && std::all_of (bytes + written.getSize(), bytes + read.getSize(), [] (juce::uint8 b) { return b == 0; });
+}
+
+/** Whether the entry read is the first bytes of these, then zeros. */
+bool isKeptPartOf (const juce::MemoryBlock& read, const juce::uint8* bytes, size_t available)
+{
+    auto kept = read.getSize();
+    while (kept > 0 && read[kept - 1] == 0)
+        --kept;
+    return kept <= available && (kept == 0 || std::memcmp (read.getData(), bytes, kept) == 0);
+}
+
+/** Reads the image and checks both halves of the promise: every record the
+    forward read gives as written, in front of the first its marks prove
+    wrong, is read, in order (and those it reads in bytes past the written
+    records, which no reader can tell from entries); and every entry read is
+    one of those, whole, or, the last one read when the file ends in it, the
+    kept part of the record there. The written entries in mustRead (positions
+    in written) are read as well. */
+void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<juce::MemoryBlock>& written, const juce::String& what,
+                            const std::vector<size_t>& mustRead = {})
+{
+    SCOPED_TRACE (what);
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    const auto result = readLibraryImage (image.getData(), image.getSize(), read, problem);
+    ASSERT_NE (result, LibraryLoad::loaded) << "a damaged library read as whole";
+    const auto* bytes = static_cast<const juce::uint8*> (image.getData());
+
+    std::vector<size_t> writtenStarts;
+    for (size_t j = 0; j < written.size(); ++j)
+        writtenStarts.push_back (recordOffset (written, j));
+    const auto writtenEnd = recordOffset (written, written.size());
+
+    // What the forward read gives as written, or of bytes past the written records.
+    std::vector<juce::MemoryBlock> given;
+    const auto forward = forwardRead (image);
+    for (const auto& record : forward)
+    {
+        if (! record.whole)
+            continue;
+        const auto at = std::find (writtenStarts.begin(), writtenStarts.end(), record.start);
+        if (at != writtenStarts.end() && (juce::int64) written[(size_t) (at - writtenStarts.begin())].getSize() == record.length)
+            given.push_back (written[(size_t) (at - writtenStarts.begin())]);
+        else if (record.start >= writtenEnd)
+            given.push_back (juce::MemoryBlock (bytes + record.start + lengthFieldSize, (size_t) record.length));
+    }
+
+    std::vector<juce::MemoryBlock> must;
+    for (const auto j : mustRead)
+        must.push_back (written[j]);
+
+    // Never less: each in order.
+    for (const auto* wanted : { &given, &must })
+    {
+        int next = 0;
+        for (const auto& entry : *wanted)
+        {
+            while (next < read.size() && ! sameBlock (*read[next], entry))
+                ++next;
+            ASSERT_LT (next++, read.size()) << "\"" << entryName (entry) << "\" (" << (int) entry.getSize() << " bytes) was not read; " << problem;
+        }
+    }
+
+    // Nothing made up.
+    std::vector<juce::MemoryBlock> allowed (written);
+    for (const auto& record : forward)
+        if (record.whole && record.start >= writtenEnd)
+            allowed.push_back (juce::MemoryBlock (bytes + record.start + lengthFieldSize, (size_t) record.length));
+
+    size_t from = 0;
+    for (int i = 0; i < read.size(); ++i)
+    {
+        if (i == read.size() - 1 && problem.contains ("cut short"))
+        {
+            const bool keptOfWritten = std::any_of (written.begin(), written.end(), [&] (const juce::MemoryBlock& w)
+                                                    { return isKeptPartOf (*read[i], static_cast<const juce::uint8*> (w.getData()), w.getSize()); });
+            const bool keptOfCut = ! forward.empty() && ! forward.back().whole
+                                   && isKeptPartOf (*read[i], bytes + forward.back().start + lengthFieldSize, image.getSize() - forward.back().start - lengthFieldSize);
+            EXPECT_TRUE (keptOfWritten || keptOfCut) << "the entry cut short holds what no record there held; " << problem;
+            break;
+        }
+
+        while (from < allowed.size() && ! isWholeOf (*read[i], allowed[from]))
+            ++from;
+        ASSERT_LT (from++, allowed.size()) << "entry read " << i + 1 << " (" << (int) read[i]->getSize() << " bytes, \"" << entryName (*read[i])
+                                           << "\") was not written; " << problem;
+    }
+}
+
+std::vector<std::pair<const char*, std::vector<juce::MemoryBlock>>> ownShapes()
+{
+    const auto shape = [] (const char* pattern)
+    {
+        // 'A' a whole arrangement, '_' an empty entry.
+        std::vector<juce::MemoryBlock> entries;
+        for (int i = 0; pattern[i] != 0; ++i)
+            entries.push_back (pattern[i] == '_' ? juce::MemoryBlock() : libraryEntryOf ("Own " + juce::String (i + 1), i + 1));
+        return entries;
+    };
+
+    return { { "five whole", shape ("AAAAA") },
+             { "one empty in front", shape ("_AAAA") },
+             { "two empty in front", shape ("__AAA") },
+             { "one empty in the middle", shape ("AA_AA") },
+             { "two empty in the middle", shape ("A__AA") },
+             { "one empty at the end", shape ("AAA_") },
+             { "two empty at the end", shape ("AAA__") },
+             { "empty ones everywhere", shape ("_A__A_A__") },
+             { "eight, the fourth and seventh empty", shape ("AAA_AA_A") } };
+}
+
+juce::MemoryBlock junkOf (int kind, size_t size)
+{
+    juce::MemoryBlock junk (size, true);
+    juce::Random random (7310 + (int) size);
+    for (size_t i = 0; i < size && kind > 0; ++i)
+        junk[i] = (char) (kind == 1 ? random.nextInt (256) : '0' + (int) (i % 10));
+    return junk;
+}
+
+const char* const junkKinds[] = { "zeros", "random bytes", "digits" };
+
+std::vector<size_t> allOf (const std::vector<juce::MemoryBlock>& entries, std::initializer_list<size_t> but = {})
+{
+    std::vector<size_t> positions;
+    for (size_t j = 0; j < entries.size(); ++j)
+        if (std::find (but.begin(), but.end(), j) == but.end())
+            positions.push_back (j);
+    return positions;
+}
+
+juce::MemoryBlock withCount (juce::MemoryBlock image, juce::int64 count)
+{
+    image.copyFrom (encodeRecordLength (count).getData(), 0, lengthFieldSize);
+    return image;
+}
+} // namespace
+
+TEST (ArrangementLibrary, BytesAfterTheLastEntryCostNoEntry)
+{
+    for (const auto& [shapeName, entries] : ownShapes())
+    {
+        const auto image = libraryOfEntries (entries);
+
+        for (int kind = 0; kind < 3; ++kind)
+            for (const size_t size : { (size_t) 10, (size_t) 310, (size_t) 639, (size_t) 2000 })
+                expectForwardReadKept (joinLibraryBytes ({ image, junkOf (kind, size) }), entries,
+                                       juce::String (shapeName) + ", " + juce::String ((int) size) + " " + junkKinds[kind] + " after", allOf (entries));
+
+        // The library appended to itself: what follows the count is the copy.
+        auto twice = entries;
+        twice.insert (twice.end(), entries.begin(), entries.end());
+        expectForwardReadKept (joinLibraryBytes ({ image, image }), twice, juce::String (shapeName) + ", appended to itself", allOf (entries));
+    }
+}
+
+TEST (ArrangementLibrary, ACountDamagedReadsWhatTheForwardReadGives)
+{
+    for (const auto& [shapeName, entries] : ownShapes())
+    {
+        const auto image = libraryOfEntries (entries);
+        const auto n = (juce::int64) entries.size();
+
+        for (juce::int64 count = 0; count <= n + 12; ++count)
+        {
+            if (count == n)
+                continue;
+
+            // The first of the count, and all of them when it is too high.
+            std::vector<size_t> counted;
+            for (size_t j = 0; j < (size_t) juce::jmin (count, n); ++j)
+                counted.push_back (j);
+
+            const auto name = juce::String (shapeName) + ", count " + juce::String (count);
+            expectForwardReadKept (withCount (image, count), entries, name, counted);
+
+            for (int kind = 0; kind < 3; ++kind)
+                expectForwardReadKept (joinLibraryBytes ({ withCount (image, count), junkOf (kind, 639) }), entries, name + ", 639 " + junkKinds[kind] + " after",
+                                       counted);
+        }
+    }
+}
+
+TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
+{
+    for (const auto& [shapeName, entries] : ownShapes())
+    {
+        const auto image = libraryOfEntries (entries);
+
+        for (size_t j = 0; j < entries.size(); ++j)
+        {
+            std::vector<juce::int64> lengths { 0, 1, 9, 10, 300, 628, 630, 639, 5000, (juce::int64) 1 << 40 };
+            if (j + 1 < entries.size())
+                lengths.push_back ((juce::int64) (entries[j].getSize() + entries[j + 1].getSize()));
+
+            for (const auto length : lengths)
+            {
+                if (length == (juce::int64) entries[j].getSize())
+                    continue;
+
+                auto bad = image;
+                bad.copyFrom (encodeRecordLength (length).getData(), (int) recordOffset (entries, j), lengthFieldSize);
+
+                // Every arrangement but the one that lies is read; of the
+                // empty entries, those in front of it.
+                std::vector<size_t> kept;
+                for (size_t k = 0; k < entries.size(); ++k)
+                    if (k != j && (k < j || ! entries[k].isEmpty()))
+                        kept.push_back (k);
+
+                expectForwardReadKept (bad, entries, juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + juce::String (length), kept);
+            }
+        }
+    }
+}
+
+TEST (ArrangementLibrary, ALibraryOfTheProgramsShapeCutAnywhereKeepsTheForwardRead)
+{
+    for (const auto& [shapeName, entries] : ownShapes())
+    {
+        const auto image = libraryOfEntries (entries);
+
+        for (size_t cut = (size_t) lengthFieldSize + 1; cut < image.getSize(); ++cut)
+            expectForwardReadKept (juce::MemoryBlock (image.getData(), cut), entries, juce::String (shapeName) + ", cut at " + juce::String ((int) cut));
+    }
+}
+
+// What one damage costs, as the notice tells it.
+TEST (ArrangementLibrary, TheNoticeSaysWhatOneDamageCost)
+{
+    std::vector<juce::MemoryBlock> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back (i == 3 || i == 6 ? juce::MemoryBlock() : libraryEntryOf ("Own " + juce::String (i + 1), i + 1));
+    const auto image = libraryOfEntries (eight);
+    const auto field = [&] (size_t j, juce::int64 length)
+    {
+        auto bad = image;
+        bad.copyFrom (encodeRecordLength (length).getData(), (int) recordOffset (eight, j), lengthFieldSize);
+        return bad;
+    };
+
+    const std::vector<juce::MemoryBlock> wholeAndEmpty { libraryEntryOf ("Whole"), {} };
+    const auto uncounted = joinLibraryBytes ({ libraryOfEntries (wholeAndEmpty), encodeRecordLength (wholeEntrySize), libraryEntryOf ("Uncounted") });
+    const std::vector<juce::MemoryBlock> longOne { libraryEntryOfLength ("Long", 700) };
+    const std::vector<juce::MemoryBlock> wholeThenLong { libraryEntryOf ("Whole"), libraryEntryOfLength ("Long", 700) };
+    const auto cutTenShort = [] (const juce::MemoryBlock& whole) { return juce::MemoryBlock (whole.getData(), whole.getSize() - 10); };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock image;
+        juce::StringArray names;
+        const char* problem;
+    };
+
+    const juce::StringArray all { "Own 1", "Own 2", "Own 3", "", "Own 5", "Own 6", "", "Own 8" };
+    const juce::StringArray butEmpty4 { "Own 1", "Own 2", "Own 3", "Own 5", "Own 6", "", "Own 8" };
+
+    const Case cases[] = {
+        { "310 random bytes after", joinLibraryBytes ({ image, junkOf (1, 310) }), all, "is damaged: 8 arrangements were read" },
+        { "one whole and one empty, 400 digits after", joinLibraryBytes ({ libraryOfEntries (wholeAndEmpty), junkOf (2, 400) }), { "Whole", "" }, "is damaged: 2 arrangements were read" },
+        { "appended to itself", joinLibraryBytes ({ image, image }), all, "is damaged: 8 arrangements were read" },
+        // Past the count, records with the tag in step are read, and those in front of one.
+        { "count 3 of 8", withCount (image, 3), butEmpty4, "is damaged: 7 arrangements were read, 4 of them beyond its count of 3" },
+        { "a whole and an empty one, then one uncounted", uncounted, { "Whole", "", "Uncounted" }, "is damaged: 3 arrangements were read, 1 of them beyond its count of 2" },
+        { "the fourth, empty, said to be 1", field (3, 1), butEmpty4, "is damaged: 7 of 8 arrangements were read; entry 4 could not be read" },
+        { "the fourth, empty, said to be 2^40", field (3, (juce::int64) 1 << 40), butEmpty4, "is damaged: 7 of 8 arrangements were read; entry 4 could not be read" },
+        { "the third said to be 628", field (2, 628), { "Own 1", "Own 2", "Own 5", "Own 6", "", "Own 8" }, "is damaged: 6 of 8 arrangements were read; entries 3 and 4 could not be read" },
+        // The plain read takes this one whole: the next one's tag inside it says otherwise.
+        { "the first said to be its own and the next one's", field (0, 2 * wholeEntrySize), { "Own 2", "Own 3", "", "Own 5", "Own 6", "", "Own 8" },
+          "is damaged: 7 of 8 arrangements were read; entry 1 could not be read" },
+        // The tag proves where the one cut starts: it is read zero-filled.
+        { "one of 700 cut 10 short", cutTenShort (libraryOfEntries (longOne)), { "Long" }, "is damaged: 1 arrangement was read, cut short" },
+        { "629 and 700 cut 10 short", cutTenShort (libraryOfEntries (wholeThenLong)), { "Whole", "Long" }, "is damaged: 2 arrangements were read, the last one cut short" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::OwnedArray<juce::MemoryBlock> read;
+        juce::String problem;
+        EXPECT_EQ (readLibraryImage (c.image.getData(), c.image.getSize(), read, problem), LibraryLoad::damaged);
+        EXPECT_EQ (problem, c.problem);
+        EXPECT_EQ (namesOf (read), c.names);
+    }
+}
