@@ -32,8 +32,7 @@ struct Record
     juce::Range<size_t> bytes; ///< the entry's, as far as the file holds them
     juce::uint64 length;
     bool atTag; ///< it starts where a tag proves a record starts
-    bool tagFollows;
-    size_t nextTag; ///< the first tagged start past it, when one follows
+    size_t nextTag; ///< the first tagged start past it, or the file's size
 };
 
 /** A record waiting in a run to be believed. */
@@ -97,7 +96,7 @@ struct LibraryWalk
             {
                 passOver (misplaced (record, pos));
 
-                if (! record.tagFollows)
+                if (record.nextTag == size)
                     return nameTheRest();
 
                 pos = record.nextTag;
@@ -167,39 +166,32 @@ struct LibraryWalk
         r.pastCount = r.entries.size() - before;
     }
 
-    bool tagAtOrAfter (size_t pos)
+    Record look (size_t pos)
     {
         while (next < tagged.size() && tagged[next] < pos)
             ++next;
 
-        return next < tagged.size();
-    }
-
-    Record look (size_t pos)
-    {
-        tagAtOrAfter (pos);
         const bool atTag = next < tagged.size() && tagged[next] == pos;
         const auto following = next + (atTag ? 1 : 0);
-        const bool tagFollows = following < tagged.size();
-        const auto nextTag = tagFollows ? tagged[following] : size;
+        const auto nextTag = following < tagged.size() ? tagged[following] : size;
 
         // A length field the file's end cuts through is read as far as it goes.
         const auto fieldBytes = juce::jmin (size - pos, (size_t) lengthFieldSize);
         juce::int64 length = 0;
         const bool readable = readLengthField (bytes + pos, fieldBytes, length);
         const auto recordSize = (juce::uint64) length + (juce::uint64) lengthFieldSize;
-        Record record { Record::whole, {}, (juce::uint64) length, atTag, tagFollows, nextTag };
+        const auto start = pos + (size_t) lengthFieldSize;
 
-        if (! readable || (tagFollows && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
-            record.kind = Record::wrong;
-        else if (fieldBytes < (size_t) lengthFieldSize)
-            record.kind = Record::fieldCut;
-        else if (recordSize > (juce::uint64) (size - pos))
-            record = { Record::cut, { pos + (size_t) lengthFieldSize, size }, (juce::uint64) length, atTag, tagFollows, nextTag };
-        else
-            record.bytes = { pos + (size_t) lengthFieldSize, pos + (size_t) recordSize };
+        if (! readable || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
+            return { Record::wrong, {}, 0, atTag, nextTag };
 
-        return record;
+        if (fieldBytes < (size_t) lengthFieldSize)
+            return { Record::fieldCut, {}, 0, atTag, nextTag };
+
+        if (recordSize > (juce::uint64) (size - pos))
+            return { Record::cut, { start, size }, (juce::uint64) length, atTag, nextTag };
+
+        return { Record::whole, { start, start + (size_t) length }, (juce::uint64) length, atTag, nextTag };
     }
 
     /** Whether, past empty records from the position, a record's length
@@ -224,9 +216,9 @@ struct LibraryWalk
     }
 
     /** A length field that overlaps the one a tag proves does not start a record. */
-    static bool misplaced (const Record& record, size_t pos)
+    bool misplaced (const Record& record, size_t pos) const
     {
-        return record.tagFollows && record.nextTag - pos < (size_t) lengthFieldSize;
+        return record.nextTag < size && record.nextTag - pos < (size_t) lengthFieldSize;
     }
 
     /** A record at a tag ends the run in front of it, which is then in step. */

@@ -9,30 +9,38 @@
    starts with, 300 bytes into its entry, which proves where that entry's
    length field starts and that the entry holds the whole 329-byte chunk.
 
-   The records are read as the plain read reads them, from the first, one
-   length on from the other. The tags correct it only where they prove a
-   record wrong: another entry starts inside its bytes, or it starts at a tag
-   and is shorter than a whole arrangement (or a length digit is 128 or
-   more). That record is lost, and reading goes on at the next proven start.
+   The records are read as the plain read reads them, one length on from the
+   other, in runs from one proven start to the next. A record is proven wrong
+   when a tag stands inside it, when it starts at a tag and is shorter than a
+   whole arrangement, or when a length digit is 128 or more; one whose length
+   field overlaps the one a tag proves shows that the run's last record that
+   is not empty read its length wrong. Proven wrong, it is lost and reading
+   goes on at the next proven start.
 
-   Records without the tag, which nothing vouches for, wait in a run that the
-   next record with the tag, in step, or the file's end believes. A run that
-   holds only zeros can hold nothing of two entries: it is believed also in
-   front of a record proven wrong, or of the count's end. One that holds
-   other bytes is then lost with it, and after the count's last record it is
-   believed only when fewer than 310 bytes, or zeros, follow. So in front of
-   the first record the marks prove wrong, a library whose non-empty entries
-   carry the tag reads exactly as the plain read reads it.
+   A run is believed when it ends where a tag proves the next record starts,
+   or where the file ends or cuts through a record. A run that holds nothing
+   but whole arrangements and zeros (empty entries, an entry's zeros after its
+   chunk) holds nothing of two entries: it is believed also in front of a
+   record proven wrong, or of the count's end, whatever follows. So a library
+   of this program's own arrangements and empty entries reads, in front of the
+   first record its marks prove wrong, as the plain read reads it. A run with
+   other bytes is lost with the record proven wrong, and at the count's end is
+   believed only when fewer than 310 bytes, or zeros, follow.
 
-   After the count's last record, whole records with the tag that follow in
-   step are read as well. The entry the file's end cuts through comes out
-   zero-filled, never further than the longest entry before it (a whole
-   arrangement at least); one without the tag and longer than all before it,
-   whose chunk lies whole in the file, is passed over as one whose length
-   field lies.
+   After the count's last record, runs that start at a tag and reach the next
+   one in step are read as well, and the record with the tag that starts the
+   last one, unless the length field after it is misplaced. Should records
+   with the tag be read there after a record was lost, or after a run was
+   believed in which an entry's zeros may have been read as records, those
+   records were made up: the file is read again, believing no such run.
+
+   The entry the file's end cuts through comes out zero-filled, never further
+   than the longest entry before it (a whole arrangement at least); one
+   without the tag, longer than all before it, whose chunk's worth of bytes
+   lies in the file, is passed over as one whose length field lies.
 
    Every byte is looked at a bounded number of times: a scan for the tags,
-   and one walk that never goes back. */
+   and at most two walks that never go back. */
 struct RecoveredLibrary
 {
     juce::OwnedArray<juce::MemoryBlock> entries;

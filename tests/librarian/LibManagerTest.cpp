@@ -281,6 +281,41 @@ TEST_F (LibraryManager, ACutLibraryListsItsWholeArrangementsAndDoneWritesThemBac
     EXPECT_EQ (libraryFileBytes (folder.getChildFile ("Library (damaged).v73xx_arrlib")), cut);
 }
 
+// A library of the program's own arrangements and empty entries with bytes
+// after its last entry: the window lists every one, and DONE writes them all
+// back, the file as it was kept beside.
+TEST_F (LibraryManager, ALibraryWithBytesAfterItListsEveryArrangementAndDoneWritesThemBack)
+{
+    std::vector<juce::MemoryBlock> written;
+    for (int i = 0; i < 8; ++i)
+        written.push_back (i == 3 || i == 6 ? juce::MemoryBlock() : libraryEntryOf ("Set " + juce::String (i + 1), i + 1));
+    juce::MemoryBlock junk (400);
+    juce::Random random (78);
+    for (size_t i = 0; i < junk.getSize(); ++i)
+        junk[i] = (char) random.nextInt (256);
+    const auto damaged = joinLibraryBytes ({ libraryOfEntries (written), junk });
+    const auto folder = defaultLibrary().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+
+    auto& m = open();
+    auto& page = *m.getLibraryPage();
+    EXPECT_EQ (namesOf (page.getList().getEntries()), (juce::StringArray { "Set 1", "Set 2", "Set 3", "", "Set 5", "Set 6", "", "Set 8" }));
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib is damaged: 8 arrangements were read. "
+                                                        "The old file is kept as Library (damaged).v73xx_arrlib in "
+                                                            + folder.getFullPathName() + ".");
+    answerDialog (*page.getDialog(), dialogOk);
+    saveRender (renderComponent (m), "librarian_manager_bytes_after_library");
+
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+
+    EXPECT_EQ (libraryFileBytes (defaultLibrary()), libraryOfEntries (written));
+    EXPECT_EQ (libraryFileBytes (folder.getChildFile ("Library (damaged).v73xx_arrlib")), damaged);
+}
+
 TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
 {
     auto& m = open();
