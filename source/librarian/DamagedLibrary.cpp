@@ -12,6 +12,10 @@ namespace
 constexpr size_t tagPlace = lengthFieldSize + entryHeaderSize;
 constexpr size_t tagSize = PlugBank::programChunkHeaderSize;
 
+/** The header's bytes 259 to 299, in front of the chunk, are zeros: a name,
+    which may hold the tag's text, cannot put them in front of it. */
+constexpr size_t zerosBeforeTag = entryHeaderSize - 259;
+
 bool onlyZeros (const juce::uint8* from, const juce::uint8* to)
 {
     return std::all_of (from, to, [] (juce::uint8 b) { return b == 0; });
@@ -357,7 +361,7 @@ std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
 
         at = (size_t) (found - bytes);
 
-        if (std::memcmp (found, tag.toRawUTF8(), tagSize) == 0)
+        if (std::memcmp (found, tag.toRawUTF8(), tagSize) == 0 && onlyZeros (found - zerosBeforeTag, found))
             starts.push_back (at - tagPlace);
     }
 

@@ -6,8 +6,9 @@
 
 /* What a damaged arrangement library holds, read by the marks the file itself
    carries: its count, its end, and the tag every arrangement's state chunk
-   starts with, 300 bytes into its entry, which proves where that entry's
-   length field starts and that the entry holds the whole 329-byte chunk.
+   starts with, 300 bytes into its entry after the header's zeros, which
+   proves where that entry's length field starts and that the entry holds the
+   whole 329-byte chunk.
 
    The records are read as the plain read reads them, one length on from the
    other, in runs from one proven start to the next. A record is proven wrong

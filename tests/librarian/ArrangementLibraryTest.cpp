@@ -88,6 +88,33 @@ TEST (ArrangementLibrary, EntriesKeepTheirNamesCharacterForCharacter)
     EXPECT_TRUE (entryState (shortEntry).isEmpty());
 }
 
+// A name may hold the text of the state chunk's tag anywhere: the library
+// written with it reads whole, as a library whose tags agree.
+TEST (ArrangementLibrary, ANameHoldingTheChunksTagReadsBackWhole)
+{
+    const juce::String tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    const auto file = TestEnvironment::makeTempFolder ("tagged").getChildFile ("Tagged names.v73xx_arrlib");
+
+    for (const auto& name : { tag, "x" + tag, juce::String::repeatedString (" ", 40) + tag + " set", juce::String::repeatedString ("n", 230) + tag })
+    {
+        SCOPED_TRACE (name);
+        DovFile list (file);
+        list.addEntry ("First", libraryStateChunk (1));
+        list.addEntry (name, libraryStateChunk (2));
+        list.addEntry ("Third", libraryStateChunk (3));
+        list.getEntry (2)->setSize (0);
+        list.addEntry (name, libraryStateChunk (4));
+        ASSERT_TRUE (writeLibraryFile (list, file));
+
+        DovFile reread (file);
+        juce::String problem;
+        ASSERT_EQ (loadLibraryFile (reread, file, problem), LibraryLoad::loaded) << problem;
+        ASSERT_EQ (reread.getNumEntries(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (*reread.getEntry (i), *list.getEntry (i)) << i;
+    }
+}
+
 TEST (ArrangementLibrary, AFiveHundredEntryLibraryRoundTripsByteForByte)
 {
     juce::OwnedArray<juce::MemoryBlock> entries;

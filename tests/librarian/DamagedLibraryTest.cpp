@@ -274,11 +274,12 @@ std::vector<LibraryKind> libraryKinds()
         withEmpty.push_back (i == 1 ? juce::MemoryBlock() : libraryEntryOf ("E" + juce::String (i + 1), i + 1));
         longWithEmpty.push_back (i == 4 ? juce::MemoryBlock() : libraryEntryOfLength ("L" + juce::String (i + 1), 700, i + 1));
 
-        // Small values among the zeros of the header, the record and the
-        // padding, where lengths read as short records rather than empty ones.
+        // Small values among the zeros of the name, the record and the
+        // padding, where lengths read as short records rather than empty ones
+        // (bytes 259 to 299 of a header are zeros).
         auto entry = libraryEntryOfLength ("Dots " + juce::String (i + 1), 700, i + 1);
         for (int at = 20 + 3 * i; at < 700; at += 37)
-            if (at < 300 || at >= 400)
+            if (at < 256 || at >= 400)
                 entry[at] = (char) (1 + at % 9);
         sprinkled.push_back (entry);
     }

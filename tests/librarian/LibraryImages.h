@@ -3,6 +3,7 @@
 #include "librarian/ArrangementLibrary.h"
 #include "processor/PlugBank.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -81,13 +82,15 @@ inline juce::StringArray namesOf (const juce::OwnedArray<juce::MemoryBlock>& ent
     return names;
 }
 
-/** Where the state chunk's tag stands in an image, found byte by byte. */
+/** Where the state chunk's tag stands in an image behind the 41 zeros that
+    end an entry's header (bytes 259 to 299), found byte by byte. */
 inline std::set<size_t> tagPlaces (const juce::MemoryBlock& image)
 {
     const juce::String tagText = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
     std::set<size_t> tags;
-    for (size_t at = 0; at + PlugBank::programChunkHeaderSize <= image.getSize(); ++at)
-        if (std::memcmp (image.begin() + at, tagText.toRawUTF8(), PlugBank::programChunkHeaderSize) == 0)
+    for (size_t at = 41; at + PlugBank::programChunkHeaderSize <= image.getSize(); ++at)
+        if (std::memcmp (image.begin() + at, tagText.toRawUTF8(), PlugBank::programChunkHeaderSize) == 0
+            && std::all_of (image.begin() + at - 41, image.begin() + at, [] (char b) { return b == 0; }))
             tags.insert (at);
     return tags;
 }
