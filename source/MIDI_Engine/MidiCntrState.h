@@ -180,9 +180,8 @@ public:
         run, nothing written over it. */
     void loadBanks();
 
-    /** The notices about bank data files that were damaged, cut short, read
-        in part or not read, once: empty when there are none or they were
-        taken already. */
+    /** The notices about bank data files that were damaged, cut short or
+        not read, once: empty when there are none or they were taken already. */
     juce::StringArray takeBankNotices();
 
     /** The items of a settings text, the first maxItems only: loading keeps no
