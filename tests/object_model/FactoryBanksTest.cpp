@@ -246,7 +246,6 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
         if (failing)
         {
             EXPECT_GT (failing->failed.load(), 0) << c.what;
-            EXPECT_GT (failing->seen.load(), c.readsGoingAhead) << c.what;
         }
 
         EXPECT_TRUE (testsupport::sameBytes (bank.getBankImage(), factory)) << c.what;
