@@ -171,18 +171,17 @@ public:
         the file holds none of its objects. Such a file is damaged: a notice
         tells the user, the factory bank is written over it at the next save,
         and before that the file is kept beside as a ".damaged" copy. A file
-        cut short is handled the same way with what it held in use. A file
-        read only in part is kept beside too, but only when a change to its
-        bank is saved. A file that is there but could not be opened or read
-        (no permission, a folder of its name, a failing disk), or whose load
-        failed for another reason than its bytes (memory running out), has the
-        factory bank in use and a notice; it is left as it is for the whole
-        run, nothing written over it. */
+        cut short (its bytes end before its bank's end, no read failing) is
+        handled the same way with what it held in use. A file that is there
+        but could not be opened, or any of whose reads failed (no permission,
+        a folder of its name, a failing disk), or whose load failed for
+        another reason than its bytes (memory running out), has the factory
+        bank in use and a notice; it is left as it is for the whole run,
+        nothing written over it. */
     void loadBanks();
 
-    /** The notices about bank data files that were damaged, cut short, read
-        in part or not read, once: empty when there are none or they were
-        taken already. */
+    /** The notices about bank data files that were damaged, cut short or
+        not read, once: empty when there are none or they were taken already. */
     juce::StringArray takeBankNotices();
 
     /** The items of a settings text, the first maxItems only: loading keeps no

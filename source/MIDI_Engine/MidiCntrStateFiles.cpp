@@ -500,7 +500,6 @@ void MidiCntrState::loadBanks()
     bankNotices.clear();
     keepBankFiles.clear();
     unreadBankFiles.clear();
-    juce::Array<int> replaced;
 
     for (auto type : FactoryBanks::getBankTypes())
     {
@@ -537,34 +536,17 @@ void MidiCntrState::loadBanks()
         }
         else
         {
-            // What was read is in use; what lay beyond the break is only in the file.
+            // What lay in front of the cut is in use.
             const auto read = model.getBankOfType (type)->listObjects (4, 0).size();
-            const auto objects = juce::String (read) + " " + kind + (read == 1 ? "" : "s");
-
-            if (use == FactoryBanks::FileUse::cut)
-                notice = file.getFileName() + " is cut short: the file ends before the end of its bank, so only the " + objects
-                         + " in front of the cut are in use.";
-            else
-                notice = file.getFileName() + " could not be read whole, so only the " + objects + " in front of the failed read are in use.";
+            notice = file.getFileName() + " is cut short: the file ends before the end of its bank, so only the " + juce::String (read)
+                     + " " + kind + (read == 1 ? "" : "s") + " in front of the cut are in use.";
         }
 
         // The arpeggiator presets are never written: their file stays as it is.
         if (type != ObjectType::arpPreset)
         {
             keepBankFiles.add (type);
-            notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName();
-
-            // A read that failed may well succeed next time: the file is only
-            // replaced when the bank changes.
-            if (use == FactoryBanks::FileUse::part)
-            {
-                notice << " when this bank is next saved.";
-            }
-            else
-            {
-                notice << " at the next save.";
-                replaced.add (type);
-            }
+            notice << " The old file is kept as " << FileMan::keptCopyNameFor (file).getFileName() << " at the next save.";
         }
 
         bankNotices.add (notice);
@@ -575,7 +557,7 @@ void MidiCntrState::loadBanks()
     // A damaged file has the factory bank, one cut short its own bank closed,
     // written over it at the next save, changed or not, so that the next
     // start finds a whole bank and tells nothing more.
-    for (auto type : replaced)
+    for (auto type : keepBankFiles)
         writtenBankChanges.erase (type);
 }
 

@@ -123,16 +123,16 @@ const BankFiles* filesOf (int objectType) noexcept
     return nullptr;
 }
 
-/** A bank read from a file that broke off: its end tag goes after what was
-    read, so that the image written back is whole and is never taken for one
-    cut short. The objects stay the same: the record the break fell in has no
+/** A bank read from a file cut short: its end tag goes after what was read,
+    so that the image written back is whole and is never taken for one cut
+    short. The objects stay the same: the record the cut fell in has no
     successor and counts for nothing either way. */
-FactoryBanks::FileUse closeBrokenBank (ObjectBank& bank, int objectType, int lastNumber, FactoryBanks::FileUse use)
+FactoryBanks::FileUse closeCutBank (ObjectBank& bank, int objectType, int lastNumber)
 {
     auto image = bank.getBankImage();
     image.append (BankFormat::forType (objectType)->bankEndTag, (size_t) BankFormat::bankTagLength);
     bank.loadBank (objectType, std::move (image), 1, lastNumber);
-    return use;
+    return FactoryBanks::FileUse::cut;
 }
 } // namespace
 
@@ -300,9 +300,15 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
         }
         else if (size > 0)
         {
+            // A read that fails (a failing disk, not the file's length) says
+            // nothing of what the file holds past it, however much was read:
+            // the whole load is unread then, so the rest need not be read.
             std::atomic<bool> readFailed { false };
-            auto read = [&file, &readFailed] (char* destination, size_t count, juce::int64 offset)
+            auto read = [&file, &readFailed] (char* destination, size_t count, juce::int64 offset) -> juce::int64
             {
+                if (readFailed)
+                    return -1;
+
                 const auto got = file.read (destination, count, offset);
 
                 if (got < 0)
@@ -316,27 +322,24 @@ FactoryBanks::FileUse FactoryBanks::loadBank (ObjectBank& bank, int objectType, 
             try
             {
                 bank.loadBank (objectType, read, (size_t) size, 1, f->lastNumber);
+                const auto hasRecords = bank.getNumRecords() > 0;
 
-                if (bank.getNumRecords() > 0)
-                {
-                    if ((juce::int64) bank.getBankImageSize() < size)
-                        return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::part);
+                // Every bank ends with its end tag: a file whose bytes end
+                // without it was cut short (a full disk, a crash while it was
+                // written). The tag's read is one more read that may fail.
+                const auto* format = BankFormat::forType (objectType);
+                const auto tagLength = (juce::int64) BankFormat::bankTagLength;
+                char tail[BankFormat::bankTagLength] = {};
+                const auto endsWithTag = hasRecords && (juce::int64) bank.getBankImageSize() == size && size >= tagLength
+                                         && read (tail, sizeof (tail), size - tagLength) == tagLength
+                                         && std::memcmp (tail, format->bankEndTag, sizeof (tail)) == 0;
 
-                    // Every bank ends with its end tag: a file without it was cut
-                    // short (a full disk, a crash while it was written).
-                    const auto* format = BankFormat::forType (objectType);
-                    const auto tagLength = (juce::int64) BankFormat::bankTagLength;
-                    char tail[BankFormat::bankTagLength] = {};
-
-                    if (size < tagLength || file.read (tail, sizeof (tail), size - tagLength) != tagLength
-                        || std::memcmp (tail, format->bankEndTag, sizeof (tail)) != 0)
-                        return closeBrokenBank (bank, objectType, f->lastNumber, FileUse::cut);
-
-                    return FileUse::whole;
-                }
-
-                // No record in front of a failed read says nothing of the rest.
-                use = readFailed ? FileUse::unread : FileUse::damaged;
+                if (readFailed)
+                    use = FileUse::unread;
+                else if (! hasRecords)
+                    use = FileUse::damaged;
+                else
+                    return endsWithTag ? FileUse::whole : closeCutBank (bank, objectType, f->lastNumber);
             }
             catch (const std::exception&)
             {

@@ -78,25 +78,22 @@ struct FactoryBanks
     {
         absent,  // missing or empty: the factory image is in use
         damaged, // holds no record of the type, or is too large for a bank: the factory image is in use
-        unread,  // could not be opened or read, or the load failed for a reason other than the file's bytes
-                 // (memory running out): the factory image is in use
-        part,    // a read failed part-way: what was read is in use, less than the file holds
-        cut,     // read whole, but the file ends before its bank's end tag (cut short): what it holds is in use
+        unread,  // could not be opened, a read of it failed (anywhere, also after every record), or the load
+                 // failed for a reason other than the file's bytes (memory running out): the factory image is in use
+        cut,     // read without a failure, but its bytes end before its bank's end tag (cut short): what it holds is in use
         whole    // read whole and in use
     };
 
     /** Loads the bank of a type from the data file, or from the factory image
         when the file yields no record of that type (missing, empty, another
-        type's file or garbage), when it cannot be opened or a read fails in
-        front of its first record (no permission, a folder of its name, a
-        failing disk), or when
+        type's file or garbage), when it cannot be opened or any read of it
+        fails (no permission, a folder of its name, a failing disk), or when
         its load throws (memory running out); the last two are given as
         unread: nothing is known about the file then. A damaged file
-        that still holds records keeps what is valid in it. A file cut short or
-        read part-way gives the objects in front of the break, and the bank's
-        end tag is put after what was read, so that the image written back is
-        a closed bank. Types without a factory image leave the bank untouched
-        and give absent. */
+        that still holds records keeps what is valid in it. A file cut short
+        gives the objects in front of the cut, and the bank's end tag is put
+        after what was read, so that the image written back is a closed bank.
+        Types without a factory image leave the bank untouched and give absent. */
     static FileUse loadBank (ObjectBank& bank, int objectType, const juce::File& dataFile);
 
     /** The largest data file taken: bank offsets are ints, and the biggest real

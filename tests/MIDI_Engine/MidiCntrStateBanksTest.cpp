@@ -471,25 +471,36 @@ TEST_F (EngineFixture, ABankFileWhoseLoadRunsOutOfMemoryIsToldAndLeftAsItIs)
 // A bank file that is there but cannot be opened (no permission, a folder of
 // its name) or read (a failing disk) is no missing file: the user is told it
 // could not be read, the factory bank is in use, and the file is left as it
-// is for the whole run, however the bank changes. The next start that can
-// read it reads it whole.
+// is for the whole run, however the bank changes. Any read that fails makes
+// it so, also one behind records that were read whole, up to the end tag's
+// read after every record: only bytes that end early make a file cut short.
+// The next start that can read it reads it whole.
 TEST_F (EngineFixture, ABankFileThatCannotBeOpenedOrReadIsToldAndLeftAsItIs)
 {
     const auto image = largeProgramBank();
     const auto file = FileMan().getProgramDataFile();
     const auto inside = file.getChildFile ("inside");
+    writeDataFile (file, image);
+    const auto readsOfAWholeLoad = readsOfABankLoad (ObjectType::program, file);
+    ASSERT_GT (readsOfAWholeLoad, 8) << "read in pieces";
 
     struct Case
     {
         const char* name;
         bool folder;
         std::optional<FactoryBanks::ReadStep> failing;
+        int readsGoingAhead = 0;
+        bool oneThread = false; // the pieces read in the file's order, so the failing one lies behind records
+        bool lastReadAlone = false;
     };
 
     const Case cases[] = {
         { "a folder of its name", true, std::nullopt },
         { "its open refused", false, FactoryBanks::ReadStep::open },
         { "its reads failing", false, FactoryBanks::ReadStep::read },
+        { "the end tag's read failing, after every record was read", false, FactoryBanks::ReadStep::read, readsOfAWholeLoad - 1, false, true },
+        { "a read failing part-way through the records, on one thread", false, FactoryBanks::ReadStep::read, 3, true },
+        { "a read failing part-way through the records, on the loader's threads", false, FactoryBanks::ReadStep::read, readsOfAWholeLoad / 2 },
     };
 
     for (const auto& c : cases)
@@ -505,11 +516,21 @@ TEST_F (EngineFixture, ABankFileThatCannotBeOpenedOrReadIsToldAndLeftAsItIs)
         std::unique_ptr<MidiCntrState> engine;
         {
             std::optional<FailingReads> failing;
+            std::optional<FailingThreadStarts> noLoaderThreads;
 
             if (c.failing)
-                failing.emplace (juce::StringArray (file.getFileName()), *c.failing);
+                failing.emplace (juce::StringArray (file.getFileName()), *c.failing, c.readsGoingAhead);
+
+            if (c.oneThread)
+                noLoaderThreads.emplace ([] (int) { return true; });
 
             engine = startEngine();
+
+            if (c.lastReadAlone)
+            {
+                EXPECT_EQ (failing->seen.load(), readsOfAWholeLoad);
+                EXPECT_EQ (failing->failed.load(), 1) << "the last read alone";
+            }
         }
 
         EXPECT_EQ (engine->takeBankNotices(), juce::StringArray ("V73XX_Program Data.dat could not be read: the factory Program bank is in use. "
@@ -541,6 +562,51 @@ TEST_F (EngineFixture, ABankFileThatCannotBeOpenedOrReadIsToldAndLeftAsItIs)
             EXPECT_TRUE (next->takeBankNotices().isEmpty());
             EXPECT_TRUE (sameBlock (bankImage (*next, ObjectType::program), image));
         }
+    }
+}
+
+// Beside the failed reads above: a file whose bytes end early, with no read
+// failing, is cut short, whether it ends where a read failed above or right in
+// front of its end tag. What it holds is in use, and the next save keeps the
+// file aside and writes the bank, closed, over it: the start after tells nothing.
+TEST_F (EngineFixture, ABankFileThatEndsEarlyIsCutShortAndReplacedAtTheNextSave)
+{
+    const auto image = largeProgramBank();
+    const auto file = FileMan().getProgramDataFile();
+    const auto kept = file.getSiblingFile ("V73XX_Program Data.dat.damaged");
+
+    for (const auto size : { 3 * ObjectBank::defaultPieceSize, image.getSize() - (size_t) BankFormat::bankTagLength })
+    {
+        SCOPED_TRACE ((int) size);
+        dataFolder().deleteRecursively();
+        const juce::MemoryBlock cut (image.getData(), size);
+        writeDataFile (file, cut);
+
+        ObjectBank expected;
+        expected.loadBank (ObjectType::program, cut, 1, 8191);
+        const auto inUse = expected.listObjects (4, 0).size();
+        ASSERT_GT (inUse, 500);
+        auto closed = cut;
+        closed.append (BankFormat::forType (ObjectType::program)->bankEndTag, (size_t) BankFormat::bankTagLength);
+
+        {
+            auto engine = startEngine();
+            EXPECT_EQ (engine->takeBankNotices(), juce::StringArray ("V73XX_Program Data.dat is cut short: the file ends before the end of its bank, so only the "
+                                                                     + juce::String (inUse) + " Programs in front of the cut are in use. "
+                                                                     "The old file is kept as V73XX_Program Data.dat.damaged at the next save."));
+            EXPECT_TRUE (sameBlock (bankImage (*engine, ObjectType::program), closed));
+            EXPECT_TRUE (sameBlock (fileBytes (file), cut)) << "untouched until a save";
+
+            EXPECT_TRUE (engine->saveSessionFiles().isEmpty());
+            EXPECT_TRUE (sameBlock (fileBytes (kept), cut));
+            EXPECT_TRUE (sameBlock (fileBytes (file), closed));
+            engine->shutdownEngine();
+        }
+
+        auto next = startEngine();
+        EXPECT_TRUE (next->takeBankNotices().isEmpty());
+        EXPECT_TRUE (sameBlock (bankImage (*next, ObjectType::program), closed));
+        EXPECT_EQ (dataFolder().findChildFiles (juce::File::findFiles, false, "*.damaged").size(), 1);
     }
 }
 

@@ -112,7 +112,7 @@ private:
 bool loadBankFile (MidiCntrState& engine, ObjectBank& bank, int type, int listingMode, const juce::File& file)
 {
     const auto use = FactoryBanks::loadBank (bank, type, file);
-    const bool fileUsed = use == FactoryBanks::FileUse::whole || use == FactoryBanks::FileUse::part || use == FactoryBanks::FileUse::cut;
+    const bool fileUsed = use == FactoryBanks::FileUse::whole || use == FactoryBanks::FileUse::cut;
 
     // A refused file leaves the factory bank, the same bytes every time: its
     // objects are gone through at the type's first refusal only.

@@ -200,11 +200,14 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
     std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) FactoryBanks::maximumFileSize + 1);
 
     // A user's bank, whole: given as unread when its opens or reads fail (as
-    // for a user without read permission, or on a failing disk).
+    // for a user without read permission, or on a failing disk), also when
+    // the one read that fails is the end tag's, after every record was read.
     auto userImage = factorygen::generateBank (ObjectType::program).image;
     ObjectBank edited;
     edited.loadBank (ObjectType::program, userImage, 1, 8191);
     edited.storeObject (2, juce::MemoryBlock (600, true), factorygen::ObjectBytes (20).name (0, "Edited Program").block());
+    const auto tagReadFailing = writeFile (folder, "tag read failing.dat", edited.getBankImage());
+    const auto readsOfAWholeLoad = testsupport::readsOfABankLoad (ObjectType::program, tagReadFailing);
 
     struct Case
     {
@@ -212,6 +215,7 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
         juce::File file;
         FactoryBanks::FileUse use;
         std::optional<FactoryBanks::ReadStep> failing {};
+        int readsGoingAhead = 0;
     };
     using Use = FactoryBanks::FileUse;
     const Case cases[] = {
@@ -219,6 +223,7 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
         { "a folder", folder.getChildFile ("a folder"), Use::unread },
         { "its open refused", writeFile (folder, "refused.dat", edited.getBankImage()), Use::unread, FactoryBanks::ReadStep::open },
         { "every read failing", writeFile (folder, "failing.dat", edited.getBankImage()), Use::unread, FactoryBanks::ReadStep::read },
+        { "the end tag's read failing", tagReadFailing, Use::unread, FactoryBanks::ReadStep::read, readsOfAWholeLoad - 1 },
         { "empty", writeFile (folder, "empty.dat", {}), Use::absent },
         { "one byte", writeFile (folder, "one.dat", juce::MemoryBlock ("P", 1)), Use::damaged },
         { "bank tags only", writeFile (folder, "tags.dat", juce::MemoryBlock ("Prog*Bank><Prog*Bank", 20)), Use::damaged },
@@ -234,7 +239,7 @@ TEST (FactoryBanks, UnusableDataFilesFallBackToTheFactoryImage)
         std::optional<testsupport::FailingReads> failing;
 
         if (c.failing)
-            failing.emplace (juce::StringArray (c.file.getFileName()), *c.failing);
+            failing.emplace (juce::StringArray (c.file.getFileName()), *c.failing, c.readsGoingAhead);
 
         EXPECT_EQ (FactoryBanks::loadBank (bank, ObjectType::program, c.file), c.use) << c.what;
 
