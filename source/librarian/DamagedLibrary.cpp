@@ -186,7 +186,11 @@ struct LibraryWalk
         const auto recordSize = (juce::uint64) length + (juce::uint64) lengthFieldSize;
         const auto start = pos + (size_t) lengthFieldSize;
 
-        if (! readable || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
+        // The tag of a record proven to start behind this one, in this one's bytes.
+        const auto tagBehind = next > 0 ? tagged[next - 1] + (size_t) entryHeaderSize : 0;
+        const bool holdsAnothersTag = tagBehind > pos && (juce::uint64) (tagBehind - pos) < (juce::uint64) length;
+
+        if (! readable || holdsAnothersTag || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
             return { Record::wrong, {}, 0, atTag, nextTag };
 
         if (fieldBytes < (size_t) lengthFieldSize)

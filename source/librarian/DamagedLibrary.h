@@ -12,11 +12,11 @@
 
    The records are read as the plain read reads them, one length on from the
    other, in runs from one proven start to the next. A record is proven wrong
-   when a tag stands inside it, when it starts at a tag and is shorter than a
-   whole arrangement, or when a length digit is 128 or more; one whose length
-   field overlaps the one a tag proves shows that the run's last record that
-   is not empty read its length wrong. Proven wrong, it is lost and reading
-   goes on at the next proven start.
+   when a tag stands inside it other than at its own place, when it starts at
+   a tag and is shorter than a whole arrangement, or when a length digit is
+   128 or more; one whose length field overlaps the one a tag proves shows
+   that the run's last record that is not empty read its length wrong.
+   Proven wrong, it is lost and reading goes on at the next proven start.
 
    A run is believed when it ends where a tag proves the next record starts,
    or where the file ends or cuts through a record. A run that holds nothing
