@@ -175,12 +175,11 @@ constexpr int positionsNamed = 6;
     another up to its end, as the writer makes them, and the tags agree: each
     stands where a record starts that holds its whole chunk. False, with
     nothing read, otherwise. */
-bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged, juce::OwnedArray<juce::MemoryBlock>& entries)
+bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, juce::OwnedArray<juce::MemoryBlock>& entries)
 {
-    // The records are walked once to check them and once to copy them, so a
-    // damaged library copies nothing it then throws away.
+    // The lengths are walked first, so a library they do not fit copies
+    // nothing it then throws away.
     auto position = (size_t) lengthFieldSize;
-    auto tag = tagged.begin();
 
     for (juce::int64 i = 0; i < count; ++i)
     {
@@ -190,28 +189,32 @@ bool readWhole (const juce::uint8* bytes, size_t size, juce::int64 count, const 
             || (juce::uint64) length > (juce::uint64) (size - position - (size_t) lengthFieldSize))
             return false;
 
-        // A tag inside the record before, or at this one's place in an entry
-        // too short for its chunk, proves the lengths wrong.
-        if (tag != tagged.end() && (*tag < position || (*tag == position && length < wholeEntrySize)))
-            return false;
-
-        if (tag != tagged.end() && *tag == position)
-            ++tag;
-
         position += (size_t) lengthFieldSize + (size_t) length;
     }
 
-    if (position != size || tag != tagged.end())
+    if (position != size)
         return false;
 
+    // The tags are looked for in each record's bytes as it is copied, while
+    // they are at hand: only its own, where it starts and holds its chunk,
+    // may stand there.
     juce::OwnedArray<juce::MemoryBlock> records;
     records.ensureStorageAllocated ((int) count);
 
-    for (position = (size_t) lengthFieldSize; position < size; position += (size_t) lengthFieldSize + records.getLast()->getSize())
+    for (position = (size_t) lengthFieldSize; position < size;)
     {
         juce::int64 length = 0;
         readLengthField (bytes + position, (size_t) lengthFieldSize, length);
+        const auto end = position + (size_t) lengthFieldSize + (size_t) length;
         records.add (new juce::MemoryBlock (bytes + position + lengthFieldSize, (size_t) length));
+
+        // The records whose tags lie in these bytes start up to a header before them.
+        const auto from = juce::jmax (position, (size_t) entryHeaderSize) - (size_t) entryHeaderSize;
+        const auto to = juce::jmax (end, (size_t) entryHeaderSize) - (size_t) entryHeaderSize;
+        if (findTaggedRecord (bytes, size, from, to, length >= wholeEntrySize ? position : size) < to)
+            return false;
+
+        position = end;
     }
 
     entries.swapWith (records);
@@ -286,12 +289,10 @@ LibraryLoad readLibraryImage (const void* data, size_t size, juce::OwnedArray<ju
 
     // A library that is whole reads exactly as it stands, whatever its
     // entries' lengths, unless its tags prove a length wrong.
-    const auto tagged = findTaggedRecords (bytes, size);
-
-    if (readWhole (bytes, size, count, tagged, entries))
+    if (readWhole (bytes, size, count, entries))
         return LibraryLoad::loaded;
 
-    auto recovered = recoverLibrary (bytes, size, count, tagged);
+    auto recovered = recoverLibrary (bytes, size, count, findTaggedRecords (bytes, size));
     const auto numRead = recovered.entries.size();
 
     if (numRead == 0)

@@ -351,23 +351,39 @@ struct LibraryWalk
 };
 } // namespace
 
-std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
+size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except)
 {
-    const auto tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
-    std::vector<size_t> starts;
+    // Looked for by the one letter the tag holds once ('P'), then compared.
+    static const auto tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    constexpr size_t key = 5;
+    const auto* text = tag.toRawUTF8();
 
-    for (auto at = (size_t) lengthFieldSize + tagPlace; at + tagSize <= size; ++at)
+    const auto end = juce::jmin (to, size >= tagPlace + tagSize ? size - tagPlace - tagSize + 1 : 0);
+
+    for (auto at = juce::jmax (from, (size_t) lengthFieldSize); at < end; ++at)
     {
-        const auto* found = static_cast<const juce::uint8*> (std::memchr (bytes + at, (int) tag[0], size - tagSize + 1 - at));
+        const auto* found = static_cast<const juce::uint8*> (std::memchr (bytes + at + tagPlace + key, text[key], end - at));
 
         if (found == nullptr)
             break;
 
-        at = (size_t) (found - bytes);
+        at = (size_t) (found - bytes) - tagPlace - key;
+        const auto* place = bytes + at + tagPlace;
+        static const juce::uint8 zeros[zerosBeforeTag] = {};
 
-        if (std::memcmp (found, tag.toRawUTF8(), tagSize) == 0 && onlyZeros (found - zerosBeforeTag, found))
-            starts.push_back (at - tagPlace);
+        if (at != except && std::memcmp (place, text, tagSize) == 0 && std::memcmp (place - zerosBeforeTag, zeros, zerosBeforeTag) == 0)
+            return at;
     }
+
+    return to;
+}
+
+std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
+{
+    std::vector<size_t> starts;
+
+    for (auto at = findTaggedRecord (bytes, size, 0, size, size); at < size; at = findTaggedRecord (bytes, size, at + 1, size, size))
+        starts.push_back (at);
 
     return starts;
 }

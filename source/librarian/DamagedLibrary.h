@@ -54,6 +54,9 @@ struct RecoveredLibrary
     place, in order. */
 std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size);
 
+/** The first of those from from up to to but except, or to when there is none. */
+size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except);
+
 /** The entries a library image that does not read whole still holds; count is
     the one its first length field gives, tagged what findTaggedRecords gives. */
 RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged);
