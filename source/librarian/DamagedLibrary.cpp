@@ -316,13 +316,31 @@ struct LibraryWalk
     {
         const auto available = record.bytes.getLength();
 
-        if (record.atTag || record.length <= longest || available < (size_t) wholeEntrySize)
-        {
-            auto* entry = r.entries.add (new juce::MemoryBlock ((size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest)), true));
-            entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
-            r.cutShort = true;
-            runIndex = ++index;
-        }
+        if (! (record.atTag || record.length <= longest || available < (size_t) wholeEntrySize))
+            return;
+
+        auto entry = std::make_unique<juce::MemoryBlock> ((size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest)), true);
+        entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
+
+        if (carriesStrayTag (*entry))
+            return;
+
+        r.entries.add (entry.release());
+        r.cutShort = true;
+        runIndex = ++index;
+    }
+
+    /** Whether the entry, written back with the length field of its new
+        size, would carry a tag that proves a record elsewhere than itself,
+        which the file's own field did not let it prove. */
+    static bool carriesStrayTag (const juce::MemoryBlock& entry)
+    {
+        juce::MemoryBlock written (tagPlace, true);
+        written.append (encodeRecordLength ((juce::int64) entry.getSize()).getData(), (size_t) lengthFieldSize);
+        written.append (entry.getData(), entry.getSize());
+        const auto* image = static_cast<const juce::uint8*> (written.getData());
+        const auto except = entry.getSize() >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
+        return findTaggedRecord (image, written.getSize(), 0, written.getSize(), except) < written.getSize();
     }
 
     /** Names the entries the count has past what was read, where it could
