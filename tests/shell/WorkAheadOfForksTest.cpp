@@ -1,23 +1,35 @@
 #include <gtest/gtest.h>
 
 #include "Main_Class/WorkAheadOfForks.h"
+#include "support/TestEnvironment.h"
 
 #include <atomic>
 
+using namespace testsupport;
+
 // The framework's child process (a fork, then its pipe read and closed) started
-// while the jobs run: the start comes back only once every job has returned,
-// so the framework closes nothing while a job may open a file. The child itself
-// runs meanwhile.
+// while jobs open and read a file over and over: the start comes back only once
+// every job has returned, so the framework closes nothing while a job may open
+// a file, and every read of theirs got the file whole. The child itself runs
+// meanwhile.
 TEST (WorkAheadOfForks, AChildProcessStartedBesideTheJobsComesBackOnlyOnceEachJobHasReturned)
 {
+    const auto file = TestEnvironment::makeTempFolder ("jobs").getChildFile ("read by the jobs");
+    ASSERT_TRUE (file.replaceWithText ("the whole text"));
+
     std::atomic<int> returned { 0 };
-    const auto slowJob = [&returned]
+    const auto job = [&returned, file]
     {
-        juce::Thread::sleep (200);
-        ++returned;
+        bool whole = true;
+
+        for (const auto end = juce::Time::getMillisecondCounter() + 200; juce::Time::getMillisecondCounter() < end;)
+            whole = file.loadFileAsString() == "the whole text" && whole;
+
+        if (whole)
+            ++returned;
     };
 
-    WorkAheadOfForks work ({ slowJob, slowJob });
+    WorkAheadOfForks work ({ job, job });
     juce::ChildProcess tool;
     ASSERT_TRUE (tool.start (juce::StringArray { "/bin/sh", "-c", "echo started" }));
     const int returnedWhenStarted = returned;
