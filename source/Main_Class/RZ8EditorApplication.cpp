@@ -136,9 +136,13 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // a start that ends for want of one reads and writes no files. The engine
     // writes nothing until the window takes it: the server may still refuse
     // the connection (no authorisation, as under sudo), and such a start must
-    // leave the user's files as they were. The framework forks a settings tool
-    // there and later closes that tool's pipe twice; its fork returns only
-    // once the workers are done, so none of them opens a file by then.
+    // leave the user's files as they were. While it opens the display the
+    // framework forks a settings tool and, once the tool is done, closes its
+    // pipe twice: a file a worker opened in between would be closed under its
+    // reader. That fork returns only once the workers are done (the tool runs
+    // meanwhile), so none is running by the time anything is closed. They
+    // start at once rather than at the fork: where the desktop's settings
+    // daemon answers the framework, it may fork nothing at all.
     std::unique_ptr<MivaroAudioProcessor> processor;
     std::unique_ptr<WorkAheadOfForks> besideDisplay;
 
