@@ -2,6 +2,7 @@
 
 #include "Main_Class/AppBar.h"
 #include "Main_Class/MainComp.h"
+#include "Main_Class/WorkAheadOfForks.h"
 #include "processor/MivaroAudioProcessor.h"
 
 #include "V7310Version.h"
@@ -14,7 +15,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,6 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
-#include <thread>
 
 namespace
 {
@@ -132,33 +131,38 @@ void RZ8EditorApplication::initialise (const juce::String&)
     // before the engine starts writing.
     terminationSignal = std::make_unique<TerminationSignal> ([this] { systemRequestedQuit(); });
 
-    // The engine (settings, banks, ports) is built only when a local display
-    // server is there, so a start that ends for want of one reads and writes
-    // no files. The engine writes nothing until the window takes it: the
-    // server may still refuse the connection (no authorisation, as under
-    // sudo), and such a start must leave the user's files as they were.
-    // Nothing else runs while the framework opens the display: it forks a
-    // settings tool there and closes that tool's pipe twice, so a file opened
-    // meanwhile on another thread could be closed under its reader.
+    // The engine (settings, banks, ports) is built on a worker while the
+    // framework opens the display, only when a local display server is there:
+    // a start that ends for want of one reads and writes no files. The engine
+    // writes nothing until the window takes it: the server may still refuse
+    // the connection (no authorisation, as under sudo), and such a start must
+    // leave the user's files as they were. While it opens the display the
+    // framework forks a settings tool and, once the tool is done, closes its
+    // pipe twice: a file a worker opened in between would be closed under its
+    // reader. That fork returns only once the workers are done (the tool runs
+    // meanwhile), so none is running by the time anything is closed. They
+    // start at once rather than at the fork: where the desktop's settings
+    // daemon answers the framework, it may fork nothing at all.
     std::unique_ptr<MivaroAudioProcessor> processor;
-    const bool listening = localDisplayListening();
+    std::unique_ptr<WorkAheadOfForks> besideDisplay;
 
-    // It changes the environment's table: before any other thread runs.
-    if (listening)
+    if (localDisplayListening())
+    {
+        // It changes the environment's table: before any other thread runs.
         DefaultLook::reserveFontFolder();
 
-    const bool displayFound = hasDisplay();
-
-    if (listening && displayFound)
-    {
-        // The face Arial is drawn with, which the look needs next, is looked
-        // up beside the engine's building.
-        std::thread faceFinder ([] { DefaultLook::resolveTypefaceName ("Arial"); });
-        processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held);
-        faceFinder.join();
+        // Beside the engine, the face Arial is drawn with, which the look
+        // needs next, is looked up.
+        besideDisplay = std::make_unique<WorkAheadOfForks> (std::vector<std::function<void()>> {
+            [&processor] { processor = std::make_unique<MivaroAudioProcessor> (nullptr, MidiCntrState::Writes::held); },
+            [] { DefaultLook::resolveTypefaceName ("Arial"); } });
     }
 
-    // Without a display the window code would dereference a null display.
+    const bool displayFound = hasDisplay();
+    besideDisplay = nullptr;
+
+    // Without a display the window code would dereference a null display. An
+    // engine built meanwhile goes without a save.
     if (! displayFound)
     {
         std::cerr << applicationName << ": no display found (set DISPLAY, or run under xvfb-run)" << std::endl;
