@@ -34,7 +34,7 @@ const BankFormat bankFormats[] =
 constexpr int minimumSpanForBytes = 50;
 constexpr int minimumSpanForWords = 20;
 constexpr int validObjectSize = 20;
-constexpr int nameLength = 20;
+constexpr int objectNameLength = 20;
 constexpr size_t maximumImageSize = (size_t) std::numeric_limits<int>::max() / 2;
 
 juce::String textFromDescriptionBytes (const juce::uint8* text, int length, bool singleLine)
@@ -559,7 +559,7 @@ juce::MemoryBlock ObjectBank::copyObject (int n) const
 juce::MemoryBlock ObjectBank::extractObjectAfterName (int n) const
 {
     const juce::ScopedLock sl (lock);
-    return imageRange (entry (n) + nameLength, sizeOf (n) - nameLength);
+    return imageRange (entry (n) + objectNameLength, sizeOf (n) - objectNameLength);
 }
 
 //==============================================================================
@@ -567,11 +567,11 @@ juce::String ObjectBank::getObjectName (int n) const
 {
     const juce::ScopedLock sl (lock);
 
-    if (sizeOf (n) <= 24 || ! isInsideImage (entry (n), nameLength))
+    if (sizeOf (n) <= 24 || ! isInsideImage (entry (n), objectNameLength))
         return {};
 
     const auto* bytes = reinterpret_cast<const juce::uint8*> (imageData()) + entry (n);
-    return asciiText (nameLength, [bytes] (int i) { return bytes[i]; });
+    return asciiText (objectNameLength, [bytes] (int i) { return bytes[i]; });
 }
 
 juce::String ObjectBank::getObjectCategoryName (int n) const
