@@ -347,25 +347,11 @@ juce::MemoryBlock keptPart (const juce::MemoryBlock& entry, size_t kept, size_t 
     zeros. The first one not is named in why. */
 bool readAreWrittenEntries (const juce::OwnedArray<juce::MemoryBlock>& read, const std::vector<juce::MemoryBlock>& written, bool cutShort, juce::String& why)
 {
-    const auto keptOf = [] (const juce::MemoryBlock& part, const juce::MemoryBlock& entry)
-    {
-        auto kept = part.getSize();
-        while (kept > 0 && part[kept - 1] == 0)
-            --kept;
-        return kept <= entry.getSize() && (kept == 0 || std::memcmp (part.getData(), entry.getData(), kept) == 0);
-    };
-    const auto wholeOf = [] (const juce::MemoryBlock& got, const juce::MemoryBlock& entry)
-    {
-        const auto* bytes = static_cast<const juce::uint8*> (got.getData());
-        return got.getSize() >= entry.getSize() && (entry.isEmpty() || std::memcmp (bytes, entry.getData(), entry.getSize()) == 0)
-               && std::all_of (bytes + entry.getSize(), bytes + got.getSize(), [] (juce::uint8 b) { return b == 0; });
-    };
-
     size_t next = 0;
     for (int i = 0; i < read.size(); ++i)
     {
         const bool last = cutShort && i == read.size() - 1;
-        while (next < written.size() && ! (wholeOf (*read[i], written[next]) || (last && keptOf (*read[i], written[next]))))
+        while (next < written.size() && ! (isWholeOf (*read[i], written[next]) || (last && isKeptPartOf (*read[i], written[next].getData(), written[next].getSize()))))
             ++next;
         if (next++ == written.size())
         {

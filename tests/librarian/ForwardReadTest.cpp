@@ -56,23 +56,6 @@ std::vector<ForwardRecord> forwardRead (const juce::MemoryBlock& image)
     return records;
 }
 
-/** Whether the entry read is the written one whole, zeros after it adding nothing. */
-bool isWholeOf (const juce::MemoryBlock& read, const juce::MemoryBlock& written)
-{
-    const auto* bytes = static_cast<const juce::uint8*> (read.getData());
-    return read.getSize() >= written.getSize() && (written.isEmpty() || std::memcmp (bytes, written.getData(), written.getSize()) == 0)
-           && std::all_of (bytes + written.getSize(), bytes + read.getSize(), [] (juce::uint8 b) { return b == 0; });
-}
-
-/** Whether the entry read is the first bytes of these, then zeros. */
-bool isKeptPartOf (const juce::MemoryBlock& read, const juce::uint8* bytes, size_t available)
-{
-    auto kept = read.getSize();
-    while (kept > 0 && read[kept - 1] == 0)
-        --kept;
-    return kept <= available && (kept == 0 || std::memcmp (read.getData(), bytes, kept) == 0);
-}
-
 /** Reads the image and checks both halves of the promise: every record the
     forward read gives as written, in front of the first its marks prove
     wrong, is read, in order (and those it reads in bytes past the written
@@ -137,7 +120,7 @@ void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<ju
         if (i == read.size() - 1 && problem.contains ("cut short"))
         {
             const bool keptOfWritten = std::any_of (written.begin(), written.end(), [&] (const juce::MemoryBlock& w)
-                                                    { return isKeptPartOf (*read[i], static_cast<const juce::uint8*> (w.getData()), w.getSize()); });
+                                                    { return isKeptPartOf (*read[i], w.getData(), w.getSize()); });
             const bool keptOfCut = ! forward.empty() && ! forward.back().whole
                                    && isKeptPartOf (*read[i], bytes + forward.back().start + lengthFieldSize, image.getSize() - forward.back().start - lengthFieldSize);
             EXPECT_TRUE (keptOfWritten || keptOfCut) << "the entry cut short holds what no record there held; " << problem;

@@ -95,6 +95,23 @@ inline std::set<size_t> tagPlaces (const juce::MemoryBlock& image)
     return tags;
 }
 
+/** Whether an entry read is the written one whole, zeros after it adding nothing. */
+inline bool isWholeOf (const juce::MemoryBlock& read, const juce::MemoryBlock& written)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (read.getData());
+    return read.getSize() >= written.getSize() && (written.isEmpty() || std::memcmp (bytes, written.getData(), written.getSize()) == 0)
+           && std::all_of (bytes + written.getSize(), bytes + read.getSize(), [] (juce::uint8 b) { return b == 0; });
+}
+
+/** Whether an entry read is the first of these bytes, then zeros. */
+inline bool isKeptPartOf (const juce::MemoryBlock& read, const void* bytes, size_t available)
+{
+    auto kept = read.getSize();
+    while (kept > 0 && read[kept - 1] == 0)
+        --kept;
+    return kept <= available && (kept == 0 || std::memcmp (read.getData(), bytes, kept) == 0);
+}
+
 inline juce::MemoryBlock libraryFileBytes (const juce::File& file)
 {
     juce::MemoryBlock content;
