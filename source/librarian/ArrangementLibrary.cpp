@@ -5,6 +5,7 @@
 #include "librarian/FileMan.h"
 #include "object_model/FactoryBanks.h"
 #include "object_model/ObjectImage.h"
+#include "processor/PlugBank.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,40 @@ juce::int64 decodeRecordLength (const juce::MemoryBlock& image, juce::int64 offs
     juce::int64 value = 0;
     const auto* bytes = static_cast<const juce::uint8*> (image.getData()) + offset;
     return readLengthField (bytes, (size_t) (size - offset), value) ? value : -1;
+}
+
+size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except)
+{
+    // Looked for by the one letter the tag holds once ('P'), then compared,
+    // behind the header's bytes 259 to 299, which are zeros: a name, which
+    // may hold the tag's text, cannot put them in front of it.
+    static const auto tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    constexpr size_t offset = recordTagOffset, key = 5, tagSize = PlugBank::programChunkHeaderSize, zerosBeforeTag = entryHeaderSize - 259;
+    static const juce::uint8 zeros[zerosBeforeTag] = {};
+    const auto* text = tag.toRawUTF8();
+    const auto end = juce::jmin (to, size >= offset + tagSize ? size - offset - tagSize + 1 : 0);
+
+    for (auto at = juce::jmax (from, (size_t) lengthFieldSize); at < end; ++at)
+    {
+        const auto* found = static_cast<const juce::uint8*> (std::memchr (bytes + at + offset + key, text[key], end - at));
+        if (found == nullptr)
+            break;
+
+        at = (size_t) (found - bytes) - offset - key;
+        const auto* place = bytes + at + offset;
+        if (at != except && std::memcmp (place, text, tagSize) == 0 && std::memcmp (place - zerosBeforeTag, zeros, zerosBeforeTag) == 0)
+            return at;
+    }
+
+    return to;
+}
+
+std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
+{
+    std::vector<size_t> starts;
+    for (auto at = findTaggedRecord (bytes, size, 0, size, size); at < size; at = findTaggedRecord (bytes, size, at + 1, size, size))
+        starts.push_back (at);
+    return starts;
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include "librarian/FileMan.h"
 
+#include <vector>
+
 class DovFile;
 
 /* Arrangement libraries (".v73xx_arrlib"): any number of named arrangements in
@@ -31,6 +33,9 @@ constexpr juce::int64 maximumLibraryFileSize = 256 * 1024 * 1024;
 /** An entry as the program writes it: the header and a single-program chunk. */
 constexpr int wholeEntrySize = 629;
 
+/** From a record's length field to its state chunk's tag. */
+constexpr int recordTagOffset = lengthFieldSize + entryHeaderSize;
+
 //==============================================================================
 /** The length field of a value (a negative value gives 0). */
 juce::MemoryBlock encodeRecordLength (juce::int64 value);
@@ -44,6 +49,14 @@ bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& v
     read as 0 (0 for an offset at or past the end). -1 when a digit byte is 128
     or more, which no writer makes; a value beyond 2^63 - 1 gives 2^63 - 1. */
 juce::int64 decodeRecordLength (const juce::MemoryBlock& image, juce::int64 offset);
+
+/** Where the records start whose entries carry the state chunk's tag at its
+    place, behind the header's zeros: each proves where a record starts and
+    that its entry holds the whole chunk. In order. */
+std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size);
+
+/** The first of those from from up to to but except, or to when there is none. */
+size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except);
 
 //==============================================================================
 /** Replaces the entry with a 300-byte header (the name, then the three reserved

@@ -1,45 +1,29 @@
 #include "librarian/DamagedLibrary.h"
 
 #include "librarian/ArrangementLibrary.h"
-#include "processor/PlugBank.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
-/** From a record's length field to its chunk's tag. */
-constexpr size_t tagPlace = lengthFieldSize + entryHeaderSize;
-constexpr size_t tagSize = PlugBank::programChunkHeaderSize;
+constexpr size_t tagPlace = recordTagOffset;
 
-/** The header's bytes 259 to 299, in front of the chunk, are zeros: a name,
-    which may hold the tag's text, cannot put them in front of it. */
-constexpr size_t zerosBeforeTag = entryHeaderSize - 259;
-
-bool onlyZeros (const juce::uint8* from, const juce::uint8* to)
-{
-    return std::all_of (from, to, [] (juce::uint8 b) { return b == 0; });
-}
+bool onlyZeros (const juce::uint8* from, const juce::uint8* to) { return std::all_of (from, to, [] (juce::uint8 b) { return b == 0; }); }
 
 /** One record as the plain read finds it at a position. */
 struct Record
 {
-    enum Kind
-    {
-        whole,
-        wrong, ///< the tags prove it wrong, or a length digit is 128 or more
-        fieldCut, ///< the file ends in its length field
-        cut ///< the file ends in its entry
-    };
-
-    Kind kind;
+    enum Kind { whole, wrong, fieldCut, cut } kind;
     juce::Range<size_t> bytes; ///< the entry's, as far as the file holds them
     juce::uint64 length;
-    bool atTag; ///< it starts where a tag proves a record starts
-    size_t nextTag; ///< the first tagged start past it, or the file's size
+    bool atTag; ///< a tag proves a record starts here
+    size_t nextTag; ///< the first proven start past it, or the file's size
+
+    /** Its length field overlaps the one the next tag proves. */
+    bool misplaced (size_t pos, size_t size) const { return kind == wrong && nextTag < size && nextTag - pos < (size_t) lengthFieldSize; }
 };
 
-/** A record waiting in a run to be believed. */
+/** A record read, waiting in its run to be believed. */
 struct Waiting
 {
     juce::Range<size_t> bytes;
@@ -54,117 +38,86 @@ struct LibraryWalk
     size_t size;
     juce::int64 count;
     const std::vector<size_t>& tagged;
-    bool strict; ///< a second walk: runs that may hold records made up of an entry's zeros are lost
+    bool strict; ///< runs that may hold records made of an entry's zeros are lost
     RecoveredLibrary& r;
 
-    std::vector<Waiting> run {}; ///< records since the last proven start, not yet believed
+    std::vector<Waiting> run {};
     bool runTagged = false; ///< the run starts at a tag
-    juce::int64 index = 0, runIndex = 0; ///< entries read or passed over, before the walk and before its run
+    juce::int64 index = 0, runIndex = 0; ///< entries read or passed over, in all and in front of the run
     size_t next = 0; ///< the first tagged start not behind the walk
     size_t longest = wholeEntrySize;
-    bool doubted = false; ///< a record was passed over, or a run of more than one in doubt or padded believed
+    bool doubted = false; ///< a record was passed over, or a suspect run believed
 
     void read()
     {
         auto pos = (size_t) lengthFieldSize;
 
-        for (;;)
+        for (auto record = look (pos);; record = look (pos))
         {
-            const auto record = look (pos);
-
             if (record.atTag)
-                endRunInStep();
+                strict && suspect() ? lose (runIndex + 1) : believe();
 
-            // After the count's last record only a length field that overlaps
-            // one a tag proves, behind empty records, is heard: it shows the
-            // run's lengths wrong.
             if (index >= count)
             {
-                size_t nextTag = 0;
+                // Behind the count's end, only a misplaced field after empty
+                // records is heard: it shows the run's lengths wrong.
+                auto at = pos;
+                auto ahead = record;
+                while (! run.empty() && ahead.kind == Record::whole && ahead.length == 0 && ! ahead.atTag)
+                    ahead = look (at = ahead.bytes.getEnd());
 
-                if (run.empty() || ! misplacedAhead (pos, nextTag))
+                if (run.empty() || ahead.atTag || ! ahead.misplaced (at, size))
                     break;
 
                 passOver (true);
-                pos = nextTag;
-                continue;
+                pos = ahead.nextTag;
             }
-
-            if (pos == size)
+            else if (pos == size || record.kind == Record::fieldCut || record.kind == Record::cut)
             {
                 believe();
-                return nameTheRest (true);
-            }
-
-            if (record.kind == Record::wrong)
-            {
-                passOver (misplaced (record, pos));
-
-                if (record.nextTag == size)
-                    return nameTheRest();
-
-                pos = record.nextTag;
-                continue;
-            }
-
-            if (record.kind != Record::whole)
-            {
-                believe();
-
                 if (record.kind == Record::cut)
                     readCut (record);
-
-                return nameTheRest();
+                return nameTheRest (pos == size);
             }
-
-            take (record);
-            pos = record.bytes.getEnd();
+            else if (record.kind == Record::wrong)
+            {
+                passOver (record.misplaced (pos, size));
+                if (record.nextTag == size)
+                    return nameTheRest();
+                pos = record.nextTag;
+            }
+            else
+            {
+                pos = take (record);
+            }
         }
 
-        // Bytes after the count's last entry too few to hold an arrangement,
-        // or zeros, are stray; other bytes cost only a run in doubt.
-        if (trusted() || size - pos < tagPlace || onlyZeros (bytes + pos, bytes + size))
-            believe();
-        else
-            lose (count);
+        // After the count's last entry, bytes too few to hold an arrangement,
+        // or zeros, are stray; others cost a run in doubt.
+        trusted() || size - pos < tagPlace || onlyZeros (bytes + pos, bytes + size) ? believe() : lose (count);
 
-        readPastCount (pos);
-    }
-
-    /** Records with the tag that follow the count in step, with the runs in
-        front of them. */
-    void readPastCount (size_t pos)
-    {
+        // Past the count, runs that start at a tag and reach the next in
+        // step are read, and the tagged record that starts the last run.
         const auto before = r.entries.size();
 
-        for (;;)
+        for (auto record = look (pos);; record = look (pos = take (record)))
         {
-            const auto record = look (pos);
-
-            // Past the count nothing is lost: a run is believed when it starts
-            // at a tag, and is not suspect, else left.
             if (record.atTag)
             {
                 if (! runTagged || suspect())
                     run.clear();
-
                 believe();
             }
 
             if (record.kind != Record::whole)
             {
-                // Of the run the walk ends in, the record with the tag it starts with.
-                if (runTagged && ! misplaced (record, pos))
+                if (runTagged && ! record.misplaced (pos, size))
                 {
                     run.resize (1);
                     believe();
                 }
-
                 break;
             }
-
-            take (record);
-            pos = record.bytes.getEnd();
         }
 
         r.pastCount = r.entries.size() - before;
@@ -176,7 +129,7 @@ struct LibraryWalk
             ++next;
 
         const bool atTag = next < tagged.size() && tagged[next] == pos;
-        const auto following = next + (atTag ? 1 : 0);
+        const auto following = next + (atTag ? 1u : 0u);
         const auto nextTag = following < tagged.size() ? tagged[following] : size;
 
         // A length field the file's end cuts through is read as far as it goes.
@@ -192,97 +145,53 @@ struct LibraryWalk
 
         if (! readable || holdsAnothersTag || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
             return { Record::wrong, {}, 0, atTag, nextTag };
-
         if (fieldBytes < (size_t) lengthFieldSize)
             return { Record::fieldCut, {}, 0, atTag, nextTag };
-
         if (recordSize > (juce::uint64) (size - pos))
             return { Record::cut, { start, size }, (juce::uint64) length, atTag, nextTag };
-
         return { Record::whole, { start, start + (size_t) length }, (juce::uint64) length, atTag, nextTag };
-    }
-
-    /** Whether, past empty records from the position, a record's length
-        field is misplaced; nextTag is then where the tag proves one starts. */
-    bool misplacedAhead (size_t pos, size_t& nextTag)
-    {
-        for (;;)
-        {
-            const auto record = look (pos);
-
-            if (record.kind == Record::wrong && ! record.atTag)
-            {
-                nextTag = record.nextTag;
-                return misplaced (record, pos);
-            }
-
-            if (record.atTag || record.kind != Record::whole || record.length != 0)
-                return false;
-
-            pos = record.bytes.getEnd();
-        }
-    }
-
-    /** A length field that overlaps the one a tag proves does not start a record. */
-    bool misplaced (const Record& record, size_t pos) const
-    {
-        return record.nextTag < size && record.nextTag - pos < (size_t) lengthFieldSize;
-    }
-
-    /** A record at a tag ends the run in front of it, which is then in step. */
-    void endRunInStep()
-    {
-        if (strict && suspect())
-            lose (runIndex + 1);
-        else
-            believe();
     }
 
     /** More than one record, with bytes in doubt, or an entry longer than a
         whole arrangement followed by records that may be made of its zeros. */
     bool suspect() const
     {
-        return run.size() > 1
-               && (run.back().inDoubt || std::any_of (run.begin(), run.end() - 1, [] (const Waiting& w) { return w.inDoubt || w.padded; }));
+        return run.size() > 1 && (run.back().inDoubt || std::any_of (run.begin(), run.end() - 1, [] (const Waiting& w) { return w.inDoubt || w.padded; }));
     }
 
-    void take (const Record& record)
+    /** Whole arrangements and zeros hold nothing of two entries, but in a
+        second walk an entry's zeros may be what the run holds. */
+    bool trusted() const
+    {
+        return run.empty() || (! strict && std::none_of (run.begin(), run.end(), [] (const Waiting& w) { return w.inDoubt; }));
+    }
+
+    size_t take (const Record& record)
     {
         const auto entry = record.bytes;
         const auto past = record.atTag ? juce::jmin (entry.getStart() + (size_t) wholeEntrySize, entry.getEnd()) : entry.getStart();
         run.push_back ({ entry, ! onlyZeros (bytes + past, bytes + entry.getEnd()), record.atTag && entry.getLength() > (size_t) wholeEntrySize });
         runTagged = run.size() == 1 ? record.atTag : runTagged;
         ++index;
+        return entry.getEnd();
     }
 
-    /** Whole arrangements and zeros hold nothing of two entries: in front of
-        a record proven wrong, or of the count's end, the plain read's records
-        are believed when the run holds nothing else. Not in a second walk:
-        an entry's zeros may be what it holds then. */
-    bool trusted() const
+    /** A record proven wrong is lost, and a run in doubt with it. A misplaced
+        length field shows that the run's last record that is not empty read
+        its length wrong: it goes, with the empty ones after it. */
+    void passOver (bool misplaced)
     {
-        return run.empty() || (! strict && std::none_of (run.begin(), run.end(), [] (const Waiting& w) { return w.inDoubt; }));
-    }
-
-    /** A record proven wrong is lost, and a run in doubt with it. One whose
-        length field is misplaced shows the run's last record that is not
-        empty read its length wrong: it goes, with the empty ones after it. */
-    void passOver (bool startMisplaced)
-    {
-        if (startMisplaced)
+        if (misplaced)
         {
             auto kept = run.size();
-
             while (kept > 0 && run[kept - 1].bytes.isEmpty())
                 --kept;
-
             run.resize (kept > 0 ? kept - 1 : 0);
             index = runIndex + (juce::int64) run.size();
         }
 
         if (trusted())
             believe();
-
         lose (runIndex + 1);
     }
 
@@ -304,43 +213,36 @@ struct LibraryWalk
     /** The run's entries, up to the position to, could not be read. */
     void lose (juce::int64 to)
     {
-        runIndex = skip (runIndex, juce::jmax (to, runIndex + 1));
-        index = runIndex;
+        index = runIndex = skip (runIndex, juce::jmax (to, runIndex + 1));
         run.clear();
         runTagged = false;
         doubted = true;
     }
 
-    /** What the file holds of the entry its end cuts through, then zeros. */
+    /** What the file holds of the entry its end cuts through, then zeros, no
+        further than the longest before it; one without the tag, longer than
+        all before it, that holds a chunk's worth, may be a lying length. */
     void readCut (const Record& record)
     {
         const auto available = record.bytes.getLength();
-
         if (! (record.atTag || record.length <= longest || available < (size_t) wholeEntrySize))
             return;
 
         auto entry = std::make_unique<juce::MemoryBlock> ((size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest)), true);
         entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
 
-        if (carriesStrayTag (*entry))
+        // Written back with the field of its new size, it must carry no tag
+        // that proves a record elsewhere than itself.
+        juce::MemoryBlock written (tagPlace, true);
+        written.append (encodeRecordLength ((juce::int64) entry->getSize()).getData(), (size_t) lengthFieldSize);
+        written.append (entry->getData(), entry->getSize());
+        const auto except = entry->getSize() >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
+        if (findTaggedRecord (static_cast<const juce::uint8*> (written.getData()), written.getSize(), 0, written.getSize(), except) < written.getSize())
             return;
 
         r.entries.add (entry.release());
         r.cutShort = true;
         runIndex = ++index;
-    }
-
-    /** Whether the entry, written back with the length field of its new
-        size, would carry a tag that proves a record elsewhere than itself,
-        which the file's own field did not let it prove. */
-    static bool carriesStrayTag (const juce::MemoryBlock& entry)
-    {
-        juce::MemoryBlock written (tagPlace, true);
-        written.append (encodeRecordLength ((juce::int64) entry.getSize()).getData(), (size_t) lengthFieldSize);
-        written.append (entry.getData(), entry.getSize());
-        const auto* image = static_cast<const juce::uint8*> (written.getData());
-        const auto except = entry.getSize() >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
-        return findTaggedRecord (image, written.getSize(), 0, written.getSize(), except) < written.getSize();
     }
 
     /** Names the entries the count has past what was read, where it could
@@ -363,48 +265,10 @@ struct LibraryWalk
             r.notRead.getReference (r.notRead.size() - 1).setEnd (to);
         else
             r.notRead.add ({ from, to });
-
         return to;
     }
 };
 } // namespace
-
-size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except)
-{
-    // Looked for by the one letter the tag holds once ('P'), then compared.
-    static const auto tag = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
-    constexpr size_t key = 5;
-    const auto* text = tag.toRawUTF8();
-
-    const auto end = juce::jmin (to, size >= tagPlace + tagSize ? size - tagPlace - tagSize + 1 : 0);
-
-    for (auto at = juce::jmax (from, (size_t) lengthFieldSize); at < end; ++at)
-    {
-        const auto* found = static_cast<const juce::uint8*> (std::memchr (bytes + at + tagPlace + key, text[key], end - at));
-
-        if (found == nullptr)
-            break;
-
-        at = (size_t) (found - bytes) - tagPlace - key;
-        const auto* place = bytes + at + tagPlace;
-        static const juce::uint8 zeros[zerosBeforeTag] = {};
-
-        if (at != except && std::memcmp (place, text, tagSize) == 0 && std::memcmp (place - zerosBeforeTag, zeros, zerosBeforeTag) == 0)
-            return at;
-    }
-
-    return to;
-}
-
-std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size)
-{
-    std::vector<size_t> starts;
-
-    for (auto at = findTaggedRecord (bytes, size, 0, size, size); at < size; at = findTaggedRecord (bytes, size, at + 1, size, size))
-        starts.push_back (at);
-
-    return starts;
-}
 
 RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged)
 {
@@ -412,9 +276,9 @@ RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::in
     LibraryWalk first { bytes, size, count, tagged, false, r };
     first.read();
 
-    // Records with the tag after the count, where the walk passed a record
-    // over or believed a suspect run: the count proves records were made up.
-    // Read again, believing no suspect run.
+    // Tagged records read past the count after a record was passed over or
+    // a suspect run believed prove that records were made up: read again,
+    // believing no suspect run.
     if (r.pastCount > 0 && first.doubted)
     {
         r = {};

@@ -50,13 +50,6 @@ struct RecoveredLibrary
     bool cutShort = false; ///< the last entry read is the one the file's end cuts through
 };
 
-/** Where the records start whose entries carry the state chunk's tag at its
-    place, in order. */
-std::vector<size_t> findTaggedRecords (const juce::uint8* bytes, size_t size);
-
-/** The first of those from from up to to but except, or to when there is none. */
-size_t findTaggedRecord (const juce::uint8* bytes, size_t size, size_t from, size_t to, size_t except);
-
 /** The entries a library image that does not read whole still holds; count is
-    the one its first length field gives, tagged what findTaggedRecords gives. */
+    the one its first length field gives, tagged what findTaggedRecords gives (ArrangementLibrary.h). */
 RecoveredLibrary recoverLibrary (const juce::uint8* bytes, size_t size, juce::int64 count, const std::vector<size_t>& tagged);
