@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -42,7 +43,9 @@ juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& value)
 {
     juce::uint64 sum = 0;
+    bool saturated = false;
 
+    // Every digit is looked at: one of 128 or more anywhere makes no length.
     for (int k = lengthFieldSize; --k >= 0;)
     {
         const juce::uint8 digit = (size_t) k < available ? bytes[k] : 0;
@@ -51,16 +54,13 @@ bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& v
             return false;
 
         // Nine digits reach exactly 2^63 - 1; a tenth saturates.
-        if (k == lengthFieldSize - 1 && digit != 0)
-        {
-            value = std::numeric_limits<juce::int64>::max();
-            return true;
-        }
-
-        sum = sum * 128 + digit;
+        if (k == lengthFieldSize - 1)
+            saturated = digit != 0;
+        else
+            sum = sum * 128 + digit;
     }
 
-    value = (juce::int64) sum;
+    value = saturated ? std::numeric_limits<juce::int64>::max() : (juce::int64) sum;
     return true;
 }
 

@@ -43,7 +43,11 @@ TEST (ArrangementLibrary, LengthFieldsAreTenBase128DigitsLeastSignificantFirst)
     EXPECT_EQ (decodeRecordLength (bytes ({ 5 }), 1), 0);
     EXPECT_EQ (decodeRecordLength (bytes ({ 9, 0x75, 4 }), 1), 629);
     // No writer makes a digit of 128 or more; a tenth digit saturates.
-    EXPECT_EQ (decodeRecordLength (bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), 0), -1);
+    // A digit of 128 or more makes no length wherever it stands, also in
+    // front of a tenth digit that would saturate.
+    for (const auto& field : { bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 1 }),
+                               bytes ({ 1, 2, 3, 4, 5, 6, 7, 8, 0xff, 127 }), bytes ({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80 }) })
+        EXPECT_EQ (decodeRecordLength (field, 0), -1) << juce::String::toHexString (field.getData(), (int) field.getSize());
     EXPECT_EQ (decodeRecordLength (bytes ({ 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }), 0), std::numeric_limits<juce::int64>::max());
     EXPECT_EQ (decodeRecordLength (bytes ({ 127, 127, 127, 127, 127, 127, 127, 127, 127, 0 }), 0), std::numeric_limits<juce::int64>::max());
 }
