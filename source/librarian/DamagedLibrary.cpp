@@ -59,17 +59,18 @@ struct LibraryWalk
 
             if (index >= count)
             {
-                // Behind the count's end, only a misplaced field after empty
-                // records is heard: it shows the run's lengths wrong.
+                // Behind the count's end, only a misplaced field, after any
+                // empty records, is heard: some length in the run is wrong,
+                // or stray bytes follow it.
                 auto at = pos;
                 auto ahead = record;
                 while (! run.empty() && ahead.kind == Record::whole && ahead.length == 0 && ! ahead.atTag)
                     ahead = look (at = ahead.bytes.getEnd());
 
-                if (run.empty() || ahead.atTag || ! ahead.misplaced (at, size))
+                if (! ahead.misplaced (at, size))
                     break;
 
-                passOver (true);
+                passOver (true, ahead.nextTag);
                 pos = ahead.nextTag;
             }
             else if (pos == size || record.kind == Record::fieldCut || record.kind == Record::cut)
@@ -81,7 +82,7 @@ struct LibraryWalk
             }
             else if (record.kind == Record::wrong)
             {
-                passOver (record.misplaced (pos, size));
+                passOver (record.misplaced (pos, size), record.nextTag);
                 if (record.nextTag == size)
                     return nameTheRest();
                 pos = record.nextTag;
@@ -176,13 +177,31 @@ struct LibraryWalk
         return entry.getEnd();
     }
 
-    /** A record proven wrong is lost, and a run in doubt with it. A misplaced
-        length field shows that the run's last record that is not empty read
-        its length wrong: it goes, with the empty ones after it. */
-    void passOver (bool misplaced)
+    /** A record proven wrong is lost, and a run in doubt with it. A
+        misplaced length field shows that some length in the run is wrong,
+        not which (see DamagedLibrary.h). */
+    void passOver (bool misplaced, size_t nextTag)
     {
         if (misplaced)
         {
+            // Its arrangement whole, then zeros up to the next record: the
+            // run's other records were read in its zeros.
+            if (runTagged && (index < count || run.size() > 1) && onlyZeros (bytes + run[0].bytes.getStart() + wholeEntrySize, bytes + nextTag))
+            {
+                run.resize (1);
+                run[0].bytes.setEnd (nextTag);
+                index = runIndex + 1;
+                return believe();
+            }
+
+            // Stray bytes after the count's last record; what lies past them
+            // proves nothing of the records in front.
+            if (index >= count && trusted() && ! suspect())
+            {
+                doubted = false;
+                return believe();
+            }
+
             auto kept = run.size();
             while (kept > 0 && run[kept - 1].bytes.isEmpty())
                 --kept;

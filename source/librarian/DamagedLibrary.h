@@ -14,9 +14,19 @@
    other, in runs from one proven start to the next. A record is proven wrong
    when a tag stands inside it other than at its own place, when it starts at
    a tag and is shorter than a whole arrangement, or when a length digit is
-   128 or more; one whose length field overlaps the one a tag proves shows
-   that the run's last record that is not empty read its length wrong.
-   Proven wrong, it is lost and reading goes on at the next proven start.
+   128 or more. Proven wrong, it is lost and reading goes on at the next
+   proven start.
+
+   A length field that overlaps the one a tag proves shows that some length
+   in the run in front of it is wrong, not which. When only zeros follow the
+   arrangement of the run's tagged record up to that tag, and the run holds
+   other records or the count's end is not reached, the record is read up to
+   there, whole with zeros after it, and the run's other records, read in
+   those zeros, are not. Else, at the count's end, a run of whole
+   arrangements and zeros with no record after a longer entry is read as it
+   stands: the field is among stray bytes after the count's last record.
+   Otherwise the run's last record that is not empty read its length wrong
+   and is lost, with the empty ones after it.
 
    A run is believed when it ends where a tag proves the next record starts,
    or where the file ends or cuts through a record. A run that holds nothing
@@ -28,12 +38,13 @@
    other bytes is lost with the record proven wrong, and at the count's end is
    believed only when fewer than 310 bytes, or zeros, follow.
 
-   After the count's last record, runs that start at a tag and reach the next
-   one in step are read as well, and the record with the tag that starts the
-   last one, unless the length field after it is misplaced. Should records
-   with the tag be read there after a record was lost, or after a run was
-   believed in which an entry's zeros may have been read as records, those
-   records were made up: the file is read again, believing no such run.
+   After the count's last record, and past stray bytes there, runs that
+   start at a tag and reach the next one in step are read as well, and the
+   record with the tag that starts the last one, unless the length field
+   after it is misplaced. Should records with the tag be read in step with
+   the count's end after a record was lost, or after a run was believed in
+   which an entry's zeros may have been read as records, those records were
+   made up: the file is read again, believing no such run.
 
    The entry the file's end cuts through comes out zero-filled, never further
    than the longest entry before it (a whole arrangement at least); one

@@ -5,6 +5,7 @@
 #include "support/ByteBlocks.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace testsupport;
 
@@ -62,9 +63,10 @@ std::vector<ForwardRecord> forwardRead (const juce::MemoryBlock& image)
     records, which no reader can tell from entries); and every entry read is
     one of those, whole, or, the last one read when the file ends in it, the
     kept part of the record there. The written entries in mustRead (positions
-    in written) are read as well. */
+    in written) are read as well; the one at zerosAfter, when there is one,
+    may be read with zeros after it. */
 void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<juce::MemoryBlock>& written, const juce::String& what,
-                            const std::vector<size_t>& mustRead = {})
+                            const std::vector<size_t>& mustRead = {}, size_t zerosAfter = std::numeric_limits<size_t>::max())
 {
     SCOPED_TRACE (what);
     juce::OwnedArray<juce::MemoryBlock> read;
@@ -78,8 +80,9 @@ void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<ju
         writtenStarts.push_back (recordOffset (written, j));
     const auto writtenEnd = recordOffset (written, written.size());
 
-    // What the forward read gives as written, or of bytes past the written records.
-    std::vector<juce::MemoryBlock> given;
+    // What the forward read gives as written, or of bytes past the written
+    // records; each to be read as it stands, or whole with zeros after it.
+    std::vector<std::pair<juce::MemoryBlock, bool>> given;
     const auto forward = forwardRead (image);
     for (const auto& record : forward)
     {
@@ -87,22 +90,22 @@ void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<ju
             continue;
         const auto at = std::find (writtenStarts.begin(), writtenStarts.end(), record.start);
         if (at != writtenStarts.end() && (juce::int64) written[(size_t) (at - writtenStarts.begin())].getSize() == record.length)
-            given.push_back (written[(size_t) (at - writtenStarts.begin())]);
+            given.push_back ({ written[(size_t) (at - writtenStarts.begin())], true });
         else if (record.start >= writtenEnd)
-            given.push_back (juce::MemoryBlock (bytes + record.start + lengthFieldSize, (size_t) record.length));
+            given.push_back ({ juce::MemoryBlock (bytes + record.start + lengthFieldSize, (size_t) record.length), true });
     }
 
-    std::vector<juce::MemoryBlock> must;
+    std::vector<std::pair<juce::MemoryBlock, bool>> must;
     for (const auto j : mustRead)
-        must.push_back (written[j]);
+        must.push_back ({ written[j], j != zerosAfter });
 
     // Never less: each in order.
     for (const auto* wanted : { &given, &must })
     {
         int next = 0;
-        for (const auto& entry : *wanted)
+        for (const auto& [entry, exactly] : *wanted)
         {
-            while (next < read.size() && ! sameBlock (*read[next], entry))
+            while (next < read.size() && ! (exactly ? sameBlock (*read[next], entry) : isWholeOf (*read[next], entry)))
                 ++next;
             ASSERT_LT (next++, read.size()) << "\"" << entryName (entry) << "\" (" << (int) entry.getSize() << " bytes) was not read; " << problem;
         }
@@ -132,6 +135,27 @@ void expectForwardReadKept (const juce::MemoryBlock& image, const std::vector<ju
         ASSERT_LT (from++, allowed.size()) << "entry read " << i + 1 << " (" << (int) read[i]->getSize() << " bytes, \"" << entryName (*read[i])
                                            << "\") was not written; " << problem;
     }
+}
+
+/** Reads the image and checks that every arrangement written (an entry
+    that is not empty) is read, in order, whole with any zeros after it, and
+    that every entry read is a written one so. */
+void expectEveryArrangementKept (const juce::MemoryBlock& image, const std::vector<juce::MemoryBlock>& written, const juce::String& what)
+{
+    SCOPED_TRACE (what);
+    juce::OwnedArray<juce::MemoryBlock> read;
+    juce::String problem;
+    ASSERT_EQ (readLibraryImage (image.getData(), image.getSize(), read, problem), LibraryLoad::damaged);
+
+    size_t next = 0;
+    for (int i = 0; i < read.size(); ++i)
+    {
+        for (; next < written.size() && ! isWholeOf (*read[i], written[next]); ++next)
+            ASSERT_TRUE (written[next].isEmpty()) << "\"" << entryName (written[next]) << "\" was not read; " << problem;
+        ASSERT_LT (next++, written.size()) << "entry read " << i + 1 << " was not written; " << problem;
+    }
+    for (; next < written.size(); ++next)
+        ASSERT_TRUE (written[next].isEmpty()) << "\"" << entryName (written[next]) << "\" was not read; " << problem;
 }
 
 std::vector<std::pair<const char*, std::vector<juce::MemoryBlock>>> ownShapes()
@@ -194,6 +218,27 @@ TEST (ArrangementLibrary, BytesAfterTheLastEntryCostNoEntry)
                 expectForwardReadKept (joinLibraryBytes ({ image, junkOf (kind, size) }), entries,
                                        juce::String (shapeName) + ", " + juce::String ((int) size) + " " + junkKinds[kind] + " after", allOf (entries));
 
+        // A few stray bytes, then a whole record of another arrangement: its
+        // length field stands where no count's record ends. Zeros there,
+        // after empty entries, are what an arrangement whose length field
+        // lies leaves, its own zeros read as empty entries up to the next
+        // one's tag: no mark tells the two apart, and the empty entries may
+        // be lost, the last arrangement read with zeros after it.
+        auto withAfter = entries;
+        withAfter.push_back (libraryEntryOf ("After", 99));
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            for (size_t stray = 1; stray <= 9; ++stray)
+            {
+                const auto bad = joinLibraryBytes ({ image, junkOf (kind, stray), encodeRecordLength (wholeEntrySize), withAfter.back() });
+                const auto name = juce::String (shapeName) + ", " + juce::String ((int) stray) + " stray " + junkKinds[kind] + ", then a whole record";
+                if (kind == 0 && entries.back().isEmpty())
+                    expectEveryArrangementKept (bad, withAfter, name);
+                else
+                    expectForwardReadKept (bad, withAfter, name, allOf (entries));
+            }
+        }
+
         // The library appended to itself: what follows the count is the copy.
         auto twice = entries;
         twice.insert (twice.end(), entries.begin(), entries.end());
@@ -240,6 +285,13 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
             if (j + 1 < entries.size())
                 lengths.push_back ((juce::int64) (entries[j].getSize() + entries[j + 1].getSize()));
 
+            // An arrangement's field a few bytes too long in front of an empty
+            // entry: its record holds it whole, then zeros of that entry's
+            // field (630 is in the list already).
+            const bool inFrontOfAnEmptyOne = ! entries[j].isEmpty() && j + 1 < entries.size() && entries[j + 1].isEmpty();
+            for (auto length = (juce::int64) wholeEntrySize + 2; inFrontOfAnEmptyOne && length < wholeEntrySize + lengthFieldSize; ++length)
+                lengths.push_back (length);
+
             for (const auto length : lengths)
             {
                 if (length == (juce::int64) entries[j].getSize())
@@ -248,14 +300,17 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
                 auto bad = image;
                 bad.copyFrom (encodeRecordLength (length).getData(), (int) recordOffset (entries, j), lengthFieldSize);
 
-                // Every arrangement but the one that lies is read; of the
-                // empty entries, those in front of it.
+                // Every arrangement but the one that lies is read, and that
+                // one too when its record holds it whole with zeros after it
+                // and no tag; of the empty entries, those in front of it.
+                const bool wholeWithZeros = inFrontOfAnEmptyOne && length > wholeEntrySize && length < wholeEntrySize + lengthFieldSize;
                 std::vector<size_t> kept;
                 for (size_t k = 0; k < entries.size(); ++k)
-                    if (k != j && (k < j || ! entries[k].isEmpty()))
+                    if ((k != j || wholeWithZeros) && (k <= j || ! entries[k].isEmpty()))
                         kept.push_back (k);
 
-                expectForwardReadKept (bad, entries, juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + juce::String (length), kept);
+                expectForwardReadKept (bad, entries, juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + juce::String (length), kept,
+                                       wholeWithZeros ? j : std::numeric_limits<size_t>::max());
             }
         }
     }
@@ -312,6 +367,16 @@ TEST (ArrangementLibrary, TheNoticeSaysWhatOneDamageCost)
         { "a whole and an empty one, then one uncounted", uncounted, { "Whole", "", "Uncounted" }, "is damaged: 3 arrangements were read, 1 of them beyond its count of 2" },
         { "the fourth, empty, said to be 1", field (3, 1), butEmpty4, "is damaged: 7 of 8 arrangements were read; entry 4 could not be read" },
         { "the fourth, empty, said to be 2^40", field (3, (juce::int64) 1 << 40), butEmpty4, "is damaged: 7 of 8 arrangements were read; entry 4 could not be read" },
+        // A misplaced field proves some length in front of it wrong, not which one.
+        { "5 stray bytes, then a whole record", joinLibraryBytes ({ libraryOfEntries ({ eight[0], eight[1] }), junkOf (1, 5), encodeRecordLength (wholeEntrySize), libraryEntryOf ("After") }),
+          { "Own 1", "Own 2", "After" }, "is damaged: 3 arrangements were read, 1 of them beyond its count of 2" },
+        // Read up to the next tag: whole, with the empty entry's zeros after it.
+        { "the third, in front of an empty one, said to be 632", field (2, 632), { "Own 1", "Own 2", "Own 3", "Own 5", "Own 6", "", "Own 8" },
+          "is damaged: 7 arrangements were read" },
+        // Junk after a count too high: a field with a digit of 128 is no
+        // length, whatever its tenth digit says.
+        { "count 9, then a field with a digit of 128", joinLibraryBytes ({ withCount (image, 9), bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 1 }), junkOf (1, 700) }),
+          all, "is damaged: 8 of 9 arrangements were read; entry 9 could not be read" },
         { "the third said to be 628", field (2, 628), { "Own 1", "Own 2", "Own 5", "Own 6", "", "Own 8" }, "is damaged: 6 of 8 arrangements were read; entries 3 and 4 could not be read" },
         // The plain read takes this one whole: the next one's tag inside it says otherwise.
         { "the first said to be its own and the next one's", field (0, 2 * wholeEntrySize), { "Own 2", "Own 3", "", "Own 5", "Own 6", "", "Own 8" },
