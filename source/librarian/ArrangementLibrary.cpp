@@ -498,13 +498,22 @@ bool writeLibraryFile (DovFile& list, const juce::File& file)
     return true;
 }
 
-bool libraryFileMatches (const DovFile& list, const juce::File& file)
+LibraryFileHolds compareLibraryFile (const DovFile& list, const juce::File& file)
 {
     if (! file.existsAsFile())
-        return false;
+        return LibraryFileHolds::other;
 
     juce::MemoryBlock content;
-    return FileMan::loadWholeFile (file, content) && sameBlock (content, buildLibraryImage (list));
+
+    if (! FileMan::loadWholeFile (file, content))
+        return LibraryFileHolds::unknown;
+
+    return sameBlock (content, buildLibraryImage (list)) ? LibraryFileHolds::theList : LibraryFileHolds::other;
+}
+
+bool libraryFileMatches (const DovFile& list, const juce::File& file)
+{
+    return compareLibraryFile (list, file) == LibraryFileHolds::theList;
 }
 
 //==============================================================================

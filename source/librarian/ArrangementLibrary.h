@@ -144,6 +144,16 @@ bool keepDamagedLibrary (DovFile& list, juce::File& copy);
     and then the old file is kept. */
 bool writeLibraryFile (DovFile& list, const juce::File& file);
 
+/** What a library file holds, against the list. */
+enum class LibraryFileHolds
+{
+    theList, ///< exactly the list's image
+    other, ///< something else, or there is no such file
+    unknown ///< the file is there, but a read of it failed
+};
+
+LibraryFileHolds compareLibraryFile (const DovFile& list, const juce::File& file);
+
 /** Whether the file already holds exactly the list's image. */
 bool libraryFileMatches (const DovFile& list, const juce::File& file);
 

@@ -314,14 +314,20 @@ bool LibClass::saveWithDialog()
 
 bool LibClass::saveLibrary()
 {
-    // An emptied library is written too, or the old entries would come back;
-    // over a file that could not be read, only a change of the list.
+    // An emptied library is written too, or the old entries would come back.
+    // Over a file that could not be read, when the list was or now, only a
+    // change of the list is written.
     const auto& file = list.getLibraryFile();
 
     if (! list.modified && file == list.unreadFile)
         return true;
 
-    return libraryFileMatches (list, file) || writeLibraryFile (list, file);
+    const auto holds = compareLibraryFile (list, file);
+
+    if (holds == LibraryFileHolds::theList || (holds == LibraryFileHolds::unknown && ! list.modified))
+        return true;
+
+    return writeLibraryFile (list, file);
 }
 
 void LibClass::storeChange()

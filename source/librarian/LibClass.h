@@ -72,7 +72,8 @@ public:
     void updatePreview();
 
     /** Writes the list to its library file unless the file already holds it,
-        or could not be read and the list holds no change; false when the file could not be written. */
+        or could not be read (when the list was, or now) and the list holds no
+        change; false when the file could not be written. */
     bool saveLibrary();
 
     /** True when the list holds a change that its library file does not, an

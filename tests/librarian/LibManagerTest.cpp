@@ -814,3 +814,35 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenWithTheOldFileKeptUnderT
         manager = nullptr;
     }
 }
+
+// A library read whole whose read fails when DONE looks whether it still
+// holds the list: the list holds no change, so nothing is written over it,
+// at DONE or as the page goes.
+TEST_F (LibraryManager, ALibraryWhoseReadFailsAtDoneIsNotWrittenOver)
+{
+    const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
+    const auto image = libraryOf (arrangements);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
+
+    int librarySaveSteps = 0;
+    const juce::ScopeGuard noSaveHook { [] { FileMan::setSaveStepHook (nullptr); } };
+    FileMan::setSaveStepHook ([&] (FileMan::SaveStep, const juce::File& file)
+                              {
+                                  librarySaveSteps += file.getFileName().startsWith ("Library") ? 1 : 0;
+                                  return true; });
+
+    // The window's read goes ahead; every later one fails.
+    const FailingReads failing (juce::StringArray (defaultLibrary().getFileName()), FactoryBanks::ReadStep::read, 1);
+    auto& m = open();
+    EXPECT_FALSE (m.getLibraryPage()->isAsking());
+    EXPECT_EQ (namesOf (m.getLibraryPage()->getList().getEntries()), arrangements);
+
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+    manager = nullptr;
+    EXPECT_GT (failing.failed, 0);
+    EXPECT_EQ (librarySaveSteps, 0);
+    EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+}
