@@ -381,21 +381,30 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
     if (! file.existsAsFile())
         return LibraryLoad::missing;
 
-    if (file.getSize() > maximumLibraryFileSize)
-    {
-        problem = "is too large";
-        return LibraryLoad::refused;
-    }
+    auto found = FactoryBanks::FileRead::whole;
+    const auto image = FactoryBanks::readDataFile (file, maximumLibraryFileSize, found);
 
-    juce::MemoryBlock image;
-
-    if (! FileMan::loadWholeFile (file, image))
+    switch (found)
     {
-        problem = "could not be read";
-        return LibraryLoad::refused;
+        case FactoryBanks::FileRead::missing:
+            return LibraryLoad::missing;
+        case FactoryBanks::FileRead::tooLarge:
+            problem = "is too large";
+            return LibraryLoad::refused;
+        case FactoryBanks::FileRead::unreadable:
+            // The disk, not the bytes: nothing is known of the file, which is no damage.
+            problem = "could not be read";
+            return LibraryLoad::unread;
+        case FactoryBanks::FileRead::whole:
+        default:
+            break;
     }
 
     const auto result = parseLibrary (list, image, problem);
+
+    // Read now: the list holds what the file does, so a write loses nothing of it.
+    if (result != LibraryLoad::refused && file == list.unreadFile)
+        list.unreadFile = juce::File();
 
     if (result == LibraryLoad::loaded)
     {
@@ -423,38 +432,60 @@ void loadBuiltInLibrary (DovFile& list)
     list.modified = false;
 }
 
-juce::File damagedLibraryCopyName (const juce::File& file, int n)
+namespace
+{
+/** "Name (label).v73xx_arrlib", from the second on "Name (label n).v73xx_arrlib". */
+juce::File keptLibraryName (const juce::File& file, int n, const char* label)
 {
     // A library name, so that "Load Arrangements" lists it and it reads as one.
-    const auto suffix = n < 2 ? juce::String (" (damaged)") : " (damaged " + juce::String (n) + ")";
+    const auto suffix = " (" + juce::String (label) + (n < 2 ? juce::String() : " " + juce::String (n)) + ")";
     return file.getSiblingFile (file.getFileNameWithoutExtension() + suffix + FileMan::getLibraryExtension());
 }
 
-bool keepDamagedLibrary (DovFile& list, juce::File& copy)
+/** Copies the file beside it under the naming's first free name, once: the
+    file is forgotten once it is kept, or gone. False when the copy failed. */
+bool keepLibraryFile (juce::File& toKeep, FileMan::CopyNaming naming, juce::File& copy)
 {
     copy = juce::File();
 
-    if (list.damagedFile == juce::File())
+    if (toKeep == juce::File())
         return true;
 
-    if (FileMan::isExistingFile (list.damagedFile))
+    if (FileMan::isExistingFile (toKeep))
     {
-        copy = FileMan::keepDamagedCopy (list.damagedFile, damagedLibraryCopyName);
+        copy = FileMan::keepDamagedCopy (toKeep, naming);
 
         if (copy == juce::File())
             return false;
     }
 
-    list.damagedFile = juce::File();
+    toKeep = juce::File();
     return true;
+}
+} // namespace
+
+juce::File damagedLibraryCopyName (const juce::File& file, int n)
+{
+    return keptLibraryName (file, n, "damaged");
+}
+
+juce::File unreadLibraryCopyName (const juce::File& file, int n)
+{
+    return keptLibraryName (file, n, "not read");
+}
+
+bool keepDamagedLibrary (DovFile& list, juce::File& copy)
+{
+    return keepLibraryFile (list.damagedFile, damagedLibraryCopyName, copy);
 }
 
 bool writeLibraryFile (DovFile& list, const juce::File& file)
 {
-    // The damaged file may hold more than could be read from it.
+    // The damaged file may hold more than could be read from it, the unread one anything.
     juce::File copy;
 
-    if (file == list.damagedFile && ! keepDamagedLibrary (list, copy))
+    if ((file == list.damagedFile && ! keepDamagedLibrary (list, copy))
+        || (file == list.unreadFile && ! keepLibraryFile (list.unreadFile, unreadLibraryCopyName, copy)))
         return false;
 
     if (! FileMan::replaceFileWith (file, buildLibraryImage (list)))
@@ -467,13 +498,22 @@ bool writeLibraryFile (DovFile& list, const juce::File& file)
     return true;
 }
 
-bool libraryFileMatches (const DovFile& list, const juce::File& file)
+LibraryFileHolds compareLibraryFile (const DovFile& list, const juce::File& file)
 {
     if (! file.existsAsFile())
-        return false;
+        return LibraryFileHolds::other;
 
     juce::MemoryBlock content;
-    return FileMan::loadWholeFile (file, content) && sameBlock (content, buildLibraryImage (list));
+
+    if (! FileMan::loadWholeFile (file, content))
+        return LibraryFileHolds::unknown;
+
+    return sameBlock (content, buildLibraryImage (list)) ? LibraryFileHolds::theList : LibraryFileHolds::other;
+}
+
+bool libraryFileMatches (const DovFile& list, const juce::File& file)
+{
+    return compareLibraryFile (list, file) == LibraryFileHolds::theList;
 }
 
 //==============================================================================

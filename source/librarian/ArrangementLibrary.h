@@ -21,7 +21,9 @@ class DovFile;
    length: readLibraryImage checks every count and length against the bytes
    that remain. A damaged file gives what its marks prove (DamagedLibrary.h);
    it is kept beside as "Name (damaged).v73xx_arrlib" before it is first
-   replaced. A library of no entries is a count of 0 and nothing else. */
+   replaced. A file whose read failed is no damage: nothing is known of it, so
+   it is kept beside as "Name (not read).v73xx_arrlib" before a change of the
+   list replaces it. A library of no entries is a count of 0 and nothing else. */
 
 constexpr int lengthFieldSize = 10;
 constexpr int entryHeaderSize = 300;
@@ -88,7 +90,8 @@ enum class LibraryLoad
     loaded, ///< exactly a library (perhaps of no entries): the entries are its own
     damaged, ///< the entries that could be read from a damaged library (see problem)
     missing, ///< no such file; nothing changed
-    refused ///< no library, or nothing in it could be read (see problem); nothing changed
+    refused, ///< no library, or nothing in it could be read (see problem); nothing changed
+    unread ///< the file is there but could not be opened or read ("could not be read"); nothing changed
 };
 
 /** The one reader of library bytes from outside. loaded and damaged replace
@@ -106,7 +109,9 @@ LibraryLoad parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::S
 
 /** Reads the file into the list. After loaded the list is not modified; after
     damaged it is (its file does not hold it) and the file is the one the list
-    keeps a copy of before writing over it. */
+    keeps a copy of before writing over it. Either takes a file the list could
+    not read before (DovFile::unreadFile) as read. refused and unread change
+    nothing. */
 LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem);
 
 /** The built-in library of our own arrangements, compiled into the program. */
@@ -120,6 +125,11 @@ juce::MemoryBlock getBuiltInLibraryImage();
     the first free one). */
 juce::File damagedLibraryCopyName (const juce::File& file, int n);
 
+/** The n-th name a library whose read failed is kept under before a change
+    of the list is first written over it: "Name (not read).v73xx_arrlib",
+    then "Name (not read 2).v73xx_arrlib" and so on. */
+juce::File unreadLibraryCopyName (const juce::File& file, int n);
+
 /** Copies the list's damaged file (DovFile::damagedFile) beside it under the
     first free of those names, once; a kept copy that holds its bytes already is used again. True when
     it was kept (the copy is then in copy) or there was none to keep; false,
@@ -128,10 +138,21 @@ bool keepDamagedLibrary (DovFile& list, juce::File& copy);
 
 /** Writes the list's library image to the file through a temporary file beside
     it, an empty list too. A file the list holds as damaged is first kept
-    beside (keepDamagedLibrary). The modified flag is cleared only when the
+    beside (keepDamagedLibrary), one it could not read the same way under
+    unreadLibraryCopyName. The modified flag is cleared only when the
     list's own library file was written; false when the file was not written,
     and then the old file is kept. */
 bool writeLibraryFile (DovFile& list, const juce::File& file);
+
+/** What a library file holds, against the list. */
+enum class LibraryFileHolds
+{
+    theList, ///< exactly the list's image
+    other, ///< something else, or there is no such file
+    unknown ///< the file is there, but a read of it failed
+};
+
+LibraryFileHolds compareLibraryFile (const DovFile& list, const juce::File& file);
 
 /** Whether the file already holds exactly the list's image. */
 bool libraryFileMatches (const DovFile& list, const juce::File& file);

@@ -48,6 +48,11 @@ public:
         before it is first written over (see writeLibraryFile). */
     juce::File damagedFile;
 
+    /** A library file whose read failed: the list does not hold what it
+        holds, so it is written over only for a change of the list, and then
+        only once a copy of it is kept beside (see writeLibraryFile). */
+    juce::File unreadFile;
+
 private:
     juce::String getRowName (int row) const override;
 

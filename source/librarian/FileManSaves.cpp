@@ -623,7 +623,7 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file, CopyNaming naming)
 {
     const auto failed = [&file]
     {
-        juce::Logger::writeToLog ("Could not keep the damaged " + file.getFullPathName() + " beside it");
+        juce::Logger::writeToLog ("Could not keep a copy of " + file.getFullPathName() + " beside it");
         return juce::File();
     };
 

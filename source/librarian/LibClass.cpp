@@ -39,6 +39,10 @@ LibClass::LibClass (MivaroAudioProcessor& owner, const juce::File& libraryFile)
         case LibraryLoad::damaged:
             tellDamaged (libraryFile.getFileName() + " " + problem);
             break;
+        case LibraryLoad::unread:
+            list.unreadFile = libraryFile;
+            tellUnread (libraryFile.getFileName() + " " + problem);
+            break;
         case LibraryLoad::loaded:
         default:
             break;
@@ -311,8 +315,19 @@ bool LibClass::saveWithDialog()
 bool LibClass::saveLibrary()
 {
     // An emptied library is written too, or the old entries would come back.
+    // Over a file that could not be read, when the list was or now, only a
+    // change of the list is written.
     const auto& file = list.getLibraryFile();
-    return libraryFileMatches (list, file) || writeLibraryFile (list, file);
+
+    if (! list.modified && file == list.unreadFile)
+        return true;
+
+    const auto holds = compareLibraryFile (list, file);
+
+    if (holds == LibraryFileHolds::theList || (holds == LibraryFileHolds::unknown && ! list.modified))
+        return true;
+
+    return writeLibraryFile (list, file);
 }
 
 void LibClass::storeChange()
@@ -322,8 +337,12 @@ void LibClass::storeChange()
     // write it again.
     const auto& file = list.getLibraryFile();
 
-    if (! writeLibraryFile (list, file))
-        showNotice (file.getFileName() + " could not be saved. The change is kept here and saved again with the next change, at DONE or at quit.");
+    if (writeLibraryFile (list, file))
+        return;
+
+    // Still to be kept: its copy is what failed.
+    const auto why = file == list.unreadFile ? juce::String (": no copy of the old file could be kept beside it, so it is not written over until one can be") : juce::String();
+    showNotice (file.getFileName() + " could not be saved" + why + ". The change is kept here and saved again with the next change, at DONE or at quit.");
 }
 
 void LibClass::tellDamaged (const juce::String& problem)
@@ -337,6 +356,14 @@ void LibClass::tellDamaged (const juce::String& problem)
         showNotice (problem + ". The old file is kept as " + copy.getFileName() + " in " + copy.getParentDirectory().getFullPathName() + ".");
     else
         showNotice (problem + ".");
+}
+
+void LibClass::tellUnread (const juce::String& problem)
+{
+    // Kept only before a change goes over it, under the name told now.
+    const auto copy = FileMan::keptCopyNameFor (list.unreadFile, unreadLibraryCopyName);
+    showNotice (problem + ": no arrangement is listed, and the file is left as it is. When the list is changed, the old file is first kept as "
+                + copy.getFileName() + " in " + copy.getParentDirectory().getFullPathName() + ".");
 }
 
 void LibClass::updatePreview()

@@ -25,7 +25,9 @@ public:
     tried again with the next change, when the panel goes and at quit. So a
     loaded library never replaces the default one. A damaged file shows the
     arrangements that could be read from it, is kept beside as
-    "Name (damaged).v73xx_arrlib" and told. Failures are told in the dialog. */
+    "Name (damaged).v73xx_arrlib" and told. A file whose read failed is told
+    and left as it is: only a change of the list goes over it, once it is kept
+    beside as "Name (not read).v73xx_arrlib". Failures are told in the dialog. */
 class LibClass : public juce::Component,
                  public LibButListener,
                  public textmsgListener,
@@ -69,8 +71,9 @@ public:
     void loadLibrary (bool saveFirst);
     void updatePreview();
 
-    /** Writes the list to its library file unless the file already holds it;
-        false when the file could not be written. */
+    /** Writes the list to its library file unless the file already holds it,
+        or could not be read (when the list was, or now) and the list holds no
+        change; false when the file could not be written. */
     bool saveLibrary();
 
     /** True when the list holds a change that its library file does not, an
@@ -102,6 +105,11 @@ private:
     /** Keeps the list's damaged file beside it and tells what was read of it
         (problem names the file) and where the old one is. */
     void tellDamaged (const juce::String& problem);
+
+    /** Tells that the list's file could not be read (problem names it), is
+        left as it is, and under which name it is kept before a change goes
+        over it. */
+    void tellUnread (const juce::String& problem);
 
     /** Writes a change of the list to its library file at once; a failure is
         told, and the change stays for the next write. */

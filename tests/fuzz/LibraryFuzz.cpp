@@ -30,7 +30,7 @@ void fuzzLibraryFile (const juce::uint8* data, size_t size)
     juce::String problem;
     const auto result = loadLibraryFile (list, file, problem);
 
-    if (result == LibraryLoad::refused || result == LibraryLoad::missing)
+    if (result == LibraryLoad::refused || result == LibraryLoad::missing || result == LibraryLoad::unread)
     {
         check (list.getNumEntries() == 0, "a refused library left entries in the list");
         return;

@@ -4,6 +4,7 @@
 #include "librarian/LibrarianTestSupport.h"
 #include "librarian/LibraryImages.h"
 #include "shell/HubTestFixture.h"
+#include "support/FailingReads.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/WidgetRender.h"
 #include "support/XScreen.h"
@@ -52,6 +53,35 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
     static void press (LibBut& b) { b.mouseDown (mouseEventAt (b, { 5.0f, 5.0f })); }
 
     static juce::File defaultLibrary() { return getLibraryFile (FileMan()); }
+
+    /** The library files in the default library's folder, kept copies and
+        leftovers of saves too, by name. */
+    static juce::StringArray libraryFilesBeside()
+    {
+        juce::StringArray found;
+        for (const auto& f : defaultLibrary().getParentDirectory().findChildFiles (juce::File::findFiles, false, "Library*"))
+            found.add (f.getFileName());
+        found.sort (false);
+        return found;
+    }
+
+    /** The names a reader started afresh finds in a library file. */
+    static juce::StringArray namesOnDisk (const juce::File& file)
+    {
+        DovFile reread (file);
+        juce::String problem;
+        EXPECT_EQ (loadLibraryFile (reread, file, problem), LibraryLoad::loaded) << problem;
+        return namesOf (reread.getEntries());
+    }
+
+    /** What the notice says of a default library whose read failed, the old
+        file to be kept under that name. */
+    static juce::String notReadNotice (const juce::String& copyName)
+    {
+        return "Library.v73xx_arrlib could not be read: no arrangement is listed, and the file is left as it is. "
+               "When the list is changed, the old file is first kept as "
+               + copyName + " in " + defaultLibrary().getParentDirectory().getFullPathName() + ".";
+    }
 
     /** A hub, and the manager its three-bar icon opens; nullptr when none opened. */
     Lib_Manager_Comp* openFromBar()
@@ -587,4 +617,232 @@ TEST (LibraryManagerWindow, ClosingTheMainWindowWithTheManagerOpenWritesTheLibra
     juce::String problem;
     ASSERT_EQ (loadLibraryFile (list, library, problem), LibraryLoad::loaded);
     EXPECT_EQ (entryName (*list.getEntry (list.getNumEntries() - 1)), "Last Words");
+}
+
+// A library whose open or read fails is no damage: it is told as not read,
+// listed empty, and neither DONE, the close icon nor quit writes over it or
+// keeps a copy, also while its reads go on failing. A LOAD that fails
+// meanwhile is told and changes nothing. Once it reads, a window lists all.
+TEST_F (LibraryManager, ALibraryThatCouldNotBeReadIsLeftAsItIsWhenNothingChanged)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
+    const auto image = libraryOf (arrangements);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    const auto gig = TestEnvironment::makeTempFolder ("gig").getChildFile ("Gig.v73xx_arrlib");
+    ASSERT_TRUE (gig.replaceWithData (image.getData(), image.getSize()));
+    ScriptedFileDialogs dialogs;
+
+    enum class Close
+    {
+        done,
+        closeIcon,
+        quit
+    };
+
+    struct Case
+    {
+        const char* what;
+        FactoryBanks::ReadStep failing;
+        bool failsThroughout;
+        Close close;
+    };
+
+    const Case cases[] = {
+        { "the open fails once, DONE", FactoryBanks::ReadStep::open, false, Close::done },
+        { "a read fails once, DONE", FactoryBanks::ReadStep::read, false, Close::done },
+        { "every read fails, the close icon", FactoryBanks::ReadStep::read, true, Close::closeIcon },
+        { "a read fails once, quit", FactoryBanks::ReadStep::read, false, Close::quit },
+        { "every open fails, quit", FactoryBanks::ReadStep::open, true, Close::quit },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
+        std::optional<FailingReads> failing;
+        failing.emplace (juce::StringArray { defaultLibrary().getFileName(), gig.getFileName() }, c.failing);
+
+        auto* m = openFromBar();
+        ASSERT_NE (m, nullptr);
+        auto& page = *m->getLibraryPage();
+        EXPECT_EQ (page.getList().getNumEntries(), 0);
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice ("Library (not read).v73xx_arrlib"));
+        if (&c == &cases[0])
+            saveRender (renderComponent (*m), "librarian_manager_library_not_read");
+        answerDialog (*page.getDialog(), dialogOk);
+
+        dialogs.answers.push_back (gig);
+        press (button (m->getLibraryButtons(), "LOAD"));
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Gig.v73xx_arrlib could not be read.");
+        answerDialog (*page.getDialog(), dialogOk);
+        EXPECT_EQ (page.getList().getNumEntries(), 0);
+        EXPECT_EQ (page.getList().getLibraryFile(), defaultLibrary());
+
+        if (! c.failsThroughout)
+            failing.reset();
+
+        const int quitsBefore = quits;
+
+        switch (c.close)
+        {
+            case Close::done:
+                press (*m->getTabButtons()[0]);
+                break;
+            case Close::closeIcon:
+                m->getWindowStrip().notifyListeners (WinMovCan::closeCommand);
+                break;
+            case Close::quit:
+                ownedHub->winToolCommand (WinMovCan::closeCommand);
+                break;
+        }
+
+        if (c.close == Close::quit)
+        {
+            pumpMessages (30);
+            EXPECT_FALSE (ownedHub->getSaveGuard().isAsking());
+            EXPECT_EQ (quits, quitsBefore + 1);
+        }
+        else
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return ownedHub->getLibraryManager() == nullptr; }));
+        }
+
+        // The window and its page go (the page writes as it goes), then the hook.
+        ownedHub = nullptr;
+        failing.reset();
+        EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+        EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
+
+        auto& again = open();
+        EXPECT_FALSE (again.getLibraryPage()->isAsking());
+        EXPECT_EQ (namesOf (again.getLibraryPage()->getList().getEntries()), arrangements);
+        manager = nullptr;
+        EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+    }
+}
+
+// A change after a failed read goes over the file only once the old file is
+// kept beside under the name the notice gave, a library of its own; while no
+// copy can be made the file stays as it is and DONE tries again.
+TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenWithTheOldFileKeptUnderTheNameTold)
+{
+    const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
+    const auto image = libraryOf (arrangements);
+    const auto folder = defaultLibrary().getParentDirectory();
+    const auto firstCopy = folder.getChildFile ("Library (not read).v73xx_arrlib");
+    const juce::MemoryBlock otherBytes ("another library", 15);
+
+    struct Case
+    {
+        const char* what;
+        bool earlierCopy;
+        bool copyRefusedAtFirst;
+        const char* copyName;
+    };
+
+    const Case cases[] = {
+        { "kept at the change", false, false, "Library (not read).v73xx_arrlib" },
+        { "another file under the first name", true, false, "Library (not read 2).v73xx_arrlib" },
+        { "no copy at the change, kept at DONE", false, true, "Library (not read).v73xx_arrlib" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        codes.clear();
+        for (const auto& name : libraryFilesBeside())
+            folder.getChildFile (name).deleteFile();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
+        if (c.earlierCopy)
+        {
+            ASSERT_TRUE (firstCopy.replaceWithData (otherBytes.getData(), otherBytes.getSize()));
+        }
+        const auto copy = folder.getChildFile (c.copyName);
+
+        {
+            const FailingReads failing (juce::StringArray (defaultLibrary().getFileName()), FactoryBanks::ReadStep::read);
+            open();
+        }
+        auto& page = *manager->getLibraryPage();
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice (copy.getFileName()));
+        answerDialog (*page.getDialog(), dialogOk);
+
+        if (c.copyRefusedAtFirst)
+            FileMan::setSaveStepHook ([] (FileMan::SaveStep step, const juce::File&) { return step != FileMan::SaveStep::copy; });
+
+        press (button (manager->getLibraryButtons(), "ADD CURRENT"));
+        answerDialog (*page.getDialog(), dialogOk, "Tonight");
+        FileMan::setSaveStepHook (nullptr);
+
+        if (c.copyRefusedAtFirst)
+        {
+            ASSERT_TRUE (page.isAsking());
+            EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib could not be saved: no copy of the old file could be kept beside it, "
+                                                                "so it is not written over until one can be. The change is kept here and saved again "
+                                                                "with the next change, at DONE or at quit.");
+            saveRender (renderComponent (*manager), "librarian_manager_not_read_copy_failed");
+            EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+            EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
+            answerDialog (*page.getDialog(), dialogOk);
+            press (*manager->getTabButtons()[0]);
+            ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+        }
+
+        EXPECT_FALSE (page.isAsking());
+        EXPECT_EQ (libraryFileBytes (copy), image);
+        EXPECT_EQ (namesOnDisk (copy), arrangements);
+        EXPECT_EQ (namesOnDisk (defaultLibrary()), juce::StringArray ("Tonight"));
+        auto expectedFiles = juce::StringArray { "Library.v73xx_arrlib", c.copyName };
+        if (c.earlierCopy)
+        {
+            EXPECT_EQ (libraryFileBytes (firstCopy), otherBytes);
+            expectedFiles.add (firstCopy.getFileName());
+        }
+        expectedFiles.sort (false);
+        EXPECT_EQ (libraryFilesBeside(), expectedFiles);
+        manager = nullptr;
+
+        // Opened again: the change, nothing told.
+        open();
+        EXPECT_FALSE (manager->getLibraryPage()->isAsking());
+        EXPECT_EQ (namesOf (manager->getLibraryPage()->getList().getEntries()), juce::StringArray ("Tonight"));
+        manager = nullptr;
+    }
+}
+
+// A library read whole whose read fails when DONE looks whether it still
+// holds the list: the list holds no change, so nothing is written over it,
+// at DONE or as the page goes.
+TEST_F (LibraryManager, ALibraryWhoseReadFailsAtDoneIsNotWrittenOver)
+{
+    const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
+    const auto image = libraryOf (arrangements);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
+
+    int librarySaveSteps = 0;
+    const juce::ScopeGuard noSaveHook { [] { FileMan::setSaveStepHook (nullptr); } };
+    FileMan::setSaveStepHook ([&] (FileMan::SaveStep, const juce::File& file)
+                              {
+                                  librarySaveSteps += file.getFileName().startsWith ("Library") ? 1 : 0;
+                                  return true; });
+
+    // The window's read goes ahead; every later one fails.
+    const FailingReads failing (juce::StringArray (defaultLibrary().getFileName()), FactoryBanks::ReadStep::read, 1);
+    auto& m = open();
+    EXPECT_FALSE (m.getLibraryPage()->isAsking());
+    EXPECT_EQ (namesOf (m.getLibraryPage()->getList().getEntries()), arrangements);
+
+    press (*m.getTabButtons()[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+    EXPECT_EQ (codes, std::vector<int> { 1113 });
+    manager = nullptr;
+    EXPECT_GT (failing.failed, 0);
+    EXPECT_EQ (librarySaveSteps, 0);
+    EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
 }
