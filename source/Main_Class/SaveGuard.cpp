@@ -1,9 +1,14 @@
 #include "Main_Class/SaveGuard.h"
 
-SaveGuard::SaveGuard (juce::Component& parentToUse) : parent (parentToUse) {}
+SaveGuard::SaveGuard (juce::Component& parentToUse) : parent (parentToUse)
+{
+    parent.addComponentListener (this);
+}
 
 SaveGuard::~SaveGuard()
 {
+    parent.removeComponentListener (this);
+
     for (auto* shown : { box.get(), noticeBox.get() })
         if (shown != nullptr)
             shown->removeListener (this);
@@ -82,6 +87,24 @@ void SaveGuard::raise (Message_Box& shown)
             peer->setMinimised (false);
 
         window->toFront (true);
+    }
+}
+
+void SaveGuard::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (! wasResized)
+        return;
+
+    // A box shown while the window changes size keeps covering it, laid out
+    // for the new size, and over the screens the parent has just brought up
+    // again at theirs; a question stays above a notice.
+    for (auto* shown : { noticeBox.get(), box.get() })
+    {
+        if (shown != nullptr && shown->isVisible())
+        {
+            shown->setBounds (parent.getLocalBounds());
+            shown->toFront (false);
+        }
     }
 }
 

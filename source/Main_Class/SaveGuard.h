@@ -9,7 +9,8 @@
     told in a message box over the parent: OK tries the save again, CANCEL
     goes on without it and the change is lost. Never only logged.
     Message thread only. */
-class SaveGuard : private MSGBListener
+class SaveGuard : private MSGBListener,
+                  private juce::ComponentListener
 {
 public:
     /** Saves; returns what could not be written (file names), empty when all was. */
@@ -49,6 +50,7 @@ private:
     void msgBoxOk (Message_Box*, int) override;
     void msgBoxCancel (Message_Box*, int) override;
     void msgBoxTimedOut (Message_Box*, int) override {}
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     juce::Component& parent;
     std::unique_ptr<Message_Box> box, noticeBox;

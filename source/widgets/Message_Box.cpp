@@ -9,23 +9,28 @@ Message_Box::Message_Box (const juce::String& textToShow, int id, int x, int y, 
       text (textToShow),
       textTop ((height - 30) / 2)
 {
-    setBounds (x, y, width, height);
-
-    const int cancelX = (width - 180) / 2;
-    const int buttonY = textTop + 46;
-
-    auto makeButton = [this, buttonY] (const char* caption, int bx)
+    auto makeButton = [this] (const char* caption)
     {
         auto button = std::make_unique<DovBut> (caption, 0, 7, false, 12.0f, 20);
         addChildComponent (*button);
-        button->setButtonBounds (bx, buttonY, 80, 30);
         button->addListener (this);
         button->setVisible (true);
         return button;
     };
 
-    cancelButton = makeButton ("CANCEL", cancelX);
-    okButton = makeButton ("OK", cancelX + 100);
+    cancelButton = makeButton ("CANCEL");
+    okButton = makeButton ("OK");
+
+    scrollBar.setAutoHide (false);
+    scrollBar.setSingleStepSize (1.0);
+    scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffa0a0a0));
+    scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff303030));
+    scrollBar.addListener (this);
+    addChildComponent (scrollBar);
+
+    // setBounds lays out only when the size changes.
+    setBounds (x, y, width, height);
+    layOut();
 }
 
 Message_Box::~Message_Box()
@@ -35,9 +40,11 @@ Message_Box::~Message_Box()
 
 void Message_Box::setText (const juce::String& newText)
 {
-    const auto before = getTextArea();
+    const auto before = textArea;
     text = newText;
-    repaint (before.getUnion (getTextArea()));
+    firstShownLine = 0;
+    layOut();
+    repaint (before.getUnion (textArea));
 }
 
 void Message_Box::hideButtonsAndStartTimer (int milliseconds)
@@ -50,39 +57,68 @@ void Message_Box::hideButtonsAndStartTimer (int milliseconds)
 void Message_Box::showOkOnly()
 {
     stopTimer();
+    okOnly = true;
     cancelButton->setVisible (false);
-    okButton->setButtonBounds ((getWidth() - 80) / 2, textTop + 46, 80, 30);
     okButton->setVisible (true);
+    placeButtons();
     repaint();
 }
 
-juce::TextLayout Message_Box::layoutText() const
+void Message_Box::resized()
+{
+    layOut();
+}
+
+void Message_Box::layOut()
 {
     juce::AttributedString words;
     words.append (text, juce::Font (fontHeight, juce::Font::plain), juce::Colours::white);
     words.setJustification (juce::Justification::horizontallyCentred);
     words.setWordWrap (juce::AttributedString::byWord);
+    lines.createLayout (words, (float) juce::jmax (1, getWidth() - 2 * textMargin));
 
-    juce::TextLayout layout;
-    layout.createLayout (words, (float) juce::jmax (1, getWidth() - 2 * textMargin));
-    return layout;
+    textTop = (getHeight() - 30) / 2;
+    const int numLines = getNumTextLines();
+    const int height = (int) std::ceil (lines.getHeight());
+    const int width = getWidth() - 2 * textMargin;
+    numShownLines = numLines;
+
+    if (numLines <= 1)
+    {
+        textArea = { 0, textTop, getWidth(), 30 };
+    }
+    else if (textTop + 30 - height >= textMargin)
+    {
+        // The foot stays where one line would end, so the buttons keep their place.
+        textArea = { textMargin, textTop + 30 - height, width, height };
+    }
+    else
+    {
+        // Past the top margin the text grows downwards, the buttons under it;
+        // past the bottom margin as well it scrolls, whole lines in view.
+        const float lineHeight = lines.getLine (0).getLineBoundsY().getLength();
+        const int room = getHeight() - 2 * textMargin - buttonGap - buttonHeight;
+        numShownLines = juce::jlimit (1, numLines, (int) ((float) room / lineHeight));
+        const int shownHeight = numShownLines == numLines ? height : (int) std::ceil ((float) numShownLines * lineHeight);
+        textArea = { textMargin, textMargin, width, shownHeight };
+    }
+
+    firstShownLine = juce::jlimit (0, numLines - numShownLines, firstShownLine);
+    const bool scrolls = numShownLines < numLines;
+    scrollBar.setRangeLimits (0.0, (double) numLines, juce::dontSendNotification);
+    scrollBar.setCurrentRange ((double) firstShownLine, (double) numShownLines, juce::dontSendNotification);
+    scrollBar.setBounds (textArea.getRight() + 4, textArea.getY(), textMargin - 8, textArea.getHeight());
+    scrollBar.setVisible (scrolls);
+
+    placeButtons();
 }
 
-int Message_Box::getNumTextLines() const
+void Message_Box::placeButtons()
 {
-    return juce::jmax (1, layoutText().getNumLines());
-}
-
-juce::Rectangle<int> Message_Box::getTextArea() const
-{
-    const int lines = getNumTextLines();
-
-    if (lines <= 1)
-        return { 0, textTop, getWidth(), 30 };
-
-    // The foot stays where one line would end, so the buttons keep their place.
-    const int height = (int) std::ceil (layoutText().getHeight());
-    return { textMargin, textTop + 30 - height, getWidth() - 2 * textMargin, height };
+    const int buttonY = textArea.getBottom() + buttonGap;
+    const int cancelX = (getWidth() - 180) / 2;
+    cancelButton->setButtonBounds (cancelX, buttonY, 80, buttonHeight);
+    okButton->setButtonBounds (okOnly ? (getWidth() - 80) / 2 : cancelX + 100, buttonY, 80, buttonHeight);
 }
 
 void Message_Box::addListener (MSGBListener* listener)
@@ -103,15 +139,51 @@ void Message_Box::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (juce::Font (fontHeight, juce::Font::plain));
 
-    const auto area = getTextArea();
-
     if (getNumTextLines() <= 1)
     {
-        g.drawText (text, area, juce::Justification::centred, true);
+        g.drawText (text, textArea, juce::Justification::centred, true);
         return;
     }
 
-    layoutText().draw (g, area.toFloat());
+    if (numShownLines == lines.getNumLines())
+    {
+        lines.draw (g, textArea.toFloat());
+        return;
+    }
+
+    // Scrolled, only the lines in view are drawn, not clipped: a line's ink
+    // may reach past its box (an underscore below the descent), and a sliver
+    // of the line above would show at the area's top.
+    juce::TextLayout shown;
+
+    for (int i = firstShownLine; i < firstShownLine + numShownLines; ++i)
+        shown.addLine (std::make_unique<juce::TextLayout::Line> (lines.getLine (i)));
+
+    shown.draw (g, textArea.toFloat().translated (0.0f, -lines.getLine (firstShownLine).getLineBoundsY().getStart()));
+}
+
+void Message_Box::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // Anywhere over the box, as nothing under it takes the wheel while it
+    // shows; by the scroll bar's own measure (a notch is about two lines).
+    if (! scrollBar.isVisible() || wheel.deltaY == 0.0f)
+        return;
+
+    const int steps = juce::jmax (1, juce::roundToInt (std::abs (wheel.deltaY) * 10.0f));
+    scrollBar.moveScrollbarInSteps (wheel.deltaY < 0.0f ? steps : -steps, juce::sendNotificationSync);
+}
+
+void Message_Box::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
+{
+    // By whole lines, so none is ever cut at the area's edges.
+    const int first = juce::jlimit (0, getNumTextLines() - numShownLines, juce::roundToInt (newRangeStart));
+    bar->setCurrentRangeStart ((double) first, juce::dontSendNotification);
+
+    if (first != firstShownLine)
+    {
+        firstShownLine = first;
+        repaint (textArea);
+    }
 }
 
 void Message_Box::dovButtonClicked (DovBut* source, int)

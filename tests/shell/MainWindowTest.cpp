@@ -6,12 +6,14 @@
 #include "Main_Class/RZ8EditorApplication.h"
 #include "librarian/FileMan.h"
 #include "live_screens/KeyBrd.h"
+#include "object_model/FactoryBanks.h"
 #include "processor/MivaroAudioProcessor.h"
 #include "shell/HubTestFixture.h"
 #include "support/BankLoads.h"
 #include "support/EngineFixture.h"
 #include "support/FailingReads.h"
 #include "support/FakeMidiBackend.h"
+#include "support/MessageBoxChecks.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "support/XWindowResize.h"
@@ -147,6 +149,68 @@ TEST (MainWindow, StartsTheWritesOfTheEngineItTakes)
     EXPECT_TRUE (programFile.getSiblingFile ("V73XX_Program Data.dat.damaged").loadFileAsData (kept));
     EXPECT_EQ (kept, damaged);
     EXPECT_GT (programFile.getSize(), (juce::int64) damaged.getSize()) << "the factory bank";
+}
+
+// Every bank file damaged at once, or every data file unread (the longest
+// start-up text): the notices, in one box, are read whole at the smallest
+// window and at a large one, the box following the window's size while it
+// shows and staying over the screens laid out again; OK closes it.
+TEST (MainWindow, ManyStartUpNoticesAreReadWholeAtEveryWindowSize)
+{
+    SKIP_WITHOUT_DISPLAY();
+
+    for (const bool unread : { false, true })
+    {
+        const juce::String kind (unread ? "unread" : "damaged");
+        FileMan fileMan;
+        fileMan.getDataFolder().deleteRecursively();
+        const juce::MemoryBlock bytes ("thirty bytes of no bank at all", 30);
+        juce::Array<juce::File> files { fileMan.getSettingsFile(), fileMan.getPortFile() };
+
+        for (auto type : FactoryBanks::getBankTypes())
+            files.add (fileMan.getBankDataFile (type));
+
+        juce::StringArray names;
+        for (int i = unread ? 0 : 2; i < files.size(); ++i)
+        {
+            EngineFixture::writeDataFile (files[i], bytes);
+            names.add (files[i].getFileName());
+        }
+
+        std::unique_ptr<MivaroAudioProcessor> processor;
+        {
+            const FailingReads refused (unread ? names : juce::StringArray());
+            processor = std::make_unique<MivaroAudioProcessor> (std::make_shared<FakeMidiBackend>(), MidiCntrState::Writes::held);
+        }
+
+        RZ8EditorApplication::MainWindow window (RZ8EditorApplication::applicationName, std::move (processor));
+        pumpMessages (100);
+        auto* hub = window.getMainComp();
+        ASSERT_NE (hub, nullptr);
+        auto* notice = noticeAfterTheSplash (*hub);
+        ASSERT_NE (notice, nullptr);
+
+        for (const auto& name : names)
+            EXPECT_TRUE (notice->getText().contains (name + (unread ? " could not be read" : " is damaged"))) << name;
+
+        const auto border = window.getBorderThickness();
+
+        for (auto size : { MainComp::minimumSize(), juce::Point<int> (1280, 1024) })
+        {
+            const auto name = "startup_notices_" + kind + "_" + juce::String (size.x) + "x" + juce::String (size.y);
+            window.setSize (size.x + border.getLeftAndRight(), size.y + border.getTopAndBottom());
+            pumpMessages (50);
+            ASSERT_EQ (hub->getLocalBounds(), juce::Rectangle<int> (size.x, size.y)) << name;
+            EXPECT_EQ (notice->getBounds(), hub->getLocalBounds()) << name;
+            auto* ok = notice->getOkButton();
+            auto* hit = hub->getComponentAt (hub->getLocalPoint (ok, ok->getLocalBounds().getCentre()));
+            EXPECT_TRUE (hit == ok || ok->isParentOf (hit)) << name << ": the OK button is covered";
+            expectReadWhole (*notice, *hub, name);
+        }
+
+        TransferDialogFixture::click (*notice->getOkButton());
+        EXPECT_TRUE (pumpUntil ([&] { return ! notice->isVisible(); })) << kind;
+    }
 }
 
 // Files the engine could not open at start-up (as for a user without read

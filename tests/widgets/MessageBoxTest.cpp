@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/MessageBoxChecks.h"
 #include "support/TestEnvironment.h"
 #include "support/WidgetRender.h"
 #include "widgets/Message_Box.h"
@@ -93,6 +94,62 @@ TEST (MessageBox, PaintsADarkLayerWithTheTextAndTheButtons)
     box.hideButtonsAndStartTimer (60000);
     EXPECT_FALSE (box.getOkButton()->isVisible());
     EXPECT_FALSE (box.getCancelButton()->isVisible());
+}
+
+// The box is made at its owner's size and covers it again when shown and
+// whenever the window changes size: at each size it lays out as a box made at
+// that size. A short text keeps its place above the buttons; a long one uses
+// the whole height, and one longer still scrolls, so each is read whole.
+TEST (MessageBox, ATextOfAnyLengthIsReadWholeAtTheSizeItIsShownAt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool keepsItsPlace, scrollsAtTheSmallest;
+    };
+    const auto ten = testsupport::tenBankNotices();
+    const Case cases[] = {
+        { "one_line", "Could not save Favorites.dat.", true, false },
+        { "few_lines", "tavripv73xx.dat could not be read: the default settings are in use. Changes to the settings in this run are not saved over the file.\n\n"
+                       "v7310ports.dat could not be read: the saved MIDI ports are not opened.",
+          true, false },
+        { "ten_notices", ten, false, false },
+        { "twenty_notices", ten + "\n\n" + ten, false, true },
+    };
+    const juce::Point<int> sizes[] = { { 1010, 758 }, { 1280, 1024 } };
+
+    for (const auto& c : cases)
+    {
+        Message_Box box (c.text, 5102, 0, 0, 400, 300);
+        box.showOkOnly();
+
+        for (auto size : sizes)
+        {
+            const auto name = juce::String ("message_box_") + c.name + "_" + juce::String (size.x) + "x" + juce::String (size.y);
+            box.setBounds (0, 0, size.x, size.y);
+
+            Message_Box made (c.text, 5102, 0, 0, size.x, size.y);
+            made.showOkOnly();
+            EXPECT_EQ (box.getTextArea(), made.getTextArea()) << name;
+            EXPECT_EQ (box.getOkButton()->getBounds(), made.getOkButton()->getBounds()) << name;
+            EXPECT_TRUE (testsupport::sameImage (testsupport::renderComponent (box), testsupport::renderComponent (made))) << name;
+
+            if (c.keepsItsPlace)
+            {
+                const int bandTop = (size.y - 30) / 2;
+                EXPECT_EQ (box.getTextArea().getBottom(), bandTop + 30) << name;
+                EXPECT_EQ (box.getOkButton()->getBounds(), juce::Rectangle<int> ((size.x - 80) / 2, bandTop + 46, 80, 30)) << name;
+            }
+
+            if (size == sizes[0])
+            {
+                EXPECT_EQ (box.getScrollBar().isVisible(), c.scrollsAtTheSmallest) << name;
+            }
+
+            testsupport::expectReadWhole (box, box, name);
+        }
+    }
 }
 
 TEST (MessageBox, AnswersReachTheListenersLastAddedFirstOnce)
