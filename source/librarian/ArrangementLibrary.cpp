@@ -42,25 +42,26 @@ juce::uint8 libraryNameByte (juce::juce_wchar c) noexcept
 //==============================================================================
 bool readLengthField (const juce::uint8* bytes, size_t available, juce::int64& value)
 {
-    juce::uint64 sum = 0;
-    bool saturated = false;
-
     // Every digit is looked at: one of 128 or more anywhere makes no length.
-    for (int k = lengthFieldSize; --k >= 0;)
+    const auto digitAt = [bytes, available] (int k) { return (size_t) k < available ? bytes[k] : (juce::uint8) 0; };
+    const auto tenth = digitAt (lengthFieldSize - 1);
+    juce::uint64 sum = 0;
+
+    for (int k = lengthFieldSize - 1; --k >= 0;)
     {
-        const juce::uint8 digit = (size_t) k < available ? bytes[k] : 0;
+        const auto digit = digitAt (k);
 
         if (digit >= 128)
             return false;
 
-        // Nine digits reach exactly 2^63 - 1; a tenth saturates.
-        if (k == lengthFieldSize - 1)
-            saturated = digit != 0;
-        else
-            sum = sum * 128 + digit;
+        sum = sum * 128 + digit;
     }
 
-    value = saturated ? std::numeric_limits<juce::int64>::max() : (juce::int64) sum;
+    if (tenth >= 128)
+        return false;
+
+    // Nine digits reach exactly 2^63 - 1; a tenth saturates.
+    value = tenth != 0 ? std::numeric_limits<juce::int64>::max() : (juce::int64) sum;
     return true;
 }
 
