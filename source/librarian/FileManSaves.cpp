@@ -635,8 +635,10 @@ juce::File FileMan::keepDamagedCopy (const juce::File& file, CopyNaming naming)
         return syncKeptCopy (kept.same) ? kept.same : failed();
 
     // Made as a save makes a file, so that a copy cut off is never left under
-    // a kept copy's name; the copy only takes a name nothing has.
-    const auto in = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    // a kept copy's name; the copy only takes a name nothing has. Not
+    // blocking: a pipe of the name would wait for a writer for ever, and is
+    // no plain file to copy.
+    const auto in = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 
     if (in < 0)
         return failed();

@@ -9,6 +9,8 @@
 #include "support/WidgetRender.h"
 #include "support/XScreen.h"
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 using Kind = SimulatedInstrument::Kind;
 
@@ -845,4 +847,30 @@ TEST_F (LibraryManager, ALibraryWhoseReadFailsAtDoneIsNotWrittenOver)
     EXPECT_GT (failing.failed, 0);
     EXPECT_EQ (librarySaveSteps, 0);
     EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+}
+
+// A named pipe in the library's place is a file that cannot be read: told so,
+// and a change is not written over it, as no copy of it can be kept. Keeping
+// the copy opens it without waiting for a writer that never comes.
+TEST_F (LibraryManager, ANamedPipeInTheLibrarysPlaceIsNeitherWaitedOnNorWrittenOver)
+{
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (defaultLibrary().getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto& page = *open().getLibraryPage();
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice ("Library (not read).v73xx_arrlib"));
+    answerDialog (*page.getDialog(), dialogOk);
+
+    press (button (manager->getLibraryButtons(), "ADD CURRENT"));
+    answerDialog (*page.getDialog(), dialogOk, "Tonight");
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: no copy of the old file could be kept beside it"));
+    answerDialog (*page.getDialog(), dialogOk);
+    manager = nullptr;
+
+    struct stat info;
+    ASSERT_EQ (::stat (defaultLibrary().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
 }
