@@ -180,16 +180,43 @@ void BM_LibraryImageRead (benchmark::State& state)
 BENCHMARK (BM_LibraryImageRead)->Arg ((int) LibraryImageKind::whole)->Arg ((int) LibraryImageKind::damaged)->Arg ((int) LibraryImageKind::crafted)->Unit (benchmark::kMillisecond);
 
 // The crafted damaged library at sizes four times apart, each beside a whole
-// library of the same size: the time grows as the size does.
+// library of the same size and one whose every arrangement's length field is
+// wrong (each read up to the next one's tag, some over empty entries): the
+// time grows as the size does.
+enum class CraftedKind
+{
+    whole,
+    crafted,
+    everyFieldWrong
+};
+
+juce::MemoryBlock everyFieldWrong (size_t size)
+{
+    static const juce::int64 lies[] = { 0, 1, 100, 328, 565, 600, 620, 628, 630, 639, 640, 648, 700, 757, 885, 1653, 5000 };
+    std::vector<juce::MemoryBlock> entries;
+    for (size_t i = 0; i < size / (size_t) (lengthFieldSize + wholeEntrySize); ++i)
+        entries.push_back (i % 5 == 4 ? juce::MemoryBlock() : testsupport::libraryEntryOf ("Lied about"));
+
+    auto image = testsupport::libraryOfEntries (entries);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (! entries[i].isEmpty())
+            image.copyFrom (encodeRecordLength (lies[i % std::size (lies)]).getData(), (int) testsupport::recordOffset (entries, i), lengthFieldSize);
+    return image;
+}
+
 void BM_CraftedLibraryRead (benchmark::State& state)
 {
     const auto size = (size_t) state.range (0);
-    const bool crafted = state.range (1) != 0;
+    const auto kind = (CraftedKind) state.range (1);
     juce::MemoryBlock image;
 
-    if (crafted)
+    if (kind == CraftedKind::crafted)
     {
         image = testsupport::craftedDamagedLibrary (size);
+    }
+    else if (kind == CraftedKind::everyFieldWrong)
+    {
+        image = everyFieldWrong (size);
     }
     else
     {
@@ -203,11 +230,11 @@ void BM_CraftedLibraryRead (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (readLibraryImage (image.getData(), image.getSize(), entries, problem));
 
-    state.SetLabel (crafted ? "crafted" : "whole");
+    state.SetLabel (kind == CraftedKind::crafted ? "crafted" : kind == CraftedKind::everyFieldWrong ? "every field wrong" : "whole");
     state.counters["entries"] = entries.size();
     state.SetBytesProcessed (state.iterations() * (int64_t) image.getSize());
 }
-BENCHMARK (BM_CraftedLibraryRead)->ArgsProduct ({ { 1600000, 6400000, 25600000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CraftedLibraryRead)->ArgsProduct ({ { 1600000, 6400000, 25600000 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 
 void BM_RawWrite (benchmark::State& state)
 {

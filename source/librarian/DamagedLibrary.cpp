@@ -52,10 +52,12 @@ struct LibraryWalk
     {
         auto pos = (size_t) lengthFieldSize;
 
-        for (auto record = look (pos);; record = look (pos))
+        for (;;)
         {
-            if (record.atTag)
+            if (provenStart (pos))
                 strict && suspect() ? lose (runIndex + 1) : believe();
+
+            const auto record = look (pos);
 
             if (index >= count)
             {
@@ -70,7 +72,7 @@ struct LibraryWalk
                 if (! ahead.misplaced (at, size))
                     break;
 
-                passOver (true, ahead.nextTag);
+                passOver (true);
                 pos = ahead.nextTag;
             }
             else if (pos == size || record.kind == Record::fieldCut || record.kind == Record::cut)
@@ -82,7 +84,7 @@ struct LibraryWalk
             }
             else if (record.kind == Record::wrong)
             {
-                passOver (record.misplaced (pos, size), record.nextTag);
+                passOver (record.misplaced (pos, size));
                 if (record.nextTag == size)
                     return nameTheRest();
                 pos = record.nextTag;
@@ -124,12 +126,18 @@ struct LibraryWalk
         r.pastCount = r.entries.size() - before;
     }
 
-    Record look (size_t pos)
+    /** Whether a tag proves that a record starts at pos. */
+    bool provenStart (size_t pos)
     {
         while (next < tagged.size() && tagged[next] < pos)
             ++next;
 
-        const bool atTag = next < tagged.size() && tagged[next] == pos;
+        return next < tagged.size() && tagged[next] == pos;
+    }
+
+    Record look (size_t pos)
+    {
+        const bool atTag = provenStart (pos);
         const auto following = next + (atTag ? 1u : 0u);
         const auto nextTag = following < tagged.size() ? tagged[following] : size;
 
@@ -144,7 +152,18 @@ struct LibraryWalk
         const auto tagBehind = next > 0 ? tagged[next - 1] + (size_t) entryHeaderSize : 0;
         const bool holdsAnothersTag = tagBehind > pos && (juce::uint64) (tagBehind - pos) < (juce::uint64) length;
 
-        if (! readable || holdsAnothersTag || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize))
+        const bool wrong = ! readable || holdsAnothersTag || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize);
+
+        // Two proven starts prove the bytes between them: a counted record
+        // at a tag whose length is wrong, or has a misplaced field follow it
+        // in zeros, is its arrangement then zeros up to the next one, when
+        // those are the bytes and hold no tag behind it.
+        const auto chunkEnd = start + (size_t) wholeEntrySize;
+        if (atTag && tagBehind <= pos && index < count && nextTag < size && chunkEnd <= nextTag
+            && (wrong || (index + 1 < count && (nextTag - pos - (size_t) recordSize) % (size_t) lengthFieldSize != 0)) && onlyZeros (bytes + chunkEnd, bytes + nextTag))
+            return { Record::whole, { start, nextTag }, (juce::uint64) (nextTag - start), true, nextTag };
+
+        if (wrong)
             return { Record::wrong, {}, 0, atTag, nextTag };
         if (fieldBytes < (size_t) lengthFieldSize)
             return { Record::fieldCut, {}, 0, atTag, nextTag };
@@ -180,20 +199,10 @@ struct LibraryWalk
     /** A record proven wrong is lost, and a run in doubt with it. A
         misplaced length field shows that some length in the run is wrong,
         not which (see DamagedLibrary.h). */
-    void passOver (bool misplaced, size_t nextTag)
+    void passOver (bool misplaced)
     {
         if (misplaced)
         {
-            // Its arrangement whole, then zeros up to the next record: the
-            // run's other records were read in its zeros.
-            if (runTagged && (index < count || run.size() > 1) && onlyZeros (bytes + run[0].bytes.getStart() + wholeEntrySize, bytes + nextTag))
-            {
-                run.resize (1);
-                run[0].bytes.setEnd (nextTag);
-                index = runIndex + 1;
-                return believe();
-            }
-
             // Stray bytes after the count's last record; what lies past them
             // proves nothing of the records in front.
             if (index >= count && trusted() && ! suspect())

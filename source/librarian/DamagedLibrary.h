@@ -14,15 +14,18 @@
    other, in runs from one proven start to the next. A record is proven wrong
    when a tag stands inside it other than at its own place, when it starts at
    a tag and is shorter than a whole arrangement, or when a length digit is
-   128 or more. Proven wrong, it is lost and reading goes on at the next
-   proven start.
+   128 or more. A length field that overlaps the one a tag proves shows that
+   some length in the run in front of it is wrong, not which.
 
-   A length field that overlaps the one a tag proves shows that some length
-   in the run in front of it is wrong, not which. When only zeros follow the
-   arrangement of the run's tagged record up to that tag, and the run holds
-   other records or the count's end is not reached, the record is read up to
-   there, whole with zeros after it, and the run's other records, read in
-   those zeros, are not. Else, at the count's end, a run of whole
+   Two proven starts prove the bytes between them. A counted record that
+   starts at a tag and is proven wrong, or whose length ends in zeros where
+   the field after it would overlap the next tag's (unless it is the count's
+   last: see below), is read up to the next proven start when those bytes are
+   its whole arrangement followed by zeros only, whatever its length says;
+   empty entries in those zeros are lost.
+
+   Any other record proven wrong is lost and reading goes on at the next
+   proven start. Of a misplaced field, at the count's end, a run of whole
    arrangements and zeros with no record after a longer entry is read as it
    stands: the field is among stray bytes after the count's last record.
    Otherwise the run's last record that is not empty read its length wrong

@@ -146,9 +146,11 @@ juce::StringArray namesBut (const juce::StringArray& names, std::initializer_lis
 }
 } // namespace
 
-// A damaged length field loses its own entry only: reading goes on where a
-// whole arrangement would have ended, and the problem names what was lost.
-TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
+// A damaged length field loses at most its own entry: an arrangement with
+// another one's tag after it is read up to there, exactly as written, and
+// reading goes on; the last one, with no tag after it, is lost or cut, and
+// the problem names what was lost.
+TEST (ArrangementLibrary, ADamagedLengthFieldLosesAtMostItsOwnEntry)
 {
     const juce::StringArray five { "Alpha", "Bravo", "Charlie", "Delta", "Echo" };
     const auto good = libraryOf (five);
@@ -176,18 +178,19 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
     };
 
     const Case cases[] = {
-        { "entry 3 one digit off", damage (good, { { lengthFieldOf (2) + 1, 5 } }), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read; entry 3 could not be read" },
+        { "entry 3 one digit off", damage (good, { { lengthFieldOf (2) + 1, 5 } }), five, "is damaged: 5 arrangements were read" },
         { "the last entry's length short", damage (good, { { lengthFieldOf (4) + 1, 3 } }), namesBut (five, { 4 }), "is damaged: 4 of 5 arrangements were read; entry 5 could not be read" },
-        { "a length past the end", damage (good, { { lengthFieldOf (1) + 3, 0x7f } }), namesBut (five, { 1 }), "is damaged: 4 of 5 arrangements were read; entry 2 could not be read" },
-        { "a digit of 128 or more", damage (good, { { lengthFieldOf (2), 0xf5 } }), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read; entry 3 could not be read" },
-        { "two damaged", damage (good, { { lengthFieldOf (1) + 1, 9 }, { lengthFieldOf (3), 0 } }), namesBut (five, { 1, 3 }), "is damaged: 3 of 5 arrangements were read; entries 2 and 4 could not be read" },
-        { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), namesBut (five, { 2, 3 }), "is damaged: 3 of 5 arrangements were read; entries 3 and 4 could not be read" },
-        { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), namesBut (five, { 2 }), "is damaged: 4 of 5 arrangements were read, the last one cut short; entry 3 could not be read" },
+        { "a length past the end", damage (good, { { lengthFieldOf (1) + 3, 0x7f } }), five, "is damaged: 5 arrangements were read" },
+        { "a digit of 128 or more", damage (good, { { lengthFieldOf (2), 0xf5 } }), five, "is damaged: 5 arrangements were read" },
+        { "two damaged", damage (good, { { lengthFieldOf (1) + 1, 9 }, { lengthFieldOf (3), 0 } }), five, "is damaged: 5 arrangements were read" },
+        { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), five, "is damaged: 5 arrangements were read" },
+        { "the last one and the one in front damaged", damage (good, { { lengthFieldOf (3) + 1, 0 }, { lengthFieldOf (4) + 1, 0 } }), namesBut (five, { 4 }), "is damaged: 4 of 5 arrangements were read; entry 5 could not be read" },
+        { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), five, "is damaged: 5 arrangements were read, the last one cut short" },
         { "cut inside entry 3", juce::MemoryBlock (good.getData(), (size_t) lengthFieldOf (2) + 300), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
         // Its length runs past the end, and its tag is whole in the file: it is the one cut.
         { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
-        { "every other of twenty", everyOther, namesBut (twenty, { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18 }), "is damaged: 10 of 20 arrangements were read; entries 1, 3, 5, 7, 9, 11 and 4 more could not be read" },
-        { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), namesBut (twenty, { 4, 5, 6 }), "is damaged: 17 of 20 arrangements were read; entries 5 to 7 could not be read" },
+        { "every other of twenty", everyOther, twenty, "is damaged: 20 arrangements were read" },
+        { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), twenty, "is damaged: 20 arrangements were read" },
     };
 
     for (const auto& c : cases)
@@ -201,14 +204,15 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
 
         // The entries read are those that were written, byte for byte.
         for (int i = 0; i < read.size() && ! juce::String (c.name).contains ("cut"); ++i)
-            EXPECT_EQ (read[i]->getSize(), 629u) << i;
+            EXPECT_EQ (*read[i], libraryEntryOf (c.names[i], (five.contains (c.names[i]) ? five : twenty).indexOf (c.names[i]) + 1)) << i;
     }
 
     // Any one byte of any one length field changed, in a short library and in
     // a longer one whose later records leave room for many false lengths:
-    // only that entry is lost. The last one, its length past the end, is the
-    // one the file's end cuts through, and its tag is whole in the file: it
-    // is read, no further than a whole arrangement.
+    // the next one's tag proves where that entry ends, and it is read exactly
+    // as written. The last one, its length past the end, is the one the
+    // file's end cuts through, and its tag is whole in the file: it is read,
+    // no further than a whole arrangement; shorter, it is lost.
     juce::StringArray sixty;
     for (int i = 0; i < 60; ++i)
         sixty.add ("Song " + juce::String (i + 1));
@@ -238,6 +242,14 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesOnlyItsOwnEntry)
                         ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
                         ASSERT_EQ (*read.getLast(), libraryEntryOf (names[entry], entry + 1));
                         ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read, the last one cut short");
+                        continue;
+                    }
+
+                    if (entry < names.size() - 1)
+                    {
+                        ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
+                        ASSERT_EQ (*read[entry], libraryEntryOf (names[entry], entry + 1)) << entry << " " << digit << " " << value;
+                        ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read");
                         continue;
                     }
 
@@ -638,8 +650,9 @@ TEST (ArrangementLibrary, DamagedLibrariesOfOtherLengthsReadAsTheirMarksProve)
         // Lengths that lie among entries without the tag: reading stops.
         { "entry 3 of 629, 629 and five of 300 said to be 629", lyingAbout (firstTwoLong, 2, 629), firstTwoLong, { 0 }, "is damaged: 1 of 7 arrangements was read; entries 2 to 7 could not be read" },
         { "entry 1 of six of 300 said to be 629", lyingAbout (allShort, 0, 629), allShort, {}, "is damaged" },
-        // Among entries that carry it, only the one that lies is lost.
-        { "entry 5 of eleven of 700 said to be 340", lyingAbout (eleven, 4, 340), eleven, { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10 }, "is damaged: 10 of 11 arrangements were read; entry 5 could not be read" },
+        // Among entries that carry it, the one that lies is read up to the
+        // next one's tag: its arrangement and its zeros, as written.
+        { "entry 5 of eleven of 700 said to be 340", lyingAbout (eleven, 4, 340), eleven, {}, "is damaged: 11 arrangements were read" },
         // A hundred empty entries, then whole arrangements, as a library read
         // damaged and written again holds them.
         { "100 empty and 5 whole, 3 stray bytes after", joinLibraryBytes ({ empties, bytes ({ 1, 2, 3 }) }), emptiesFirst, {}, "is damaged: 105 arrangements were read" },

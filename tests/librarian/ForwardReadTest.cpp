@@ -285,11 +285,27 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
             if (j + 1 < entries.size())
                 lengths.push_back ((juce::int64) (entries[j].getSize() + entries[j + 1].getSize()));
 
-            // An arrangement's field a few bytes too long in front of an empty
-            // entry: its record holds it whole, then zeros of that entry's
-            // field (630 is in the list already).
+            // An arrangement with another one after it, perhaps behind empty
+            // entries: the next one's tag proves where its record ends, so
+            // whatever its field says it is read, exactly as written or, over
+            // the empty entries' fields, with zeros after it.
+            auto next = j + 1;
+            while (next < entries.size() && entries[next].isEmpty())
+                ++next;
+            const bool arrangementAfter = ! entries[j].isEmpty() && next < entries.size();
+            if (arrangementAfter)
+            {
+                for (const juce::int64 length : { 100, 328, 565, 600, 640, 700, 757, 885, 1653 })
+                    lengths.push_back (length);
+                for (juce::int64 length = 620; length <= 648; ++length)
+                    lengths.push_back (length);
+            }
+
+            // The last arrangement's field a few bytes too long in front of an
+            // empty entry: its record holds it whole, then zeros of that
+            // entry's field (630 is in the list already).
             const bool inFrontOfAnEmptyOne = ! entries[j].isEmpty() && j + 1 < entries.size() && entries[j + 1].isEmpty();
-            for (auto length = (juce::int64) wholeEntrySize + 2; inFrontOfAnEmptyOne && length < wholeEntrySize + lengthFieldSize; ++length)
+            for (auto length = (juce::int64) wholeEntrySize + 2; inFrontOfAnEmptyOne && ! arrangementAfter && length < wholeEntrySize + lengthFieldSize; ++length)
                 lengths.push_back (length);
 
             for (const auto length : lengths)
@@ -301,16 +317,20 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
                 bad.copyFrom (encodeRecordLength (length).getData(), (int) recordOffset (entries, j), lengthFieldSize);
 
                 // Every arrangement but the one that lies is read, and that
-                // one too when its record holds it whole with zeros after it
-                // and no tag; of the empty entries, those in front of it.
-                const bool wholeWithZeros = inFrontOfAnEmptyOne && length > wholeEntrySize && length < wholeEntrySize + lengthFieldSize;
+                // one too when the next one's tag proves its end, or when its
+                // record holds it whole with zeros after it and no tag; of
+                // the empty entries, those in front of it and those past the
+                // next arrangement.
+                const bool wholeWithZeros = arrangementAfter || (inFrontOfAnEmptyOne && length > wholeEntrySize && length < wholeEntrySize + lengthFieldSize);
+                const auto lostFrom = arrangementAfter ? next : entries.size();
                 std::vector<size_t> kept;
                 for (size_t k = 0; k < entries.size(); ++k)
-                    if ((k != j || wholeWithZeros) && (k <= j || ! entries[k].isEmpty()))
+                    if ((k != j || wholeWithZeros) && (k <= j || k >= lostFrom || ! entries[k].isEmpty()))
                         kept.push_back (k);
 
+                const bool exactly = arrangementAfter && next == j + 1;
                 expectForwardReadKept (bad, entries, juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + juce::String (length), kept,
-                                       wholeWithZeros ? j : std::numeric_limits<size_t>::max());
+                                       wholeWithZeros && ! exactly ? j : std::numeric_limits<size_t>::max());
             }
         }
     }
@@ -377,10 +397,10 @@ TEST (ArrangementLibrary, TheNoticeSaysWhatOneDamageCost)
         // length, whatever its tenth digit says.
         { "count 9, then a field with a digit of 128", joinLibraryBytes ({ withCount (image, 9), bytes ({ 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 1 }), junkOf (1, 700) }),
           all, "is damaged: 8 of 9 arrangements were read; entry 9 could not be read" },
-        { "the third said to be 628", field (2, 628), { "Own 1", "Own 2", "Own 5", "Own 6", "", "Own 8" }, "is damaged: 6 of 8 arrangements were read; entries 3 and 4 could not be read" },
-        // The plain read takes this one whole: the next one's tag inside it says otherwise.
-        { "the first said to be its own and the next one's", field (0, 2 * wholeEntrySize), { "Own 2", "Own 3", "", "Own 5", "Own 6", "", "Own 8" },
-          "is damaged: 7 of 8 arrangements were read; entry 1 could not be read" },
+        { "the third said to be 628", field (2, 628), { "Own 1", "Own 2", "Own 3", "Own 5", "Own 6", "", "Own 8" }, "is damaged: 7 arrangements were read" },
+        // The plain read takes this one whole: the next one's tag inside it
+        // says otherwise, and where it ends.
+        { "the first said to be its own and the next one's", field (0, 2 * wholeEntrySize), all, "is damaged: 8 arrangements were read" },
         // The tag proves where the one cut starts: it is read zero-filled.
         { "one of 700 cut 10 short", cutTenShort (libraryOfEntries (longOne)), { "Long" }, "is damaged: 1 arrangement was read, cut short" },
         { "629 and 700 cut 10 short", cutTenShort (libraryOfEntries (wholeThenLong)), { "Whole", "Long" }, "is damaged: 2 arrangements were read, the last one cut short" },

@@ -479,9 +479,11 @@ TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)
     saveRender (renderComponent (*panel), "librarian_library_panel");
 }
 
-// One length field damaged: only its arrangement is lost, the notice says
-// which, and the old file is kept where LOAD lists it, reading the same way.
-TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
+// One length field damaged: an arrangement with another one's tag after it
+// is read up to there, the last one is lost; the notice says what was read
+// and which was lost, and the old file is kept where LOAD lists it, reading
+// the same way.
+TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
 {
     const auto image = getBuiltInLibraryImage(); // five arrangements of 629 bytes
     const auto folder = defaultLibrary().getParentDirectory();
@@ -497,10 +499,10 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     };
 
     const Case cases[] = {
-        { "entry 3's length", { { lengthFieldOf (2) + 1, 5 } }, { 3 }, "4 of 5 arrangements were read; entry 3 could not be read" },
+        { "entry 3's length", { { lengthFieldOf (2) + 1, 5 } }, {}, "5 arrangements were read" },
         { "the last entry's length", { { lengthFieldOf (4), 0x74 } }, { 5 }, "4 of 5 arrangements were read; entry 5 could not be read" },
-        { "a length past the end", { { lengthFieldOf (1) + 2, 0x40 } }, { 2 }, "4 of 5 arrangements were read; entry 2 could not be read" },
-        { "two lengths", { { lengthFieldOf (1) + 1, 0x7f }, { lengthFieldOf (3), 0 } }, { 2, 4 }, "3 of 5 arrangements were read; entries 2 and 4 could not be read" },
+        { "a length past the end", { { lengthFieldOf (1) + 2, 0x40 } }, {}, "5 arrangements were read" },
+        { "two lengths", { { lengthFieldOf (1) + 1, 0x7f }, { lengthFieldOf (3), 0 } }, {}, "5 arrangements were read" },
     };
 
     for (const auto& c : cases)
@@ -522,7 +524,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
         EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: " + juce::String (c.read)
                                                        + ". The old file is kept as Library (damaged).v73xx_arrlib in " + folder.getFullPathName() + ".");
         EXPECT_EQ (bytesOf (kept), damaged);
-        if (c.lost.size() == 1 && c.lost[0] == 3)
+        if (c.lost.size() == 1)
             saveRender (renderComponent (*panel), "librarian_damaged_length_notice");
         answer (dialogOk);
 
@@ -545,13 +547,13 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     // No copy can be made (the disk is full): told, and the old file stays
     // until a copy of it is kept.
     auto damaged = image;
-    damaged[lengthFieldOf (2) + 1] = 5;
+    damaged[lengthFieldOf (4) + 1] = 3;
     ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
     {
         ScopedFileSizeLimit fullDisk (16);
         open();
         ASSERT_TRUE (panel->isAsking());
-        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 4 of 5 arrangements were read; entry 3 could not be read. "
+        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 4 of 5 arrangements were read; entry 5 could not be read. "
                                                    "No copy of the old file could be kept beside it, so it is not written over until one can be.");
         answer (dialogOk);
         panel->askAddCurrent();
@@ -563,7 +565,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesOnlyItsOwnArrangement)
     EXPECT_FALSE (kept.exists());
     close();
     EXPECT_EQ (bytesOf (kept), damaged);
-    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Band Rehearsal", "Ambient Layers", "Added" }));
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Added" }));
 }
 
 // The library's own writer writes an empty arrangement as an empty entry. A
