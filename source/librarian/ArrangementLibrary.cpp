@@ -377,7 +377,10 @@ LibraryLoad parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::S
     return result;
 }
 
-LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem)
+namespace
+{
+/** Reads a library file, the list untouched: loaded and damaged give its entries. */
+LibraryLoad readLibraryFile (const juce::File& file, juce::OwnedArray<juce::MemoryBlock>& entries, juce::String& problem)
 {
     if (! file.existsAsFile())
         return LibraryLoad::missing;
@@ -401,23 +404,48 @@ LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String
             break;
     }
 
-    const auto result = parseLibrary (list, image, problem);
+    return readLibraryImage (image.getData(), image.getSize(), entries, problem);
+}
+} // namespace
+
+LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem)
+{
+    juce::OwnedArray<juce::MemoryBlock> entries;
+    const auto result = readLibraryFile (file, entries, problem);
+
+    if (result != LibraryLoad::loaded && result != LibraryLoad::damaged)
+        return result;
+
+    list.replaceEntries (entries);
 
     // Read now: the list holds what the file does, so a write loses nothing of it.
-    if (result != LibraryLoad::refused && file == list.unreadFile)
+    if (file == list.unreadFile)
         list.unreadFile = juce::File();
 
-    if (result == LibraryLoad::loaded)
+    list.modified = result == LibraryLoad::damaged;
+    list.damagedFile = result == LibraryLoad::damaged ? file : juce::File();
+    return result;
+}
+
+LibraryLoad readUnreadLibraryAgain (DovFile& list, juce::String& problem)
+{
+    juce::OwnedArray<juce::MemoryBlock> held;
+    const auto result = readLibraryFile (list.unreadFile, held, problem);
+
+    if (result == LibraryLoad::unread)
+        return result;
+
+    // What the file holds comes first; the list holds only this run's changes.
+    if (result == LibraryLoad::loaded || result == LibraryLoad::damaged)
     {
-        list.modified = false;
-        list.damagedFile = juce::File();
-    }
-    else if (result == LibraryLoad::damaged)
-    {
+        list.putInFront (held);
         list.modified = true;
-        list.damagedFile = file;
     }
 
+    if (result != LibraryLoad::loaded && result != LibraryLoad::missing)
+        list.damagedFile = list.unreadFile;
+
+    list.unreadFile = juce::File();
     return result;
 }
 
@@ -433,60 +461,41 @@ void loadBuiltInLibrary (DovFile& list)
     list.modified = false;
 }
 
-namespace
-{
-/** "Name (label).v73xx_arrlib", from the second on "Name (label n).v73xx_arrlib". */
-juce::File keptLibraryName (const juce::File& file, int n, const char* label)
+juce::File damagedLibraryCopyName (const juce::File& file, int n)
 {
     // A library name, so that "Load Arrangements" lists it and it reads as one.
-    const auto suffix = " (" + juce::String (label) + (n < 2 ? juce::String() : " " + juce::String (n)) + ")";
+    const auto suffix = n < 2 ? juce::String (" (damaged)") : " (damaged " + juce::String (n) + ")";
     return file.getSiblingFile (file.getFileNameWithoutExtension() + suffix + FileMan::getLibraryExtension());
 }
 
-/** Copies the file beside it under the naming's first free name, once: the
-    file is forgotten once it is kept, or gone. False when the copy failed. */
-bool keepLibraryFile (juce::File& toKeep, FileMan::CopyNaming naming, juce::File& copy)
+bool keepDamagedLibrary (DovFile& list, juce::File& copy)
 {
+    // Kept once: the file is forgotten once it is kept, or gone.
     copy = juce::File();
 
-    if (toKeep == juce::File())
+    if (list.damagedFile == juce::File())
         return true;
 
-    if (FileMan::isExistingFile (toKeep))
+    if (FileMan::isExistingFile (list.damagedFile))
     {
-        copy = FileMan::keepDamagedCopy (toKeep, naming);
+        copy = FileMan::keepDamagedCopy (list.damagedFile, damagedLibraryCopyName);
 
         if (copy == juce::File())
             return false;
     }
 
-    toKeep = juce::File();
+    list.damagedFile = juce::File();
     return true;
-}
-} // namespace
-
-juce::File damagedLibraryCopyName (const juce::File& file, int n)
-{
-    return keptLibraryName (file, n, "damaged");
-}
-
-juce::File unreadLibraryCopyName (const juce::File& file, int n)
-{
-    return keptLibraryName (file, n, "not read");
-}
-
-bool keepDamagedLibrary (DovFile& list, juce::File& copy)
-{
-    return keepLibraryFile (list.damagedFile, damagedLibraryCopyName, copy);
 }
 
 bool writeLibraryFile (DovFile& list, const juce::File& file)
 {
-    // The damaged file may hold more than could be read from it, the unread one anything.
+    // The unread file may hold anything, the damaged one more than could be read from it.
+    juce::String problem;
     juce::File copy;
 
-    if ((file == list.damagedFile && ! keepDamagedLibrary (list, copy))
-        || (file == list.unreadFile && ! keepLibraryFile (list.unreadFile, unreadLibraryCopyName, copy)))
+    if ((file == list.unreadFile && readUnreadLibraryAgain (list, problem) == LibraryLoad::unread)
+        || (file == list.damagedFile && ! keepDamagedLibrary (list, copy)))
         return false;
 
     if (! FileMan::replaceFileWith (file, buildLibraryImage (list)))

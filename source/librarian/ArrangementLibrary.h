@@ -22,8 +22,9 @@ class DovFile;
    that remain. A damaged file gives what its marks prove (DamagedLibrary.h);
    it is kept beside as "Name (damaged).v73xx_arrlib" before it is first
    replaced. A file whose read failed is no damage: nothing is known of it, so
-   it is kept beside as "Name (not read).v73xx_arrlib" before a change of the
-   list replaces it. A library of no entries is a count of 0 and nothing else. */
+   it is read again before a change of the list goes over it, and the change
+   is made on what it holds. A library of no entries is a count of 0 and
+   nothing else. */
 
 constexpr int lengthFieldSize = 10;
 constexpr int entryHeaderSize = 300;
@@ -114,6 +115,15 @@ LibraryLoad parseLibrary (DovFile& list, const juce::MemoryBlock& image, juce::S
     nothing. */
 LibraryLoad loadLibraryFile (DovFile& list, const juce::File& file, juce::String& problem);
 
+/** Reads the file the list could not read (DovFile::unreadFile) again, before
+    a change of the list goes over it. When it reads, whole or damaged, its
+    entries come first, followed by the list's own (those of this run, as
+    renamed or deleted), and the list is modified. damaged, or refused (the
+    list's own entries alone), make it the list's damaged file, kept beside
+    before it is written over. Any result but unread, with nothing changed,
+    takes the file as read; missing leaves the list's own entries. */
+LibraryLoad readUnreadLibraryAgain (DovFile& list, juce::String& problem);
+
 /** The built-in library of our own arrangements, compiled into the program. */
 void loadBuiltInLibrary (DovFile& list);
 juce::MemoryBlock getBuiltInLibraryImage();
@@ -125,11 +135,6 @@ juce::MemoryBlock getBuiltInLibraryImage();
     the first free one). */
 juce::File damagedLibraryCopyName (const juce::File& file, int n);
 
-/** The n-th name a library whose read failed is kept under before a change
-    of the list is first written over it: "Name (not read).v73xx_arrlib",
-    then "Name (not read 2).v73xx_arrlib" and so on. */
-juce::File unreadLibraryCopyName (const juce::File& file, int n);
-
 /** Copies the list's damaged file (DovFile::damagedFile) beside it under the
     first free of those names, once; a kept copy that holds its bytes already is used again. True when
     it was kept (the copy is then in copy) or there was none to keep; false,
@@ -137,11 +142,12 @@ juce::File unreadLibraryCopyName (const juce::File& file, int n);
 bool keepDamagedLibrary (DovFile& list, juce::File& copy);
 
 /** Writes the list's library image to the file through a temporary file beside
-    it, an empty list too. A file the list holds as damaged is first kept
-    beside (keepDamagedLibrary), one it could not read the same way under
-    unreadLibraryCopyName. The modified flag is cleared only when the
-    list's own library file was written; false when the file was not written,
-    and then the old file is kept. */
+    it, an empty list too. A file the list could not read is first read again
+    (readUnreadLibraryAgain), and not written over while it still cannot be;
+    one the list holds as damaged is first kept beside (keepDamagedLibrary).
+    The modified flag is cleared only when the list's own library file was
+    written; false when the file was not written, and then the old file is
+    kept. */
 bool writeLibraryFile (DovFile& list, const juce::File& file);
 
 /** What a library file holds, against the list. */

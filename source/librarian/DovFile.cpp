@@ -43,6 +43,20 @@ void DovFile::replaceEntries (juce::OwnedArray<juce::MemoryBlock>& newEntries)
     rebuildRows();
 }
 
+void DovFile::putInFront (juce::OwnedArray<juce::MemoryBlock>& front)
+{
+    const int selected = getSelectedEntry();
+    const int added = front.size();
+
+    for (int i = added; --i >= 0;)
+        entries.insert (0, front.removeAndReturn (i));
+
+    setRowCount (entries.size());
+
+    if (selected >= 0)
+        selectRow (selected + added, false);
+}
+
 void DovFile::rebuildRows()
 {
     LibraryRowList::rebuildRows (entries.size());

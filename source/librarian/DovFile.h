@@ -25,6 +25,10 @@ public:
     /** The entries become these, in order (a library just read). */
     void replaceEntries (juce::OwnedArray<juce::MemoryBlock>& newEntries);
 
+    /** These entries, in order, go in front of the list's own; the selected
+        entry stays selected. */
+    void putInFront (juce::OwnedArray<juce::MemoryBlock>& front);
+
     /** Rows follow the entries again; no row selected, scrolled to the top. */
     void rebuildRows();
 
@@ -50,7 +54,8 @@ public:
 
     /** A library file whose read failed: the list does not hold what it
         holds, so it is written over only for a change of the list, and then
-        only once a copy of it is kept beside (see writeLibraryFile). */
+        only once it is read again, its entries in front of the list's (see
+        readUnreadLibraryAgain). */
     juce::File unreadFile;
 
 private:

@@ -322,6 +322,9 @@ bool LibClass::saveLibrary()
     if (! list.modified && file == list.unreadFile)
         return true;
 
+    if (! readAgainBeforeWriting())
+        return false;
+
     const auto holds = compareLibraryFile (list, file);
 
     if (holds == LibraryFileHolds::theList || (holds == LibraryFileHolds::unknown && ! list.modified))
@@ -336,13 +339,30 @@ void LibClass::storeChange()
     // A write that fails leaves the list modified: DONE, closing and quit
     // write it again.
     const auto& file = list.getLibraryFile();
+    const auto why = readAgainBeforeWriting() ? juce::String() : juce::String (": it still could not be read, so it is not written over until it can be");
 
-    if (writeLibraryFile (list, file))
+    if (why.isEmpty() && writeLibraryFile (list, file))
         return;
 
-    // Still to be kept: its copy is what failed.
-    const auto why = file == list.unreadFile ? juce::String (": no copy of the old file could be kept beside it, so it is not written over until one can be") : juce::String();
     showNotice (file.getFileName() + " could not be saved" + why + ". The change is kept here and saved again with the next change, at DONE or at quit.");
+}
+
+bool LibClass::readAgainBeforeWriting()
+{
+    if (list.unreadFile == juce::File() || list.unreadFile != list.getLibraryFile())
+        return true;
+
+    juce::String problem;
+    const auto result = readUnreadLibraryAgain (list, problem);
+
+    if (result == LibraryLoad::unread)
+        return false;
+
+    if (result == LibraryLoad::damaged || result == LibraryLoad::refused)
+        tellDamaged (list.getLibraryFile().getFileName() + " " + problem);
+
+    notifyLibraryListeners();
+    return true;
 }
 
 void LibClass::tellDamaged (const juce::String& problem)
@@ -360,10 +380,8 @@ void LibClass::tellDamaged (const juce::String& problem)
 
 void LibClass::tellUnread (const juce::String& problem)
 {
-    // Kept only before a change goes over it, under the name told now.
-    const auto copy = FileMan::keptCopyNameFor (list.unreadFile, unreadLibraryCopyName);
-    showNotice (problem + ": no arrangement is listed, and the file is left as it is. When the list is changed, the old file is first kept as "
-                + copy.getFileName() + " in " + copy.getParentDirectory().getFullPathName() + ".");
+    showNotice (problem + ": no arrangement is listed, and the file is left as it is. It is read again before a change is saved, "
+                          "and the change is added to the arrangements it holds.");
 }
 
 void LibClass::updatePreview()

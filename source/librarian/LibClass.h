@@ -26,8 +26,9 @@ public:
     loaded library never replaces the default one. A damaged file shows the
     arrangements that could be read from it, is kept beside as
     "Name (damaged).v73xx_arrlib" and told. A file whose read failed is told
-    and left as it is: only a change of the list goes over it, once it is kept
-    beside as "Name (not read).v73xx_arrlib". Failures are told in the dialog. */
+    and left as it is: only a change of the list goes over it, once it is read
+    again, the change added to the arrangements it holds. Failures are told
+    in the dialog. */
 class LibClass : public juce::Component,
                  public LibButListener,
                  public textmsgListener,
@@ -107,9 +108,13 @@ private:
     void tellDamaged (const juce::String& problem);
 
     /** Tells that the list's file could not be read (problem names it), is
-        left as it is, and under which name it is kept before a change goes
-        over it. */
+        left as it is, and is read again before a change goes over it. */
     void tellUnread (const juce::String& problem);
+
+    /** Before a change goes over a library file that could not be read: it
+        is read again, its arrangements in front of the list's, and a
+        damaged one is told. False while it still cannot be read. */
+    bool readAgainBeforeWriting();
 
     /** Writes a change of the list to its library file at once; a failure is
         told, and the change stays for the next write. */

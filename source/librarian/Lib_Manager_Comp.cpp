@@ -278,11 +278,20 @@ void Lib_Manager_Comp::presetBankChanged (int)
 void Lib_Manager_Comp::requestClose()
 {
     // The library is written now, while a failure can still be told.
-    if (libraryPage != nullptr && ! closeWithoutSaving && ! libraryPage->saveLibrary())
+    if (libraryPage != nullptr && ! closeWithoutSaving)
     {
-        libraryPage->showNotice ("The library could not be saved: DONE again closes without it.");
-        closeWithoutSaving = true;
-        return;
+        const bool wasAsking = libraryPage->isAsking();
+
+        if (! libraryPage->saveLibrary())
+        {
+            libraryPage->showNotice ("The library could not be saved: DONE again closes without it.");
+            closeWithoutSaving = true;
+            return;
+        }
+
+        // What the write found (a file read again and damaged) is read before the window goes.
+        if (! wasAsking && libraryPage->isAsking())
+            return;
     }
 
     resultCode = closeCode;

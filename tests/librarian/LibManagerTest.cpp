@@ -76,13 +76,11 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
         return namesOf (reread.getEntries());
     }
 
-    /** What the notice says of a default library whose read failed, the old
-        file to be kept under that name. */
-    static juce::String notReadNotice (const juce::String& copyName)
+    /** What the notice says of a default library whose read failed. */
+    static juce::String notReadNotice()
     {
         return "Library.v73xx_arrlib could not be read: no arrangement is listed, and the file is left as it is. "
-               "When the list is changed, the old file is first kept as "
-               + copyName + " in " + defaultLibrary().getParentDirectory().getFullPathName() + ".";
+               "It is read again before a change is saved, and the change is added to the arrangements it holds.";
     }
 
     /** A hub, and the manager its three-bar icon opens; nullptr when none opened. */
@@ -670,7 +668,7 @@ TEST_F (LibraryManager, ALibraryThatCouldNotBeReadIsLeftAsItIsWhenNothingChanged
         auto& page = *m->getLibraryPage();
         EXPECT_EQ (page.getList().getNumEntries(), 0);
         ASSERT_TRUE (page.isAsking());
-        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice ("Library (not read).v73xx_arrlib"));
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice());
         if (&c == &cases[0])
             saveRender (renderComponent (*m), "librarian_manager_library_not_read");
         answerDialog (*page.getDialog(), dialogOk);
@@ -726,29 +724,42 @@ TEST_F (LibraryManager, ALibraryThatCouldNotBeReadIsLeftAsItIsWhenNothingChanged
     }
 }
 
-// A change after a failed read goes over the file only once the old file is
-// kept beside under the name the notice gave, a library of its own; while no
-// copy can be made the file stays as it is and DONE tries again.
-TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenWithTheOldFileKeptUnderTheNameTold)
+// A change after a failed read is made on what the file holds: it is read
+// again first, its arrangements in front of the change, and nothing is
+// written over it while it still cannot be read; one that reads damaged then
+// is kept as such a file is and told, at DONE before the window goes.
+TEST_F (LibraryManager, AChangeAfterAFailedReadIsMadeOnTheArrangementsTheFileHolds)
 {
     const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
     const auto image = libraryOf (arrangements);
+    // The last one's length field damaged: the file gives the other two.
+    auto damaged = image;
+    damaged[(size_t) lengthFieldOf (2) + 1] = 3;
     const auto folder = defaultLibrary().getParentDirectory();
-    const auto firstCopy = folder.getChildFile ("Library (not read).v73xx_arrlib");
-    const juce::MemoryBlock otherBytes ("another library", 15);
+    const auto damagedCopy = folder.getChildFile ("Library (damaged).v73xx_arrlib");
+
+    enum class Fails
+    {
+        once, ///< at the window's read only
+        untilAfterTheChange, ///< also when the change is saved, then no more
+        always
+    };
 
     struct Case
     {
         const char* what;
-        bool earlierCopy;
-        bool copyRefusedAtFirst;
-        const char* copyName;
+        FactoryBanks::ReadStep step;
+        Fails fails;
+        bool damagedOnDisk;
     };
 
     const Case cases[] = {
-        { "kept at the change", false, false, "Library (not read).v73xx_arrlib" },
-        { "another file under the first name", true, false, "Library (not read 2).v73xx_arrlib" },
-        { "no copy at the change, kept at DONE", false, true, "Library (not read).v73xx_arrlib" },
+        { "a read fails once", FactoryBanks::ReadStep::read, Fails::once, false },
+        { "the open fails once", FactoryBanks::ReadStep::open, Fails::once, false },
+        { "the reads fail until after the change", FactoryBanks::ReadStep::read, Fails::untilAfterTheChange, false },
+        { "the reads keep failing", FactoryBanks::ReadStep::read, Fails::always, false },
+        { "a read fails once, the file damaged", FactoryBanks::ReadStep::read, Fails::once, true },
+        { "the reads fail until after the change, the file damaged", FactoryBanks::ReadStep::read, Fails::untilAfterTheChange, true },
     };
 
     for (const auto& c : cases)
@@ -758,61 +769,101 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenWithTheOldFileKeptUnderT
         for (const auto& name : libraryFilesBeside())
             folder.getChildFile (name).deleteFile();
         ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
-        if (c.earlierCopy)
-        {
-            ASSERT_TRUE (firstCopy.replaceWithData (otherBytes.getData(), otherBytes.getSize()));
-        }
-        const auto copy = folder.getChildFile (c.copyName);
+        const auto& onDisk = c.damagedOnDisk ? damaged : image;
+        ASSERT_TRUE (defaultLibrary().replaceWithData (onDisk.getData(), onDisk.getSize()));
 
-        {
-            const FailingReads failing (juce::StringArray (defaultLibrary().getFileName()), FactoryBanks::ReadStep::read);
-            open();
-        }
+        // What the file gives when it reads: every arrangement, or the two.
+        juce::OwnedArray<juce::MemoryBlock> held;
+        juce::String problem;
+        ASSERT_NE (readLibraryImage (onDisk.getData(), onDisk.getSize(), held, problem), LibraryLoad::refused);
+
+        std::optional<FailingReads> failing;
+        failing.emplace (juce::StringArray (defaultLibrary().getFileName()), c.step);
+        open();
         auto& page = *manager->getLibraryPage();
+        if (c.fails == Fails::once)
+            failing.reset();
         ASSERT_TRUE (page.isAsking());
-        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice (copy.getFileName()));
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice());
         answerDialog (*page.getDialog(), dialogOk);
-
-        if (c.copyRefusedAtFirst)
-            FileMan::setSaveStepHook ([] (FileMan::SaveStep step, const juce::File&) { return step != FileMan::SaveStep::copy; });
+        EXPECT_EQ (page.getList().getNumEntries(), 0);
 
         press (button (manager->getLibraryButtons(), "ADD CURRENT"));
         answerDialog (*page.getDialog(), dialogOk, "Tonight");
-        FileMan::setSaveStepHook (nullptr);
+        ASSERT_EQ (page.getList().getNumEntries(), c.fails == Fails::once ? held.size() + 1 : 1);
+        const auto tonight = *page.getList().getEntry (page.getList().getNumEntries() - 1);
+        EXPECT_EQ (entryName (tonight), "Tonight");
 
-        if (c.copyRefusedAtFirst)
+        // The file's arrangements byte for byte, then the change.
+        auto expected = libraryOfEntries ({});
+        {
+            juce::OwnedArray<juce::MemoryBlock> all;
+            for (const auto* entry : held)
+                all.add (new juce::MemoryBlock (*entry));
+            all.add (new juce::MemoryBlock (tonight));
+            expected = buildLibraryImage (all);
+        }
+        auto expectedNames = namesOf (held);
+        expectedNames.add ("Tonight");
+        const auto damagedNotice = "Library.v73xx_arrlib " + problem + ". The old file is kept as " + damagedCopy.getFileName() + " in " + folder.getFullPathName() + ".";
+
+        if (c.fails != Fails::once)
         {
             ASSERT_TRUE (page.isAsking());
-            EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib could not be saved: no copy of the old file could be kept beside it, "
-                                                                "so it is not written over until one can be. The change is kept here and saved again "
-                                                                "with the next change, at DONE or at quit.");
-            saveRender (renderComponent (*manager), "librarian_manager_not_read_copy_failed");
-            EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
-            EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
+            EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib could not be saved: it still could not be read, so it is not written over "
+                                                                "until it can be. The change is kept here and saved again with the next change, at DONE or at quit.");
+            if (&c == &cases[2])
+                saveRender (renderComponent (*manager), "librarian_manager_not_read_again");
+            EXPECT_EQ (libraryFileBytes (defaultLibrary()), onDisk);
             answerDialog (*page.getDialog(), dialogOk);
+            if (c.fails == Fails::untilAfterTheChange)
+                failing.reset();
+
             press (*manager->getTabButtons()[0]);
-            ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+            if (c.fails == Fails::always)
+            {
+                // Told, and DONE again closes with the file left as it is.
+                ASSERT_TRUE (page.isAsking());
+                EXPECT_EQ (page.getDialog()->getPrompt().getText(), "The library could not be saved: DONE again closes without it.");
+                answerDialog (*page.getDialog(), dialogOk);
+                press (*manager->getTabButtons()[0]);
+                ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+                manager = nullptr;
+                failing.reset();
+                EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+                EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
+                continue;
+            }
         }
 
-        EXPECT_FALSE (page.isAsking());
-        EXPECT_EQ (libraryFileBytes (copy), image);
-        EXPECT_EQ (namesOnDisk (copy), arrangements);
-        EXPECT_EQ (namesOnDisk (defaultLibrary()), juce::StringArray ("Tonight"));
-        auto expectedFiles = juce::StringArray { "Library.v73xx_arrlib", c.copyName };
-        if (c.earlierCopy)
+        // Written once it read: damaged, it is kept first, and told; at DONE
+        // the notice is read before the window goes.
+        if (c.damagedOnDisk)
         {
-            EXPECT_EQ (libraryFileBytes (firstCopy), otherBytes);
-            expectedFiles.add (firstCopy.getFileName());
+            ASSERT_TRUE (page.isAsking());
+            EXPECT_EQ (page.getDialog()->getPrompt().getText(), damagedNotice);
+            EXPECT_EQ (libraryFileBytes (damagedCopy), damaged);
+            answerDialog (*page.getDialog(), dialogOk);
         }
+        EXPECT_FALSE (page.isAsking());
+        EXPECT_EQ (namesOf (page.getList().getEntries()), expectedNames);
+        EXPECT_EQ (libraryFileBytes (defaultLibrary()), expected);
+        auto expectedFiles = juce::StringArray ("Library.v73xx_arrlib");
+        if (c.damagedOnDisk)
+            expectedFiles.add (damagedCopy.getFileName());
         expectedFiles.sort (false);
         EXPECT_EQ (libraryFilesBeside(), expectedFiles);
-        manager = nullptr;
 
-        // Opened again: the change, nothing told.
+        if (codes.empty())
+            press (*manager->getTabButtons()[0]);
+        ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+        manager = nullptr;
+        EXPECT_EQ (libraryFileBytes (defaultLibrary()), expected);
+
+        // Opened again: all of them, nothing told.
         open();
         EXPECT_FALSE (manager->getLibraryPage()->isAsking());
-        EXPECT_EQ (namesOf (manager->getLibraryPage()->getList().getEntries()), juce::StringArray ("Tonight"));
+        EXPECT_EQ (namesOf (manager->getLibraryPage()->getList().getEntries()), expectedNames);
         manager = nullptr;
     }
 }
@@ -850,8 +901,8 @@ TEST_F (LibraryManager, ALibraryWhoseReadFailsAtDoneIsNotWrittenOver)
 }
 
 // A named pipe in the library's place is a file that cannot be read: told so,
-// and a change is not written over it, as no copy of it can be kept. Keeping
-// the copy opens it without waiting for a writer that never comes.
+// and a change is not written over it, as it still cannot be read. Reading
+// it again opens it without waiting for a writer that never comes.
 TEST_F (LibraryManager, ANamedPipeInTheLibrarysPlaceIsNeitherWaitedOnNorWrittenOver)
 {
     ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
@@ -859,13 +910,13 @@ TEST_F (LibraryManager, ANamedPipeInTheLibrarysPlaceIsNeitherWaitedOnNorWrittenO
 
     auto& page = *open().getLibraryPage();
     ASSERT_TRUE (page.isAsking());
-    EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice ("Library (not read).v73xx_arrlib"));
+    EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice());
     answerDialog (*page.getDialog(), dialogOk);
 
     press (button (manager->getLibraryButtons(), "ADD CURRENT"));
     answerDialog (*page.getDialog(), dialogOk, "Tonight");
     ASSERT_TRUE (page.isAsking());
-    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: no copy of the old file could be kept beside it"));
+    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: it still could not be read"));
     answerDialog (*page.getDialog(), dialogOk);
     manager = nullptr;
 
