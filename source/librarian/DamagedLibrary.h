@@ -18,14 +18,14 @@
    some length in the run in front of it is wrong, not which.
 
    Two proven starts prove the bytes between them. A counted record that
-   starts at a tag and is proven wrong, or whose length ends in zeros where
-   the field after it would overlap the next tag's (unless it is the count's
-   last: see below), is read up to the next proven start when those bytes are
-   its whole arrangement followed by zeros only, whatever its length says;
-   empty entries in those zeros are lost.
+   starts at a tag is read up to the next proven start, whatever its length
+   says, when its length is proven wrong or ends in zeros where the field
+   after it would overlap the next tag's (unless it is the count's last: see
+   below), and those bytes are its whole arrangement followed by zeros only,
+   with no tag behind it among them. Empty entries in those zeros are lost.
 
-   Any other record proven wrong is lost and reading goes on at the next
-   proven start. Of a misplaced field, at the count's end, a run of whole
+   Any other record proven wrong is lost, and reading goes on at the next
+   proven start. For a misplaced field at the count's end, a run of whole
    arrangements and zeros with no record after a longer entry is read as it
    stands: the field is among stray bytes after the count's last record.
    Otherwise the run's last record that is not empty read its length wrong

@@ -868,6 +868,50 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsMadeOnTheArrangementsTheFileHol
     }
 }
 
+// A change the failing reads kept from the file is written at quit, once the
+// file reads: its arrangements first, as they were, then the change.
+TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenAtQuitOnceTheFileReads)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const juce::StringArray arrangements { "Opener", "Ballad", "Encore" };
+    const auto image = libraryOf (arrangements);
+    ASSERT_TRUE (defaultLibrary().getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaultLibrary().replaceWithData (image.getData(), image.getSize()));
+
+    std::optional<FailingReads> failing;
+    failing.emplace (juce::StringArray (defaultLibrary().getFileName()), FactoryBanks::ReadStep::read);
+    auto* opened = openFromBar();
+    ASSERT_NE (opened, nullptr);
+    auto& page = *opened->getLibraryPage();
+    ASSERT_TRUE (page.isAsking());
+    answerDialog (*page.getDialog(), dialogOk);
+
+    press (button (opened->getLibraryButtons(), "ADD CURRENT"));
+    answerDialog (*page.getDialog(), dialogOk, "Tonight");
+    ASSERT_TRUE (page.isAsking());
+    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: it still could not be read"));
+    answerDialog (*page.getDialog(), dialogOk);
+    EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
+    failing.reset();
+
+    const int quitsBefore = quits;
+    ownedHub->winToolCommand (WinMovCan::closeCommand);
+    pumpMessages (30);
+    EXPECT_FALSE (ownedHub->getSaveGuard().isAsking());
+    EXPECT_EQ (quits, quitsBefore + 1);
+
+    juce::OwnedArray<juce::MemoryBlock> before, after;
+    juce::String problem;
+    ASSERT_EQ (readLibraryImage (image.getData(), image.getSize(), before, problem), LibraryLoad::loaded);
+    const auto written = libraryFileBytes (defaultLibrary());
+    ASSERT_EQ (readLibraryImage (written.getData(), written.getSize(), after, problem), LibraryLoad::loaded);
+    ASSERT_EQ (after.size(), 4);
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ (*after[i], *before[i]) << i;
+    EXPECT_EQ (entryName (*after[3]), "Tonight");
+    EXPECT_EQ (libraryFilesBeside(), juce::StringArray ("Library.v73xx_arrlib"));
+}
+
 // A library read whole whose read fails when DONE looks whether it still
 // holds the list: the list holds no change, so nothing is written over it,
 // at DONE or as the page goes.
