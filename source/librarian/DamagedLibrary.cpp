@@ -157,10 +157,11 @@ struct LibraryWalk
         // Two proven starts prove the bytes between them: a counted record
         // at a tag whose length is wrong, or has a misplaced field follow it
         // in zeros, is its arrangement then zeros up to the next one, when
-        // those are the bytes and hold no tag behind it.
+        // those are the bytes, hold no tag behind it and write back alone.
         const auto chunkEnd = start + (size_t) wholeEntrySize;
         if (atTag && tagBehind <= pos && index < count && nextTag < size && chunkEnd <= nextTag
-            && (wrong || (index + 1 < count && (nextTag - pos - (size_t) recordSize) % (size_t) lengthFieldSize != 0)) && onlyZeros (bytes + chunkEnd, bytes + nextTag))
+            && (wrong || (index + 1 < count && (nextTag - pos - (size_t) recordSize) % (size_t) lengthFieldSize != 0)) && onlyZeros (bytes + chunkEnd, bytes + nextTag)
+            && writesBackAlone (bytes + start, nextTag - start, nextTag - start))
             return { Record::whole, { start, nextTag }, (juce::uint64) (nextTag - start), true, nextTag };
 
         if (wrong)
@@ -256,21 +257,28 @@ struct LibraryWalk
         if (! (record.atTag || record.length <= longest || available < (size_t) wholeEntrySize))
             return;
 
-        auto entry = std::make_unique<juce::MemoryBlock> ((size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest)), true);
-        entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
-
-        // Written back with the field of its new size, it must carry no tag
-        // that proves a record elsewhere than itself.
-        juce::MemoryBlock written (tagPlace, true);
-        written.append (encodeRecordLength ((juce::int64) entry->getSize()).getData(), (size_t) lengthFieldSize);
-        written.append (entry->getData(), entry->getSize());
-        const auto except = entry->getSize() >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
-        if (findTaggedRecord (static_cast<const juce::uint8*> (written.getData()), written.getSize(), 0, written.getSize(), except) < written.getSize())
+        const auto length = (size_t) juce::jmin (record.length, (juce::uint64) juce::jmax (available, longest));
+        if (! writesBackAlone (bytes + record.bytes.getStart(), available, length))
             return;
 
-        r.entries.add (entry.release());
+        auto* entry = r.entries.add (new juce::MemoryBlock (length, true));
+        entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
         r.cutShort = true;
         runIndex = ++index;
+    }
+
+    /** Whether an entry of these bytes, then zeros up to its length,
+        written back with the field of that length, carries no tag that
+        proves a record elsewhere than itself: the zeros of a field that
+        differs from the file's may join those in front of a tag. */
+    static bool writesBackAlone (const juce::uint8* entry, size_t available, size_t length)
+    {
+        juce::MemoryBlock written (tagPlace, true);
+        written.append (encodeRecordLength ((juce::int64) length).getData(), (size_t) lengthFieldSize);
+        written.append (entry, available);
+        written.setSize (tagPlace + (size_t) lengthFieldSize + length, true);
+        const auto except = length >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
+        return findTaggedRecord (static_cast<const juce::uint8*> (written.getData()), written.getSize(), 0, written.getSize(), except) == written.getSize();
     }
 
     /** Names the entries the count has past what was read, where it could

@@ -637,6 +637,17 @@ TEST (ArrangementLibrary, DamagedLibrariesOfOtherLengthsReadAsTheirMarksProve)
     auto countTooHigh = empties;
     countTooHigh.copyFrom (encodeRecordLength (106).getData(), 0, lengthFieldSize);
 
+    // The second's name is the chunk's tag behind 36 zeros, where its damaged
+    // field's ninth digit keeps it from being a tag's place: written back
+    // with the field of 629, whose last digits are zeros, it would be one.
+    auto tagInName = entriesOf ({ 629, 629, 629 });
+    const juce::String tagText = juce::String (PlugBank::programChunkTag) + PlugBank::chunkVersion;
+    for (int i = 0; i < 36; ++i)
+        tagInName[1][i] = 0;
+    tagInName[1].copyFrom (tagText.toRawUTF8(), 36, (size_t) tagText.length());
+    auto tagInNameLying = libraryOfEntries (tagInName);
+    tagInNameLying[recordOffset (tagInName, 1) + 8] = 9;
+
     struct Case
     {
         const char* what;
@@ -657,6 +668,9 @@ TEST (ArrangementLibrary, DamagedLibrariesOfOtherLengthsReadAsTheirMarksProve)
         // damaged and written again holds them.
         { "100 empty and 5 whole, 3 stray bytes after", joinLibraryBytes ({ empties, bytes ({ 1, 2, 3 }) }), emptiesFirst, {}, "is damaged: 105 arrangements were read" },
         { "100 empty and 5 whole, a count too high", countTooHigh, emptiesFirst, {}, "is damaged: 105 arrangements were read" },
+        // Read up to the next tag, the second would carry a tag that is
+        // not its own: lost, so that what is written back reads whole.
+        { "the second of three holding the tag in its name, its field damaged", tagInNameLying, tagInName, { 0, 2 }, "is damaged: 2 of 3 arrangements were read; entry 2 could not be read" },
         // The last entry longer than all before it, cut in its length's first bytes.
         { "700 and 1000 bytes cut at 730", juce::MemoryBlock (libraryOfEntries (twoLong).getData(), 730), twoLong, { 0 }, "is damaged: 2 arrangements were read, the last one cut short" },
     };
@@ -679,6 +693,11 @@ TEST (ArrangementLibrary, DamagedLibrariesOfOtherLengthsReadAsTheirMarksProve)
         ASSERT_GE ((size_t) read.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ (*read[(int) i], c.written[expected[i]]) << i;
+
+        // What was read is written back as a library that reads whole.
+        juce::OwnedArray<juce::MemoryBlock> again;
+        const auto writtenBack = buildLibraryImage (read);
+        EXPECT_EQ (readLibraryImage (writtenBack.getData(), writtenBack.getSize(), again, problem), LibraryLoad::loaded) << problem;
     }
 
     // The cut one zero-filled: none of it is in the file, and it is filled no
