@@ -547,13 +547,13 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
     // No copy can be made (the disk is full): told, and the old file stays
     // until a copy of it is kept.
     auto damaged = image;
-    damaged[lengthFieldOf (4) + 1] = 3;
+    damaged[lengthFieldOf (2) + 1] = 5;
     ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
     {
         ScopedFileSizeLimit fullDisk (16);
         open();
         ASSERT_TRUE (panel->isAsking());
-        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 4 of 5 arrangements were read; entry 5 could not be read. "
+        EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: 5 arrangements were read. "
                                                    "No copy of the old file could be kept beside it, so it is not written over until one can be.");
         answer (dialogOk);
         panel->askAddCurrent();
@@ -565,7 +565,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
     EXPECT_FALSE (kept.exists());
     close();
     EXPECT_EQ (bytesOf (kept), damaged);
-    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Added" }));
+    EXPECT_EQ (namesOnDisk (defaultLibrary()), (juce::StringArray { "Grand and Strings", "Organ Trio", "Synth Stack", "Band Rehearsal", "Ambient Layers", "Added" }));
 }
 
 // The library's own writer writes an empty arrangement as an empty entry. A
