@@ -3,6 +3,7 @@
 #include "librarian/ArrangementLibrary.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -269,16 +270,18 @@ struct LibraryWalk
 
     /** Whether an entry of these bytes, then zeros up to its length,
         written back with the field of that length, carries no tag that
-        proves a record elsewhere than itself: the zeros of a field that
-        differs from the file's may join those in front of a tag. */
+        proves a record elsewhere than itself. Only a tag in its header can
+        be new: the zeros in front of it may take in those of a field that
+        differs from the file's. Further in, a tag stood in the file as it
+        will stand written, and the reading proved it the entry's own. */
     static bool writesBackAlone (const juce::uint8* entry, size_t available, size_t length)
     {
-        juce::MemoryBlock written (tagPlace, true);
-        written.append (encodeRecordLength ((juce::int64) length).getData(), (size_t) lengthFieldSize);
-        written.append (entry, available);
-        written.setSize (tagPlace + (size_t) lengthFieldSize + length, true);
-        const auto except = length >= (size_t) wholeEntrySize ? tagPlace : written.getSize();
-        return findTaggedRecord (static_cast<const juce::uint8*> (written.getData()), written.getSize(), 0, written.getSize(), except) == written.getSize();
+        juce::uint8 written[tagPlace + lengthFieldSize + entryHeaderSize] = {};
+        const auto header = juce::jmin (length, (size_t) entryHeaderSize);
+        std::memcpy (written + tagPlace, encodeRecordLength ((juce::int64) length).getData(), (size_t) lengthFieldSize);
+        std::memcpy (written + tagPlace + lengthFieldSize, entry, juce::jmin (available, header));
+        const auto size = tagPlace + (size_t) lengthFieldSize + header;
+        return findTaggedRecord (written, size, 0, size, size) == size;
     }
 
     /** Names the entries the count has past what was read, where it could
