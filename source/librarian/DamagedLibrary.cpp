@@ -280,8 +280,8 @@ struct LibraryWalk
         const auto header = juce::jmin (length, (size_t) entryHeaderSize);
         std::memcpy (written + tagPlace, encodeRecordLength ((juce::int64) length).getData(), (size_t) lengthFieldSize);
         std::memcpy (written + tagPlace + lengthFieldSize, entry, juce::jmin (available, header));
-        const auto size = tagPlace + (size_t) lengthFieldSize + header;
-        return findTaggedRecord (written, size, 0, size, size) == size;
+        const auto end = tagPlace + (size_t) lengthFieldSize + header;
+        return findTaggedRecord (written, end, 0, end, end) == end;
     }
 
     /** Names the entries the count has past what was read, where it could
