@@ -83,6 +83,24 @@ struct LibraryManager : public ConnectedHubFixture, public juce::ChangeListener
                "It is read again before a change is saved, and the change is added to the arrangements it holds.";
     }
 
+    /** What a change is told while the default library still cannot be read. */
+    static juce::String stillNotReadNotice()
+    {
+        return "Library.v73xx_arrlib could not be saved: it still could not be read, so it is not written over until it can be. "
+               "The change is kept here and saved again with the next change, at DONE or at quit.";
+    }
+
+    /** ADD CURRENT "Tonight" while the library still cannot be read: told, and OK. */
+    static void addWhileNotRead (Lib_Manager_Comp& m)
+    {
+        auto& page = *m.getLibraryPage();
+        press (button (m.getLibraryButtons(), "ADD CURRENT"));
+        answerDialog (*page.getDialog(), dialogOk, "Tonight");
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), stillNotReadNotice());
+        answerDialog (*page.getDialog(), dialogOk);
+    }
+
     /** A hub, and the manager its three-bar icon opens; nullptr when none opened. */
     Lib_Manager_Comp* openFromBar()
     {
@@ -810,8 +828,7 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsMadeOnTheArrangementsTheFileHol
         if (c.fails != Fails::once)
         {
             ASSERT_TRUE (page.isAsking());
-            EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib could not be saved: it still could not be read, so it is not written over "
-                                                                "until it can be. The change is kept here and saved again with the next change, at DONE or at quit.");
+            EXPECT_EQ (page.getDialog()->getPrompt().getText(), stillNotReadNotice());
             if (&c == &cases[2])
                 saveRender (renderComponent (*manager), "librarian_manager_not_read_again");
             EXPECT_EQ (libraryFileBytes (defaultLibrary()), onDisk);
@@ -886,11 +903,7 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsWrittenAtQuitOnceTheFileReads)
     ASSERT_TRUE (page.isAsking());
     answerDialog (*page.getDialog(), dialogOk);
 
-    press (button (opened->getLibraryButtons(), "ADD CURRENT"));
-    answerDialog (*page.getDialog(), dialogOk, "Tonight");
-    ASSERT_TRUE (page.isAsking());
-    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: it still could not be read"));
-    answerDialog (*page.getDialog(), dialogOk);
+    addWhileNotRead (*opened);
     EXPECT_EQ (libraryFileBytes (defaultLibrary()), image);
     failing.reset();
 
@@ -957,11 +970,7 @@ TEST_F (LibraryManager, ANamedPipeInTheLibrarysPlaceIsNeitherWaitedOnNorWrittenO
     EXPECT_EQ (page.getDialog()->getPrompt().getText(), notReadNotice());
     answerDialog (*page.getDialog(), dialogOk);
 
-    press (button (manager->getLibraryButtons(), "ADD CURRENT"));
-    answerDialog (*page.getDialog(), dialogOk, "Tonight");
-    ASSERT_TRUE (page.isAsking());
-    EXPECT_TRUE (page.getDialog()->getPrompt().getText().startsWith ("Library.v73xx_arrlib could not be saved: it still could not be read"));
-    answerDialog (*page.getDialog(), dialogOk);
+    addWhileNotRead (*manager);
     manager = nullptr;
 
     struct stat info;
