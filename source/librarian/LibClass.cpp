@@ -315,15 +315,12 @@ bool LibClass::saveWithDialog()
 bool LibClass::saveLibrary()
 {
     // An emptied library is written too, or the old entries would come back.
-    // Over a file that could not be read, when the list was or now, only a
-    // change of the list is written.
+    // Over a file that could not be read only a change of the list is
+    // written, once the file is read again; just read, it is not compared.
     const auto& file = list.getLibraryFile();
 
-    if (! list.modified && file == list.unreadFile)
-        return true;
-
-    if (! readAgainBeforeWriting())
-        return false;
+    if (file == list.unreadFile)
+        return ! list.modified || (readAgainBeforeWriting() && writeLibraryFile (list, file));
 
     const auto holds = compareLibraryFile (list, file);
 

@@ -813,14 +813,11 @@ TEST_F (LibraryManager, AChangeAfterAFailedReadIsMadeOnTheArrangementsTheFileHol
         EXPECT_EQ (entryName (tonight), "Tonight");
 
         // The file's arrangements byte for byte, then the change.
-        auto expected = libraryOfEntries ({});
-        {
-            juce::OwnedArray<juce::MemoryBlock> all;
-            for (const auto* entry : held)
-                all.add (new juce::MemoryBlock (*entry));
-            all.add (new juce::MemoryBlock (tonight));
-            expected = buildLibraryImage (all);
-        }
+        juce::OwnedArray<juce::MemoryBlock> all;
+        for (const auto* entry : held)
+            all.add (new juce::MemoryBlock (*entry));
+        all.add (new juce::MemoryBlock (tonight));
+        const auto expected = buildLibraryImage (all);
         auto expectedNames = namesOf (held);
         expectedNames.add ("Tonight");
         const auto damagedNotice = "Library.v73xx_arrlib " + problem + ". The old file is kept as " + damagedCopy.getFileName() + " in " + folder.getFullPathName() + ".";
