@@ -155,15 +155,20 @@ struct LibraryWalk
 
         const bool wrong = ! readable || holdsAnothersTag || (nextTag < size && (juce::uint64) (nextTag - pos) < recordSize) || (atTag && length < wholeEntrySize);
 
-        // Two proven starts prove the bytes between them: a counted record
-        // at a tag whose length is wrong, or has a misplaced field follow it
-        // in zeros, is its arrangement then zeros up to the next one, when
-        // those are the bytes, hold no tag behind it and write back alone.
+        // Two proven starts prove the bytes between them, and the file's end
+        // where the count's last entries end: a counted record at a tag whose
+        // length is wrong, or before a tag has a misplaced field follow it in
+        // zeros, is its arrangement then zeros up to there, when those are the
+        // bytes, hold no tag behind it and write back alone. Zeros up to the
+        // file's end are its own, or exactly the empty entries the count has left.
         const auto chunkEnd = start + (size_t) wholeEntrySize;
-        if (atTag && tagBehind <= pos && index < count && nextTag < size && chunkEnd <= nextTag
-            && (wrong || (index + 1 < count && (nextTag - pos - (size_t) recordSize) % (size_t) lengthFieldSize != 0)) && onlyZeros (bytes + chunkEnd, bytes + nextTag)
-            && writesBackAlone (bytes + start, nextTag - start, nextTag - start))
-            return { Record::whole, { start, nextTag }, (juce::uint64) (nextTag - start), true, nextTag };
+        const auto left = count - index - 1;
+        const auto end = nextTag == size && left > 0 ? chunkEnd : nextTag;
+        if (atTag && tagBehind <= pos && index < count && chunkEnd <= nextTag
+            && (nextTag < size ? wrong || (left > 0 && (nextTag - pos - (size_t) recordSize) % (size_t) lengthFieldSize != 0)
+                               : wrong && (left == 0 || (size - chunkEnd) == (size_t) lengthFieldSize * (size_t) juce::jmin (left, (juce::int64) size)))
+            && onlyZeros (bytes + chunkEnd, bytes + nextTag) && writesBackAlone (bytes + start, end - start, end - start))
+            return { Record::whole, { start, end }, (juce::uint64) (end - start), true, nextTag };
 
         if (wrong)
             return { Record::wrong, {}, 0, atTag, nextTag };
@@ -264,7 +269,7 @@ struct LibraryWalk
 
         auto* entry = r.entries.add (new juce::MemoryBlock (length, true));
         entry->copyFrom (bytes + record.bytes.getStart(), 0, available);
-        r.cutShort = true;
+        r.cutShort = ! (record.atTag && available >= (size_t) wholeEntrySize);
         runIndex = ++index;
     }
 

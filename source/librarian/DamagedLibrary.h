@@ -23,6 +23,10 @@
    after it would overlap the next tag's (unless it is the count's last: see
    below), and those bytes are its whole arrangement followed by zeros only,
    with no tag behind it among them. Empty entries in those zeros are lost.
+   The file's end proves where the count's last entries end: one with no
+   proven start after it, its length proven wrong, is read so, with the zeros
+   when it is the count's last, or followed by the empty entries the count has
+   left when the zeros are exactly theirs.
 
    Any other record proven wrong is lost, and reading goes on at the next
    proven start. For a misplaced field at the count's end, a run of whole
@@ -52,7 +56,8 @@
    The entry the file's end cuts through comes out zero-filled, never further
    than the longest entry before it (a whole arrangement at least); one
    without the tag, longer than all before it, whose chunk's worth of bytes
-   lies in the file, is passed over as one whose length field lies.
+   lies in the file, is passed over as one whose length field lies. It is cut
+   short unless its tag proves its arrangement whole in the file.
 
    Every byte is looked at a bounded number of times: a scan for the tags,
    and at most two walks that never go back. */
@@ -61,7 +66,7 @@ struct RecoveredLibrary
     juce::OwnedArray<juce::MemoryBlock> entries;
     juce::Array<juce::Range<juce::int64>> notRead; ///< entry positions from 0, in order
     juce::int64 pastCount = 0; ///< entries read after the count's last one
-    bool cutShort = false; ///< the last entry read is the one the file's end cuts through
+    bool cutShort = false; ///< the file's end cuts through the last entry read, not after a whole arrangement
 };
 
 /** The entries a library image that does not read whole still holds; count is

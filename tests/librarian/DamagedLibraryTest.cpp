@@ -44,7 +44,7 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
         { "5 bytes", cut (good, 5), LibraryLoad::refused, {}, "is not an arrangement library" },
         { "count digit 0x80", withByte (good, 0, 0x82), LibraryLoad::refused, {}, "is not an arrangement library" },
         { "count 0 and more", joinLibraryBytes ({ encodeRecordLength (0), bytes ({ 1 }) }), LibraryLoad::refused, {}, "is damaged" },
-        { "first length digit 0x80", withByte (one, 11, 0x84), LibraryLoad::refused, {}, "is damaged" },
+        { "first length digit 0x80, no tag", withByte (joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength (3), bytes ({ 1, 2, 3 }) }), 11, 0x84), LibraryLoad::refused, {}, "is damaged" },
         { "length field cut at once", cut (good, 15), LibraryLoad::refused, {}, "is damaged" },
         // Damaged: every entry that lies whole in the file.
         { "a byte after the last entry", joinLibraryBytes ({ good, bytes ({ 0 }) }), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
@@ -52,7 +52,9 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
         { "count 2^35", joinLibraryBytes ({ encodeRecordLength ((juce::int64) 1 << 35), juce::MemoryBlock (good.begin() + 10, good.getSize() - 10) }), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
         { "one entry more than counted", joinLibraryBytes ({ one, encodeRecordLength (0) }), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
         { "length field cut", cut (good, 10 + 10 + 629 + 5), LibraryLoad::damaged, { "One" }, "is damaged: 1 of 2 arrangements was read; entry 2 could not be read" },
-        { "second length digit 0x80", withByte (good, 10 + 10 + 629 + 1, 0x90), LibraryLoad::damaged, { "One" }, "is damaged: 1 of 2 arrangements was read; entry 2 could not be read" },
+        // The file's end proves where the last one ends, whatever its field says.
+        { "first length digit 0x80", withByte (one, 11, 0x84), LibraryLoad::damaged, { "One" }, "is damaged: 1 arrangement was read" },
+        { "second length digit 0x80", withByte (good, 10 + 10 + 629 + 1, 0x90), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read" },
         // The last entry cut short comes out zero-filled.
         { "last entry truncated", cut (good, good.getSize() - 1), LibraryLoad::damaged, { "One", "Two" }, "is damaged: 2 arrangements were read, the last one cut short" },
         { "length 2^40", joinLibraryBytes ({ encodeRecordLength (1), encodeRecordLength ((juce::int64) 1 << 40), juce::MemoryBlock (100, true) }), LibraryLoad::damaged, { "" }, "is damaged: 1 arrangement was read, cut short" },
@@ -134,22 +136,10 @@ TEST (ArrangementLibrary, DamagedFilesGiveEveryEntryTheyHoldWhole)
     EXPECT_TRUE (LibPreview::readPrograms (entryState (*read[0])).isEmpty());
 }
 
-namespace
-{
-juce::StringArray namesBut (const juce::StringArray& names, std::initializer_list<int> lost)
-{
-    juce::StringArray kept;
-    for (int i = 0; i < names.size(); ++i)
-        if (std::find (lost.begin(), lost.end(), i) == lost.end())
-            kept.add (names[i]);
-    return kept;
-}
-} // namespace
-
 // A damaged length field loses at most its own entry: an arrangement with
 // another one's tag after it is read up to there, exactly as written, and
-// reading goes on; the last one, with no tag after it, is lost or cut, and
-// the problem names what was lost.
+// reading goes on; the last one is read up to the file's end. The problem
+// names what was lost.
 TEST (ArrangementLibrary, ADamagedLengthFieldLosesAtMostItsOwnEntry)
 {
     const juce::StringArray five { "Alpha", "Bravo", "Charlie", "Delta", "Echo" };
@@ -179,16 +169,17 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesAtMostItsOwnEntry)
 
     const Case cases[] = {
         { "entry 3 one digit off", damage (good, { { lengthFieldOf (2) + 1, 5 } }), five, "is damaged: 5 arrangements were read" },
-        { "the last entry's length short", damage (good, { { lengthFieldOf (4) + 1, 3 } }), namesBut (five, { 4 }), "is damaged: 4 of 5 arrangements were read; entry 5 could not be read" },
+        { "the last entry's length short", damage (good, { { lengthFieldOf (4) + 1, 3 } }), five, "is damaged: 5 arrangements were read" },
         { "a length past the end", damage (good, { { lengthFieldOf (1) + 3, 0x7f } }), five, "is damaged: 5 arrangements were read" },
         { "a digit of 128 or more", damage (good, { { lengthFieldOf (2), 0xf5 } }), five, "is damaged: 5 arrangements were read" },
         { "two damaged", damage (good, { { lengthFieldOf (1) + 1, 9 }, { lengthFieldOf (3), 0 } }), five, "is damaged: 5 arrangements were read" },
         { "two damaged side by side", damage (good, { { lengthFieldOf (2) + 2, 1 }, { lengthFieldOf (3) + 1, 0 } }), five, "is damaged: 5 arrangements were read" },
-        { "the last one and the one in front damaged", damage (good, { { lengthFieldOf (3) + 1, 0 }, { lengthFieldOf (4) + 1, 0 } }), namesBut (five, { 4 }), "is damaged: 4 of 5 arrangements were read; entry 5 could not be read" },
+        { "the last one and the one in front damaged", damage (good, { { lengthFieldOf (3) + 1, 0 }, { lengthFieldOf (4) + 1, 0 } }), five, "is damaged: 5 arrangements were read" },
         { "damaged and cut short", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), good.getSize() - 100), five, "is damaged: 5 arrangements were read, the last one cut short" },
         { "cut inside entry 3", juce::MemoryBlock (good.getData(), (size_t) lengthFieldOf (2) + 300), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
-        // Its length runs past the end, and its tag is whole in the file: it is the one cut.
-        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read, the last one cut short; entries 4 and 5 could not be read" },
+        // Its length runs past the end, and its tag is whole in the file: it
+        // is the one cut, its arrangement whole, so not told as cut short.
+        { "entry 3 damaged, the file cut in entry 4's length", juce::MemoryBlock (damage (good, { { lengthFieldOf (2) + 1, 5 } }).getData(), (size_t) lengthFieldOf (3) + 4), { "Alpha", "Bravo", "Charlie" }, "is damaged: 3 of 5 arrangements were read; entries 4 and 5 could not be read" },
         { "every other of twenty", everyOther, twenty, "is damaged: 20 arrangements were read" },
         { "three in a row", damage (libraryOf (twenty), { { lengthFieldOf (4), 0x80 }, { lengthFieldOf (5), 0x80 }, { lengthFieldOf (6), 0x80 } }), twenty, "is damaged: 20 arrangements were read" },
     };
@@ -209,10 +200,10 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesAtMostItsOwnEntry)
 
     // Any one byte of any one length field changed, in a short library and in
     // a longer one whose later records leave room for many false lengths:
-    // the next one's tag proves where that entry ends, and it is read exactly
-    // as written. The last one, its length past the end, is the one the
-    // file's end cuts through, and its tag is whole in the file: it is read,
-    // no further than a whole arrangement; shorter, it is lost.
+    // the next one's tag proves where that entry ends, and the file's end
+    // where the last one does, and it is read exactly as written. Its length
+    // past the end, the last one is read no further than a whole
+    // arrangement, which the file holds: nothing of it is cut short.
     juce::StringArray sixty;
     for (int i = 0; i < 60; ++i)
         sixty.add ("Song " + juce::String (i + 1));
@@ -237,24 +228,9 @@ TEST (ArrangementLibrary, ADamagedLengthFieldLosesAtMostItsOwnEntry)
                     juce::String problem;
                     ASSERT_EQ (readLibraryImage (bad.getData(), bad.getSize(), read, problem), LibraryLoad::damaged) << entry << " " << digit << " " << value;
 
-                    if (entry == names.size() - 1 && decodeRecordLength (bad, lengthFieldOf (entry)) > wholeEntrySize)
-                    {
-                        ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
-                        ASSERT_EQ (*read.getLast(), libraryEntryOf (names[entry], entry + 1));
-                        ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read, the last one cut short");
-                        continue;
-                    }
-
-                    if (entry < names.size() - 1)
-                    {
-                        ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
-                        ASSERT_EQ (*read[entry], libraryEntryOf (names[entry], entry + 1)) << entry << " " << digit << " " << value;
-                        ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read");
-                        continue;
-                    }
-
-                    ASSERT_EQ (namesOf (read), namesBut (names, { entry })) << entry << " " << digit << " " << value;
-                    ASSERT_TRUE (problem.endsWith ("; entry " + juce::String (entry + 1) + " could not be read")) << problem;
+                    ASSERT_EQ (namesOf (read), names) << entry << " " << digit << " " << value;
+                    ASSERT_EQ (*read[entry], libraryEntryOf (names[entry], entry + 1)) << entry << " " << digit << " " << value;
+                    ASSERT_EQ (problem, "is damaged: " + juce::String (names.size()) + " arrangements were read");
                 }
             }
         }
@@ -489,7 +465,10 @@ TEST (ArrangementLibrary, ACutLibraryGivesEveryWholeEntryWhateverItsLength)
         }
         else
         {
-            EXPECT_EQ (problem, "is damaged: " + juce::String ((int) n) + " arrangements were read, the last one cut short");
+            // Cut short only where bytes of its arrangement are missing.
+            const auto kept = entries.back().getSize() - 100;
+            const bool arrangementWhole = keepsItsTag (entries.back(), kept) && kept >= (size_t) wholeEntrySize;
+            EXPECT_EQ (problem, "is damaged: " + juce::String ((int) n) + " arrangements were read" + (arrangementWhole ? "" : ", the last one cut short"));
             EXPECT_EQ (*read.getLast(), keptPart (entries.back(), entries.back().getSize() - 100, longestBeforeLast));
         }
 

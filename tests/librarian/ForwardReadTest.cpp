@@ -176,6 +176,7 @@ std::vector<std::pair<const char*, std::vector<juce::MemoryBlock>>> ownShapes()
              { "two empty in the middle", shape ("A__AA") },
              { "one empty at the end", shape ("AAA_") },
              { "two empty at the end", shape ("AAA__") },
+             { "three empty at the end", shape ("AA___") },
              { "empty ones everywhere", shape ("_A__A_A__") },
              { "eight, the fourth and seventh empty", shape ("AAA_AA_A") } };
 }
@@ -308,13 +309,58 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
             for (auto length = (juce::int64) wholeEntrySize + 2; inFrontOfAnEmptyOne && ! arrangementAfter && length < wholeEntrySize + lengthFieldSize; ++length)
                 lengths.push_back (length);
 
-            for (const auto length : lengths)
+            // The last arrangement, with no tag after it: the file's end
+            // proves where the count's last entries end.
+            const bool lastArrangement = ! entries[j].isEmpty() && ! arrangementAfter;
+            if (lastArrangement)
             {
-                if (length == (juce::int64) entries[j].getSize())
-                    continue;
+                for (const juce::int64 length : { 100, 600 })
+                    lengths.push_back (length);
+                for (juce::int64 length = 620; length < 628; ++length)
+                    lengths.push_back (length);
+            }
 
+            const auto fieldAt = recordOffset (entries, j);
+            std::vector<std::pair<juce::MemoryBlock, juce::String>> fields;
+            for (const auto length : lengths)
+                if (length != (juce::int64) entries[j].getSize())
+                    fields.push_back ({ encodeRecordLength (length), juce::String (length) });
+
+            // A digit of 128 or more in each place: no length at all.
+            for (int digit = 0; digit < lengthFieldSize; ++digit)
+            {
+                juce::MemoryBlock field (image.begin() + fieldAt, (size_t) lengthFieldSize);
+                field[digit] = (char) (field[digit] | 0x80);
+                fields.push_back ({ field, "digit " + juce::String (digit) + " of 128 or more" });
+            }
+
+            for (const auto& [field, said] : fields)
+            {
                 auto bad = image;
-                bad.copyFrom (encodeRecordLength (length).getData(), (int) recordOffset (entries, j), lengthFieldSize);
+                bad.copyFrom (field.getData(), (int) fieldAt, lengthFieldSize);
+                const auto length = decodeRecordLength (bad, (juce::int64) fieldAt);
+                const auto name = juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + said;
+
+                // Too short for its arrangement, or no length, the last one is
+                // read exactly as written, and the empty entries after it.
+                if (lastArrangement && length < wholeEntrySize)
+                {
+                    expectForwardReadKept (bad, entries, name, allOf (entries));
+
+                    // Zeros after it are its own when the count ends with
+                    // it; other bytes, or zeros that are not exactly the
+                    // empty entries the count has left, change nothing.
+                    std::vector<size_t> inFront;
+                    for (size_t k = 0; k < j; ++k)
+                        inFront.push_back (k);
+                    for (const auto& [kind, size] : { std::pair<int, size_t> { 0, 1 }, { 0, 10 }, { 0, 25 }, { 1, 10 }, { 2, 639 } })
+                    {
+                        const bool zerosItsOwn = kind == 0 && j + 1 == entries.size();
+                        expectForwardReadKept (joinLibraryBytes ({ bad, junkOf (kind, size) }), entries, name + ", " + juce::String ((int) size) + " " + junkKinds[kind] + " after",
+                                               zerosItsOwn ? allOf (entries) : inFront, zerosItsOwn ? j : std::numeric_limits<size_t>::max());
+                    }
+                    continue;
+                }
 
                 // Every arrangement but the one that lies is read, and that
                 // one too when the next one's tag proves its end, or when its
@@ -329,8 +375,7 @@ TEST (ArrangementLibrary, ADamagedLengthFieldCostsOnlyItsOwnEntry)
                         kept.push_back (k);
 
                 const bool exactly = arrangementAfter && next == j + 1;
-                expectForwardReadKept (bad, entries, juce::String (shapeName) + ", entry " + juce::String ((int) j + 1) + " said to be " + juce::String (length), kept,
-                                       wholeWithZeros && ! exactly ? j : std::numeric_limits<size_t>::max());
+                expectForwardReadKept (bad, entries, name, kept, wholeWithZeros && ! exactly ? j : std::numeric_limits<size_t>::max());
             }
         }
     }
@@ -401,9 +446,13 @@ TEST (ArrangementLibrary, TheNoticeSaysWhatOneDamageCost)
         // The plain read takes this one whole: the next one's tag inside it
         // says otherwise, and where it ends.
         { "the first said to be its own and the next one's", field (0, 2 * wholeEntrySize), all, "is damaged: 8 arrangements were read" },
-        // The tag proves where the one cut starts: it is read zero-filled.
-        { "one of 700 cut 10 short", cutTenShort (libraryOfEntries (longOne)), { "Long" }, "is damaged: 1 arrangement was read, cut short" },
-        { "629 and 700 cut 10 short", cutTenShort (libraryOfEntries (wholeThenLong)), { "Whole", "Long" }, "is damaged: 2 arrangements were read, the last one cut short" },
+        // The tag proves where the one cut starts: it is read as far as the
+        // file holds it, and only zeros after its whole arrangement are
+        // missing, so it is not told as cut short.
+        { "one of 700 cut 10 short", cutTenShort (libraryOfEntries (longOne)), { "Long" }, "is damaged: 1 arrangement was read" },
+        { "629 and 700 cut 10 short", cutTenShort (libraryOfEntries (wholeThenLong)), { "Whole", "Long" }, "is damaged: 2 arrangements were read" },
+        { "629 and 700 cut 80 short", juce::MemoryBlock (libraryOfEntries (wholeThenLong).getData(), libraryOfEntries (wholeThenLong).getSize() - 80), { "Whole", "Long" },
+          "is damaged: 2 arrangements were read, the last one cut short" },
     };
 
     for (const auto& c : cases)

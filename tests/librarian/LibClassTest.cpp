@@ -480,9 +480,9 @@ TEST_F (LibraryPanel, SelectingARowPreviewsItsSixteenPrograms)
 }
 
 // One length field damaged: an arrangement with another one's tag after it
-// is read up to there, the last one is lost; the notice says what was read
-// and which was lost, and the old file is kept where LOAD lists it, reading
-// the same way.
+// is read up to there, the last one up to the file's end; the notice says
+// what was read and which was lost, and the old file is kept where LOAD
+// lists it, reading the same way.
 TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
 {
     const auto image = getBuiltInLibraryImage(); // five arrangements of 629 bytes
@@ -500,7 +500,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
 
     const Case cases[] = {
         { "entry 3's length", { { lengthFieldOf (2) + 1, 5 } }, {}, "5 arrangements were read" },
-        { "the last entry's length", { { lengthFieldOf (4), 0x74 } }, { 5 }, "4 of 5 arrangements were read; entry 5 could not be read" },
+        { "the last entry's length", { { lengthFieldOf (4), 0x74 } }, {}, "5 arrangements were read" },
         { "a length past the end", { { lengthFieldOf (1) + 2, 0x40 } }, {}, "5 arrangements were read" },
         { "two lengths", { { lengthFieldOf (1) + 1, 0x7f }, { lengthFieldOf (3), 0 } }, {}, "5 arrangements were read" },
     };
@@ -524,7 +524,7 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
         EXPECT_EQ (dialog().getPrompt().getText(), "Library.v73xx_arrlib is damaged: " + juce::String (c.read)
                                                        + ". The old file is kept as Library (damaged).v73xx_arrlib in " + folder.getFullPathName() + ".");
         EXPECT_EQ (bytesOf (kept), damaged);
-        if (c.lost.size() == 1)
+        if (&c == cases)
             saveRender (renderComponent (*panel), "librarian_damaged_length_notice");
         answer (dialogOk);
 
@@ -538,10 +538,27 @@ TEST_F (LibraryPanel, ADamagedLengthFieldLosesAtMostItsOwnArrangement)
         ASSERT_TRUE (panel->isAsking());
         EXPECT_TRUE (dialog().getPrompt().getText().startsWith ("Library (damaged).v73xx_arrlib is damaged: " + juce::String (c.read) + ". ")) << dialog().getPrompt().getText();
         answer (dialogOk);
-        close();
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*(damaged*"))
-            file.deleteFile();
+        close();
+        const auto removeCopies = [&]
+        {
+            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*(damaged*"))
+                file.deleteFile();
+        };
+        removeCopies();
+
+        // Opened on the damaged library and closed: what was read is written
+        // back, the library as it was written when nothing was lost.
+        ASSERT_EQ (bytesOf (defaultLibrary()), damaged);
+        open();
+        answer (dialogOk);
+        close();
+        if (c.lost.empty())
+        {
+            EXPECT_EQ (bytesOf (defaultLibrary()), image);
+        }
+        EXPECT_EQ (bytesOf (kept), damaged);
+        removeCopies();
     }
 
     // No copy can be made (the disk is full): told, and the old file stays
