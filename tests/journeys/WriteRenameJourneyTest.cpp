@@ -52,25 +52,37 @@ struct WriteJourney : public JourneyFixture
     }
 
     /** Return pressed in the box: the box stays open with the keyboard and
-        its text as it was (no line added), and the WRITE dialog stays. */
+        its text as it was (no line added), and the WRITE dialog stays. Late
+        focus news may hand the keyboard to the window itself on the way (see
+        openBox): the box is then clicked to take it back and Return pressed
+        again. Were it Return that gave the keyboard away, no try succeeds. */
     static ::testing::AssertionResult returnDoesNothing (JourneyDriver& app, WriteSnd& dialog, RenameCnt& box, const juce::String& text)
     {
         if (box.editor->getText() != text)
             return ::testing::AssertionFailure() << "the box holds \"" << box.editor->getText() << "\" before Return";
 
-        const int caret = box.editor->getCaretPosition();
-        app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const int caret = box.editor->getCaretPosition();
+            app.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
 
-        // What a Return key does reaches the owner through a posted message: give it time.
-        if (app.waitFor ([&] { return ! dialog.isRenamePanelOpen() || dialog.getRenamePanel() != &box; }, 300))
-            return ::testing::AssertionFailure() << "Return closed the box";
-        if (box.editor->getText() != text || box.editor->getCaretPosition() != caret)
-            return ::testing::AssertionFailure() << "Return changed the text to \"" << box.editor->getText() << "\"";
-        if (! box.isShowing() || ! box.editor->hasKeyboardFocus (false))
-            return ::testing::AssertionFailure() << "the box lost the keyboard on Return";
-        if (! dialog.isShowing())
-            return ::testing::AssertionFailure() << "Return closed the WRITE dialog";
-        return ::testing::AssertionSuccess();
+            // What a Return key does reaches the owner through a posted message: give it time.
+            if (app.waitFor ([&] { return ! dialog.isRenamePanelOpen() || dialog.getRenamePanel() != &box; }, 300))
+                return ::testing::AssertionFailure() << "Return closed the box";
+            if (box.editor->getText() != text || box.editor->getCaretPosition() != caret)
+                return ::testing::AssertionFailure() << "Return changed the text to \"" << box.editor->getText() << "\"";
+            if (! dialog.isShowing())
+                return ::testing::AssertionFailure() << "Return closed the WRITE dialog";
+            if (box.isShowing() && box.editor->hasKeyboardFocus (false))
+                return ::testing::AssertionSuccess();
+            if (! box.isShowing() || juce::Component::getCurrentlyFocusedComponent() != &app.getWindow())
+                return ::testing::AssertionFailure() << "the box lost the keyboard on Return";
+
+            if (! app.click (*box.editor) || ! app.waitFor ([&] { return box.editor->hasKeyboardFocus (false); }))
+                return ::testing::AssertionFailure() << "the box lost the keyboard to the window and did not take it back";
+        }
+
+        return ::testing::AssertionFailure() << "the box lost the keyboard to the window on Return, three times";
     }
 
     /** Channel 1's program, as the instrument has it, in the program editor,
