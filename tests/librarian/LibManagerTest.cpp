@@ -364,6 +364,69 @@ TEST_F (LibraryManager, ALibraryWithBytesAfterItListsEveryArrangementAndDoneWrit
     EXPECT_EQ (libraryFileBytes (folder.getChildFile ("Library (damaged).v73xx_arrlib")), damaged);
 }
 
+// The last arrangement whose length field is wrong: the file's end proves
+// where it ends, and where the empty entries the count has after it do. The
+// window lists every one, and DONE writes the library back as it was written.
+TEST_F (LibraryManager, ALastArrangementWhoseLengthLiesIsListedAndDoneWritesItBack)
+{
+    const auto entriesOf = [] (const char* pattern)
+    {
+        std::vector<juce::MemoryBlock> entries;
+        for (int i = 0; pattern[i] != 0; ++i)
+            entries.push_back (pattern[i] == '_' ? juce::MemoryBlock() : libraryEntryOf ("Set " + juce::String (i + 1), i + 1));
+        return entries;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::MemoryBlock> written;
+        size_t lying;
+        juce::MemoryBlock field;
+        const char* read;
+    };
+
+    const Case cases[] = {
+        { "two, then three empty, the second said to be 0", entriesOf ("AA___"), 1, encodeRecordLength (0), "5 arrangements were read" },
+        { "five, the last said to be 600", entriesOf ("AAAAA"), 4, encodeRecordLength (600), "5 arrangements were read" },
+        { "one, its field a digit of 128", entriesOf ("A"), 0, bytes ({ 0xf5, 0x04, 0, 0, 0, 0, 0, 0, 0, 0 }), "1 arrangement was read" },
+    };
+
+    const auto folder = defaultLibrary().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto damaged = libraryOfEntries (c.written);
+        damaged.copyFrom (c.field.getData(), (int) recordOffset (c.written, c.lying), lengthFieldSize);
+        ASSERT_TRUE (defaultLibrary().replaceWithData (damaged.getData(), damaged.getSize()));
+
+        auto& m = open();
+        auto& page = *m.getLibraryPage();
+        juce::StringArray names;
+        for (const auto& entry : c.written)
+            names.add (entryName (entry));
+        EXPECT_EQ (namesOf (page.getList().getEntries()), names);
+        ASSERT_TRUE (page.isAsking());
+        EXPECT_EQ (page.getDialog()->getPrompt().getText(), "Library.v73xx_arrlib is damaged: " + juce::String (c.read) + ". The old file is kept as Library (damaged).v73xx_arrlib in "
+                                                                + folder.getFullPathName() + ".");
+        answerDialog (*page.getDialog(), dialogOk);
+
+        codes.clear();
+        press (*m.getTabButtons()[0]);
+        ASSERT_TRUE (pumpUntil ([&] { return ! codes.empty(); }));
+        EXPECT_EQ (codes, std::vector<int> { 1113 });
+
+        EXPECT_EQ (libraryFileBytes (defaultLibrary()), libraryOfEntries (c.written));
+        EXPECT_EQ (libraryFileBytes (folder.getChildFile ("Library (damaged).v73xx_arrlib")), damaged);
+
+        manager = nullptr;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*(damaged*"))
+            file.deleteFile();
+    }
+}
+
 TEST_F (LibraryManager, ALibraryThatCannotBeWrittenIsToldBeforeClosing)
 {
     auto& m = open();
